@@ -1,0 +1,22 @@
+# kestrow_module(NAME SOURCES ... DEPS ...) makes an object library for one engine or game
+# folder, so a folder can be built and tested on its own while the rest of the tree changes.
+function(kestrow_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} OBJECT ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE kestrow_warnings ${M_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KESTROW_${KESTROW_LAYER}_MODULES ${name})
+endfunction()
+
+# kestrow_test_sources(MODULE_DEPS ... SOURCES ...) adds tests to kestrow_tests and to a
+# per-folder executable test_<folder> (not built by default) for quick work on one folder.
+function(kestrow_tests name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  set(abs)
+  foreach(s ${T_SOURCES})
+    list(APPEND abs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KESTROW_TEST_SOURCES ${abs})
+  add_executable(test_${name} EXCLUDE_FROM_ALL ${T_SOURCES})
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} kestrow_test_main kestrow_warnings)
+endfunction()

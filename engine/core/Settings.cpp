@@ -1,0 +1,115 @@
+#include "engine/core/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+struct Store {
+    std::string path;
+    bool dirty = false;
+};
+Store& store() {
+    static Store s;
+    return s;
+}
+}  // namespace
+
+std::map<std::string, Settings::Value>& Settings::Map() {
+    static std::map<std::string, Value> m;
+    return m;
+}
+
+void Settings::Open(const std::string& path) {
+    auto& m = Map();
+    m.clear();
+    store().path = path;
+    store().dirty = false;
+    if (path.empty() || !files::Exists(path)) return;
+    std::string err;
+    auto text = files::ReadAll(path, &err);
+    try {
+        if (!text) throw std::runtime_error(err);
+        auto j = nlohmann::json::parse(*text);
+        if (!j.is_object()) throw std::runtime_error("not a JSON object");
+        for (auto& [k, v] : j.items()) {
+            // Each value is {"i": 3}, {"f": 1.5} or {"s": "text"} so types survive a round trip.
+            if (!v.is_object() || v.size() != 1) throw std::runtime_error("bad value for key " + k);
+            if (v.contains("i") && v["i"].is_number_integer()) m[k] = v["i"].get<int>();
+            else if (v.contains("f") && v["f"].is_number()) m[k] = v["f"].get<float>();
+            else if (v.contains("s") && v["s"].is_string()) m[k] = v["s"].get<std::string>();
+            else throw std::runtime_error("bad value for key " + k);
+        }
+    } catch (const std::exception& e) {
+        m.clear();
+        std::string aside = files::MoveAside(path, ".damaged");
+        Log::Error("Settings file " + path + " is damaged (" + e.what() + "); kept as " +
+                   (aside.empty() ? std::string("<could not move>") : aside) + ", starting empty");
+    }
+}
+
+const std::string& Settings::Path() { return store().path; }
+
+int Settings::GetInt(const std::string& key, int def) {
+    auto it = Map().find(key);
+    if (it == Map().end()) return def;
+    if (auto p = std::get_if<int>(&it->second)) return *p;
+    return def;
+}
+float Settings::GetFloat(const std::string& key, float def) {
+    auto it = Map().find(key);
+    if (it == Map().end()) return def;
+    if (auto p = std::get_if<float>(&it->second)) return *p;
+    return def;
+}
+std::string Settings::GetString(const std::string& key, const std::string& def) {
+    auto it = Map().find(key);
+    if (it == Map().end()) return def;
+    if (auto p = std::get_if<std::string>(&it->second)) return *p;
+    return def;
+}
+void Settings::SetInt(const std::string& key, int v) {
+    Map()[key] = v;
+    store().dirty = true;
+}
+void Settings::SetFloat(const std::string& key, float v) {
+    Map()[key] = v;
+    store().dirty = true;
+}
+void Settings::SetString(const std::string& key, const std::string& v) {
+    Map()[key] = v;
+    store().dirty = true;
+}
+bool Settings::HasKey(const std::string& key) { return Map().count(key) != 0; }
+void Settings::DeleteKey(const std::string& key) {
+    if (Map().erase(key)) store().dirty = true;
+}
+void Settings::DeleteAll() {
+    Map().clear();
+    store().dirty = true;
+}
+bool Settings::Dirty() { return store().dirty; }
+
+bool Settings::Save() {
+    if (store().path.empty()) {
+        store().dirty = false;
+        return true;
+    }
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : Map()) {
+        if (auto p = std::get_if<int>(&v)) j[k] = {{"i", *p}};
+        else if (auto f = std::get_if<float>(&v)) j[k] = {{"f", *f}};
+        else j[k] = {{"s", std::get<std::string>(v)}};
+    }
+    std::string err = files::WriteAtomic(store().path, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    if (!err.empty()) {
+        Log::Error("Settings not saved: " + err);
+        return false;
+    }
+    store().dirty = false;
+    return true;
+}
+
+}  // namespace engine

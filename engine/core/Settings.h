@@ -1,0 +1,35 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// The persistent key-value store of ints, floats and strings. Kept in one JSON file in the
+// data folder, replaced atomically on flush. A damaged file is set aside and the store
+// starts empty.
+class Settings {
+public:
+    // Opens (or creates) the store at path; an empty path keeps it in memory only.
+    static void Open(const std::string& path);
+    static const std::string& Path();
+
+    static int GetInt(const std::string& key, int def = 0);
+    static float GetFloat(const std::string& key, float def = 0);
+    static std::string GetString(const std::string& key, const std::string& def = "");
+    static void SetInt(const std::string& key, int v);
+    static void SetFloat(const std::string& key, float v);
+    static void SetString(const std::string& key, const std::string& v);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Writes pending changes now. The engine also flushes at the end of each frame with changes.
+    static bool Save();
+    static bool Dirty();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    static std::map<std::string, Value>& Map();
+};
+
+}  // namespace engine
