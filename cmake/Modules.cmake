@@ -8,8 +8,9 @@ function(kestrow_module name)
   set_property(GLOBAL APPEND PROPERTY KESTROW_${KESTROW_LAYER}_MODULES ${name})
 endfunction()
 
-# kestrow_test_sources(MODULE_DEPS ... SOURCES ...) adds tests to kestrow_tests and to a
-# per-folder executable test_<folder> (not built by default) for quick work on one folder.
+# kestrow_tests(NAME SOURCES ... DEPS ...) adds tests to kestrow_tests and to a
+# per-folder executable test_<NAME> (not built by default). DEPS lists every object library
+# the tests need, engine_core included: object files are linked only from direct links.
 function(kestrow_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   set(abs)
