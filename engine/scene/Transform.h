@@ -1,0 +1,91 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Object;
+
+// Position, rotation and scale of an object relative to its parent, with children in order.
+// World values are cached and recomputed lazily; `Version()` changes whenever the world
+// transform may have changed, so renderers and physics sync only what moved.
+class Transform {
+public:
+    explicit Transform(Object* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Object* object() const { return owner_; }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+    const Vec3& localPosition() const { return local_pos_; }
+    const Quat& localRotation() const { return local_rot_; }
+    const Vec3& localScale() const { return local_scale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vec3& deg) { SetRotation(math::Euler(deg)); }
+    Vec3 localEulerAngles() const { return math::EulerAngles(local_rot_); }
+    void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(math::Euler(deg)); }
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+
+    void Translate(const Vec3& world_delta) { SetPosition(position() + world_delta); }
+    void Rotate(const Vec3& euler_deg) { SetLocalRotation(local_rot_ * math::Euler(euler_deg)); }
+    void LookAt(const Vec3& target, const Vec3& up = math::kUp);
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const { return math::Inverse(rotation()) * d; }
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose by default, as game code expects when re-parenting.
+    void SetParent(Transform* parent, bool world_position_stays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(-1); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // Child path by names, "Body/Arm"; null when missing.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;  // true for itself too
+    Transform* root();
+
+    uint64_t Version() const { return version_; }
+
+private:
+    friend class Object;
+    friend class World;
+    friend class TemplateLoader;
+    void MarkDirty();
+    void DetachFromParent();
+
+    Object* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 local_pos_{0};
+    Quat local_rot_ = math::kIdentity;
+    Vec3 local_scale_{1};
+    mutable Mat4 world_{1};
+    mutable Quat world_rot_ = math::kIdentity;
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+
+namespace {
+enum class Mood { Calm = 0, Angry = 10 };
+
+struct Mover : Component {
+    float speed = 1;
+    int hits = 0;
+    bool loud = false;
+    std::string label;
+    Vec3 offset{0};
+    Color tint;
+    Mood mood = Mood::Calm;
+    std::vector<int> steps;
+    Ref<Object> target;
+    Ref<Mover> buddy;
+    TemplateRef spawn;
+    float speed_at_awake = -1;
+    void Awake() override { speed_at_awake = speed; }
+    static void Reflect(TypeBuilder& t) {
+        t.Field("speed", &Mover::speed)
+            .Field("hits", &Mover::hits)
+            .Field("loud", &Mover::loud)
+            .Field("label", &Mover::label)
+            .Field("offset", &Mover::offset)
+            .Field("tint", &Mover::tint)
+            .Field("mood", &Mover::mood)
+            .Field("steps", &Mover::steps)
+            .Field("target", &Mover::target)
+            .Field("buddy", &Mover::buddy)
+            .Field("spawn", &Mover::spawn);
+    }
+};
+KESTROW_REGISTER_COMPONENT(Mover);
+
+struct TemplateFixture : testing::Test {
+    std::filesystem::path dir;
+    void SetUp() override {
+        World::ResetForTests();
+        Log::Clear();
+        dir = std::filesystem::temp_directory_path() / ("kestrow_tpl_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "templates");
+        std::filesystem::create_directories(dir / "scenes");
+        TemplateLibrary::SetRoot((dir / "templates").string());
+        SceneManager::SetRoot((dir / "scenes").string());
+    }
+    void TearDown() override {
+        World::ResetForTests();
+        TemplateLibrary::Clear();
+        SceneManager::Reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
+};
+}  // namespace
+
+TEST_F(TemplateFixture, FieldsAndForwardReferencesAreSetBeforeAwake) {
+    Write("templates/bolt.json", R"({"name": "Bolt"})");
+    Write("templates/walker.json", R"({
+      "name": "Walker", "rotation": [0, 90, 0],
+      "components": [{"type": "Mover", "speed": 2.5, "hits": 3, "loud": true, "label": "x",
+                      "offset": [1, 2, 3], "tint": "#ff000080", "mood": 10, "steps": [1, 2],
+                      "target": "Legs/Foot", "buddy": "Legs", "spawn": "bolt"}],
+      "children": [{"name": "Legs", "components": [{"type": "Mover"}],
+                    "children": [{"name": "Foot", "active": false}]}]
+    })");
+    TemplateLibrary::SetRoot((dir / "templates").string());
+    Object* o = TemplateLoader::Instantiate("walker", {5, 0, 0}, math::kIdentity);
+    ASSERT_NE(o, nullptr);
+    auto* m = o->GetComponent<Mover>();
+    EXPECT_FLOAT_EQ(m->speed_at_awake, 2.5f);
+    EXPECT_EQ(m->hits, 3);
+    EXPECT_TRUE(m->loud);
+    EXPECT_EQ(m->offset, Vec3(1, 2, 3));
+    EXPECT_NEAR(m->tint.a, 0.5f, 0.01f);
+    EXPECT_EQ(m->mood, Mood::Angry);
+    EXPECT_EQ(m->steps, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(m->target);
+    EXPECT_EQ(m->target->name, "Foot");
+    EXPECT_FALSE(m->target->activeInHierarchy());
+    EXPECT_EQ(m->buddy.get(), o->transform().Find("Legs")->object()->GetComponent<Mover>());
+    EXPECT_EQ(m->spawn.name, "bolt");
+    EXPECT_EQ(o->transform().position(), Vec3(5, 0, 0));
+    // The overload without a rotation keeps the template's own.
+    Object* o2 = TemplateLoader::Instantiate("walker", {0, 0, 0});
+    ASSERT_NE(o2, nullptr);
+    EXPECT_NEAR(o2->transform().forward().x, 1, 1e-4);
+}
+
+TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind) {
+    struct Case {
+        const char* json;
+        const char* expect;
+    } cases[] = {
+        {R"({"name": "A", "components": [{"type": "Mover", "sped": 1}]})", "bad.json: A: Mover.sped: unknown field"},
+        {R"({"name": "A", "components": [{"type": "Mover", "speed": "fast"}]})", "A: Mover.speed: expected a number"},
+        {R"({"name": "A", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
+        {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Mover", "target": "Missing"}]}]})",
+         "A/B: Mover.target: no object at"},
+        {R"({"name": "A", "components": [{"type": "Mover", "spawn": "ghost"}]})", "no template named \"ghost\""},
+        {R"({"name": "A", "colour": 1})", "A: colour: unknown key"},
+        {R"({"name": "A", "children": [{"template": "bad"}]})", "nest too deep"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Write("templates/bad.json", c.json);
+        TemplateLibrary::SetRoot((dir / "templates").string());
+        Log::Clear();
+        size_t before = World::ObjectCount();
+        EXPECT_EQ(TemplateLoader::Instantiate("bad", {0, 0, 0}, math::kIdentity), nullptr);
+        EXPECT_TRUE(Log::Contains(c.expect)) << (Log::Lines().empty() ? "" : Log::Lines()[0]);
+        EXPECT_EQ(World::ObjectCount(), before);
+    }
+}
+
+TEST_F(TemplateFixture, BrokenSceneDoesNotReplaceTheRunningOne) {
+    Write("scenes/build.json", R"({"scenes": ["good", "broken"]})");
+    Write("scenes/good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "Mover"}]}]})");
+    Write("scenes/broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Mover", "hits": 1.5}]}]})");
+    SceneManager::SetRoot((dir / "scenes").string());
+    std::string loaded;
+    auto id = SceneManager::sceneLoaded.Add([&](const std::string& n) {
+        loaded = n;
+        // Objects exist and have awoken, but none has started.
+        auto* m = Object::FindObjectOfType<Mover>();
+        EXPECT_NE(m, nullptr);
+        EXPECT_FALSE(m->HasStarted());
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("good"));
+    EXPECT_EQ(loaded, "good");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "good");
+    EXPECT_FALSE(SceneManager::LoadSceneNow("broken"));
+    EXPECT_TRUE(Log::Contains("scenes/broken.json: X: Mover.hits: expected an integer"));
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "good");
+    EXPECT_NE(Object::Find("Keeper"), nullptr);
+    EXPECT_FALSE(SceneManager::CanLoad("elsewhere"));
+    // A persistent object survives a reload; the scene's own objects are re-created.
+    Object* keep = Object::Create("Persistent");
+    Object::DontDestroyOnLoad(keep);
+    Ref<Object> old_keeper(Object::Find("Keeper"));
+    SceneManager::LoadScene("good");
+    SceneManager::ProcessPendingLoad();
+    EXPECT_FALSE(old_keeper);
+    EXPECT_NE(Object::Find("Keeper"), nullptr);
+    EXPECT_NE(Object::Find("Persistent"), nullptr);
+    SceneManager::sceneLoaded.Remove(id);
+}
