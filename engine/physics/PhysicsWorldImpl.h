@@ -1,0 +1,107 @@
+#pragma once
+// Private to engine/physics: the library side of PhysicsWorld.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct ColliderEntry {
+    uint32_t generation = 0;
+    bool alive = false;
+    bool pending_destroy = false;
+    ColliderShape shape;
+    Pose pose;
+    int layer = 0;
+    bool is_trigger = false;
+    bool enabled = true;
+    bool in_world = false;
+    Ref<Trackable> owner;
+    bool had_owner = false;
+
+    // Offset of the library object from the object pose, in the object's rotated frame.
+    Vec3 offset{0, 0, 0};
+    std::unique_ptr<btTriangleIndexVertexArray> mesh_data;
+    std::unique_ptr<btCollisionShape> bt_shape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody when has_body
+    bool has_body = false;
+    BodySettings body;
+
+    btRigidBody* Body() const { return has_body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    bool IsDynamicBody() const { return has_body && !body.kinematic; }
+    bool IsConvex() const { return shape.kind != ShapeKind::Mesh && shape.kind != ShapeKind::Heightfield; }
+};
+
+// Keeps pairs the game can never care about (two unmoving solids, layers switched off)
+// out of the pair cache.
+class LayerPairFilter : public btOverlapFilterCallback {
+public:
+    explicit LayerPairFilter(const uint32_t* matrix) : matrix_(matrix) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    const uint32_t* matrix_;
+};
+
+// Lets trigger pairs through even when neither side is an active body, so triggers
+// sense static colliders and objects moved by code.
+class TriggerAwareDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    ColliderEntry* Get(ColliderId id);
+    const ColliderEntry* Get(ColliderId id) const;
+    ColliderId IdOf(uint32_t index) const { return ColliderId{index, entries[index].generation}; }
+
+    void BuildShape(ColliderEntry& e);
+    void ApplyTransform(ColliderEntry& e);
+    void AddToWorld(ColliderEntry& e);
+    void RemoveFromWorld(ColliderEntry& e);
+    void Refilter(ColliderEntry& e);
+    void MakeObject(ColliderEntry& e, uint32_t index);
+    void ApplyBodySettings(ColliderEntry& e);
+    void FreeEntry(uint32_t index);
+    btTransform ObjectTransform(const ColliderEntry& e) const;
+    bool ContainsPoint(const ColliderEntry& e, const btVector3& world_point) const;
+    void CollectTriggers();
+
+    uint32_t layer_matrix[kLayerCount];
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<TriggerAwareDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<LayerPairFilter> filter;
+
+    std::vector<ColliderEntry> entries;
+    std::vector<uint32_t> free_list;
+    std::vector<uint32_t> pending;
+    size_t live = 0;
+    bool in_step = false;
+    Vec3 gravity{0, -9.81f, 0};
+
+    struct Pair {
+        ColliderId trigger, other;
+        uint64_t Key() const;
+    };
+    std::vector<Pair> touching;  // sorted by key
+    std::vector<Pair> scratch;
+    TriggerHandler handler;
+};
+
+}  // namespace engine
