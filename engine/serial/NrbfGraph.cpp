@@ -1,0 +1,46 @@
+#include "engine/serial/NrbfGraph.h"
+
+namespace engine::nrbf {
+
+std::string_view Graph::ClassName(uint32_t r) const {
+    const ClassMeta& m = Meta(r);
+    return bytes_.substr(m.name_pos, m.name_len);
+}
+
+const Value* Graph::Member(uint32_t r, std::string_view name, uint32_t hint) const {
+    const Record& rec = records_[r];
+    if (rec.kind != Record::Kind::Class) return nullptr;
+    const ClassMeta& m = metas_[rec.meta];
+    if (hint < rec.count && members_[m.first_member + hint].name == name) return &values_[rec.first + hint];
+    for (uint32_t i = 0; i < rec.count; ++i)
+        if (members_[m.first_member + i].name == name) return &values_[rec.first + i];
+    return nullptr;
+}
+
+std::string_view Graph::ArrayElementClass(uint32_t r) const {
+    const Record& rec = records_[r];
+    if (rec.kind != Record::Kind::Array || rec.meta >= array_classes_.size()) return {};
+    return array_classes_[rec.meta];
+}
+
+std::string_view Graph::PrimitiveData(uint32_t r) const {
+    const Record& rec = records_[r];
+    if (rec.kind != Record::Kind::PrimitiveArray) return {};
+    return bytes_.substr(rec.first, size_t(rec.count) * PrimitiveSize(rec.primitive));
+}
+
+std::string_view Graph::LibraryName(int32_t id) const {
+    for (const auto& [lid, name] : libraries_)
+        if (lid == id) return name;
+    return {};
+}
+
+bool Graph::Target(const Value& v, uint32_t& r) const {
+    if (v.kind == Value::Kind::Object || v.kind == Value::Kind::Reference) {
+        r = v.ref.record;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace engine::nrbf
