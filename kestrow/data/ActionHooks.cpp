@@ -1,0 +1,10 @@
+#include "kestrow/data/ActionHooks.h"
+
+namespace Kestrow {
+
+ActionHooks& ActionHooks::Get() {
+    static ActionHooks hooks;
+    return hooks;
+}
+
+}  // namespace Kestrow

@@ -1,0 +1,50 @@
+#include "kestrow/data/TheData.h"
+
+#include "kestrow/data/AssetData.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/CharacterData.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/GameData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/LevelData.h"
+#include "kestrow/data/PlantData.h"
+#include "kestrow/data/SpawnData.h"
+
+namespace Kestrow {
+namespace {
+TheData* g_instance = nullptr;
+std::function<void(TheData&)>& SceneSetup() {
+    static std::function<void(TheData&)> fn;
+    return fn;
+}
+}  // namespace
+
+TheData::TheData() = default;
+
+TheData::~TheData() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void TheData::Awake() {
+    g_instance = this;
+    LoadAll(load_folder);
+    if (!data) data = CatalogStore::GetGameData();
+    if (!assets) assets = CatalogStore::GetAssetData();
+    if (SceneSetup()) SceneSetup()(*this);
+}
+
+TheData* TheData::Get() { return g_instance; }
+
+void TheData::LoadAll(const std::string& folder) {
+    CraftData::Load(folder);
+    ItemData::Load(folder);
+    ConstructionData::Load(folder);
+    PlantData::Load(folder);
+    CharacterData::Load(folder);
+    SpawnData::Load(folder);
+    LevelData::Load(folder);
+}
+
+void TheData::SetSceneSetup(std::function<void(TheData&)> fn) { SceneSetup() = std::move(fn); }
+
+}  // namespace Kestrow

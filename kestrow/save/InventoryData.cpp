@@ -1,0 +1,254 @@
+#include "kestrow/save/InventoryData.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "kestrow/data/ItemData.h"
+#include "kestrow/save/UidGen.h"
+
+namespace Kestrow {
+namespace {
+
+InventoryData::Store& TheStore() {
+    static InventoryData::Store store;
+    return store;
+}
+
+int InventoryMax(std::string_view item_id) {
+    const ItemData* item = ItemData::Get(item_id);
+    return item ? item->inventory_max : 999;
+}
+
+// Places stacks as the saved map does: both slots are written (an empty side briefly holds a
+// placeholder), then the empty sides are removed. This order decides where in the walking order
+// each stack ends up.
+void SwapStacks(InventoryData& inv1, int slot1, InventoryData& inv2, int slot2) {
+    std::optional<InventoryItemData> s1, s2;
+    if (auto* s = inv1.items.Find(slot1)) s1 = *s;
+    if (auto* s = inv2.items.Find(slot2)) s2 = *s;
+    if (!s1 && !s2) return;
+    inv1.items.Set(slot1, s2 ? *s2 : InventoryItemData{});
+    inv2.items.Set(slot2, s1 ? *s1 : InventoryItemData{});
+    if (!s2) inv1.items.Remove(slot1);
+    if (!s1) inv2.items.Remove(slot2);
+}
+
+}  // namespace
+
+void InventoryData::SetStore(Store store) { TheStore() = std::move(store); }
+
+InventoryData* InventoryData::Get(InventoryType type, const std::string& uid) {
+    if (uid.empty() || !TheStore().get) return nullptr;
+    return TheStore().get(type, uid);
+}
+
+InventoryData* InventoryData::Get(InventoryType type, int player_id) {
+    return Get(type, "player_" + std::to_string(player_id));
+}
+
+InventoryData* InventoryData::GetEquip(InventoryType type, int player_id) {
+    return Get(type, "player_equip_" + std::to_string(player_id));
+}
+
+bool InventoryData::Exists(const std::string& uid) { return TheStore().exists && TheStore().exists(uid); }
+
+const ItemData* InventoryData::GetItem(int slot) const {
+    const InventoryItemData* s = items.Find(slot);
+    return s ? ItemData::Get(s->item_id) : nullptr;
+}
+
+bool InventoryData::HasItemIn(int slot) const {
+    const InventoryItemData* s = items.Find(slot);
+    return s && s->quantity > 0;
+}
+
+bool InventoryData::IsItemIn(std::string_view item_id, int slot) const {
+    const InventoryItemData* s = items.Find(slot);
+    return s && s->item_id == item_id && s->quantity > 0;
+}
+
+int InventoryData::CountItem(std::string_view item_id) const {
+    int count = 0;
+    for (const auto& [slot, s] : items)
+        if (s.item_id == item_id) count += s.quantity;
+    return count;
+}
+
+int InventoryData::CountItemInGroup(const GroupData* group) const {
+    int count = 0;
+    for (const auto& [slot, s] : items) {
+        const ItemData* item = ItemData::Get(s.item_id);
+        if (item && item->HasGroup(group)) count += s.quantity;
+    }
+    return count;
+}
+
+const InventoryItemData* InventoryData::GetFirstItemInGroup(const GroupData* group) const {
+    for (const auto& [slot, s] : items) {
+        if (s.quantity <= 0) continue;
+        const ItemData* item = ItemData::Get(s.item_id);
+        if (item && item->HasGroup(group)) return &s;
+    }
+    return nullptr;
+}
+
+int InventoryData::GetFirstEmptySlot() const {
+    for (int i = 0; i < size; ++i) {
+        const InventoryItemData* s = items.Find(i);
+        if (!s || s->quantity <= 0) return i;
+    }
+    return -1;
+}
+
+int InventoryData::GetFirstItemSlot(std::string_view item_id, int slot_max) const {
+    for (const auto& [slot, s] : items)
+        if (s.item_id == item_id && s.quantity <= slot_max) return slot;
+    return GetFirstEmptySlot();
+}
+
+bool InventoryData::CanTakeItem(std::string_view item_id, int quantity) const {
+    return GetFirstItemSlot(item_id, InventoryMax(item_id) - quantity) >= 0;
+}
+
+int InventoryData::AddItem(const std::string& item_id, int quantity, float durability, const std::string& uid) {
+    if (quantity <= 0 || item_id.empty()) return -1;
+    int slot = GetFirstItemSlot(item_id, InventoryMax(item_id) - quantity);
+    if (slot >= 0) AddItemAt(item_id, slot, quantity, durability, uid);
+    return slot;
+}
+
+void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity, float durability,
+                              const std::string& uid) {
+    if (quantity <= 0 || slot < 0 || item_id.empty()) return;
+    int total = quantity;
+    float dura = durability;
+    if (const InventoryItemData* old = items.Find(slot)) {
+        if (old->item_id == item_id) {
+            total = quantity + old->quantity;
+            dura = (quantity * durability + old->quantity * old->durability) / total;
+        } else if (old->quantity > 0) {
+            return;
+        }
+    }
+    items.Set(slot, InventoryItemData(item_id, total, dura, uid));
+}
+
+void InventoryData::RemoveItem(std::string_view item_id, int quantity) {
+    if (quantity <= 0 || item_id.empty()) return;
+    struct Take {
+        int slot, quantity;
+    };
+    std::vector<Take> plan;
+    int needed = quantity;
+    for (const auto& [slot, s] : items) {
+        if (needed <= 0) break;
+        if (s.item_id != item_id || s.quantity <= 0) continue;
+        int take = std::min(needed, s.quantity);
+        plan.push_back({slot, take});
+        needed -= take;
+    }
+    for (const Take& t : plan) RemoveItemAt(t.slot, t.quantity);
+}
+
+void InventoryData::RemoveItemAt(int slot, int quantity) {
+    if (slot < 0 || quantity < 0) return;
+    const InventoryItemData* s = items.Find(slot);
+    if (!s || s->quantity <= 0) return;
+    int left = s->quantity - quantity;
+    if (left <= 0) items.Remove(slot);
+    else items.Set(slot, InventoryItemData(s->item_id, left, s->durability, s->uid));
+}
+
+void InventoryData::SwapItemSlots(int slot1, int slot2) {
+    if (slot1 == slot2) return;
+    SwapStacks(*this, slot1, *this, slot2);
+}
+
+void InventoryData::AddItemDurability(int slot, float value) {
+    if (InventoryItemData* s = items.Find(slot)) s->durability += value;
+}
+
+void InventoryData::UpdateAllDurability(float game_hours) {
+    // Spent slots are rare; a small inline buffer keeps the common pass free of allocation.
+    int spent_small[8];
+    std::vector<int> spent_more;
+    int spent_count = 0;
+    const bool equipment = type == InventoryType::Equipment;
+    for (auto& [slot, s] : items) {
+        const ItemData* item = ItemData::Get(s.item_id);
+        if (!item) continue;
+        if (item->durability_type == DurabilityType::Spoilage ||
+            (item->durability_type == DurabilityType::UsageTime && equipment))
+            s.durability -= game_hours;
+        if (item->HasDurability() && s.durability <= 0.0f) {
+            if (spent_count < 8) spent_small[spent_count] = slot;
+            else spent_more.push_back(slot);
+            ++spent_count;
+        }
+    }
+    for (int i = 0; i < spent_count; ++i) {
+        int slot = i < 8 ? spent_small[i] : spent_more[i - 8];
+        const InventoryItemData* s = items.Find(slot);
+        if (!s) continue;
+        const ItemData* item = ItemData::Get(s->item_id);
+        int quantity = s->quantity;
+        items.Remove(slot);
+        const ItemData* container = item ? item->container_data : nullptr;
+        if (container) AddItemAt(container->id, slot, quantity, container->durability, GenerateUniqueID());
+    }
+}
+
+void InventoryData::EquipItem(EquipSlot equip_slot, const std::string& item_id, float durability,
+                              const std::string& uid) {
+    items.Set(static_cast<int>(equip_slot), InventoryItemData(item_id, 1, durability, uid));
+}
+
+const ItemData* InventoryData::GetEquippedItemData(EquipSlot equip_slot) const {
+    return GetItem(static_cast<int>(equip_slot));
+}
+
+const InventoryItemData* InventoryData::GetEquippedWeapon() const {
+    for (const auto& [slot, s] : items) {
+        const ItemData* item = ItemData::Get(s.item_id);
+        if (item && item->IsWeapon()) return &s;
+    }
+    return nullptr;
+}
+
+EquipSlot InventoryData::GetEquippedWeaponSlot() const {
+    for (const auto& [slot, s] : items) {
+        const ItemData* item = ItemData::Get(s.item_id);
+        if (item && item->IsWeapon()) return static_cast<EquipSlot>(slot);
+    }
+    return EquipSlot::None;
+}
+
+const ItemData* InventoryData::GetEquippedWeaponData() const {
+    const InventoryItemData* w = GetEquippedWeapon();
+    return w ? ItemData::Get(w->item_id) : nullptr;
+}
+
+void InventoryData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+    if (!inventory1 || !inventory2) return;
+    if (inventory1 == inventory2 && slot1 == slot2) return;
+    const ItemData* item1 = inventory1->GetItem(slot1);
+    const ItemData* item2 = inventory2->GetItem(slot2);
+    if (item1 && item1->IsBag() && inventory2->type == InventoryType::Bag) return;
+    if (item2 && item2->IsBag() && inventory1->type == InventoryType::Bag) return;
+    SwapStacks(*inventory1, slot1, *inventory2, slot2);
+}
+
+void InventoryData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                          int slot2) {
+    if (!inventory1 || !inventory2) return;
+    if (inventory1 == inventory2 && slot1 == slot2) return;  // a stack cannot merge into itself
+    const InventoryItemData* s1 = inventory1->GetInventoryItem(slot1);
+    const InventoryItemData* s2 = inventory2->GetInventoryItem(slot2);
+    if (!s1 || !s2 || s1->item_id != s2->item_id) return;
+    InventoryItemData moved = *s1;
+    inventory1->RemoveItemAt(slot1, moved.quantity);
+    inventory2->AddItemAt(moved.item_id, slot2, moved.quantity, moved.durability, moved.uid);
+}
+
+}  // namespace Kestrow
