@@ -505,6 +505,7 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
 
     // Index every record by the key others use to refer to it; the first one wins.
     Index index;
+    std::unordered_map<std::string, const SpawnData*> spawns;
     for (size_t i = 0; i < out.records.size(); ++i) {
         DataAsset* rec = out.records[i].get();
         const std::string& file = sources[i].file;
@@ -531,6 +532,7 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
             IndexOne(ctx, index.loots, l->name, l, file, label, "name", "another loot entry has the name ");
         } else if (auto* s = dynamic_cast<const SpawnData*>(rec)) {
             if (s->id.empty()) ctx.Problem(file, label, "id", "missing id");
+            IndexOne(ctx, spawns, s->id, s, file, label, "id", "another spawn has the id ");
         } else if (auto* lv = dynamic_cast<const LevelData*>(rec)) {
             if (lv->id.empty()) ctx.Problem(file, label, "id", "missing id");
         }

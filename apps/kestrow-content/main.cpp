@@ -1,0 +1,22 @@
+// kestrow-content check [DIR]: validates a content folder and prints every problem found.
+#include <cstdio>
+#include <string>
+
+#include "kestrow/data/ContentCheck.h"
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command != "check" || argc > 3) {
+        std::fprintf(stderr, "usage: kestrow-content check [DIR]   (DIR defaults to content)\n");
+        return 2;
+    }
+    std::string dir = argc > 2 ? argv[2] : "content";
+    auto problems = Kestrow::ContentCheck::Run(dir);
+    for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
+    if (problems.empty()) {
+        std::printf("%s: no problems\n", dir.c_str());
+        return 0;
+    }
+    std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return 1;
+}
