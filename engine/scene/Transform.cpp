@@ -6,11 +6,11 @@
 
 namespace engine {
 namespace {
-uint64_t NextVersion() {
-    static uint64_t v = 1;
-    return ++v;
-}
+uint64_t g_latest_version = 1;
+uint64_t NextVersion() { return ++g_latest_version; }
 }  // namespace
+
+uint64_t Transform::LatestVersion() { return g_latest_version; }
 
 void Transform::MarkDirty() {
     // A dirty node's descendants are all dirty already, so the walk can stop there.

@@ -68,6 +68,8 @@ public:
     Transform* root();
 
     uint64_t Version() const { return version_; }
+    // The newest version handed to any transform: when it has not changed, nothing moved.
+    static uint64_t LatestVersion();
 
 private:
     friend class Object;
