@@ -45,9 +45,13 @@ ColliderShape ColliderShape::ConvexHull(std::vector<Vec3> points) {
 }
 
 ColliderShape ColliderShape::Heightfield(HeightfieldData data) {
+    return Heightfield(std::make_shared<const HeightfieldData>(std::move(data)));
+}
+
+ColliderShape ColliderShape::Heightfield(std::shared_ptr<const HeightfieldData> data) {
     ColliderShape s;
     s.kind = ShapeKind::Heightfield;
-    s.heightfield = std::make_shared<const HeightfieldData>(std::move(data));
+    s.heightfield = std::move(data);
     return s;
 }
 

@@ -39,6 +39,7 @@ struct ColliderShape {
     static ColliderShape Mesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
     static ColliderShape ConvexHull(std::vector<Vec3> points);
     static ColliderShape Heightfield(HeightfieldData data);
+    static ColliderShape Heightfield(std::shared_ptr<const HeightfieldData> data);
 };
 
 }  // namespace engine

@@ -478,7 +478,7 @@ void PhysicsWorld::Impl::CollectTriggers() {
                   scratch.end());
 }
 
-void PhysicsWorld::Step(float dt) {
+void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation) {
     Impl& w = *impl_;
     if (w.in_step) {
         Log::Warning("physics: Step called from inside a step; ignored");
@@ -518,6 +518,7 @@ void PhysicsWorld::Step(float dt) {
         if (!was) make(TriggerPhase::Enter, p);
     }
     std::swap(w.touching, w.scratch);
+    if (after_simulation) after_simulation();
 
     if (w.handler) {
         TriggerHandler handler = w.handler;  // a callback may replace it

@@ -104,7 +104,9 @@ public:
     // --- simulation
     using TriggerHandler = std::function<void(const TriggerEvent&)>;
     void SetTriggerHandler(TriggerHandler handler);
-    void Step(float dt);
+    // Simulates dt seconds, runs after_simulation (where the caller reads bodies back),
+    // then dispatches the trigger contacts found.
+    void Step(float dt, const std::function<void()>& after_simulation = nullptr);
     bool InStep() const;
     // Pairs touching after the last step (trigger first).
     std::vector<std::pair<ColliderId, ColliderId>> TriggerPairs() const;

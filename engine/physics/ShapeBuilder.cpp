@@ -98,7 +98,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
         }
         case ShapeKind::Heightfield: {
             if (!ValidHeightfield(s)) {
-                Log::Warning("physics: heightfield needs at least 2x2 samples matching its size");
+                if (s.heightfield && !s.heightfield->heights.empty())
+                    Log::Warning("physics: heightfield needs at least 2x2 samples matching its size");
                 e.bt_shape = std::make_unique<btBoxShape>(btVector3(1e-4f, 1e-4f, 1e-4f));
                 break;
             }
@@ -112,7 +113,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             field->buildAccelerator();
             // The library centres the field on its bounds; our origin is its corner.
             e.offset = Vec3((h.samples_x - 1) * h.cell_size.x * 0.5f * scale.x, (min_h + max_h) * 0.5f * scale.y,
-                            (h.samples_z - 1) * h.cell_size.y * 0.5f * scale.z);
+                            (h.samples_z - 1) * h.cell_size.y * 0.5f * scale.z) +
+                       e.offset;
             e.bt_shape = std::move(field);
             break;
         }

@@ -1,0 +1,19 @@
+#pragma once
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+public:
+    const Vec3& size() const { return size_; }
+    void SetSize(const Vec3& size);
+    static void Reflect(TypeBuilder& t);
+
+protected:
+    ColliderShape MakeShape() const override { return ColliderShape::Box(size_, center()); }
+
+private:
+    Vec3 size_{1, 1, 1};
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+PhysicsSystem& PhysicsSystem::Get() {
+    // Never destroyed: components torn down at exit still reach it.
+    static PhysicsSystem* instance = new PhysicsSystem();
+    return *instance;
+}
+
+PhysicsSystem::PhysicsSystem() {
+    world_.SetTriggerHandler([this](const TriggerEvent& e) { Deliver(e); });
+}
+
+void PhysicsSystem::Add(Collider* c) {
+    World::AddSystem(this);  // again after a world reset; a no-op otherwise
+    c->registry_index_ = int(colliders_.size());
+    colliders_.push_back(c);
+}
+
+void PhysicsSystem::Remove(Collider* c) {
+    int i = c->registry_index_;
+    if (i < 0 || size_t(i) >= colliders_.size() || colliders_[i] != c) return;
+    colliders_[i] = colliders_.back();
+    colliders_[i]->registry_index_ = i;
+    colliders_.pop_back();
+    c->registry_index_ = -1;
+}
+
+void PhysicsSystem::Add(Rigidbody* b) {
+    World::AddSystem(this);
+    if (b->registry_index_ >= 0) return;
+    b->registry_index_ = int(bodies_.size());
+    bodies_.push_back(b);
+}
+
+void PhysicsSystem::Remove(Rigidbody* b) {
+    int i = b->registry_index_;
+    if (i < 0 || size_t(i) >= bodies_.size() || bodies_[i] != b) return;
+    bodies_[i] = bodies_.back();
+    bodies_[i]->registry_index_ = i;
+    bodies_.pop_back();
+    b->registry_index_ = -1;
+}
+
+Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
+    // Every collider of this world is owned by a Collider component.
+    return static_cast<Collider*>(world_.GetOwner(id).get());
+}
+
+void PhysicsSystem::Push(Collider& c) {
+    Transform& t = c.transform();
+    world_.SetPose(c.id_, Pose{t.position(), t.rotation(), t.lossyScale()});
+    c.synced_version_ = t.Version();
+}
+
+void PhysicsSystem::SyncAll(bool check_layers) {
+    uint64_t latest = Transform::LatestVersion();
+    bool moved = latest != synced_version_;
+    if (!moved && !check_layers) return;
+    for (Collider* c : colliders_) {
+        if (moved && c->transform().Version() != c->synced_version_) Push(*c);
+        if (check_layers && c->object()->layer != c->synced_layer_) {
+            c->synced_layer_ = c->object()->layer;
+            world_.SetLayer(c->id_, c->synced_layer_);
+        }
+    }
+    synced_version_ = latest;
+}
+
+void PhysicsSystem::SyncTransforms() { SyncAll(false); }
+
+void PhysicsSystem::WriteBack() {
+    for (Rigidbody* b : bodies_) {
+        if (b->settings_.kinematic || !world_.IsValid(b->bound_) || !world_.IsEnabled(b->bound_)) continue;
+        Collider* c = ColliderOf(b->bound_);
+        if (!c) continue;
+        Pose p = world_.GetPose(b->bound_);
+        Transform& t = b->transform();
+        if (p.position != t.position() || p.rotation != t.rotation()) t.SetPositionAndRotation(p.position, p.rotation);
+        c->synced_version_ = t.Version();
+    }
+    // Children of moved bodies got new versions; they are pushed on the next sync.
+}
+
+void PhysicsSystem::OnFixedStep() { Step(Time::fixedDeltaTime()); }
+
+void PhysicsSystem::Step(float dt) {
+    // Layers changed by code are picked up once per step.
+    SyncAll(true);
+    world_.Step(dt, [this] { WriteBack(); });
+}
+
+namespace {
+
+bool Alive(const Collider* c) { return c && !c->IsDestroyed() && c->object() && !c->object()->IsDestroyed(); }
+
+// Every component of the object hears it, disabled ones included: scripts switched off
+// to save time still guard their volumes.
+void Notify(Object& target, Collider& self, Collider& other, TriggerPhase phase) {
+    std::vector<Ref<Component>> listeners;
+    for (const auto& c : target.Components()) listeners.emplace_back(c.get());
+    for (const Ref<Component>& ref : listeners) {
+        if (!Alive(&self) || !Alive(&other)) return;
+        Component* c = ref.get();
+        if (!c || c->IsDestroyed()) continue;
+        if (phase == TriggerPhase::Enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
+    }
+}
+
+void NotifySide(Collider& self, Collider& other, TriggerPhase phase) {
+    Object* own = self.object();
+    Notify(*own, self, other, phase);
+    // A body on an ancestor hears about its child colliders too.
+    if (Rigidbody* rb = Alive(&self) ? self.attachedRigidbody() : nullptr; rb && rb->object() != own)
+        Notify(*rb->object(), self, other, phase);
+}
+
+}  // namespace
+
+void PhysicsSystem::Deliver(const TriggerEvent& e) {
+    Collider* t = static_cast<Collider*>(e.trigger_owner.get());
+    Collider* o = static_cast<Collider*>(e.other_owner.get());
+    if (!Alive(t) || !Alive(o)) return;
+    NotifySide(*t, *o, e.phase);
+    if (!Alive(t) || !Alive(o)) return;
+    NotifySide(*o, *t, e.phase);
+}
+
+}  // namespace engine

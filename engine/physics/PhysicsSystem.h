@@ -1,0 +1,48 @@
+#pragma once
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+// Runs the physics world inside the frame: after the fixed updates it pushes moved
+// transforms into the world, steps it, writes dynamic bodies back to their objects and
+// then delivers trigger contacts to the components of both objects. A contact whose
+// collider or object was destroyed by an earlier callback is skipped.
+class PhysicsSystem : public System {
+public:
+    // The one instance. It joins the World's systems when a collider or body appears.
+    static PhysicsSystem& Get();
+
+    PhysicsWorld& world() { return world_; }
+    void OnFixedStep() override;
+    void Step(float dt);
+    // Makes queries see every transform written so far; cheap when nothing moved.
+    void SyncTransforms();
+    Collider* ColliderOf(ColliderId id) const;
+    size_t ColliderCount() const { return colliders_.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    PhysicsSystem();
+    void Add(Collider* c);
+    void Remove(Collider* c);
+    void Add(Rigidbody* b);
+    void Remove(Rigidbody* b);
+    void Push(Collider& c);
+    void SyncAll(bool check_layers);
+    void WriteBack();
+    void Deliver(const TriggerEvent& e);
+
+    PhysicsWorld world_;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    uint64_t synced_version_ = 0;
+};
+
+}  // namespace engine

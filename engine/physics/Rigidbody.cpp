@@ -1,0 +1,103 @@
+#include "engine/physics/Rigidbody.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+Rigidbody::~Rigidbody() {
+    if (registry_index_ >= 0) PhysicsSystem::Get().Remove(this);
+}
+
+void Rigidbody::Reflect(TypeBuilder& t) {
+    t.Custom("mass", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<float>::Read(j, static_cast<Rigidbody&>(c).settings_.mass, ctx);
+    });
+    t.Custom("is_kinematic", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<bool>::Read(j, static_cast<Rigidbody&>(c).settings_.kinematic, ctx);
+    });
+    t.Custom("use_gravity", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<bool>::Read(j, static_cast<Rigidbody&>(c).settings_.use_gravity, ctx);
+    });
+    t.Custom("freeze_rotation", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<bool>::Read(j, static_cast<Rigidbody&>(c).settings_.freeze_rotation, ctx);
+    });
+    t.Custom("friction", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<float>::Read(j, static_cast<Rigidbody&>(c).settings_.friction, ctx);
+    });
+    t.Custom("drag", [](Component& c, const Json& j, LoadContext& ctx) {
+        FieldCodec<float>::Read(j, static_cast<Rigidbody&>(c).settings_.linear_damping, ctx);
+    });
+}
+
+Collider* Rigidbody::BodyCollider() const { return object()->GetComponent<Collider>(); }
+
+void Rigidbody::Awake() {
+    PhysicsSystem::Get().Add(this);
+    Apply();
+}
+
+void Rigidbody::OnDestroy() { Release(); }
+
+void Rigidbody::Release() {
+    PhysicsSystem& sys = PhysicsSystem::Get();
+    if (sys.world().IsValid(bound_)) sys.world().RemoveBody(bound_);
+    bound_ = ColliderId{};
+    if (registry_index_ >= 0) sys.Remove(this);
+}
+
+void Rigidbody::Apply() {
+    PhysicsWorld& w = PhysicsSystem::Get().world();
+    if (w.IsValid(bound_)) {
+        w.SetBodySettings(bound_, settings_);
+        return;
+    }
+    Collider* c = BodyCollider();
+    if (!c || !w.IsValid(c->id_)) return;  // the collider binds us when it wakes
+    bound_ = c->id_;
+    w.AddBody(bound_, settings_);
+}
+
+Vec3 Rigidbody::velocity() const { return PhysicsSystem::Get().world().GetVelocity(bound_); }
+void Rigidbody::SetVelocity(const Vec3& v) { PhysicsSystem::Get().world().SetVelocity(bound_, v); }
+Vec3 Rigidbody::angularVelocity() const { return PhysicsSystem::Get().world().GetAngularVelocity(bound_); }
+void Rigidbody::SetAngularVelocity(const Vec3& v) { PhysicsSystem::Get().world().SetAngularVelocity(bound_, v); }
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    settings_.kinematic = kinematic;
+    Apply();
+}
+void Rigidbody::SetUseGravity(bool use_gravity) {
+    settings_.use_gravity = use_gravity;
+    Apply();
+}
+void Rigidbody::SetFreezeRotation(bool freeze) {
+    settings_.freeze_rotation = freeze;
+    Apply();
+}
+void Rigidbody::SetMass(float mass) {
+    settings_.mass = mass;
+    Apply();
+}
+void Rigidbody::SetSettings(const BodySettings& settings) {
+    settings_ = settings;
+    Apply();
+}
+
+Vec3 Rigidbody::position() const { return transform().position(); }
+
+void Rigidbody::MovePosition(const Vec3& p) {
+    transform().SetPosition(p);
+    PhysicsSystem::Get().SyncTransforms();
+}
+
+void Rigidbody::MoveRotation(const Quat& q) {
+    transform().SetRotation(q);
+    PhysicsSystem::Get().SyncTransforms();
+}
+
+KESTROW_REGISTER_COMPONENT(Rigidbody);
+
+}  // namespace engine
