@@ -1,0 +1,118 @@
+#include "engine/audio/Audio.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+namespace {
+
+struct State {
+    std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
+    std::string dir = "content/sounds";
+    std::map<std::string, AudioClipPtr> clips;
+    std::set<std::string> failed;  // logged once
+    std::unique_ptr<AudioSource> music;
+    float master = 1;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Sound names come from content; keep them inside the sounds folder.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    for (const auto& part : std::filesystem::path(name))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+}  // namespace
+
+void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
+    auto& s = S();
+    if (s.music) s.music->Stop();
+    s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    s.backend->SetMasterVolume(s.master);
+}
+
+AudioBackend& Audio::Backend() { return *S().backend; }
+
+void Audio::SetSoundsDir(const std::string& dir) {
+    S().dir = dir;
+    S().failed.clear();
+}
+
+AudioClipPtr Audio::GetClip(const std::string& name) {
+    auto& s = S();
+    if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
+    if (s.failed.contains(name)) return nullptr;
+    auto fail = [&](const std::string& why) -> AudioClipPtr {
+        s.failed.insert(name);
+        Log::Error("sound \"" + name + "\": " + why);
+        return nullptr;
+    };
+    if (!SafeName(name)) return fail("not a valid sound name");
+    std::filesystem::path path = std::filesystem::path(s.dir) / (name + ".json");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("no file " + path.string());
+    try {
+        nlohmann::json j = nlohmann::json::parse(in);
+        auto clip = std::make_shared<AudioClip>(SoundSynth::Build(j, name));
+        s.clips[name] = clip;
+        return clip;
+    } catch (const std::exception& e) {
+        return fail(path.string() + ": " + e.what());
+    }
+}
+
+void Audio::AddClip(const std::string& name, AudioClipPtr clip) { S().clips[name] = std::move(clip); }
+
+void Audio::SetMasterVolume(float v) {
+    S().master = math::Clamp01(v);
+    S().backend->SetMasterVolume(S().master);
+}
+
+float Audio::MasterVolume() { return S().master; }
+
+AudioSource& Audio::Music() {
+    auto& s = S();
+    if (!s.music) s.music = std::make_unique<AudioSource>();
+    return *s.music;
+}
+
+void Audio::PlayMusic(const AudioClipPtr& clip, float volume, bool loop) {
+    AudioSource& m = Music();
+    m.SetVolume(volume);
+    if (clip && m.clip == clip && m.IsPlaying()) return;
+    m.clip = clip;
+    m.loop = loop;
+    m.Play();
+}
+
+void Audio::StopMusic() { Music().Stop(); }
+bool Audio::MusicPlaying() { return Music().IsPlaying(); }
+
+void Audio::Update(float dt) { S().backend->Update(dt); }
+
+void Audio::Shutdown() {
+    auto& s = S();
+    if (s.music) s.music->Stop();
+    s.music.reset();
+    s.clips.clear();
+    s.failed.clear();
+    s.backend = std::make_unique<NullAudioBackend>();
+    s.master = 1;
+}
+
+}  // namespace engine

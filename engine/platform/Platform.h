@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct PlatformOptions {
+    std::string title = "Kestrow";
+    int width = 1280, height = 720;  // window size in screen points
+    bool vsync = true;
+    bool resizable = true;
+    bool high_dpi = true;
+    bool fullscreen = false;
+    bool hidden = false;     // no visible window (tests under a virtual display)
+    double max_fps = 0;      // frame-rate cap; 0: none beyond vsync
+    bool audio = true;       // false: null audio even with a window
+};
+
+// The window, its GL context, the event pump and the audio device. The headless platform
+// has the same face with a null renderer, null audio and a fixed clock.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual bool Headless() const = 0;
+    // Starts the input frame (Input::BeginFrame) and feeds it this frame's events. False
+    // once the user closed the window.
+    virtual bool PumpEvents() = 0;
+    // Shows the rendered frame and waits out the frame-rate cap.
+    virtual void Present() = 0;
+    // Seconds on a monotonic clock (headless: one fixed step per call).
+    virtual double Now() = 0;
+    virtual Renderer& GetRenderer() = 0;
+    // Drawable size in pixels (may exceed the window size on high-DPI screens).
+    virtual int DrawableWidth() const = 0;
+    virtual int DrawableHeight() const = 0;
+    virtual void SetFrameCap(double max_fps) = 0;
+    virtual void SetVsync(bool on) = 0;
+    virtual void SetTitle(const std::string&) {}
+
+    // The audio device the platform made; Audio::SetBackend takes it over.
+    virtual std::unique_ptr<AudioBackend> TakeAudioBackend() = 0;
+
+    static std::unique_ptr<Platform> CreateHeadless(double fixed_dt = 1.0 / 60.0, int width = 1280, int height = 720);
+    // Null with a message when there is no display or no GLES 3 context.
+    static std::unique_ptr<Platform> CreateWindowed(const PlatformOptions& options, std::string* error = nullptr);
+};
+
+}  // namespace engine
