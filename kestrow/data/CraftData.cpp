@@ -62,4 +62,23 @@ std::vector<const CraftData*> CraftData::GetAllCraftableInGroup(
     return out;
 }
 
+CraftData::SceneHooks& CraftData::Scene() {
+    static SceneHooks hooks;
+    return hooks;
+}
+
+int CraftData::CountSceneObjects(const CraftData* data) { return Scene().count ? Scene().count(data) : 0; }
+
+int CraftData::CountSceneObjects(const CraftData* data, engine::Vec3 pos, float range) {
+    return Scene().count_in_range ? Scene().count_in_range(data, pos, range) : 0;
+}
+
+std::vector<Craftable*> CraftData::GetAllObjectsOf(const CraftData* data) {
+    return Scene().get_all ? Scene().get_all(data) : std::vector<Craftable*>{};
+}
+
+Craftable* CraftData::Create(const CraftData* data, engine::Vec3 pos) {
+    return Scene().create && data ? Scene().create(data, pos) : nullptr;
+}
+
 }  // namespace Kestrow

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "kestrow/data/AssetRef.h"
 #include "kestrow/data/CraftCostData.h"
 #include "kestrow/data/DisplayLanguage.h"
@@ -13,6 +14,7 @@
 namespace Kestrow {
 
 class CharacterData;
+class Craftable;
 class ConstructionData;
 class GroupData;
 class ItemData;
@@ -65,6 +67,23 @@ public:
     // character's saved data has unlocked an id (for records that are not craftable by default).
     static std::vector<const CraftData*> GetAllCraftableInGroup(
         const std::function<bool(const std::string& id)>& is_unlocked, const GroupData* group);
+
+    // Queries on the objects of a record that exist in the scene. The craftable-object registry
+    // answers them through SceneHooks; until it is set they count 0, list nothing, create nothing.
+    struct SceneHooks {
+        std::function<int(const CraftData* data)> count;
+        std::function<int(const CraftData* data, engine::Vec3 pos, float range)> count_in_range;
+        std::function<std::vector<Craftable*>(const CraftData* data)> get_all;
+        std::function<Craftable*(const CraftData* data, engine::Vec3 pos)> create;
+    };
+    static SceneHooks& Scene();
+    static int CountSceneObjects(const CraftData* data);
+    static int CountSceneObjects(const CraftData* data, engine::Vec3 pos, float range);
+    static int CountObjectInRadius(const CraftData* data, engine::Vec3 pos, float radius) {
+        return CountSceneObjects(data, pos, radius);
+    }
+    static std::vector<Craftable*> GetAllObjectsOf(const CraftData* data);
+    static Craftable* Create(const CraftData* data, engine::Vec3 pos);
 };
 
 }  // namespace Kestrow
