@@ -1,0 +1,74 @@
+#include "engine/ui/UiConsole.h"
+
+#include "engine/console/Console.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiText.h"
+
+namespace engine {
+
+namespace {
+std::string PathBelow(const Transform& root, const Transform& t) {
+    std::string path;
+    for (const Transform* p = &t; p && p != &root; p = p->parent())
+        path = path.empty() ? p->object()->name : p->object()->name + "/" + path;
+    return path;
+}
+
+std::string ButtonText(const UiButton& b) {
+    if (auto* t = b.object()->GetComponentInChildren<UiText>()) return t->Shown();
+    return {};
+}
+
+Console::Json ListPanels() {
+    Console::Json panels = Console::Json::array();
+    auto canvases = UiCanvas::Sorted();
+    // Topmost canvas first, as a player sees them.
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Transform& root = (*it)->object()->transform();
+        for (Transform* p : root.children()) {
+            Object* panel = p->object();
+            if (panel->IsDestroyed()) continue;
+            Console::Json buttons = Console::Json::array();
+            for (UiButton* b : panel->GetComponentsInChildren<UiButton>()) {
+                if (!b->isActiveAndEnabled()) continue;
+                buttons.push_back({{"path", PathBelow(root, b->object()->transform())},
+                                   {"text", ButtonText(*b)},
+                                   {"interactable", b->IsInteractable()}});
+            }
+            panels.push_back({{"name", panel->name},
+                              {"visible", panel->activeInHierarchy()},
+                              {"canvas", (*it)->object()->name},
+                              {"buttons", buttons}});
+        }
+    }
+    return panels;
+}
+
+UiButton* FindButton(const std::string& path) {
+    auto canvases = UiCanvas::Sorted();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Transform* t = (*it)->object()->transform().Find(path);
+        if (!t) continue;
+        auto* b = t->object()->GetComponent<UiButton>();
+        if (b && b->isActiveAndEnabled()) return b;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void UiConsole::Register() {
+    Console::Register("ui", [](const Console::Json&) { return Console::Json{{"panels", ListPanels()}}; });
+    Console::Register("click", [](const Console::Json& args) {
+        if (!args.contains("path") || !args["path"].is_string()) throw ConsoleError("click needs \"path\" (a string)");
+        const std::string path = args["path"].get<std::string>();
+        UiButton* b = FindButton(path);
+        if (!b) throw ConsoleError("no visible button at \"" + path + "\"");
+        if (!b->IsInteractable()) throw ConsoleError("button \"" + path + "\" is not interactable");
+        b->Click();
+        return Console::Json::object();
+    });
+}
+
+}  // namespace engine

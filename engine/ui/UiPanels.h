@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Object;
+class Transform;
+
+// Panel templates: JSON object trees in content/ui/, one file per panel class, instantiated
+// by the name "UI/" + class name. The format is the object template format; every node is
+// an interface element, so a node without a "UiRect" component gets one.
+class UiPanels {
+public:
+    static void SetRoot(const std::string& dir);  // content/ui
+    static const std::string& Root();
+
+    // Builds a panel under a parent; null (and the problems in the log, naming the file and
+    // the field) when the file is missing or wrong.
+    static Object* Instantiate(const std::string& name, Transform* parent = nullptr);
+    // Problems of one panel file ("UI/PausePanel" or "PausePanel"); empty when it is fine.
+    static std::vector<std::string> Check(const std::string& name);
+    // Checks every panel file; problems of all of them.
+    static std::vector<std::string> CheckAll();
+    static std::vector<std::string> List();
+
+    // Adds the UiRect every interface node needs.
+    static void AddRects(nlohmann::json& node);
+
+private:
+    static bool Read(const std::string& name, nlohmann::json& out, std::string& file, std::vector<std::string>& errors);
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/ui/UiRect.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/UiCanvas.h"
+
+namespace engine {
+
+KESTROW_REGISTER_COMPONENT(UiRect);
+
+void UiRect::Reflect(TypeBuilder& t) {
+    t.Field("anchor_min", &UiRect::anchor_min)
+        .Field("anchor_max", &UiRect::anchor_max)
+        .Field("pivot", &UiRect::pivot)
+        .Field("anchored_position", &UiRect::anchored_position)
+        .Field("size_delta", &UiRect::size_delta)
+        .Custom("anchors", [](Component& c, const Json& j, LoadContext&) {
+            // Shorthand: "stretch" or [min x, min y, max x, max y].
+            auto& r = static_cast<UiRect&>(c);
+            if (j.is_string() && j.get<std::string>() == "stretch") {
+                r.anchor_min = Vec2(0);
+                r.anchor_max = Vec2(1);
+                r.size_delta = Vec2(0);
+                return;
+            }
+            Vec4 v;
+            detail::ReadFloats(j, &v.x, 4, "\"stretch\" or [min x, min y, max x, max y]");
+            r.anchor_min = Vec2(v.x, v.y);
+            r.anchor_max = Vec2(v.z, v.w);
+        });
+}
+
+void UiRect::SetOffsetMin(Vec2 v) {
+    const Vec2 d = v - OffsetMin();
+    size_delta -= d;
+    anchored_position += d * (Vec2(1) - pivot);
+}
+
+void UiRect::SetOffsetMax(Vec2 v) {
+    const Vec2 d = v - OffsetMax();
+    size_delta += d;
+    anchored_position += d * pivot;
+}
+
+void UiRect::SetSize(Vec2 size) { size_delta = size - (anchor_max - anchor_min) * ParentSize(); }
+
+UiRect* UiRect::ParentRect() const {
+    Transform* p = object() ? object()->transform().parent() : nullptr;
+    return p ? p->object()->GetComponent<UiRect>() : nullptr;
+}
+
+UiCanvas* UiRect::Canvas() const { return object() ? object()->GetComponentInParent<UiCanvas>() : nullptr; }
+
+Vec2 UiRect::ParentSize() const {
+    const UiRect* p = ParentRect();
+    if (!p) return Vec2(0);
+    return p->Size();
+}
+
+Vec2 UiRect::Size() const {
+    // A canvas root takes its size from the canvas; others from their parent's size.
+    if (const auto* c = object() ? object()->GetComponent<UiCanvas>() : nullptr; c && c->IsRoot())
+        return c->RootSize(*this);
+    return (anchor_max - anchor_min) * ParentSize() + size_delta;
+}
+
+Vec3 UiRect::LocalPosition() const {
+    const UiRect* p = ParentRect();
+    if (!p || (object()->GetComponent<UiCanvas>() && object()->GetComponent<UiCanvas>()->IsRoot()))
+        return object()->transform().localPosition();
+    const Vec2 ps = p->Size();
+    const Vec2 parent_min = -p->pivot * ps;
+    const Vec2 anchor_ref = parent_min + ps * (anchor_min + (anchor_max - anchor_min) * pivot);
+    const Vec2 pos = anchor_ref + anchored_position;
+    return Vec3(pos, object()->transform().localPosition().z);
+}
+
+void UiRect::SetLocalPosition(const Vec3& p) {
+    const Vec3 now = LocalPosition();
+    anchored_position += Vec2(p) - Vec2(now);
+    object()->transform().SetLocalPosition(Vec3(Vec2(LocalPosition()), p.z));
+}
+
+Vec3 UiRect::WorldPosition() const {
+    if (UiCanvas* c = Canvas()) c->PlaceRoot();
+    const_cast<UiRect*>(this)->Recalculate();
+    return object()->transform().position();
+}
+
+void UiRect::SetWorldPosition(const Vec3& p) {
+    if (UiCanvas* c = Canvas()) c->PlaceRoot();
+    const Transform* parent = object()->transform().parent();
+    const Vec3 local = parent ? parent->InverseTransformPoint(p) : p;
+    if (ParentRect())
+        SetLocalPosition(local);
+    else
+        object()->transform().SetLocalPosition(local);
+}
+
+void UiRect::Recalculate() {
+    // Ancestors first, so every size this element depends on is fresh.
+    UiRect* parent = ParentRect();
+    if (parent) {
+        const_cast<UiRect*>(parent)->Recalculate();
+        Layout(parent, parent->to_canvas_);
+    } else {
+        Layout(nullptr, UiAffine{});
+    }
+}
+
+void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
+    Transform& tr = object()->transform();
+    const UiCanvas* canvas = object()->GetComponent<UiCanvas>();
+    const bool root = !parent || (canvas && canvas->IsRoot());
+    if (root) {
+        size_ = canvas ? canvas->RootSize(*this) : size_delta;
+        to_canvas_ = UiAffine{};
+        return;
+    }
+    const Vec2 ps = parent->size_;
+    size_ = (anchor_max - anchor_min) * ps + size_delta;
+    const Vec2 parent_min = -parent->pivot * ps;
+    const Vec2 pos = parent_min + ps * (anchor_min + (anchor_max - anchor_min) * pivot) + anchored_position;
+    const Vec3& lp = tr.localPosition();
+    if (lp.x != pos.x || lp.y != pos.y) tr.SetLocalPosition(Vec3(pos, lp.z));
+    const Vec3 s = tr.localScale();
+    const Quat& q = tr.localRotation();
+    // Rotation about z only: the angle of the rotated x axis in the xy plane.
+    const Vec3 x_axis = q * Vec3(1, 0, 0);
+    const float angle = std::atan2(x_axis.y, x_axis.x);
+    const float c = std::cos(angle), sn = std::sin(angle);
+    UiAffine local;
+    local.m = glm::mat2(Vec2(c * s.x, sn * s.x), Vec2(-sn * s.y, c * s.y));
+    local.t = pos;
+    to_canvas_ = parent_to_canvas * local;
+}
+
+}  // namespace engine

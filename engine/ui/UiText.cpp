@@ -1,0 +1,92 @@
+#include "engine/ui/UiText.h"
+
+#include "engine/scene/Reflection.h"
+#include "engine/ui/UiFont.h"
+#include "engine/ui/UiRect.h"
+
+namespace engine {
+
+KESTROW_REGISTER_COMPONENT(UiText);
+
+template <>
+struct EnumNames<UiTextAlign> {
+    static constexpr std::pair<UiTextAlign, const char*> values[] = {
+        {UiTextAlign::UpperLeft, "upper_left"},     {UiTextAlign::UpperCenter, "upper_center"},
+        {UiTextAlign::UpperRight, "upper_right"},   {UiTextAlign::MiddleLeft, "middle_left"},
+        {UiTextAlign::MiddleCenter, "middle_center"}, {UiTextAlign::MiddleRight, "middle_right"},
+        {UiTextAlign::LowerLeft, "lower_left"},     {UiTextAlign::LowerCenter, "lower_center"},
+        {UiTextAlign::LowerRight, "lower_right"}};
+};
+
+namespace {
+int g_language = 0;
+}
+
+void UiText::Reflect(TypeBuilder& t) {
+    UiGraphic::Reflect(t);
+    t.Field("text", &UiText::text)
+        .Field("text_zh", &UiText::text_zh)
+        .Field("font_size", &UiText::font_size)
+        .Field("align", &UiText::align)
+        .Field("wrap", &UiText::wrap)
+        .Field("line_spacing", &UiText::line_spacing)
+        .Field("fit_height", &UiText::fit_height);
+}
+
+void UiText::SetLanguage(int language) { g_language = language; }
+int UiText::Language() { return g_language; }
+
+const std::string& UiText::Shown() const { return g_language == 1 && !text_zh.empty() ? text_zh : text; }
+
+const Image* UiText::Texture() const {
+    UiFont* f = UiFont::Default();
+    return f ? &f->AtlasImage() : nullptr;
+}
+
+void UiText::EnsureLayout(Vec2 box, float ppu) {
+    UiFont* font = UiFont::Default();
+    if (!font) return;
+    const UiTextStyle style{font_size, align, wrap, line_spacing};
+    const std::string& s = Shown();
+    if (box == laid_box_ && ppu == laid_ppu_ && style == laid_style_ && layout_.AtlasGeneration() == font->Generation() &&
+        s == laid_text_)
+        return;
+    layout_.Build(*font, s, style, box, ppu);
+    laid_text_ = s;
+    laid_style_ = style;
+    laid_box_ = box;
+    laid_ppu_ = ppu;
+}
+
+float UiText::PreferredHeight() {
+    UiRect* r = Rect();
+    const Vec2 size = r ? r->Size() : Vec2(0);
+    EnsureLayout(size, last_ppu_);
+    return layout_.PreferredHeight();
+}
+
+float UiText::PreferredWidth() {
+    UiRect* r = Rect();
+    const Vec2 size = r ? r->Size() : Vec2(0);
+    EnsureLayout(size, last_ppu_);
+    return layout_.PreferredWidth();
+}
+
+void UiText::FitHeight(float ppu) {
+    last_ppu_ = ppu;
+    if (!fit_height) return;
+    UiRect* r = Rect();
+    if (!r) return;
+    EnsureLayout(r->CachedSize(), ppu);
+    const float h = layout_.PreferredHeight();
+    const float span = r->CachedSize().y - r->size_delta.y;  // the anchored part
+    r->size_delta.y = h - span;
+}
+
+void UiText::Build(UiGeometry& out, Vec2 min, Vec2 max, float ppu) {
+    last_ppu_ = ppu;
+    EnsureLayout(max - min, ppu);
+    for (const UiLaidGlyph& g : layout_.Glyphs()) out.Quad(min + g.min, min + g.max, g.uv_min, g.uv_max);
+}
+
+}  // namespace engine
