@@ -74,6 +74,7 @@ void PhysicsWorld::Impl::ApplyTransform(ColliderEntry& e) {
         b->setCenterOfMassTransform(t);
         b->activate(true);
     }
+    // (A static collider stays asleep: it has no motion to integrate.)
     if (e.in_world) world->updateSingleAabb(e.object.get());
 }
 
@@ -118,6 +119,9 @@ void PhysicsWorld::Impl::MakeObject(ColliderEntry& e, uint32_t index) {
     int flags = e.object->getCollisionFlags();
     if (e.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
+    // Asleep, the library leaves a static collider's box alone each step; SetPose updates
+    // it when code moves one.
+    if (!e.has_body) e.object->forceActivationState(ISLAND_SLEEPING);
     ApplyBodySettings(e);
     btTransform t = ObjectTransform(e);
     e.object->setWorldTransform(t);
