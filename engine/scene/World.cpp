@@ -18,6 +18,7 @@ struct CallList {
     std::vector<Component*> pending;
     int depth = 0;
     bool dirty = false;
+    size_t holes = 0;
 };
 
 struct State {
@@ -57,8 +58,11 @@ bool Less(const Component* a, const Component* b) {
     return WorldAccess::Seq(a) < WorldAccess::Seq(b);
 }
 
+size_t CountHoles(const CallList& l) { return l.holes; }
+
 void Compact(CallList& l, int k) {
     if (!l.dirty) return;
+    l.holes = 0;
     size_t w = 0;
     for (size_t r = 0; r < l.items.size(); ++r) {
         Component* c = l.items[r];
@@ -76,6 +80,16 @@ void Insert(CallList& l, int k, Component* c) {
         WorldAccess::Index(c, k) = -2;  // waiting
         return;
     }
+    while (!l.items.empty() && !l.items.back()) {
+        l.items.pop_back();
+        if (l.holes) l.holes--;
+    }
+    // Usual case: the newest component sorts last, so holes left by removals can stay.
+    if (l.items.empty() || !Less(c, l.items.back())) {
+        WorldAccess::Index(c, k) = static_cast<int>(l.items.size());
+        l.items.push_back(c);
+        return;
+    }
     Compact(l, k);
     auto it = std::upper_bound(l.items.begin(), l.items.end(), c, Less);
     size_t pos = static_cast<size_t>(it - l.items.begin());
@@ -88,11 +102,13 @@ void Remove(CallList& l, int k, Component* c) {
     if (idx >= 0 && static_cast<size_t>(idx) < l.items.size() && l.items[static_cast<size_t>(idx)] == c) {
         l.items[static_cast<size_t>(idx)] = nullptr;
         l.dirty = true;
+        l.holes++;
     } else if (idx == -2) {
         std::erase(l.pending, c);
     }
     WorldAccess::Index(c, k) = -1;
-    if (l.depth == 0) Compact(l, k);
+    // Compacting here would make mass destruction quadratic; the holes go at the next pass.
+    if (l.depth == 0 && l.dirty && l.items.size() > 64 && l.items.size() < 2 * CountHoles(l)) Compact(l, k);
 }
 
 void EndIteration(CallList& l, int k) {
@@ -233,6 +249,7 @@ namespace {
 template <int K>
 void Dispatch() {
     CallList& l = S().lists[K];
+    if (l.depth == 0) Compact(l, K);
     l.depth++;
     size_t n = l.items.size();
     for (size_t i = 0; i < n; ++i) {
@@ -246,6 +263,7 @@ void Dispatch() {
             l.items[i] = nullptr;
             WorldAccess::Index(c, K) = -1;
             l.dirty = true;
+            l.holes++;
         }
     }
     EndIteration(l, K);

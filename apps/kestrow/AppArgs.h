@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/runtime/Engine.h"
+
+// Command line of the game.
+struct AppArgs {
+    engine::EngineConfig engine;
+    std::optional<int> seed;
+    std::string screenshot;
+    bool help = false;
+    std::string error;  // set when the command line is wrong
+
+    static AppArgs Parse(int argc, char** argv);
+    static const char* Usage();
+};

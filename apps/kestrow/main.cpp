@@ -1,0 +1,48 @@
+// The game executable: parses the command line, opens the data folder and content, and runs.
+#include <cstdio>
+#include <cstdlib>
+
+#include "AppArgs.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Settings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+
+int main(int argc, char** argv) {
+    AppArgs args = AppArgs::Parse(argc, argv);
+    if (args.help) {
+        std::fputs(AppArgs::Usage(), stdout);
+        return 0;
+    }
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "kestrow: %s\n%s", args.error.c_str(), AppArgs::Usage());
+        return 2;
+    }
+    const auto& cfg = args.engine;
+    if (!cfg.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "kestrow: no display to open a window on; run with --headless to play without one\n");
+        return 2;
+    }
+    if (!engine::files::MakeDirs(cfg.data_dir)) {
+        std::fprintf(stderr, "kestrow: cannot create the data folder %s\n", cfg.data_dir.c_str());
+        return 1;
+    }
+    if (args.seed) engine::Random::InitState(*args.seed);
+    engine::Settings::Open(cfg.data_dir + "/settings.json");
+    engine::TemplateLibrary::SetRoot(cfg.content_dir + "/templates");
+    engine::SceneManager::SetRoot(cfg.content_dir + "/scenes");
+
+    engine::Engine& eng = engine::Engine::Get();
+    eng.Configure(cfg, std::make_unique<engine::HeadlessHost>(cfg.fixed_dt));
+
+    std::string first = cfg.scene;
+    if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList()[0];
+    if (first.empty() || !engine::SceneManager::LoadSceneNow(first)) {
+        std::fprintf(stderr, "kestrow: cannot load the scene \"%s\" from %s/scenes\n", first.c_str(),
+                     cfg.content_dir.c_str());
+        return 1;
+    }
+    return eng.Run();
+}
