@@ -24,7 +24,7 @@ struct EnumNames<UiFillMethod> {
 
 void UiImage::Reflect(TypeBuilder& t) {
     UiGraphic::Reflect(t);
-    t.Field("type", &UiImage::type)
+    t.Field("image_type", &UiImage::type)
         .Field("fill_method", &UiImage::fill_method)
         .Field("fill_origin", &UiImage::fill_origin)
         .Field("fill_amount", &UiImage::fill_amount)

@@ -1,0 +1,34 @@
+#include "engine/ui/UiPanelToggle.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/UiMethods.h"
+
+namespace engine {
+
+KESTROW_REGISTER_COMPONENT(UiPanelToggle);
+
+namespace {
+const bool kMethods = [] {
+    UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Show", &UiPanelToggle::Show);
+    UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Hide", &UiPanelToggle::Hide);
+    UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Toggle", &UiPanelToggle::Toggle);
+    UiMethods::Add<UiPanelToggle>("UiPanelToggle", "ShowChild", &UiPanelToggle::ShowChild);
+    UiMethods::Add<UiPanelToggle>("UiPanelToggle", "HideChild", &UiPanelToggle::HideChild);
+    return true;
+}();
+}  // namespace
+
+void UiPanelToggle::Show() { object()->SetActive(true); }
+void UiPanelToggle::Hide() { object()->SetActive(false); }
+void UiPanelToggle::Toggle() { object()->SetActive(!object()->activeSelf()); }
+
+void UiPanelToggle::ShowChild(const std::string& path) {
+    if (Transform* t = object()->transform().Find(path)) t->object()->SetActive(true);
+}
+
+void UiPanelToggle::HideChild(const std::string& path) {
+    if (Transform* t = object()->transform().Find(path)) t->object()->SetActive(false);
+}
+
+}  // namespace engine
