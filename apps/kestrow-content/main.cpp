@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "kestrow/data/ContentCheck.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argc > 2 ? argv[2] : "content";
+    // Problems are printed below, once; the load would log them too.
+    engine::Log::SetEcho(false);
     auto problems = Kestrow::ContentCheck::Run(dir);
     for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
     if (problems.empty()) {

@@ -2,8 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/core/Files.h"
 #include "kestrow/data/CatalogReader.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/TheData.h"
 
 namespace Kestrow {
 namespace {
@@ -38,19 +39,16 @@ std::vector<ContentProblem> ContentCheck::Run(const std::string& content_dir) {
 }
 
 void ContentCheck::CheckCatalog(const std::string& content_dir, std::vector<ContentProblem>& problems) {
-    std::string dir = content_dir + "/data";
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& path : CatalogReader::ListFiles(dir)) {
-        std::string error;
-        if (auto text = engine::files::ReadAll(path, &error)) files.emplace_back(path, std::move(*text));
-        else problems.push_back({path, "", "", "cannot read: " + error});
-    }
-    if (files.empty()) {
-        problems.push_back({dir, "", "", "no catalog files"});
+    if (CatalogReader::ListFiles(content_dir + "/data").empty()) {
+        problems.push_back({content_dir + "/data", "", "", "no catalog files"});
         return;
     }
-    CatalogContents contents = CatalogReader::Read(files);
-    problems.insert(problems.end(), contents.problems.begin(), contents.problems.end());
+    // Loaded for real, so the checks that follow can resolve catalog ids.
+    CatalogStore::Reset();
+    CatalogStore::SetContentRoot(content_dir);
+    TheData::LoadAll("");
+    const auto& found = CatalogStore::Problems();
+    problems.insert(problems.end(), found.begin(), found.end());
 }
 
 }  // namespace Kestrow

@@ -17,7 +17,7 @@ public:
     static void Register(std::string name, Checker checker);
     // Runs every check; an empty result means the folder is sound.
     static std::vector<ContentProblem> Run(const std::string& content_dir);
-    // The catalog part alone: reads data/ without touching the game's registries.
+    // The catalog part: loads data/ into the registries (later checks resolve ids against it).
     static void CheckCatalog(const std::string& content_dir, std::vector<ContentProblem>& problems);
 };
 

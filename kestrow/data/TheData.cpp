@@ -1,5 +1,9 @@
 #include "kestrow/data/TheData.h"
 
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/CatalogCodecs.h"
+
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
@@ -19,7 +23,7 @@ std::function<void(TheData&)>& SceneSetup() {
 }
 }  // namespace
 
-TheData::TheData() = default;
+KESTROW_REGISTER_COMPONENT(TheData);
 
 TheData::~TheData() {
     if (g_instance == this) g_instance = nullptr;
@@ -33,7 +37,14 @@ void TheData::Awake() {
     if (SceneSetup()) SceneSetup()(*this);
 }
 
-TheData* TheData::Get() { return g_instance; }
+TheData* TheData::Get() {
+    if (!g_instance) g_instance = engine::Object::FindObjectOfType<TheData>();
+    return g_instance;
+}
+
+void TheData::Reflect(engine::TypeBuilder& t) {
+    t.Field("data", &TheData::data).Field("assets", &TheData::assets).Field("load_folder", &TheData::load_folder);
+}
 
 void TheData::LoadAll(const std::string& folder) {
     CraftData::Load(folder);

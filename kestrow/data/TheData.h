@@ -2,34 +2,41 @@
 #include <functional>
 #include <string>
 
+#include "engine/scene/Component.h"
+
+namespace engine {
+class TypeBuilder;
+}
+
 namespace Kestrow {
 
 class AssetData;
 class GameData;
 
-// Loader of the catalog at scene start and holder of the tuning and asset records.
-// Until the scene layer gives it a component body, a scene creates one and calls Awake.
-class TheData {
+// Scene component that loads the catalog when the scene's objects are created, and holds the
+// tuning and asset records. Every scene with gameplay has one.
+class TheData : public engine::Component {
 public:
-    const GameData* data = nullptr;    // the first tuning record of the catalog unless set
+    const GameData* data = nullptr;     // the first tuning record of the catalog unless set
     const AssetData* assets = nullptr;  // the first asset record of the catalog unless set
     std::string load_folder;            // "" = every folder
 
-    TheData();
-    ~TheData();
-    TheData(const TheData&) = delete;
-    TheData& operator=(const TheData&) = delete;
+    TheData() = default;
+    ~TheData() override;
 
-    // Registers this instance and loads every registry from load_folder, in the fixed order.
-    void Awake();
-    // The registered instance, or null.
+    static void Reflect(engine::TypeBuilder& t);
+
+    // Registers this instance, loads every registry from load_folder, then lets the scene
+    // layer add what the scene lacks (see SetSceneSetup).
+    void Awake() override;
+    // The registered instance; else the scene's first TheData, which is then registered.
     static TheData* Get();
 
     // Loads every registry, in the order the game relies on.
     static void LoadAll(const std::string& folder);
 
-    // Called at the end of Awake so the scene layer can add the interface root, audio manager
-    // and action selector that the scene lacks.
+    // Run at the end of Awake: adds the interface root, audio manager and action selector
+    // from `assets` when the scene has none (filled in by the layers that define them).
     static void SetSceneSetup(std::function<void(TheData&)> fn);
 };
 

@@ -1,0 +1,77 @@
+#pragma once
+// Lets components name catalog records in template and scene files by id:
+//   "loots": ["tree_wood", "tree_branch"], "required_item": "axe", "data": "island"
+// Records are looked up in the catalog loaded at that moment (TheData loads it first).
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/AssetData.h"
+#include "kestrow/data/AttributeData.h"
+#include "kestrow/data/BonusEffectData.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/CharacterData.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/GameData.h"
+#include "kestrow/data/GroupData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/LootData.h"
+#include "kestrow/data/PlantData.h"
+#include "kestrow/data/SpawnData.h"
+
+namespace Kestrow {
+
+// How a record kind is found by the key content uses for it.
+template <class T>
+struct CatalogLookup;
+
+#define KESTROW_CATALOG_LOOKUP(T, NOUN, FIND, KEY)                         \
+    template <>                                                            \
+    struct CatalogLookup<T> {                                              \
+        static constexpr const char* noun = NOUN;                          \
+        static const T* Find(std::string_view key) { return FIND; }        \
+        static std::string Key(const T& r) { return KEY; }                 \
+    };
+
+KESTROW_CATALOG_LOOKUP(ItemData, "item", ItemData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(CraftData, "craftable record", CraftData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(ConstructionData, "construction", ConstructionData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(PlantData, "plant", PlantData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(CharacterData, "character", CharacterData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(SpawnData, "spawn", SpawnData::Get(key), r.id)
+KESTROW_CATALOG_LOOKUP(GroupData, "group", CatalogStore::FindGroup(key), r.group_id)
+KESTROW_CATALOG_LOOKUP(LootData, "loot entry", CatalogStore::FindLoot(key), r.name)
+KESTROW_CATALOG_LOOKUP(BonusEffectData, "bonus", CatalogStore::FindBonus(key), r.effect_id)
+KESTROW_CATALOG_LOOKUP(AttributeData, "attribute",
+                       ParseEnum<AttributeType>(key) ? CatalogStore::FindAttribute(*ParseEnum<AttributeType>(key))
+                                                     : nullptr,
+                       std::string(EnumToString(r.type)))
+// The single tuning and asset records: any key (conventionally their name) means the first.
+KESTROW_CATALOG_LOOKUP(GameData, "tuning record", (void(key), CatalogStore::GetGameData()), r.name)
+KESTROW_CATALOG_LOOKUP(AssetData, "asset record", (void(key), CatalogStore::GetAssetData()), r.name)
+
+#undef KESTROW_CATALOG_LOOKUP
+
+}  // namespace Kestrow
+
+namespace engine {
+
+template <class T>
+struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_v<Kestrow::DataAsset, T>>> {
+    static void Read(const Json& j, const T*& v, LoadContext&) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string())
+            throw FieldError(std::string("expected the id of a ") + Kestrow::CatalogLookup<T>::noun);
+        v = Kestrow::CatalogLookup<T>::Find(j.get<std::string>());
+        if (!v)
+            throw FieldError(std::string("no ") + Kestrow::CatalogLookup<T>::noun + " with id '" +
+                             j.get<std::string>() + "'");
+    }
+    static Json Write(const T* const& v) { return v ? Json(Kestrow::CatalogLookup<T>::Key(*v)) : Json(); }
+};
+
+}  // namespace engine
