@@ -48,6 +48,8 @@ void NavMesh::Clear() {
     impl_->polygons = 0;
 }
 
+void* NavMesh::NativeMesh() const { return impl_->mesh.get(); }
+
 bool NavMesh::IsBaked() const { return impl_->mesh != nullptr; }
 const NavSettings& NavMesh::settings() const { return impl_->settings; }
 

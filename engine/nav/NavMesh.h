@@ -47,6 +47,9 @@ public:
     // The mesh point nearest p within the snap box.
     std::optional<Vec3> SnapToMesh(const Vec3& p, uint32_t area_mask = 1) const;
 
+    // The library mesh, for benchmarks that compare our queries with raw ones. Opaque on purpose.
+    void* NativeMesh() const;
+
     struct Impl;
 
 private:
