@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "GameProcess.h"
+
+using kestrow_test::GameProcess;
+
+TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
+    std::string data = GameProcess::TempDir("console");
+    GameProcess game({"--seed", "1"}, data);
+    auto r = game.Send(R"({"op": "step", "frames": 3})");
+    EXPECT_EQ(r["ok"], true);
+    EXPECT_EQ(r["frame"], 3);
+    EXPECT_NEAR(r["time"].get<double>(), 3.0 / 60.0, 1e-4);
+    struct Case {
+        const char* line;
+        const char* error;
+    } bad[] = {
+        {"not json", "not a JSON line"},
+        {"[1, 2]", "expected a JSON object"},
+        {R"({"frames": 1})", "missing \"op\""},
+        {R"({"op": "fly"})", "unknown op"},
+        {R"({"op": "step", "frames": "many"})", "frames must be"},
+    };
+    for (auto& c : bad) {
+        auto e = game.Send(c.line);
+        EXPECT_EQ(e["ok"], false) << c.line;
+        EXPECT_NE(e["error"].get<std::string>().find(c.error), std::string::npos) << e.dump();
+    }
+    // The game goes on after bad lines.
+    EXPECT_EQ(game.Send(R"({"op": "step"})")["frame"], 4);
+    EXPECT_TRUE(game.Send(R"({"op": "log"})")["lines"].is_array());
+    EXPECT_EQ(game.Send(R"({"op": "quit"})")["ok"], true);
+    EXPECT_EQ(game.Wait(), 0);
+}

@@ -1,0 +1,99 @@
+#include "GameProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <stdexcept>
+
+namespace kestrow_test {
+
+std::string GameProcess::Binary() { return std::string(KESTROW_BINARY_DIR) + "/apps/kestrow/kestrow"; }
+
+std::string GameProcess::TempDir(const std::string& tag) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("kestrow_it_" + tag + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_dir) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> argv{Binary(), "--headless", "--control", "-", "--data-dir", data_dir,
+                                  "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        std::vector<char*> cargv;
+        for (auto& a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        ::execv(cargv[0], cargv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    in_fd_ = in[1];
+    out_fd_ = out[0];
+}
+
+GameProcess::~GameProcess() {
+    if (in_fd_ >= 0) ::close(in_fd_);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_fd_ >= 0) ::close(out_fd_);
+}
+
+GameProcess::Json GameProcess::Send(const std::string& line, double timeout_s) {
+    std::string l = line + "\n";
+    if (::write(in_fd_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+        throw std::runtime_error("game stdin closed");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    for (;;) {
+        auto nl = buffer_.find('\n');
+        if (nl != std::string::npos) {
+            std::string reply = buffer_.substr(0, nl);
+            buffer_.erase(0, nl + 1);
+            return Json::parse(reply);
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) throw std::runtime_error("no reply to " + line);
+        pollfd p{out_fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buf[65536];
+        ssize_t n = ::read(out_fd_, buf, sizeof buf);
+        if (n <= 0) throw std::runtime_error("game exited before replying to " + line);
+        buffer_.append(buf, static_cast<size_t>(n));
+    }
+}
+
+int GameProcess::Wait(double timeout_s) {
+    if (in_fd_ >= 0) {
+        ::close(in_fd_);
+        in_fd_ = -1;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        ::usleep(10000);
+    }
+    return -1;
+}
+
+}  // namespace kestrow_test

@@ -1,0 +1,34 @@
+#pragma once
+// Runs the real game as a child process and talks to it over the automation console.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace kestrow_test {
+
+class GameProcess {
+public:
+    using Json = nlohmann::json;
+    // Starts `kestrow --headless --control - <args>`; content defaults to the source tree's.
+    explicit GameProcess(std::vector<std::string> args, const std::string& data_dir);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Sends one line and returns the parsed reply (throws when the game does not answer
+    // within timeout_s seconds).
+    Json Send(const std::string& line, double timeout_s = 60);
+    Json Op(const Json& request, double timeout_s = 60) { return Send(request.dump(), timeout_s); }
+    // Closes stdin and waits for the exit code.
+    int Wait(double timeout_s = 30);
+
+    static std::string Binary();
+    static std::string TempDir(const std::string& tag);
+
+private:
+    int pid_ = -1;
+    int in_fd_ = -1, out_fd_ = -1;
+    std::string buffer_;
+};
+
+}  // namespace kestrow_test
