@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/serial/NrbfSchema.h"
+
+namespace Kestrow {
+
+class PlayerData;
+
+// The saved game as an MS-NRBF stream, in the shape a .NET BinaryFormatter writes for the
+// game's record classes, so either side reads the other's files.
+class SaveFormat {
+public:
+    // The code library named in every save's library record.
+    static constexpr std::string_view kLibraryName = "Kestrow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+    // The stream of data; the view stays valid until the next Write.
+    static std::string_view Write(const PlayerData& data);
+    // The saved game, or null with what was wrong and where in `error`.
+    static std::unique_ptr<PlayerData> Read(std::string_view bytes, std::string& error);
+    // The classes a save may contain.
+    static const engine::nrbf::Schema& Schema();
+};
+
+}  // namespace Kestrow
