@@ -91,7 +91,8 @@ void PhysicsWorld::Impl::AddToWorld(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::RemoveFromWorld(ColliderEntry& e) {
     if (!e.in_world) return;
-    if (btRigidBody* b = e.Body())
+    // The object may be of the other kind than has_body says while it is being swapped.
+    if (btRigidBody* b = btRigidBody::upcast(e.object.get()))
         world->removeRigidBody(b);
     else
         world->removeCollisionObject(e.object.get());

@@ -36,7 +36,7 @@ struct ColliderEntry {
     bool has_body = false;
     BodySettings body;
 
-    btRigidBody* Body() const { return has_body ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+    btRigidBody* Body() const { return has_body ? btRigidBody::upcast(object.get()) : nullptr; }
     bool IsDynamicBody() const { return has_body && !body.kinematic; }
     bool IsConvex() const { return shape.kind != ShapeKind::Mesh && shape.kind != ShapeKind::Heightfield; }
 };
