@@ -87,7 +87,7 @@ void BM_UpdateAllDurability_Floor_ReadStacks(benchmark::State& state) {
     for (auto _ : state) {
         float sum = 0;
         for (const InventoryData& inv : invs)
-            for (const auto& [slot, s] : inv.items) sum += s.durability + static_cast<float>(s.item_id.size());
+            for (const auto& [slot, s] : inv.items) sum += s->durability + static_cast<float>(s->item_id.size());
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 40000);

@@ -1,7 +1,6 @@
 #include "kestrow/save/InventoryData.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "kestrow/data/ItemData.h"
@@ -20,18 +19,25 @@ int InventoryMax(std::string_view item_id) {
     return item ? item->inventory_max : 999;
 }
 
-// Places stacks as the saved map does: both slots are written (an empty side briefly holds a
-// placeholder), then the empty sides are removed. This order decides where in the walking order
-// each stack ends up.
+using StackPtr = std::unique_ptr<InventoryItemData>;
+
+StackPtr MakeStack(const std::string& item_id, int quantity, float durability, const std::string& uid) {
+    return std::make_unique<InventoryItemData>(item_id, quantity, durability, uid);
+}
+
+// Both slots are written first (an empty side as null), then the empty sides are removed. This
+// order decides where in the walking order each stack ends up.
 void SwapStacks(InventoryData& inv1, int slot1, InventoryData& inv2, int slot2) {
-    std::optional<InventoryItemData> s1, s2;
-    if (auto* s = inv1.items.Find(slot1)) s1 = *s;
-    if (auto* s = inv2.items.Find(slot2)) s2 = *s;
-    if (!s1 && !s2) return;
-    inv1.items.Set(slot1, s2 ? *s2 : InventoryItemData{});
-    inv2.items.Set(slot2, s1 ? *s1 : InventoryItemData{});
-    if (!s2) inv1.items.Remove(slot1);
-    if (!s1) inv2.items.Remove(slot2);
+    StackPtr* p1 = inv1.items.Find(slot1);
+    StackPtr* p2 = inv2.items.Find(slot2);
+    StackPtr s1 = p1 ? std::move(*p1) : nullptr;
+    StackPtr s2 = p2 ? std::move(*p2) : nullptr;
+    const bool had1 = s1 != nullptr, had2 = s2 != nullptr;
+    if (!had1 && !had2) return;
+    inv1.items.Set(slot1, std::move(s2));
+    inv2.items.Set(slot2, std::move(s1));
+    if (!had2) inv1.items.Remove(slot1);
+    if (!had1) inv2.items.Remove(slot2);
 }
 
 }  // namespace
@@ -53,49 +59,59 @@ InventoryData* InventoryData::GetEquip(InventoryType type, int player_id) {
 
 bool InventoryData::Exists(const std::string& uid) { return TheStore().exists && TheStore().exists(uid); }
 
+InventoryData InventoryData::Clone() const {
+    InventoryData copy(type, uid);
+    copy.size = size;
+    copy.items.InitHashSize(items.HashSize());
+    for (const auto& [slot, s] : items) copy.items.Set(slot, s ? std::make_unique<InventoryItemData>(*s) : nullptr);
+    copy.items.SetVersion(items.Version());
+    return copy;
+}
+
 const ItemData* InventoryData::GetItem(int slot) const {
-    const InventoryItemData* s = items.Find(slot);
+    const InventoryItemData* s = GetInventoryItem(slot);
     return s ? ItemData::Get(s->item_id) : nullptr;
 }
 
 bool InventoryData::HasItemIn(int slot) const {
-    const InventoryItemData* s = items.Find(slot);
+    const InventoryItemData* s = GetInventoryItem(slot);
     return s && s->quantity > 0;
 }
 
 bool InventoryData::IsItemIn(std::string_view item_id, int slot) const {
-    const InventoryItemData* s = items.Find(slot);
+    const InventoryItemData* s = GetInventoryItem(slot);
     return s && s->item_id == item_id && s->quantity > 0;
 }
 
 int InventoryData::CountItem(std::string_view item_id) const {
     int count = 0;
     for (const auto& [slot, s] : items)
-        if (s.item_id == item_id) count += s.quantity;
+        if (s && s->item_id == item_id) count += s->quantity;
     return count;
 }
 
 int InventoryData::CountItemInGroup(const GroupData* group) const {
     int count = 0;
     for (const auto& [slot, s] : items) {
-        const ItemData* item = ItemData::Get(s.item_id);
-        if (item && item->HasGroup(group)) count += s.quantity;
+        if (!s) continue;
+        const ItemData* item = ItemData::Get(s->item_id);
+        if (item && item->HasGroup(group)) count += s->quantity;
     }
     return count;
 }
 
 const InventoryItemData* InventoryData::GetFirstItemInGroup(const GroupData* group) const {
     for (const auto& [slot, s] : items) {
-        if (s.quantity <= 0) continue;
-        const ItemData* item = ItemData::Get(s.item_id);
-        if (item && item->HasGroup(group)) return &s;
+        if (!s || s->quantity <= 0) continue;
+        const ItemData* item = ItemData::Get(s->item_id);
+        if (item && item->HasGroup(group)) return s.get();
     }
     return nullptr;
 }
 
 int InventoryData::GetFirstEmptySlot() const {
     for (int i = 0; i < size; ++i) {
-        const InventoryItemData* s = items.Find(i);
+        const InventoryItemData* s = GetInventoryItem(i);
         if (!s || s->quantity <= 0) return i;
     }
     return -1;
@@ -103,7 +119,7 @@ int InventoryData::GetFirstEmptySlot() const {
 
 int InventoryData::GetFirstItemSlot(std::string_view item_id, int slot_max) const {
     for (const auto& [slot, s] : items)
-        if (s.item_id == item_id && s.quantity <= slot_max) return slot;
+        if (s && s->item_id == item_id && s->quantity <= slot_max) return slot;
     return GetFirstEmptySlot();
 }
 
@@ -123,7 +139,7 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
     if (quantity <= 0 || slot < 0 || item_id.empty()) return;
     int total = quantity;
     float dura = durability;
-    if (const InventoryItemData* old = items.Find(slot)) {
+    if (const InventoryItemData* old = GetInventoryItem(slot)) {
         if (old->item_id == item_id) {
             total = quantity + old->quantity;
             dura = (quantity * durability + old->quantity * old->durability) / total;
@@ -131,7 +147,7 @@ void InventoryData::AddItemAt(const std::string& item_id, int slot, int quantity
             return;
         }
     }
-    items.Set(slot, InventoryItemData(item_id, total, dura, uid));
+    items.Set(slot, MakeStack(item_id, total, dura, uid));
 }
 
 void InventoryData::RemoveItem(std::string_view item_id, int quantity) {
@@ -143,8 +159,8 @@ void InventoryData::RemoveItem(std::string_view item_id, int quantity) {
     int needed = quantity;
     for (const auto& [slot, s] : items) {
         if (needed <= 0) break;
-        if (s.item_id != item_id || s.quantity <= 0) continue;
-        int take = std::min(needed, s.quantity);
+        if (!s || s->item_id != item_id || s->quantity <= 0) continue;
+        int take = std::min(needed, s->quantity);
         plan.push_back({slot, take});
         needed -= take;
     }
@@ -153,11 +169,11 @@ void InventoryData::RemoveItem(std::string_view item_id, int quantity) {
 
 void InventoryData::RemoveItemAt(int slot, int quantity) {
     if (slot < 0 || quantity < 0) return;
-    const InventoryItemData* s = items.Find(slot);
+    const InventoryItemData* s = GetInventoryItem(slot);
     if (!s || s->quantity <= 0) return;
     int left = s->quantity - quantity;
     if (left <= 0) items.Remove(slot);
-    else items.Set(slot, InventoryItemData(s->item_id, left, s->durability, s->uid));
+    else items.Set(slot, MakeStack(s->item_id, left, s->durability, s->uid));
 }
 
 void InventoryData::SwapItemSlots(int slot1, int slot2) {
@@ -166,7 +182,7 @@ void InventoryData::SwapItemSlots(int slot1, int slot2) {
 }
 
 void InventoryData::AddItemDurability(int slot, float value) {
-    if (InventoryItemData* s = items.Find(slot)) s->durability += value;
+    if (StackPtr* s = items.Find(slot); s && *s) (*s)->durability += value;
 }
 
 void InventoryData::UpdateAllDurability(float game_hours) {
@@ -176,12 +192,13 @@ void InventoryData::UpdateAllDurability(float game_hours) {
     int spent_count = 0;
     const bool equipment = type == InventoryType::Equipment;
     for (auto& [slot, s] : items) {
-        const ItemData* item = ItemData::Get(s.item_id);
+        if (!s) continue;
+        const ItemData* item = ItemData::Get(s->item_id);
         if (!item) continue;
         if (item->durability_type == DurabilityType::Spoilage ||
             (item->durability_type == DurabilityType::UsageTime && equipment))
-            s.durability -= game_hours;
-        if (item->HasDurability() && s.durability <= 0.0f) {
+            s->durability -= game_hours;
+        if (item->HasDurability() && s->durability <= 0.0f) {
             if (spent_count < 8) spent_small[spent_count] = slot;
             else spent_more.push_back(slot);
             ++spent_count;
@@ -189,7 +206,7 @@ void InventoryData::UpdateAllDurability(float game_hours) {
     }
     for (int i = 0; i < spent_count; ++i) {
         int slot = i < 8 ? spent_small[i] : spent_more[i - 8];
-        const InventoryItemData* s = items.Find(slot);
+        const InventoryItemData* s = GetInventoryItem(slot);
         if (!s) continue;
         const ItemData* item = ItemData::Get(s->item_id);
         int quantity = s->quantity;
@@ -201,7 +218,7 @@ void InventoryData::UpdateAllDurability(float game_hours) {
 
 void InventoryData::EquipItem(EquipSlot equip_slot, const std::string& item_id, float durability,
                               const std::string& uid) {
-    items.Set(static_cast<int>(equip_slot), InventoryItemData(item_id, 1, durability, uid));
+    items.Set(static_cast<int>(equip_slot), MakeStack(item_id, 1, durability, uid));
 }
 
 const ItemData* InventoryData::GetEquippedItemData(EquipSlot equip_slot) const {
@@ -210,15 +227,15 @@ const ItemData* InventoryData::GetEquippedItemData(EquipSlot equip_slot) const {
 
 const InventoryItemData* InventoryData::GetEquippedWeapon() const {
     for (const auto& [slot, s] : items) {
-        const ItemData* item = ItemData::Get(s.item_id);
-        if (item && item->IsWeapon()) return &s;
+        const ItemData* item = s ? ItemData::Get(s->item_id) : nullptr;
+        if (item && item->IsWeapon()) return s.get();
     }
     return nullptr;
 }
 
 EquipSlot InventoryData::GetEquippedWeaponSlot() const {
     for (const auto& [slot, s] : items) {
-        const ItemData* item = ItemData::Get(s.item_id);
+        const ItemData* item = s ? ItemData::Get(s->item_id) : nullptr;
         if (item && item->IsWeapon()) return static_cast<EquipSlot>(slot);
     }
     return EquipSlot::None;

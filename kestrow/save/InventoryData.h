@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,12 +19,17 @@ class ItemData;
 // where noted. Every operation is total: bad input does nothing or returns -1/null/0.
 class InventoryData {
 public:
-    engine::DotNetDictionary<int, InventoryItemData> items;
+    // Stacks are held by pointer, as the saved map holds them; a null value reads as an empty slot.
+    engine::DotNetDictionary<int, std::unique_ptr<InventoryItemData>> items;
     InventoryType type = InventoryType::None;
     std::string uid;
     int size = 99;  // usable slots 0..size-1 for empty-slot searches
 
     InventoryData() = default;
+    InventoryData(InventoryData&&) = default;
+    InventoryData& operator=(InventoryData&&) = default;
+    // A deep copy (stacks included).
+    InventoryData Clone() const;
     InventoryData(InventoryType type, std::string uid) : type(type), uid(std::move(uid)) {}
     // Loaders call this after reading; the map is never missing here, so there is nothing to fix.
     void FixData() {}
@@ -41,7 +47,10 @@ public:
     static bool Exists(const std::string& uid);
 
     // Queries.
-    const InventoryItemData* GetInventoryItem(int slot) const { return items.Find(slot); }
+    const InventoryItemData* GetInventoryItem(int slot) const {
+        const auto* p = items.Find(slot);
+        return p ? p->get() : nullptr;
+    }
     const ItemData* GetItem(int slot) const;
     bool HasItemIn(int slot) const;
     bool IsItemIn(std::string_view item_id, int slot) const;
@@ -74,9 +83,9 @@ public:
     // Equipment (slot keys are EquipSlot values).
     void EquipItem(EquipSlot equip_slot, const std::string& item_id, float durability, const std::string& uid);
     void UnequipItem(EquipSlot equip_slot) { items.Remove(static_cast<int>(equip_slot)); }
-    bool HasEquippedItem(EquipSlot equip_slot) const { return items.Contains(static_cast<int>(equip_slot)); }
+    bool HasEquippedItem(EquipSlot equip_slot) const { return GetEquippedItem(equip_slot) != nullptr; }
     const InventoryItemData* GetEquippedItem(EquipSlot equip_slot) const {
-        return items.Find(static_cast<int>(equip_slot));
+        return GetInventoryItem(static_cast<int>(equip_slot));
     }
     const ItemData* GetEquippedItemData(EquipSlot equip_slot) const;
     const InventoryItemData* GetEquippedWeapon() const;

@@ -219,6 +219,22 @@ TEST_F(InventoryDataTest, EquipmentFindsTheFirstWeaponInWalkingOrder) {
     EXPECT_EQ(equip.GetEquippedItemData(EquipSlot::Head), ItemData::Get("hat"));
 }
 
+TEST_F(InventoryDataTest, ANullStackFromASaveReadsAsAnEmptySlot) {
+    inv.items.Set(0, nullptr);
+    inv.AddItemAt("berry", 1, 2, 10, "b");
+    EXPECT_EQ(inv.GetInventoryItem(0), nullptr);
+    EXPECT_FALSE(inv.HasItemIn(0));
+    EXPECT_EQ(inv.GetFirstEmptySlot(), 0);
+    EXPECT_EQ(inv.CountItemInGroup(CatalogStore::FindGroup("food")), 2);
+    inv.UpdateAllDurability(1);
+    inv.RemoveItem("berry", 1);
+    inv.AddItemDurability(0, 1);
+    InventoryData::SwapInventoryItems(&inv, 0, &inv, 1);
+    EXPECT_TRUE(inv.IsItemIn("berry", 0));
+    EXPECT_FALSE(inv.items.Contains(1));
+    EXPECT_EQ(inv.AddItem("stone", 1, 0, ""), 1);
+}
+
 TEST_F(InventoryDataTest, LookupsGoThroughTheSavedGameStore) {
     EXPECT_EQ(InventoryData::Get(InventoryType::Inventory, 0), nullptr);  // no store yet
     std::vector<std::string> asked;
