@@ -29,38 +29,49 @@ Vec2 UiFrame::ToScreen(const Node& n, Vec2 local) {
 void UiFrame::Build() {
     nodes_.clear();
     for (UiCanvas* c : UiCanvas::Sorted()) {
-        c->LayoutTree();
+        c->PlaceRoot();
         UiRect* root = c->Root();
         if (!root) continue;
-        const bool world = c->mode == UiRenderMode::World;
-        UiAffine to_screen;
-        if (!world) {
-            to_screen.m = glm::mat2(c->ScaleFactor());
-            to_screen.t = UiSystem::Get().ScreenSize() * 0.5f;
+        CanvasInfo ci{c, UiAffine{}, c->mode == UiRenderMode::World, c->PixelsPerUnit()};
+        if (!ci.world) {
+            ci.to_screen.m = glm::mat2(c->ScaleFactor());
+            ci.to_screen.t = UiSystem::Get().ScreenSize() * 0.5f;
         }
-        Collect(*c, *root, 1, true, UiClip{}, to_screen, world);
+        Collect(ci, *root, nullptr, 1, true, UiClip{});
     }
 }
 
-void UiFrame::Collect(UiCanvas& canvas, UiRect& rect, float alpha, bool blocks, UiClip clip,
-                      const UiAffine& canvas_to_screen, bool world) {
+void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip) {
     Object* o = rect.object();
     if (!o->activeInHierarchy() || o->IsDestroyed()) return;
-    for (auto& comp : o->Components()) {
-        auto* g = dynamic_cast<UiAlphaGroup*>(comp.get());
+    // Children are laid out as they are visited, so inactive branches cost nothing.
+    rect.Layout(parent, parent ? parent->ToCanvas() : UiAffine{});
+    Node n{o, &rect, ci.canvas, 1, true, clip, UiAffine{}, ci.world, ci.ppu, nullptr, 0, {}};
+    const UiRect::Parts& parts = rect.GetParts();
+    UiText* fit = nullptr;
+    for (uint8_t i = 0; i < parts.graphic_count; ++i) {
+        UiGraphic* g = parts.graphics[i].get();
         if (!g || !g->enabled() || g->IsDestroyed()) continue;
-        alpha *= g->alpha;
-        blocks = blocks && g->blocks_raycasts;
+        n.graphics[n.graphic_count++] = g;
+        if (!n.target && g->raycast_target) n.target = g;
     }
-    Node n{o, &rect, &canvas, alpha, blocks, clip, canvas_to_screen * rect.ToCanvas(), world};
+    if (UiText* t = parts.fitting_text.get(); t && t->fit_height && t->enabled()) fit = t;
+    if (UiAlphaGroup* a = parts.group.get(); a && a->enabled() && !a->IsDestroyed()) {
+        alpha *= a->alpha;
+        blocks = blocks && a->blocks_raycasts;
+    }
+    const UiMask* m = parts.mask.get();
+    const bool mask = m && m->enabled() && !m->IsDestroyed();
     // Texts that size themselves do it now, before anything below them is placed.
-    if (auto* t = o->GetComponent<UiText>(); t && t->fit_height) {
-        t->FitHeight(canvas.PixelsPerUnit());
-        rect.Recalculate();
-        n.to_screen = canvas_to_screen * rect.ToCanvas();
+    if (fit) {
+        fit->FitHeight(ci.ppu);
+        rect.Layout(parent, parent ? parent->ToCanvas() : UiAffine{});
     }
+    n.alpha = alpha;
+    n.blocks = blocks;
+    n.to_screen = ci.to_screen * rect.ToCanvas();
     nodes_.push_back(n);
-    if (auto* m = o->GetComponent<UiMask>(); m && m->enabled()) {
+    if (mask) {
         const Vec2 lo = rect.RectMin(), hi = rect.RectMax();
         Vec2 mn(INFINITY), mx(-INFINITY);
         for (Vec2 p : {lo, Vec2(hi.x, lo.y), hi, Vec2(lo.x, hi.y)}) {
@@ -75,8 +86,9 @@ void UiFrame::Collect(UiCanvas& canvas, UiRect& rect, float alpha, bool blocks, 
         clip = UiClip{true, mn, mx};
     }
     for (Transform* ch : o->transform().children()) {
-        UiRect* r = ch->object()->GetComponent<UiRect>();
-        if (r) Collect(canvas, *r, alpha, blocks, clip, canvas_to_screen, world);
+        Object* co = ch->object();
+        if (!co->activeSelf()) continue;
+        if (UiRect* r = co->GetComponent<UiRect>()) Collect(ci, *r, &rect, alpha, blocks, clip);
     }
 }
 
@@ -84,7 +96,7 @@ std::vector<UiHit> UiFrame::Raycast(Vec2 screen) const {
     std::vector<UiHit> hits;
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
         const Node& n = *it;
-        if (!n.blocks || !n.clip.Contains(screen)) continue;
+        if (!n.target || !n.blocks || !n.clip.Contains(screen)) continue;
         Vec2 local;
         float distance = 0;
         if (n.world) {
@@ -98,12 +110,7 @@ std::vector<UiHit> UiFrame::Raycast(Vec2 screen) const {
         }
         const Vec2 lo = n.rect->RectMin(), hi = n.rect->RectMax();
         if (local.x < lo.x || local.y < lo.y || local.x > hi.x || local.y > hi.y) continue;
-        for (auto& comp : n.object->Components()) {
-            auto* g = dynamic_cast<UiGraphic*>(comp.get());
-            if (!g || !g->raycast_target || !g->enabled() || g->IsDestroyed()) continue;
-            hits.push_back(UiHit{g, n.object, n.canvas, distance});
-            break;
-        }
+        hits.push_back(UiHit{n.target, n.object, n.canvas, distance});
     }
     return hits;
 }
@@ -111,13 +118,12 @@ std::vector<UiHit> UiFrame::Raycast(Vec2 screen) const {
 void UiFrame::Draw(UiDrawList& out) {
     for (const Node& n : nodes_) {
         if (n.alpha <= 0) continue;
-        for (auto& comp : n.object->Components()) {
-            auto* g = dynamic_cast<UiGraphic*>(comp.get());
-            if (!g || !g->enabled() || g->IsDestroyed()) continue;
+        for (uint8_t gi = 0; gi < n.graphic_count; ++gi) {
+            UiGraphic* g = n.graphics[gi];
             const Color c(g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b, g->color.a * g->tint.a);
             if (c.a * n.alpha <= 0) continue;
             scratch_.Clear();
-            g->Build(scratch_, n.rect->RectMin(), n.rect->RectMax(), n.canvas->PixelsPerUnit());
+            g->Build(scratch_, n.rect->RectMin(), n.rect->RectMax(), n.ppu);
             if (scratch_.indices.empty()) continue;
             const Image* tex = g->Texture();
             const bool alpha_only = g->AlphaOnly();

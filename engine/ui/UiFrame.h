@@ -41,6 +41,10 @@ public:
         UiClip clip;
         UiAffine to_screen;  // screen canvases: element space to pixels
         bool world;          // world canvas: project every point instead
+        float ppu;           // screen pixels per canvas unit
+        UiGraphic* target;   // the graphic that takes hits, if any
+        uint8_t graphic_count;
+        UiGraphic* graphics[4];
     };
 
     // Lays every canvas out and collects its elements.
@@ -53,8 +57,13 @@ public:
     static Vec2 ToScreen(const Node& n, Vec2 local);
 
 private:
-    void Collect(UiCanvas& canvas, UiRect& rect, float alpha, bool blocks, UiClip clip, const UiAffine& canvas_to_screen,
-                 bool world);
+    struct CanvasInfo {
+        UiCanvas* canvas;
+        UiAffine to_screen;
+        bool world;
+        float ppu;
+    };
+    void Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip);
     std::vector<Node> nodes_;
     UiGeometry scratch_;
 };

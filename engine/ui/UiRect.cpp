@@ -2,7 +2,11 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiMask.h"
+#include "engine/ui/UiText.h"
 
 namespace engine {
 
@@ -100,6 +104,8 @@ void UiRect::SetWorldPosition(const Vec3& p) {
 void UiRect::Recalculate() {
     // Ancestors first, so every size this element depends on is fresh.
     UiRect* parent = ParentRect();
+    const UiCanvas* own = object()->GetComponent<UiCanvas>();
+    if (own && own->IsRoot()) parent = nullptr;
     if (parent) {
         const_cast<UiRect*>(parent)->Recalculate();
         Layout(parent, parent->to_canvas_);
@@ -110,10 +116,9 @@ void UiRect::Recalculate() {
 
 void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
     Transform& tr = object()->transform();
-    const UiCanvas* canvas = object()->GetComponent<UiCanvas>();
-    const bool root = !parent || (canvas && canvas->IsRoot());
-    if (root) {
-        size_ = canvas ? canvas->RootSize(*this) : size_delta;
+    if (!parent) {
+        const UiCanvas* canvas = object()->GetComponent<UiCanvas>();
+        size_ = canvas && canvas->IsRoot() ? canvas->RootSize(*this) : size_delta;
         to_canvas_ = UiAffine{};
         return;
     }
@@ -126,13 +131,46 @@ void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
     const Vec3 s = tr.localScale();
     const Quat& q = tr.localRotation();
     // Rotation about z only: the angle of the rotated x axis in the xy plane.
-    const Vec3 x_axis = q * Vec3(1, 0, 0);
-    const float angle = std::atan2(x_axis.y, x_axis.x);
-    const float c = std::cos(angle), sn = std::sin(angle);
+    float c = 1, sn = 0;
+    if (q.x != 0 || q.y != 0 || q.z != 0) {
+        const Vec3 x_axis = q * Vec3(1, 0, 0);
+        const float angle = std::atan2(x_axis.y, x_axis.x);
+        c = std::cos(angle);
+        sn = std::sin(angle);
+    }
     UiAffine local;
     local.m = glm::mat2(Vec2(c * s.x, sn * s.x), Vec2(-sn * s.y, c * s.y));
     local.t = pos;
     to_canvas_ = parent_to_canvas * local;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+const UiRect::Parts& UiRect::GetParts() {
+    const auto& comps = object()->Components();
+    bool stale = !parts_.built || parts_.component_count != comps.size();
+    for (uint8_t i = 0; i < parts_.graphic_count && !stale; ++i) stale = !parts_.graphics[i];
+    if (!stale && parts_.group.IsDead()) stale = true;
+    if (!stale && parts_.mask.IsDead()) stale = true;
+    if (!stale) return parts_;
+    parts_ = Parts{};
+    for (auto& comp : comps) {
+        Component* c = comp.get();
+        if (c == this) continue;
+        if (auto* g = dynamic_cast<UiGraphic*>(c)) {
+            if (parts_.graphic_count < 4) parts_.graphics[parts_.graphic_count++] = g;
+            if (auto* t = dynamic_cast<UiText*>(g)) parts_.fitting_text = t;
+        } else if (auto* a = dynamic_cast<UiAlphaGroup*>(c)) {
+            if (!parts_.group) parts_.group = a;
+        } else if (auto* m = dynamic_cast<UiMask*>(c)) {
+            if (!parts_.mask) parts_.mask = m;
+        }
+    }
+    parts_.component_count = comps.size();
+    parts_.built = true;
+    return parts_;
 }
 
 }  // namespace engine

@@ -5,7 +5,11 @@
 namespace engine {
 
 class TypeBuilder;
+class UiAlphaGroup;
 class UiCanvas;
+class UiGraphic;
+class UiMask;
+class UiText;
 
 // 2D affine map (column-major 3x3 without the last row): p' = m * p + t.
 struct UiAffine {
@@ -44,10 +48,11 @@ public:
     void SetSize(Vec2 size);
     void SetPivot(Vec2 p) { pivot = p; }
 
-    // The rectangle in its own space (origin at the pivot), from the current layout.
+    // Size from the current fields (walks up to the canvas).
     Vec2 Size() const;
-    Vec2 RectMin() const { return -pivot * Size(); }
-    Vec2 RectMax() const { return (Vec2(1) - pivot) * Size(); }
+    // The rectangle in its own space (origin at the pivot), as of the last layout.
+    Vec2 RectMin() const { return -pivot * size_; }
+    Vec2 RectMax() const { return (Vec2(1) - pivot) * size_; }
 
     // Local position as the transform holds it: the pivot in the parent's space.
     Vec3 LocalPosition() const;
@@ -66,8 +71,21 @@ public:
     void Layout(const UiRect* parent, const UiAffine& parent_to_canvas);
     Vec2 CachedSize() const { return size_; }
 
+    // The interface parts on this element, found once and kept until its components change.
+    struct Parts {
+        Ref<UiGraphic> graphics[4];
+        uint8_t graphic_count = 0;
+        Ref<UiAlphaGroup> group;
+        Ref<UiMask> mask;
+        Ref<UiText> fitting_text;  // a text that sizes this element
+        size_t component_count = 0;
+        bool built = false;
+    };
+    const Parts& GetParts();
+
 private:
     Vec2 ParentSize() const;
+    Parts parts_;
     Vec2 size_{100, 100};
     UiAffine to_canvas_;
 };
