@@ -43,7 +43,10 @@ void MakeCurrent(std::unique_ptr<PlayerData> data, const std::string& file_loade
     TheCurrent().file_loaded = file_loaded;
 }
 
-std::string SlotFile(const std::string& slot) { return slot + PlayerData::kExtension; }
+// The slot's file name, or "" (which nothing accepts) for an invalid slot name.
+std::string SlotFile(const std::string& slot) {
+    return SaveTool::IsValidFilename(slot) ? slot + PlayerData::kExtension : std::string();
+}
 
 template <class V>
 V* FindRecord(PlayerData::Records<V>& map, std::string_view uid) {

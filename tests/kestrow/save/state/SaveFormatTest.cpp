@@ -90,8 +90,8 @@ TEST(SaveFormat, PopulatedGameRoundTripsWithEveryField) {
     pc->AddPet("pet_uid", "wolf");
     pc->crafted_count.Set("campfire", 2);
     InventoryData* inv = d.GetInventory(InventoryType::Storage, "chest");
-    inv->items.Set(3, InventoryItemData("wood", 5, 0, ""));
-    inv->items.Set(1, InventoryItemData("axe", 1, 12.5f, "u1"));
+    inv->AddItemAt("wood", 3, 5, 0, "");
+    inv->AddItemAt("axe", 1, 1, 12.5f, "u1");
     inv->items.Remove(3);
     d.AddDroppedItem("wood", "Game", Vector3Data(1, 2, 3), 4, 0.5f, "drop1");
     d.AddConstruction("campfire", "Game", Vector3Data(4, 0, 4), QuaternionData(0, 1, 0, 0), 100);
@@ -126,7 +126,7 @@ TEST(SaveFormat, PopulatedGameRoundTripsWithEveryField) {
     InventoryData* binv = back->inventories.Find("chest")->get();
     EXPECT_EQ(binv->type, InventoryType::Storage);
     EXPECT_EQ(binv->items.Count(), 1);
-    EXPECT_EQ(binv->items.Find(1)->durability, 12.5f);
+    EXPECT_EQ(binv->GetInventoryItem(1)->durability, 12.5f);
     EXPECT_EQ(binv->items.HashSize(), inv->items.HashSize());
     EXPECT_EQ(binv->items.Version(), inv->items.Version());
     EXPECT_EQ(back->GetDroppedItem("drop1")->pos, Vector3Data(1, 2, 3));

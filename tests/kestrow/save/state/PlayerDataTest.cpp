@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveTool.h"
+
+using namespace Kestrow;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SavedGame : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(KESTROW_BINARY_DIR) / "save_state" /
+               testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        SaveTool::SetFolder(dir_.string());
+        engine::Settings::Open("");
+        engine::Settings::DeleteAll();
+        engine::Log::Clear();
+        PlayerData::Unload();
+    }
+    void TearDown() override { PlayerData::Unload(); }
+
+    std::string Slot(const std::string& name) { return (dir_ / (name + ".kestrow")).string(); }
+    void Scribble(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(SavedGame, FirstStartWithoutSettingsCreatesTheSlotPlayerInMemoryOnly) {
+    PlayerData* d = PlayerData::LoadLast();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->filename, "player");
+    EXPECT_EQ(PlayerData::FileLoaded(), "player");
+    EXPECT_EQ(d->day, 1);
+    EXPECT_EQ(d->day_time, 6.0f);
+    EXPECT_TRUE(d->IsNewGame());
+    EXPECT_TRUE(PlayerData::IsLoaded());
+    EXPECT_FALSE(fs::exists(Slot("player")));
+}
+
+TEST_F(SavedGame, SaveWritesTheSlotAndRemembersItAndLoadOfTheCurrentSlotReadsNothing) {
+    PlayerData* d = PlayerData::NewGame("a");
+    d->day = 5;
+    d->Save();
+    EXPECT_TRUE(PlayerData::HasSave("a"));
+    EXPECT_EQ(PlayerData::GetLastSave(), "a");
+    EXPECT_EQ(engine::Settings::GetString("last_save_kestrow"), "a");
+    EXPECT_TRUE(d->IsVersionValid());
+
+    Scribble(Slot("a"), "garbage");
+    EXPECT_EQ(PlayerData::Load("a"), d);  // already current: the file is not read again
+    EXPECT_FALSE(engine::Log::Contains("Error Loading Data"));
+
+    d->Save();
+    PlayerData::Unload();
+    PlayerData* again = PlayerData::Load("a");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->day, 5);
+    EXPECT_EQ(again->filename, "a");
+
+    // A missing slot leaves no current game, then AutoLoad starts one under that name.
+    EXPECT_EQ(PlayerData::Load("b"), nullptr);
+    EXPECT_EQ(PlayerData::Get(), nullptr);
+    EXPECT_EQ(PlayerData::AutoLoad("b")->filename, "b");
+}
+
+TEST_F(SavedGame, DeletingTheCurrentSlotLeavesAFreshGameUnderTheSameName) {
+    PlayerData* d = PlayerData::NewGame("a");
+    d->day = 9;
+    d->day_time = 20;
+    d->Save();
+    PlayerData::Delete("a");
+    EXPECT_FALSE(fs::exists(Slot("a")));
+    ASSERT_TRUE(PlayerData::Get());
+    EXPECT_EQ(PlayerData::Get()->day, 1);
+    EXPECT_EQ(PlayerData::Get()->day_time, 6.0f);
+    EXPECT_EQ(PlayerData::FileLoaded(), "a");
+}
+
+TEST_F(SavedGame, AnUnreadableSlotIsSetAsideBeforeANewGameTakesItsName) {
+    Scribble(Slot("player"), "not a save at all");
+    PlayerData* d = PlayerData::AutoLoad("player");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(engine::Log::Contains("Error Loading Data "));
+    EXPECT_TRUE(engine::Log::Contains("player.kestrow.damaged"));
+    EXPECT_FALSE(fs::exists(Slot("player")));
+    EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged").value_or(""), "not a save at all");
+    // A second damaged file does not replace the first one.
+    PlayerData::Unload();
+    Scribble(Slot("player"), "also broken");
+    PlayerData::NewGame("player");
+    EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged.1").value_or(""), "also broken");
+    EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged").value_or(""), "not a save at all");
+}
+
+TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
+    PlayerData* d = PlayerData::NewGame("ok");
+    for (std::string name : {"", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape"}) {
+        EXPECT_FALSE(SaveTool::IsValidFilename(name)) << name;
+        PlayerData::Save(name, d);
+        EXPECT_FALSE(PlayerData::HasSave(name)) << name;
+        PlayerData::SetLastSave(name);
+    }
+    EXPECT_EQ(PlayerData::GetLastSave(), "player");
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.kestrow"));
+    EXPECT_TRUE(SaveTool::IsValidFilename("slot 2 (copy)"));
+}
+
+TEST_F(SavedGame, AFailedWriteIsLoggedKeepsTheGameAndStillRemembersTheSlot) {
+    PlayerData* d = PlayerData::NewGame("a");
+    // A folder where the slot file should be: the final rename cannot replace it.
+    fs::create_directories(dir_ / "a.kestrow" / "inside");
+    d->day = 3;
+    d->Save();
+    EXPECT_TRUE(engine::Log::Contains("Error Saving Data "));
+    EXPECT_EQ(PlayerData::Get(), d);
+    EXPECT_EQ(d->day, 3);
+    EXPECT_EQ(PlayerData::GetLastSave(), "a");
+    EXPECT_TRUE(fs::is_directory(dir_ / "a.kestrow" / "inside"));
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "a.kestrow");
+}
+
+TEST_F(SavedGame, AFileFromBeforeRegrowthExistedLoadsWithAnEmptyRegrowthMap) {
+    fs::copy_file(fs::path(KESTROW_SOURCE_DIR) / "tests/engine/serial/data/sample.kestrow", Slot("old"));
+    PlayerData* d = PlayerData::Load("old");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->world_regrowth.Empty());
+    EXPECT_FALSE(d->HasWorldRegrowth("x"));
+    EXPECT_EQ(d->world_seed, 12345);
+    EXPECT_EQ(SaveTool::GetAllSave(".kestrow"), std::vector<std::string>{"old.kestrow"});
+}
+
+TEST_F(SavedGame, RecordOperationsFollowTheirRules) {
+    PlayerData* d = PlayerData::NewGame("a");
+    EXPECT_EQ(d->GetInventory(InventoryType::Inventory, ""), nullptr);
+    EXPECT_TRUE(d->inventories.Empty());
+    InventoryData* inv = d->GetInventory(InventoryType::Inventory, 0);
+    EXPECT_EQ(inv->uid, "player_0");
+    EXPECT_EQ(inv->size, 99);
+    EXPECT_EQ(d->GetEquipInventory(InventoryType::Equipment, 0)->uid, "player_equip_0");
+    EXPECT_TRUE(d->HasInventory(0) && d->HasEquipInventory(0) && !d->HasInventory(""));
+
+    d->SetCharacterPosition("npc", "Game", Vector3Data(1, 2, 3), QuaternionData(0, 0, 0, 1));
+    ASSERT_TRUE(d->GetSceneObject("npc"));
+    EXPECT_EQ(d->GetSceneObject("npc")->pos, Vector3Data(1, 2, 3));
+    d->SetCharacterPosition("npc", "Cave", Vector3Data(4, 5, 6), QuaternionData(0, 0, 0, 1));
+    EXPECT_EQ(d->scene_objects.Count(), 1);
+    EXPECT_EQ(d->GetSceneObject("npc")->scene, "Cave");
+    EXPECT_EQ(d->GetOrCreateSceneObject("", "Game"), nullptr);
+    TrainedCharacterData* pet = d->AddCharacter("wolf", "Game", Vector3Data(), QuaternionData());
+    d->SetCharacterPosition(pet->uid, "Cave", Vector3Data(7, 7, 7), QuaternionData(0, 1, 0, 0));
+    EXPECT_EQ(pet->scene, "Cave");
+    EXPECT_EQ(d->scene_objects.Count(), 1);
+    EXPECT_GE(pet->uid.size(), 11u);
+    EXPECT_LE(pet->uid.size(), 16u);
+
+    d->AddDroppedItem("wood", "Game", Vector3Data(), 1, 0, "u");
+    d->AddDroppedItem("stone", "Game", Vector3Data(), 2, 0, "u");
+    EXPECT_EQ(d->dropped_items.Count(), 1);
+    EXPECT_EQ(d->GetDroppedItem("u")->item_id, "stone");
+    d->AddPlant("berry", "Game", Vector3Data(), QuaternionData(), 0);
+    std::string plant = d->sowed_plants.begin()->first;
+    d->GrowPlant(plant, 2);
+    d->GrowPlant("none", 5);
+    EXPECT_EQ(d->GetSowedPlant(plant)->growth_stage, 2);
+
+    d->RemoveObject("");
+    d->HideObject("");
+    d->SetCustomInt("", 4);
+    EXPECT_TRUE(d->removed_objects.Empty() && d->hidden_objects.Empty() && d->unique_ids.Empty());
+    d->SetCustomInt("x_fuel", 3);
+    d->SetCustomFloat("x_fuel", 1.5f);
+    d->SetCustomString("x_fuel", "s");
+    d->RemoveAllCustom("x_fuel");
+    EXPECT_FALSE(d->HasCustomInt("x_fuel") || d->HasCustomFloat("x_fuel") || d->HasCustomString("x_fuel"));
+    EXPECT_EQ(d->GetCustomString("none"), "");
+
+    d->day = 3;
+    d->day_time = 7.5f;
+    EXPECT_EQ(d->GetTotalTime(), 55.5f);
+}
+
+TEST_F(SavedGame, CharacterCountersBonusesAndAttributesKeepTheirRules) {
+    PlayerCharacterData* pc = PlayerData::NewGame("a")->GetPlayerCharacter(0);
+    EXPECT_EQ(PlayerCharacterData::Get(0), pc);
+    pc->AddCraftCount("axe", 3);
+    EXPECT_TRUE(engine::Log::Contains("else ?????????? axe value 3"));
+    pc->AddCraftCount("axe", -5);
+    EXPECT_TRUE(engine::Log::Contains("if ?????????? axe value -5"));
+    EXPECT_FALSE(pc->crafted_count.Contains("axe"));
+    EXPECT_EQ(pc->GetCraftCount("axe"), 0);
+    pc->AddKillCount("wolf", 2);
+    pc->AddKillCount("", 2);
+    EXPECT_EQ(pc->GetKillCount("wolf"), 2);
+    EXPECT_EQ(pc->kill_count.Count(), 1);
+
+    pc->AddTimedBonus(BonusType::SpeedBoost, 2.0f, 10);
+    pc->AddTimedBonus(BonusType::SpeedBoost, 9.0f, 5);  // shorter: the old bonus stays
+    EXPECT_EQ(pc->GetTotalTimedBonus(BonusType::SpeedBoost), 2.0f);
+    pc->AddTimedBonus(BonusType::SpeedBoost, 3.0f, 12);
+    EXPECT_EQ(pc->GetTotalTimedBonus(BonusType::SpeedBoost), 3.0f);
+    pc->timed_bonus_effects.Find(BonusType::SpeedBoost)->get()->time = 0;
+    EXPECT_EQ(pc->GetTotalTimedBonus(BonusType::SpeedBoost), 0.0f);
+
+    pc->SetAttributeValue(AttributeType::Health, 150, 100);
+    EXPECT_EQ(pc->GetAttributeValue(AttributeType::Health), 100);
+    pc->AddAttributeValue(AttributeType::Hunger, -5, 100);
+    EXPECT_EQ(pc->GetAttributeValue(AttributeType::Hunger), 0);
+    pc->AddAttributeValue1(AttributeType::Thirst, 12.5f, 100);
+    EXPECT_TRUE(engine::Log::Contains("  12.5"));
+    EXPECT_FALSE(pc->IsIDUnlocked("bow"));
+    pc->UnlockID("bow");
+    EXPECT_TRUE(pc->IsIDUnlocked("bow"));
+}
+
+// A writer killed at any moment of a save leaves the old file or the new one, never half.
+TEST_F(SavedGame, KillingTheWriterMidSaveAlwaysLeavesALoadableSlot) {
+    PlayerData* d = PlayerData::NewGame("crash");
+    for (int i = 0; i < 20000; ++i)
+        d->AddDroppedItem("wood", "Game", Vector3Data(float(i), 0, 0), i, 0, "drop" + std::to_string(i));
+    ASSERT_TRUE(SaveTool::SaveFile("crash.kestrow", *d));
+    std::mt19937 rng(7);
+    int killed_mid_write = 0;
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 0;; ++n) {
+                d->day = n;
+                SaveTool::SaveFile("crash.kestrow", *d);
+            }
+        }
+        ::usleep(std::uniform_int_distribution<int>(1000, 40000)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().string().find(".tmp") != std::string::npos) {
+                ++killed_mid_write;
+                fs::remove(e.path());
+            }
+        SaveTool::LoadStatus st;
+        auto back = SaveTool::LoadFile("crash.kestrow", &st);
+        ASSERT_EQ(st, SaveTool::LoadStatus::Ok) << "round " << round;
+        EXPECT_EQ(back->dropped_items.Count(), 20000);
+    }
+    EXPECT_GT(killed_mid_write, 0);  // the kills did land inside writes
+}
