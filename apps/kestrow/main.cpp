@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 
@@ -34,8 +36,28 @@ int main(int argc, char** argv) {
     engine::TemplateLibrary::SetRoot(cfg.content_dir + "/templates");
     engine::SceneManager::SetRoot(cfg.content_dir + "/scenes");
 
+    std::unique_ptr<engine::Platform> platform;
+    if (cfg.headless) {
+        platform = engine::Platform::CreateHeadless(cfg.fixed_dt);
+    } else {
+        engine::PlatformOptions options;
+        options.max_fps = cfg.max_fps;
+        std::string error;
+        platform = engine::Platform::CreateWindowed(options, &error);
+        if (!platform) {
+            std::fprintf(stderr, "kestrow: cannot open a window (%s); run with --headless to play without one\n",
+                         error.c_str());
+            return 2;
+        }
+    }
+    if (!args.screenshot.empty() && cfg.headless) {
+        std::fprintf(stderr, "kestrow: --screenshot needs a window; it cannot be used with --headless\n");
+        return 2;
+    }
+    auto host = std::make_unique<engine::PlatformHost>(std::move(platform));
+    engine::PlatformHost* platform_host = host.get();
     engine::Engine& eng = engine::Engine::Get();
-    eng.Configure(cfg, std::make_unique<engine::HeadlessHost>(cfg.fixed_dt));
+    eng.Configure(cfg, std::move(host));
 
     std::string first = cfg.scene;
     if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList()[0];
@@ -44,5 +66,13 @@ int main(int argc, char** argv) {
                      cfg.content_dir.c_str());
         return 1;
     }
-    return eng.Run();
+    int rc = eng.Run();
+    if (!args.screenshot.empty()) {
+        std::string error;
+        if (!platform_host->GetPlatform().GetRenderer().SaveScreenshot(args.screenshot, &error)) {
+            std::fprintf(stderr, "kestrow: screenshot not written: %s\n", error.c_str());
+            rc = rc ? rc : 1;
+        }
+    }
+    return rc;
 }

@@ -49,11 +49,6 @@ void Engine::Frame() {
         last_settings_flush_ = Time::realtimeSinceStartup();
     }
     if (after_frame) after_frame();
-    if (!host_->Headless() && config_.max_fps > 0) {
-        double budget = 1.0 / config_.max_fps;
-        double spent = host_->Now() - now;
-        if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
-    }
 }
 
 void Engine::RegisterConsoleOps() {

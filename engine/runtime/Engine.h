@@ -12,7 +12,7 @@ struct EngineConfig {
     long frames = -1;  // run this many frames, then exit; -1 runs until quit
     bool control = false;
     double fixed_dt = 1.0 / 60.0;
-    double max_fps = 0;  // 0: vsync only
+    double max_fps = 0;  // 0: vsync only; the host paces frames in Present
     std::string content_dir;
     std::string data_dir;
     std::string scene;  // empty: the first scene of the build list
