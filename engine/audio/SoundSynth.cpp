@@ -1,6 +1,7 @@
 #include "engine/audio/SoundSynth.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,7 +21,11 @@ float Num(const Json& j, const char* key, float def, float lo, float hi, const s
     if (!v.is_number()) throw Error(where + key + ": expected a number");
     float f = v.get<float>();
     if (!std::isfinite(f) || f < lo || f > hi)
-        throw Error(where + key + ": " + v.dump() + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+    {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g..%g", lo, hi);
+        throw Error(where + key + ": " + v.dump() + " is outside " + range);
+    }
     return f;
 }
 
@@ -173,7 +178,7 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
             const Json& t = p["tracks"][ti];
             std::string where = "tracks[" + std::to_string(ti) + "].";
             Voice base = ParseVoice(t, where, 0);
-            float bpm = Num(t, "bpm", 100, 20, 400, where);
+            float bpm = Num(t, "bpm", 100, 20, 1200, where);
             float beats = Num(t, "beats", 0.5f, 0.0625f, 16, where);
             float gate = Num(t, "gate", 0.9f, 0.05f, 1, where);
             if (!t.contains("notes") || !t["notes"].is_string()) throw Error(where + "notes: expected a string");

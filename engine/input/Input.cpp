@@ -92,7 +92,7 @@ Vec2 Input::PadStick(bool right) {
 
 Vec2 Input::ScreenSize() { return S().screen; }
 
-void Input::BeginFrame() {
+void Input::EndFrame() {
     auto& s = S();
     s.down.reset();
     s.up.reset();

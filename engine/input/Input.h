@@ -24,8 +24,10 @@ struct Touch {
 
 // The input of the current frame. The platform feeds it from its events and tests or the
 // automation console inject the same calls, so game code cannot tell them apart.
-// Edges (went down, went up) last from one BeginFrame to the next; a press and a release
-// inside one frame both count.
+// Edges (went down, went up) and deltas collect until EndFrame, which runs once the frame
+// has read them: events polled at the start of a frame and presses injected between frames
+// (the automation console) are both seen by the next frame. A press and a release inside
+// one frame both count.
 class Input {
 public:
     // Queries.
@@ -69,7 +71,7 @@ public:
     static Vec2 ScreenSize();
 
     // Feeding (platform, tests, console).
-    static void BeginFrame();  // clears this frame's edges and deltas
+    static void EndFrame();  // clears this frame's edges and deltas
     static void InjectKey(Key key, bool down);
     static void InjectMouseMove(Vec2 position);
     static void InjectMouseMotion(Vec2 delta);  // relative motion while locked

@@ -12,7 +12,6 @@ public:
     }
     bool Headless() const override { return true; }
     bool PumpEvents() override {
-        Input::BeginFrame();
         return true;
     }
     void Present() override {}

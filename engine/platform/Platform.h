@@ -25,8 +25,7 @@ class Platform {
 public:
     virtual ~Platform() = default;
     virtual bool Headless() const = 0;
-    // Starts the input frame (Input::BeginFrame) and feeds it this frame's events. False
-    // once the user closed the window.
+    // Feeds this frame's events into Input. False once the user closed the window.
     virtual bool PumpEvents() = 0;
     // Shows the rendered frame and waits out the frame-rate cap.
     virtual void Present() = 0;

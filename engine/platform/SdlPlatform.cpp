@@ -93,7 +93,6 @@ public:
     bool Headless() const override { return false; }
 
     bool PumpEvents() override {
-        Input::BeginFrame();
         ApplyCursor();
         SDL_Event e;
         while (SDL_PollEvent(&e)) Handle(e);

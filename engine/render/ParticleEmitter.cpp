@@ -91,7 +91,8 @@ void ParticleEmitter::Simulate(float dt) {
         int n = static_cast<int>(pending_);
         pending_ -= n;
         Emit(n);
-        if (clock_ >= s.duration) {
+        // A burst-only effect has nothing more to emit after its burst.
+        if (clock_ >= s.duration || (!s.loop && s.rate <= 0)) {
             if (s.loop) clock_ = 0;
             else playing_ = false;
         }

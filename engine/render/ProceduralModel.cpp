@@ -1,0 +1,80 @@
+#include "engine/render/ProceduralModel.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Models.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+namespace {
+
+std::string Key(const Color& c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
+    return buf;
+}
+
+// One material per colour, so a herd shares them and draws in a few batches.
+MaterialPtr Shared(const MaterialPtr& m) {
+    static std::map<std::string, MaterialPtr> cache;
+    auto& slot = cache[m->name + "|" + Key(m->color)];
+    if (!slot) slot = m;
+    return slot;
+}
+
+}  // namespace
+
+void ProceduralModel::Reflect(TypeBuilder& t) {
+    t.Field("model", &ProceduralModel::model)
+        .Field("color", &ProceduralModel::color)
+        .Field("detail", &ProceduralModel::detail)
+        .Field("body", &ProceduralModel::body)
+        .Field("leg_length", &ProceduralModel::leg_length)
+        .Field("head_size", &ProceduralModel::head_size);
+}
+
+void ProceduralModel::Awake() {
+    if (built_) return;
+    built_ = true;
+    Model m;
+    if (model == "person") {
+        m = models::Person(color, detail);
+    } else if (model == "bird") {
+        m = models::Bird(color);
+    } else {
+        if (model != "animal") Log::Warning("ProceduralModel on " + object()->name + ": unknown model \"" + model + "\", using animal");
+        models::AnimalLook look;
+        look.fur = color;
+        look.detail = detail;
+        look.body = body;
+        look.leg_length = leg_length;
+        look.head_size = head_size;
+        // Part meshes are shared per distinct shape.
+        char kind[96];
+        std::snprintf(kind, sizeof kind, "animal %.2f %.2f %.2f %.2f %.2f", body.x, body.y, body.z, leg_length, head_size);
+        m = models::Animal(look, kind);
+    }
+    std::vector<Object*> made(m.parts.size(), nullptr);
+    for (size_t i = 0; i < m.parts.size(); ++i) {
+        const ModelPart& p = m.parts[i];
+        Transform* parent = p.parent >= 0 && made[p.parent] ? &made[p.parent]->transform() : &transform();
+        Object* o = Object::Create(p.name, parent);
+        o->layer = object()->layer;
+        o->transform().SetLocalPosition(p.position);
+        o->transform().SetLocalRotation(p.rotation);
+        o->transform().SetLocalScale(p.scale);
+        if (p.mesh) {
+            auto* r = o->AddComponent<MeshRenderer>();
+            r->SetMesh(p.mesh);
+            r->SetMaterials({Shared(m.materials[p.material])});
+        }
+        made[i] = o;
+    }
+}
+
+KESTROW_REGISTER_COMPONENT(ProceduralModel);
+
+}  // namespace engine
