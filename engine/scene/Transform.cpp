@@ -7,15 +7,22 @@
 namespace engine {
 namespace {
 uint64_t g_latest_version = 1;
+std::vector<Transform*>* g_change_log = nullptr;
 uint64_t NextVersion() { return ++g_latest_version; }
 }  // namespace
 
 uint64_t Transform::LatestVersion() { return g_latest_version; }
+void Transform::SetChangeLog(std::vector<Transform*>* log) { g_change_log = log; }
+
+void Transform::Bump() {
+    version_ = NextVersion();
+    if (g_change_log) g_change_log->push_back(this);
+}
 
 void Transform::MarkDirty() {
     // A dirty node's descendants are all dirty already, so the walk can stop there.
     if (dirty_) {
-        version_ = NextVersion();
+        Bump();
         return;
     }
     std::vector<Transform*> stack{this};
@@ -23,10 +30,10 @@ void Transform::MarkDirty() {
         Transform* t = stack.back();
         stack.pop_back();
         t->dirty_ = true;
-        t->version_ = NextVersion();
+        t->Bump();
         for (Transform* c : t->children_)
             if (!c->dirty_) stack.push_back(c);
-            else c->version_ = NextVersion();
+            else c->Bump();
     }
 }
 

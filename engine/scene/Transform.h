@@ -70,12 +70,16 @@ public:
     uint64_t Version() const { return version_; }
     // The newest version handed to any transform: when it has not changed, nothing moved.
     static uint64_t LatestVersion();
+    // Every transform whose version changes is appended to `log` until it is unset. The
+    // entries are only addresses: one may have died since, so match them, never follow them.
+    static void SetChangeLog(std::vector<Transform*>* log);
 
 private:
     friend class Object;
     friend class World;
     friend class TemplateLoader;
     void MarkDirty();
+    void Bump();
     void DetachFromParent();
 
     Object* owner_;
