@@ -130,6 +130,19 @@ void BM_DownRay_Scene(benchmark::State& state) {
 }
 BENCHMARK(BM_DownRay_Scene)->Iterations(kRays)->Unit(benchmark::kMicrosecond);
 
+// The common frame pattern: code moves something, then probes at once.
+void BM_DownRayAfterMove_Scene(benchmark::State& state) {
+    Scene& s = Get();
+    size_t i = 0;
+    for (auto _ : state) {
+        Transform& t = s.characters[i % s.characters.size()]->transform();
+        t.SetPosition(t.position() + Vec3(0, 0.001f, 0));
+        benchmark::DoNotOptimize(Physics::Raycast(s.ray_origins[i], {0, -1, 0}, 200));
+        if (++i == s.ray_origins.size()) i = 0;
+    }
+}
+BENCHMARK(BM_DownRayAfterMove_Scene)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
 void Steer(Scene& s, int step) {
     for (size_t k = 0; k < s.characters.size(); ++k) {
         if ((step + int(k)) % 120 == 0) s.headings[k] = Vec3(-s.headings[k].z, 0, s.headings[k].x);

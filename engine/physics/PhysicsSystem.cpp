@@ -15,12 +15,14 @@ PhysicsSystem& PhysicsSystem::Get() {
 
 PhysicsSystem::PhysicsSystem() {
     world_.SetTriggerHandler([this](const TriggerEvent& e) { Deliver(e); });
+    Transform::SetChangeLog(&change_log_);
 }
 
 void PhysicsSystem::Add(Collider* c) {
     World::AddSystem(this);  // again after a world reset; a no-op otherwise
     c->registry_index_ = int(colliders_.size());
     colliders_.push_back(c);
+    by_transform_[&c->transform()].push_back(c);
 }
 
 void PhysicsSystem::Remove(Collider* c) {
@@ -30,6 +32,11 @@ void PhysicsSystem::Remove(Collider* c) {
     colliders_[i]->registry_index_ = i;
     colliders_.pop_back();
     c->registry_index_ = -1;
+    auto it = by_transform_.find(&c->transform());
+    if (it != by_transform_.end()) {
+        std::erase(it->second, c);
+        if (it->second.empty()) by_transform_.erase(it);
+    }
 }
 
 void PhysicsSystem::Add(Rigidbody* b) {
@@ -60,17 +67,20 @@ void PhysicsSystem::Push(Collider& c) {
 }
 
 void PhysicsSystem::SyncAll(bool check_layers) {
-    uint64_t latest = Transform::LatestVersion();
-    bool moved = latest != synced_version_;
-    if (!moved && !check_layers) return;
-    for (Collider* c : colliders_) {
-        if (moved && c->transform().Version() != c->synced_version_) Push(*c);
-        if (check_layers && c->object()->layer != c->synced_layer_) {
+    // Only addresses are matched here: a logged transform may have died since.
+    for (Transform* t : change_log_) {
+        auto it = by_transform_.find(t);
+        if (it == by_transform_.end()) continue;
+        for (Collider* c : it->second)
+            if (c->transform().Version() != c->synced_version_) Push(*c);
+    }
+    change_log_.clear();
+    if (!check_layers) return;
+    for (Collider* c : colliders_)
+        if (c->object()->layer != c->synced_layer_) {
             c->synced_layer_ = c->object()->layer;
             world_.SetLayer(c->id_, c->synced_layer_);
         }
-    }
-    synced_version_ = latest;
 }
 
 void PhysicsSystem::SyncTransforms() { SyncAll(false); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -8,6 +9,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 // Runs the physics world inside the frame: after the fixed updates it pushes moved
 // transforms into the world, steps it, writes dynamic bodies back to their objects and
@@ -20,6 +22,7 @@ public:
 
     PhysicsWorld& world() { return world_; }
     void OnFixedStep() override;
+    void OnEndFrame() override { SyncTransforms(); }  // keeps the change log short
     void Step(float dt);
     // Makes queries see every transform written so far; cheap when nothing moved.
     void SyncTransforms();
@@ -42,7 +45,9 @@ private:
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    uint64_t synced_version_ = 0;
+    // Transforms changed since the last sync, and the colliders riding on each transform.
+    std::vector<Transform*> change_log_;
+    std::unordered_map<const Transform*, std::vector<Collider*>> by_transform_;
 };
 
 }  // namespace engine
