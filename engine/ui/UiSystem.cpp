@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
@@ -22,11 +23,13 @@ void UiSystem::Reset() {
     screen_ = Vec2(800, 600);
     source_ = nullptr;
     last_input_ = UiPointerInput{};
+    processed_frame_ = -1;
     draw_.Clear();
 }
 
 void UiSystem::ProcessPointer(const UiPointerInput& in) {
     last_input_ = in;
+    processed_frame_ = Time::frameCount();
     frame_.Build();
     events_.Process(in, frame_);
 }
@@ -43,6 +46,12 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 screen) {
 }
 
 bool UiSystem::IsOverUi(Vec2 screen) { return !RaycastAll(screen).empty(); }
+
+bool UiSystem::IsPointerOverUi() {
+    if (processed_frame_ == Time::frameCount() || !source_) return events_.PointerOverUi();
+    const UiPointerInput in = source_();
+    return in.present && IsOverUi(in.position);
+}
 
 const UiDrawList& UiSystem::BuildDrawList() {
     draw_.Clear();

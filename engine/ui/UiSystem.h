@@ -37,8 +37,10 @@ public:
     // Every raycast-target graphic under a screen point, over all canvases, topmost first.
     std::vector<UiHit> RaycastAll(Vec2 screen);
     bool IsOverUi(Vec2 screen);
-    // Whether this frame's pointer was over the interface (from ProcessPointer).
-    bool IsPointerOverUi() const { return events_.PointerOverUi(); }
+    // Whether the pointer is over the interface now. Game updates run before this frame's
+    // pointer events, so until those are sent it hit tests the pointer source directly:
+    // a world click in Update already knows it landed on the interface.
+    bool IsPointerOverUi();
     UiEventSystem& Events() { return events_; }
 
     Vec3 WorldToScreen(const Vec3& world) const { return camera_.WorldToScreen(world); }
@@ -62,6 +64,7 @@ private:
     UiCamera camera_;
     std::function<UiPointerInput()> source_;
     UiPointerInput last_input_;
+    int64_t processed_frame_ = -1;
     UiEventSystem events_;
     UiFrame frame_;
     UiDrawList draw_;

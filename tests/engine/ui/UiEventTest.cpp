@@ -154,3 +154,26 @@ TEST_F(EventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventTest, WorldCodeInUpdateAlreadyKnowsThePointerIsOverTheInterface) {
+    UiCanvas* c = MakeCanvas("Canvas");
+    MakeButton(c, "Button", {0, 0}, {100, 100});
+    ui.Install();
+    UiPointerInput in;
+    ui.SetPointerSource([&] { return in; });
+    struct WorldClicks : Component {
+        std::vector<bool> over;
+        void Update() override { over.push_back(UiSystem::Get().IsPointerOverUi()); }
+    };
+    auto* probe = Object::Create("Controls")->AddComponent<WorldClicks>();
+    in.position = {400, 300};
+    World::RunFrame(1 / 60.0f);
+    in.position = {10, 10};
+    World::RunFrame(1 / 60.0f);
+    EXPECT_EQ(probe->over, (std::vector<bool>{true, false}));  // same frame, before the UI events ran
+    EXPECT_FALSE(ui.IsPointerOverUi());
+}
+
+}  // namespace
