@@ -34,6 +34,7 @@ void Collider::Awake() {
     synced_version_ = tr.Version();
     synced_layer_ = object()->layer;
     sys.Add(this);
+    if (Rigidbody* body = attachedRigidbody()) sys.world().SetGroup(id_, body->HandleIndex() + 1);
     // A body that woke first waits for its collider.
     if (Rigidbody* rb = object()->GetComponent<Rigidbody>();
         rb && !sys.world().IsValid(rb->bound_) && rb->BodyCollider() == this)

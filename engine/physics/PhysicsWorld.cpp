@@ -21,6 +21,7 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!a || !b) return true;  // query objects outside the world
     if ((matrix_[a->getUserIndex2()] & (1u << b->getUserIndex2())) == 0) return false;
+    if (a->getUserIndex3() != 0 && a->getUserIndex3() == b->getUserIndex3()) return false;
     if (IsTriggerObject(a) || IsTriggerObject(b)) return true;
     return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
 }
@@ -117,6 +118,7 @@ void PhysicsWorld::Impl::MakeObject(ColliderEntry& e, uint32_t index) {
     }
     e.object->setUserIndex(int(index));
     e.object->setUserIndex2(e.layer);
+    e.object->setUserIndex3(int(e.group));
     int flags = e.object->getCollisionFlags();
     if (e.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e.object->setCollisionFlags(flags);
@@ -321,6 +323,19 @@ int PhysicsWorld::GetLayer(ColliderId id) const {
     return e ? e->layer : 0;
 }
 
+void PhysicsWorld::SetGroup(ColliderId id, uint32_t group) {
+    ColliderEntry* e = impl_->Get(id);
+    if (!e || e->group == group) return;
+    e->group = group;
+    e->object->setUserIndex3(int(group));
+    impl_->Refilter(*e);
+}
+
+uint32_t PhysicsWorld::GetGroup(ColliderId id) const {
+    const ColliderEntry* e = impl_->Get(id);
+    return e ? e->group : 0;
+}
+
 Ref<Trackable> PhysicsWorld::GetOwner(ColliderId id) const {
     const ColliderEntry* e = impl_->Get(id);
     return e ? e->owner : Ref<Trackable>();
@@ -490,6 +505,15 @@ void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation)
         return;
     }
     w.in_step = true;
+    // Even if a callback throws, the step ends and its deferred removals happen.
+    struct EndStep {
+        Impl& w;
+        ~EndStep() {
+            w.in_step = false;
+            for (uint32_t index : w.pending) w.FreeEntry(index);
+            w.pending.clear();
+        }
+    } end_step{w};
     if (dt > 0) w.world->stepSimulation(dt, 0);
     w.CollectTriggers();
 
@@ -536,9 +560,6 @@ void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation)
             handler(ev);
         }
     }
-    w.in_step = false;
-    for (uint32_t index : w.pending) w.FreeEntry(index);
-    w.pending.clear();
 }
 
 std::vector<std::pair<ColliderId, ColliderId>> PhysicsWorld::TriggerPairs() const {

@@ -59,6 +59,9 @@ public:
     void SetLayer(ColliderId id, int layer);
     int GetLayer(ColliderId id) const;
     Ref<Trackable> GetOwner(ColliderId id) const;
+    // Colliders sharing a non-zero group never touch each other (the parts of one body).
+    void SetGroup(ColliderId id, uint32_t group);
+    uint32_t GetGroup(ColliderId id) const;
 
     // World-space bounding box of the shape as it stands now.
     Bounds GetBounds(ColliderId id) const;

@@ -22,6 +22,7 @@ struct ColliderEntry {
     ColliderShape shape;
     Pose pose;
     int layer = 0;
+    uint32_t group = 0;
     bool is_trigger = false;
     bool enabled = true;
     bool in_world = false;

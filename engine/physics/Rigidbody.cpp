@@ -37,12 +37,22 @@ Collider* Rigidbody::BodyCollider() const { return object()->GetComponent<Collid
 void Rigidbody::Awake() {
     PhysicsSystem::Get().Add(this);
     Apply();
+    SetGroupOfParts(HandleIndex() + 1);
+}
+
+void Rigidbody::SetGroupOfParts(uint32_t group) {
+    // The parts of one body never touch each other.
+    PhysicsWorld& w = PhysicsSystem::Get().world();
+    uint32_t mine = HandleIndex() + 1;
+    for (Collider* c : object()->GetComponentsInChildren<Collider>(true))
+        if (group != 0 ? c->attachedRigidbody() == this : w.GetGroup(c->id_) == mine) w.SetGroup(c->id_, group);
 }
 
 void Rigidbody::OnDestroy() { Release(); }
 
 void Rigidbody::Release() {
     PhysicsSystem& sys = PhysicsSystem::Get();
+    SetGroupOfParts(0);
     if (sys.world().IsValid(bound_)) sys.world().RemoveBody(bound_);
     bound_ = ColliderId{};
     if (registry_index_ >= 0) sys.Remove(this);

@@ -45,6 +45,7 @@ private:
     friend class Collider;
     void Apply();
     void Release();
+    void SetGroupOfParts(uint32_t group);
     Collider* BodyCollider() const;
 
     BodySettings settings_;

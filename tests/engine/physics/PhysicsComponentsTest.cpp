@@ -93,6 +93,23 @@ TEST_F(PhysicsComponents, ObjectsDestroyedByAnEarlierCallbackHearNothingMore) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// A creature's body sits on its root; its trigger sense is a child collider.
+TEST_F(PhysicsComponents, ABodyOnAnAncestorHearsItsChildCollidersContacts) {
+    Object* creature = Make("creature", {0, 0, 0});
+    creature->AddComponent<SphereCollider>();
+    creature->AddComponent<Rigidbody>()->SetUseGravity(false);
+    creature->AddComponent<Listener>();
+    Object* sense = Object::Create("sense", &creature->transform());
+    auto* s = sense->AddComponent<SphereCollider>();
+    s->SetRadius(3);
+    s->SetTrigger(true);
+    Object* rock = Make("rock", {2, 0, 0});
+    rock->AddComponent<BoxCollider>();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"creature enter rock"}));
+    EXPECT_EQ(s->attachedRigidbody(), creature->GetComponent<Rigidbody>());
+}
+
 TEST_F(PhysicsComponents, BodiesFallAndWriteBackWhileCodeSetsRotationAndTeleports) {
     Object* ground = Make("ground", {0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({50, 1, 50});
