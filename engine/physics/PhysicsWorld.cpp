@@ -229,7 +229,8 @@ size_t PhysicsWorld::ColliderCount() const { return impl_->live; }
 
 void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     ColliderEntry* e = impl_->Get(id);
-    if (!e || e->pose == pose) return;
+    // A dynamic body has moved away from the last pose written, so that proves nothing.
+    if (!e || (!e->IsDynamicBody() && e->pose == pose)) return;
     bool rescale = e->pose.scale != pose.scale;
     e->pose = pose;
     if (rescale) {

@@ -182,6 +182,13 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     EXPECT_LT(w.GetPose(floating).position.y, 1.0f);
     EXPECT_NEAR(w.GetPose(floating).position.x, 20.0f, 1e-3f);
 
+    // Writing back a pose it had before works even though physics moved it since.
+    Pose start = At({-10, 5, 0});
+    w.SetPose(falling, start);
+    w.Step(0.1f);
+    w.SetPose(falling, start);
+    EXPECT_NEAR(w.GetPose(falling).position.y, 5.0f, 1e-4f);
+
     // Teleport by writing the pose; the next query sees it.
     w.SetPose(falling, At({-30, 3, 0}));
     auto hit = w.Raycast({-30, 10, 0}, {0, -1, 0}, 20);
