@@ -56,7 +56,8 @@ Fixture& Get() {
         }
         auto t0 = std::chrono::steady_clock::now();
         fx->geometry = fx->physics.GatherStaticGeometry();
-        fx->gather_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        fx->gather_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         fx->triangles = fx->geometry.indices.size() / 3;
         fx->settings.cell_size = 0.3f;
         fx->settings.agent_radius = 0.4f;
@@ -183,7 +184,8 @@ void RunRaw(benchmark::State& state, const std::vector<std::pair<Vec3, Vec3>>& p
         dtStatus st = q->findPath(a, b, sp, ep, &filter, polys.data(), &np, 2048);
         if (np) {
             complete += !dtStatusDetail(st, DT_PARTIAL_RESULT) && polys[np - 1] == b;
-            q->findStraightPath(sp, ep, polys.data(), np, corners.data(), flags.data(), refs.data(), &nc, 512);
+            q->findStraightPath(sp, ep, polys.data(), np, corners.data(), flags.data(), refs.data(), &nc,
+                                512);
         }
         benchmark::DoNotOptimize(nc);
         if (++i == pairs.size()) i = 0;

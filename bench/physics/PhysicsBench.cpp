@@ -28,7 +28,9 @@ constexpr int kCharacters = 200;
 constexpr int kRays = 1000000;
 constexpr float kDt = 1.0f / 60.0f;
 
-float TerrainHeight(float x, float z) { return 6 * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 2 * std::sin(x * 0.11f + z * 0.07f); }
+float TerrainHeight(float x, float z) {
+    return 6 * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 2 * std::sin(x * 0.11f + z * 0.07f);
+}
 
 struct Scene {
     std::vector<Vec3> ray_origins;
@@ -49,7 +51,8 @@ Scene& Get() {
         Object* terrain = Object::Create("terrain");
         auto t0 = std::chrono::steady_clock::now();
         terrain->AddComponent<TerrainCollider>()->SetHeights(std::move(h));
-        sc->terrain_build_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        sc->terrain_build_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         for (int i = 0; i < kStatics; ++i) {
             Object* o = Object::Create("static");
             o->layer = 1;
@@ -82,13 +85,16 @@ Scene& Get() {
         }
         PhysicsSystem::Get().SyncTransforms();
         // Warm the trees and caches so the first benchmark does not pay for the rest.
-        for (int i = 0; i < 200000; ++i) PhysicsSystem::Get().world().Raycast(sc->ray_origins[i], {0, -1, 0}, 200);
+        for (int i = 0; i < 200000; ++i)
+            PhysicsSystem::Get().world().Raycast(sc->ray_origins[i], {0, -1, 0}, 200);
         return sc;
     }();
     return *s;
 }
 
-btCollisionWorld* Native() { return static_cast<btCollisionWorld*>(PhysicsSystem::Get().world().NativeWorld()); }
+btCollisionWorld* Native() {
+    return static_cast<btCollisionWorld*>(PhysicsSystem::Get().world().NativeWorld());
+}
 
 void BM_DownRay_Ours(benchmark::State& state) {
     Scene& s = Get();
@@ -167,8 +173,8 @@ void BM_Step200Characters_Raw(benchmark::State& state) {
     auto* w = static_cast<btDiscreteDynamicsWorld*>(Native());
     std::vector<btRigidBody*> bodies;
     for (Rigidbody* rb : s.characters)
-        bodies.push_back(static_cast<btRigidBody*>(
-            PhysicsSystem::Get().world().NativeObject(static_cast<Collider*>(rb->GetComponent<Collider>())->Id())));
+        bodies.push_back(static_cast<btRigidBody*>(PhysicsSystem::Get().world().NativeObject(
+            static_cast<Collider*>(rb->GetComponent<Collider>())->Id())));
     int step = 0;
     for (auto _ : state) {
         for (size_t k = 0; k < bodies.size(); ++k) {
@@ -192,12 +198,15 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nterrain %dx%d heightfield built in %.2f ms\n", kSamples, kSamples, Get().terrain_build_ms);
+        std::printf("\nterrain %dx%d heightfield built in %.2f ms\n", kSamples, kSamples,
+                    Get().terrain_build_ms);
         for (auto& [name, t] : times_) {
             auto cut = name.find("_Ours");
             if (cut == std::string::npos) cut = name.find("_Scene");
             if (cut == std::string::npos) continue;
-            std::string base = name.substr(0, cut) + "_Raw" + name.substr(name.find('/', cut) == std::string::npos ? name.size() : name.find('/', cut));
+            std::string base =
+                name.substr(0, cut) + "_Raw" +
+                name.substr(name.find('/', cut) == std::string::npos ? name.size() : name.find('/', cut));
             if (auto it = times_.find(base); it != times_.end())
                 std::printf("%-40s %.3fx %s\n", name.c_str(), t / it->second, base.c_str());
         }

@@ -114,11 +114,13 @@ NavBakeResult NavMesh::Rebake(const TriangleSoup& geometry, const Bounds& area) 
     const NavGrid& g = impl_->grid;
     Vec3 lo = area.Min(), hi = area.Max();
     const float eps = 1e-3f;
-    if (lo.x < g.bmin[0] - eps || lo.z < g.bmin[2] - eps || hi.x > g.bmin[0] + g.tiles_x * g.tile_world + eps ||
+    if (lo.x < g.bmin[0] - eps || lo.z < g.bmin[2] - eps ||
+        hi.x > g.bmin[0] + g.tiles_x * g.tile_world + eps ||
         hi.z > g.bmin[2] + g.tiles_z * g.tile_world + eps || hi.y > g.bmax[1] + eps || lo.y < g.bmin[1] - eps)
         return Bake(geometry, impl_->settings);
     // Tiles whose cells (and borders) the area reaches.
-    float border = (std::ceil(impl_->settings.agent_radius / impl_->settings.cell_size) + 3) * impl_->settings.cell_size;
+    float border =
+        (std::ceil(impl_->settings.agent_radius / impl_->settings.cell_size) + 3) * impl_->settings.cell_size;
     int x0 = std::max(0, int(std::floor((lo.x - border - g.bmin[0]) / g.tile_world)));
     int x1 = std::min(g.tiles_x - 1, int(std::floor((hi.x + border - g.bmin[0]) / g.tile_world)));
     int z0 = std::max(0, int(std::floor((lo.z - border - g.bmin[2]) / g.tile_world)));
@@ -138,7 +140,8 @@ NavBakeResult NavMesh::Rebake(const TriangleSoup& geometry, const Bounds& area) 
         }
         if (!t.error.empty()) {
             r.ok = false;
-            r.message = "navigation bake: tile " + std::to_string(t.tx) + "," + std::to_string(t.tz) + ": " + t.error;
+            r.message =
+                "navigation bake: tile " + std::to_string(t.tx) + "," + std::to_string(t.tz) + ": " + t.error;
         }
         if (!t.data) continue;
         if (dtStatusFailed(mesh.addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
@@ -151,7 +154,8 @@ NavBakeResult NavMesh::Rebake(const TriangleSoup& geometry, const Bounds& area) 
     }
     if (!r.ok) Log::Error(r.message);
     impl_->query.reset(dtAllocNavMeshQuery());
-    if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh.get(), impl_->settings.max_search_nodes))) {
+    if (!impl_->query ||
+        dtStatusFailed(impl_->query->init(impl_->mesh.get(), impl_->settings.max_search_nodes))) {
         Clear();
         r.ok = false;
         r.message = "navigation bake: could not set up path queries";
@@ -187,7 +191,8 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, uint32_t area_mask
     const Vec3& ext = impl_->settings.snap_extents;
     dtPolyRef start_ref = 0, end_ref = 0;
     float spos[3], epos[3];
-    if (dtStatusFailed(q->findNearestPoly(&from.x, &ext.x, &filter, &start_ref, spos)) || !start_ref) return false;
+    if (dtStatusFailed(q->findNearestPoly(&from.x, &ext.x, &filter, &start_ref, spos)) || !start_ref)
+        return false;
     if (dtStatusFailed(q->findNearestPoly(&to.x, &ext.x, &filter, &end_ref, epos)) || !end_ref) return false;
 
     dtPolyRef polys[kMaxPathPolys];
@@ -202,10 +207,12 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, uint32_t area_mask
     unsigned char flags[kMaxCorners];
     dtPolyRef refs[kMaxCorners];
     int ncorners = 0;
-    if (dtStatusFailed(q->findStraightPath(spos, target, polys, npolys, corners, flags, refs, &ncorners, kMaxCorners)))
+    if (dtStatusFailed(
+            q->findStraightPath(spos, target, polys, npolys, corners, flags, refs, &ncorners, kMaxCorners)))
         return false;
     out.corners.reserve(size_t(ncorners));
-    for (int i = 0; i < ncorners; ++i) out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
+    for (int i = 0; i < ncorners; ++i)
+        out.corners.emplace_back(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]);
     out.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     return true;
 }

@@ -32,7 +32,8 @@ public:
     // Replaces the mesh. Tiles are built in parallel.
     NavBakeResult Bake(const TriangleSoup& geometry, const NavSettings& settings);
     // From the enabled, non-trigger colliders without a body on the given layers.
-    NavBakeResult Bake(const PhysicsWorld& physics, const NavSettings& settings, LayerMask layers = kAllLayers);
+    NavBakeResult Bake(const PhysicsWorld& physics, const NavSettings& settings,
+                       LayerMask layers = kAllLayers);
     // Rebuilds only the tiles touching `area` from new geometry (same settings); falls back
     // to a full bake when the area reaches past the baked grid.
     NavBakeResult Rebake(const TriangleSoup& geometry, const Bounds& area);

@@ -35,8 +35,8 @@ struct NavTileData {
 };
 
 // Builds tiles [first, last) of the grid in parallel; geometry binned per tile.
-std::vector<NavTileData> BuildNavTiles(const TriangleSoup& geometry, const NavSettings& s, const NavGrid& grid,
-                                       const std::vector<std::pair<int, int>>& tiles);
+std::vector<NavTileData> BuildNavTiles(const TriangleSoup& geometry, const NavSettings& s,
+                                       const NavGrid& grid, const std::vector<std::pair<int, int>>& tiles);
 
 struct NavMesh::Impl {
     NavSettings settings;

@@ -27,21 +27,36 @@ bool NavSettings::FromJson(const nlohmann::json& j, NavSettings& out, std::strin
         const std::string& k = it.key();
         const auto& v = it.value();
         bool ok = true;
-        if (k == "agent_radius") ok = ReadNumber(v, s.agent_radius);
-        else if (k == "agent_height") ok = ReadNumber(v, s.agent_height);
-        else if (k == "agent_climb") ok = ReadNumber(v, s.agent_climb);
-        else if (k == "agent_max_slope") ok = ReadNumber(v, s.agent_max_slope);
-        else if (k == "cell_size") ok = ReadNumber(v, s.cell_size);
-        else if (k == "cell_height") ok = ReadNumber(v, s.cell_height);
-        else if (k == "tile_size") ok = ReadNumber(v, s.tile_size);
-        else if (k == "min_region_area") ok = ReadNumber(v, s.min_region_area);
-        else if (k == "merge_region_area") ok = ReadNumber(v, s.merge_region_area);
-        else if (k == "edge_max_length") ok = ReadNumber(v, s.edge_max_length);
-        else if (k == "edge_max_error") ok = ReadNumber(v, s.edge_max_error);
-        else if (k == "detail_sample_distance") ok = ReadNumber(v, s.detail_sample_distance);
-        else if (k == "detail_sample_max_error") ok = ReadNumber(v, s.detail_sample_max_error);
-        else if (k == "max_search_nodes") ok = ReadNumber(v, s.max_search_nodes);
-        else if (k == "threads") ok = ReadNumber(v, s.threads);
+        if (k == "agent_radius")
+            ok = ReadNumber(v, s.agent_radius);
+        else if (k == "agent_height")
+            ok = ReadNumber(v, s.agent_height);
+        else if (k == "agent_climb")
+            ok = ReadNumber(v, s.agent_climb);
+        else if (k == "agent_max_slope")
+            ok = ReadNumber(v, s.agent_max_slope);
+        else if (k == "cell_size")
+            ok = ReadNumber(v, s.cell_size);
+        else if (k == "cell_height")
+            ok = ReadNumber(v, s.cell_height);
+        else if (k == "tile_size")
+            ok = ReadNumber(v, s.tile_size);
+        else if (k == "min_region_area")
+            ok = ReadNumber(v, s.min_region_area);
+        else if (k == "merge_region_area")
+            ok = ReadNumber(v, s.merge_region_area);
+        else if (k == "edge_max_length")
+            ok = ReadNumber(v, s.edge_max_length);
+        else if (k == "edge_max_error")
+            ok = ReadNumber(v, s.edge_max_error);
+        else if (k == "detail_sample_distance")
+            ok = ReadNumber(v, s.detail_sample_distance);
+        else if (k == "detail_sample_max_error")
+            ok = ReadNumber(v, s.detail_sample_max_error);
+        else if (k == "max_search_nodes")
+            ok = ReadNumber(v, s.max_search_nodes);
+        else if (k == "threads")
+            ok = ReadNumber(v, s.threads);
         else if (k == "monotone_regions") {
             ok = v.is_boolean();
             if (ok) s.monotone_regions = v.get<bool>();

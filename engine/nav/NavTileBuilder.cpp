@@ -30,8 +30,8 @@ struct DetailDeleter {
 
 constexpr unsigned short kWalkableFlag = 1;
 
-NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector<int>& tris, const NavSettings& s,
-                      const NavGrid& grid, int tx, int tz) {
+NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector<int>& tris,
+                      const NavSettings& s, const NavGrid& grid, int tx, int tz) {
     NavTileData out;
     out.tx = tx;
     out.tz = tz;
@@ -64,7 +64,8 @@ NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector
     cfg.bmax[2] = grid.bmin[2] + (tz + 1) * grid.tile_world + cfg.borderSize * cfg.cs;
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         out.error = "out of memory for a tile heightfield";
         return out;
     }
@@ -75,7 +76,8 @@ NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector
     for (int t : tris)
         for (int k = 0; k < 3; ++k) idx.push_back(geo.indices[size_t(t) * 3 + k]);
     std::vector<unsigned char> areas(tris.size(), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, idx.data(), int(tris.size()), areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, idx.data(), int(tris.size()),
+                            areas.data());
     if (!rcRasterizeTriangles(&ctx, verts, nverts, idx.data(), areas.data(), int(tris.size()), *solid,
                               cfg.walkableClimb)) {
         out.error = "rasterising failed";
@@ -95,10 +97,11 @@ NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector
         out.error = "eroding by the agent radius failed";
         return out;
     }
-    bool regions = s.monotone_regions
-                       ? rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)
-                       : rcBuildDistanceField(&ctx, *chf) &&
-                             rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
+    bool regions =
+        s.monotone_regions
+            ? rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)
+            : rcBuildDistanceField(&ctx, *chf) &&
+                  rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
     if (!regions) {
         out.error = "building regions failed";
         return out;
@@ -159,12 +162,13 @@ NavTileData BuildTile(rcContext& ctx, const TriangleSoup& geo, const std::vector
 
 }  // namespace
 
-std::vector<NavTileData> BuildNavTiles(const TriangleSoup& geometry, const NavSettings& s, const NavGrid& grid,
-                                       const std::vector<std::pair<int, int>>& tiles) {
+std::vector<NavTileData> BuildNavTiles(const TriangleSoup& geometry, const NavSettings& s,
+                                       const NavGrid& grid, const std::vector<std::pair<int, int>>& tiles) {
     // Bin triangles into the tiles they reach, borders included.
     float border = (std::ceil(s.agent_radius / s.cell_size) + 3) * s.cell_size;
     std::vector<int> slot(size_t(grid.tiles_x) * grid.tiles_z, -1);
-    for (size_t i = 0; i < tiles.size(); ++i) slot[size_t(tiles[i].second) * grid.tiles_x + tiles[i].first] = int(i);
+    for (size_t i = 0; i < tiles.size(); ++i)
+        slot[size_t(tiles[i].second) * grid.tiles_x + tiles[i].first] = int(i);
     std::vector<std::vector<int>> bins(tiles.size());
     size_t ntris = geometry.indices.size() / 3;
     for (size_t t = 0; t < ntris; ++t) {
@@ -173,9 +177,11 @@ std::vector<NavTileData> BuildNavTiles(const TriangleSoup& geometry, const NavSe
         Vec3 c = geometry.vertices[geometry.indices[t * 3 + 2]];
         Vec3 lo = glm::min(a, glm::min(b, c)), hi = glm::max(a, glm::max(b, c));
         int x0 = std::max(0, int(std::floor((lo.x - border - grid.bmin[0]) / grid.tile_world)));
-        int x1 = std::min(grid.tiles_x - 1, int(std::floor((hi.x + border - grid.bmin[0]) / grid.tile_world)));
+        int x1 =
+            std::min(grid.tiles_x - 1, int(std::floor((hi.x + border - grid.bmin[0]) / grid.tile_world)));
         int z0 = std::max(0, int(std::floor((lo.z - border - grid.bmin[2]) / grid.tile_world)));
-        int z1 = std::min(grid.tiles_z - 1, int(std::floor((hi.z + border - grid.bmin[2]) / grid.tile_world)));
+        int z1 =
+            std::min(grid.tiles_z - 1, int(std::floor((hi.z + border - grid.bmin[2]) / grid.tile_world)));
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
                 if (int k = slot[size_t(z) * grid.tiles_x + x]; k >= 0) bins[k].push_back(int(t));

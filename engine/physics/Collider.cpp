@@ -57,7 +57,8 @@ void Collider::OnDestroy() { Release(); }
 void Collider::Release() {
     if (!id_) return;
     PhysicsSystem& sys = PhysicsSystem::Get();
-    if (Rigidbody* rb = object()->GetComponent<Rigidbody>(); rb && rb->bound_ == id_) rb->bound_ = ColliderId{};
+    if (Rigidbody* rb = object()->GetComponent<Rigidbody>(); rb && rb->bound_ == id_)
+        rb->bound_ = ColliderId{};
     sys.world().DestroyCollider(id_);
     sys.Remove(this);
     id_ = ColliderId{};

@@ -55,7 +55,8 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     ShapeChanged();
 }
 ColliderShape MeshCollider::MakeShape() const {
-    ColliderShape s = convex_ ? ColliderShape::ConvexHull(vertices_) : ColliderShape::Mesh(vertices_, indices_);
+    ColliderShape s =
+        convex_ ? ColliderShape::ConvexHull(vertices_) : ColliderShape::Mesh(vertices_, indices_);
     s.center = center();
     return s;
 }
@@ -69,7 +70,8 @@ void TerrainCollider::SetHeights(HeightfieldData data) {
     ShapeChanged();
 }
 ColliderShape TerrainCollider::MakeShape() const {
-    ColliderShape s = data_ ? ColliderShape::Heightfield(data_) : ColliderShape::Heightfield(HeightfieldData{});
+    ColliderShape s =
+        data_ ? ColliderShape::Heightfield(data_) : ColliderShape::Heightfield(HeightfieldData{});
     s.center = center();
     return s;
 }

@@ -64,7 +64,9 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     PhysicsSystem::Get().world().SetLayerCollision(a, b, !ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int a, int b) { return !PhysicsSystem::Get().world().GetLayerCollision(a, b); }
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    return !PhysicsSystem::Get().world().GetLayerCollision(a, b);
+}
 void Physics::SetGravity(const Vec3& g) { PhysicsSystem::Get().world().SetGravity(g); }
 Vec3 Physics::gravity() { return PhysicsSystem::Get().world().GetGravity(); }
 void Physics::SyncTransforms() { PhysicsSystem::Get().SyncTransforms(); }
@@ -84,7 +86,8 @@ bool Physics::ApplySettings(const nlohmann::json& settings, std::string* error) 
                 return fail("physics settings: gravity: expected [x, y, z]");
             gravity = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
         } else if (it.key() == "ignore_layer_collisions") {
-            if (!v.is_array()) return fail("physics settings: ignore_layer_collisions: expected a list of [a, b]");
+            if (!v.is_array())
+                return fail("physics settings: ignore_layer_collisions: expected a list of [a, b]");
             for (size_t i = 0; i < v.size(); ++i) {
                 const auto& p = v[i];
                 if (!p.is_array() || p.size() != 2 || !p[0].is_number_integer() || !p[1].is_number_integer())

@@ -27,8 +27,8 @@ struct RaycastHit {
 // first brings the world up to date with transforms written earlier in the frame.
 class Physics {
 public:
-    static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float max_distance = INFINITY,
-                                             LayerMask mask = kAllLayers,
+    static std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction,
+                                             float max_distance = INFINITY, LayerMask mask = kAllLayers,
                                              QueryTriggers triggers = QueryTriggers::Ignore);
     // One hit per collider, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
@@ -36,7 +36,8 @@ public:
                                               QueryTriggers triggers = QueryTriggers::Ignore);
     // Colliders touching the box or sphere, triggers included unless asked otherwise.
     static std::vector<Collider*> OverlapBox(const Vec3& center, const Vec3& half_extents,
-                                             const Quat& rotation = math::kIdentity, LayerMask mask = kAllLayers,
+                                             const Quat& rotation = math::kIdentity,
+                                             LayerMask mask = kAllLayers,
                                              QueryTriggers triggers = QueryTriggers::Collide);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask = kAllLayers,
                                                 QueryTriggers triggers = QueryTriggers::Collide);

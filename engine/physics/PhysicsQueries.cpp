@@ -16,7 +16,8 @@ constexpr float kMaxRay = 1e5f;
 
 bool Accepts(const btCollisionObject* o, LayerMask mask, QueryTriggers triggers) {
     if (((mask >> o->getUserIndex2()) & 1u) == 0) return false;
-    if (triggers == QueryTriggers::Ignore && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+    if (triggers == QueryTriggers::Ignore &&
+        (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return false;
     return true;
 }
@@ -67,8 +68,9 @@ struct AllHits : RayFilter {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
         if (StartsInside(r.m_collisionObject)) return m_closestHitFraction;
         m_collisionObject = r.m_collisionObject;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normal_in_world
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A mesh reports each triangle it crosses: keep its nearest.
         for (Hit& h : hits)
             if (h.object == r.m_collisionObject) {
@@ -91,7 +93,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 1e-4f) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
         if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
         return 0;
     }
@@ -126,7 +129,8 @@ bool PhysicsWorld::Impl::ContainsPoint(const ColliderEntry& e, const btVector3& 
         }
         case ShapeKind::ConvexHull: {
             btGjkEpaSolver2::sResults res;
-            btScalar d = btGjkEpaSolver2::SignedDistance(world_point, 0, static_cast<const btConvexShape*>(e.bt_shape.get()), t, res);
+            btScalar d = btGjkEpaSolver2::SignedDistance(
+                world_point, 0, static_cast<const btConvexShape*>(e.bt_shape.get()), t, res);
             return d < 0;
         }
         default:
@@ -164,7 +168,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
     AllHits cb(impl_.get(), from, mask, triggers);
     impl_->world->rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+    std::sort(cb.hits.begin(), cb.hits.end(),
+              [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& h : cb.hits) {
         uint32_t index = uint32_t(h.object->getUserIndex());
         const ColliderEntry& e = impl_->entries[index];
@@ -199,14 +204,16 @@ std::vector<OverlapHit> RunOverlap(const PhysicsWorld::Impl& w, btCollisionShape
         const ColliderEntry& e = w.entries[index];
         out.push_back(OverlapHit{w.IdOf(index), e.owner, e.layer, e.is_trigger});
     }
-    std::sort(out.begin(), out.end(), [](const OverlapHit& a, const OverlapHit& b) { return a.collider.index < b.collider.index; });
+    std::sort(out.begin(), out.end(),
+              [](const OverlapHit& a, const OverlapHit& b) { return a.collider.index < b.collider.index; });
     return out;
 }
 
 }  // namespace
 
-std::vector<OverlapHit> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& half_extents, const Quat& rotation,
-                                                 LayerMask mask, QueryTriggers triggers) const {
+std::vector<OverlapHit> PhysicsWorld::OverlapBox(const Vec3& center, const Vec3& half_extents,
+                                                 const Quat& rotation, LayerMask mask,
+                                                 QueryTriggers triggers) const {
     btBoxShape box(ToBt(glm::max(glm::abs(half_extents), Vec3(1e-4f))));
     return RunOverlap(*impl_, box, center, rotation, mask, triggers);
 }
@@ -254,7 +261,8 @@ Vec3 PhysicsWorld::ClosestPoint(ColliderId id, const Vec3& p) const {
         }
         case ShapeKind::ConvexHull: {
             btGjkEpaSolver2::sResults res;
-            btScalar d = btGjkEpaSolver2::SignedDistance(ToBt(p), 0, static_cast<const btConvexShape*>(e->bt_shape.get()), t, res);
+            btScalar d = btGjkEpaSolver2::SignedDistance(
+                ToBt(p), 0, static_cast<const btConvexShape*>(e->bt_shape.get()), t, res);
             if (d <= 0) return p;
             return FromBt(res.witnesses[0]);
         }

@@ -92,7 +92,8 @@ void PhysicsSystem::WriteBack() {
         if (!c) continue;
         Pose p = world_.GetPose(b->bound_);
         Transform& t = b->transform();
-        if (p.position != t.position() || p.rotation != t.rotation()) t.SetPositionAndRotation(p.position, p.rotation);
+        if (p.position != t.position() || p.rotation != t.rotation())
+            t.SetPositionAndRotation(p.position, p.rotation);
         c->synced_version_ = t.Version();
     }
     // Children of moved bodies got new versions; they are pushed on the next sync.

@@ -39,7 +39,8 @@ PhysicsWorld::Impl::Impl() {
     dispatcher = std::make_unique<TriggerAwareDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                      config.get());
     filter = std::make_unique<LayerPairFilter>(layer_matrix);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders keep their boxes until code moves them (SetPose updates them then).
@@ -58,9 +59,7 @@ ColliderEntry* PhysicsWorld::Impl::Get(ColliderId id) {
     return e.alive && !e.pending_destroy && e.generation == id.generation ? &e : nullptr;
 }
 
-const ColliderEntry* PhysicsWorld::Impl::Get(ColliderId id) const {
-    return const_cast<Impl*>(this)->Get(id);
-}
+const ColliderEntry* PhysicsWorld::Impl::Get(ColliderId id) const { return const_cast<Impl*>(this)->Get(id); }
 
 btTransform PhysicsWorld::Impl::ObjectTransform(const ColliderEntry& e) const {
     Quat r = glm::normalize(e.pose.rotation);
@@ -138,7 +137,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(ColliderEntry& e) {
     const BodySettings& s = e.body;
     // Terrain and meshes cannot fall; they only move when code moves them.
     bool kinematic = s.kinematic || !e.IsConvex();
-    int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = b->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     btVector3 inertia(0, 0, 0);
     float mass = kinematic ? 0.0f : std::max(s.mass, 1e-4f);
     if (kinematic) {
@@ -544,7 +544,8 @@ void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation)
     }
     for (const Impl::Pair& p : w.scratch) {
         auto it = std::lower_bound(w.touching.begin(), w.touching.end(), p, key_less);
-        bool was = it != w.touching.end() && it->Key() == p.Key() && it->trigger == p.trigger && it->other == p.other;
+        bool was = it != w.touching.end() && it->Key() == p.Key() && it->trigger == p.trigger &&
+                   it->other == p.other;
         if (!was) make(TriggerPhase::Enter, p);
     }
     std::swap(w.touching, w.scratch);

@@ -98,8 +98,7 @@ public:
                                    LayerMask mask = kAllLayers,
                                    QueryTriggers triggers = QueryTriggers::Ignore) const;
     std::vector<OverlapHit> OverlapBox(const Vec3& center, const Vec3& half_extents,
-                                       const Quat& rotation = math::kIdentity,
-                                       LayerMask mask = kAllLayers,
+                                       const Quat& rotation = math::kIdentity, LayerMask mask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius, LayerMask mask = kAllLayers,
                                           QueryTriggers triggers = QueryTriggers::Collide) const;

@@ -45,7 +45,8 @@ void Rigidbody::SetGroupOfParts(uint32_t group) {
     PhysicsWorld& w = PhysicsSystem::Get().world();
     uint32_t mine = HandleIndex() + 1;
     for (Collider* c : object()->GetComponentsInChildren<Collider>(true))
-        if (group != 0 ? c->attachedRigidbody() == this : w.GetGroup(c->id_) == mine) w.SetGroup(c->id_, group);
+        if (group != 0 ? c->attachedRigidbody() == this : w.GetGroup(c->id_) == mine)
+            w.SetGroup(c->id_, group);
 }
 
 void Rigidbody::OnDestroy() { Release(); }
@@ -73,7 +74,9 @@ void Rigidbody::Apply() {
 Vec3 Rigidbody::velocity() const { return PhysicsSystem::Get().world().GetVelocity(bound_); }
 void Rigidbody::SetVelocity(const Vec3& v) { PhysicsSystem::Get().world().SetVelocity(bound_, v); }
 Vec3 Rigidbody::angularVelocity() const { return PhysicsSystem::Get().world().GetAngularVelocity(bound_); }
-void Rigidbody::SetAngularVelocity(const Vec3& v) { PhysicsSystem::Get().world().SetAngularVelocity(bound_, v); }
+void Rigidbody::SetAngularVelocity(const Vec3& v) {
+    PhysicsSystem::Get().world().SetAngularVelocity(bound_, v);
+}
 
 void Rigidbody::SetKinematic(bool kinematic) {
     settings_.kinematic = kinematic;

@@ -40,7 +40,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             break;
         }
         case ShapeKind::Sphere: {
-            float r = std::fabs(s.radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            float r =
+                std::fabs(s.radius) * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
             e.bt_shape = std::make_unique<btSphereShape>(std::max(r, 1e-4f));
             break;
         }
@@ -81,7 +82,8 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
                 // Keep only the hull's own corners: interior points slow every support query.
                 btConvexHullComputer computer;
                 computer.compute(&s.vertices->front().x, int(sizeof(Vec3)), int(s.vertices->size()), 0, 0);
-                for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
+                for (int i = 0; i < computer.vertices.size(); ++i)
+                    hull->addPoint(computer.vertices[i], false);
             }
             if (hull->getNumPoints() < 4) {
                 Log::Warning("physics: convex hull needs four points not in one plane; using them as given");
@@ -107,14 +109,15 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& e) {
             auto [lo, hi] = std::minmax_element(h.heights.begin(), h.heights.end());
             float min_h = *lo, max_h = *hi;
             if (max_h - min_h < 1e-4f) max_h = min_h + 1e-4f;
-            auto field = std::make_unique<btHeightfieldTerrainShape>(h.samples_x, h.samples_z, h.heights.data(),
-                                                                     min_h, max_h, 1, false);
+            auto field = std::make_unique<btHeightfieldTerrainShape>(
+                h.samples_x, h.samples_z, h.heights.data(), min_h, max_h, 1, false);
             field->setLocalScaling(btVector3(h.cell_size.x * scale.x, scale.y, h.cell_size.y * scale.z));
             field->buildAccelerator();
             // The library centres the field on its bounds; our origin is its corner.
-            e.offset = Vec3((h.samples_x - 1) * h.cell_size.x * 0.5f * scale.x, (min_h + max_h) * 0.5f * scale.y,
-                            (h.samples_z - 1) * h.cell_size.y * 0.5f * scale.z) +
-                       e.offset;
+            e.offset =
+                Vec3((h.samples_x - 1) * h.cell_size.x * 0.5f * scale.x, (min_h + max_h) * 0.5f * scale.y,
+                     (h.samples_z - 1) * h.cell_size.y * 0.5f * scale.z) +
+                e.offset;
             e.bt_shape = std::move(field);
             break;
         }

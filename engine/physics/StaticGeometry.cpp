@@ -14,7 +14,8 @@ void AddTriangle(TriangleSoup& out, int a, int b, int c) {
 }
 
 // Adds a convex polyhedron's faces (as fans) facing away from its centre.
-void AddConvexFaces(TriangleSoup& out, const std::vector<Vec3>& pts, const std::vector<std::vector<int>>& faces) {
+void AddConvexFaces(TriangleSoup& out, const std::vector<Vec3>& pts,
+                    const std::vector<std::vector<int>>& faces) {
     Vec3 centre(0);
     for (const Vec3& p : pts) centre += p;
     centre /= float(pts.size());
@@ -32,7 +33,8 @@ void AddConvexFaces(TriangleSoup& out, const std::vector<Vec3>& pts, const std::
 void AddBox(TriangleSoup& out, const btTransform& t, const btVector3& h) {
     std::vector<Vec3> pts;
     for (int i = 0; i < 8; ++i)
-        pts.push_back(FromBt(t * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z())));
+        pts.push_back(
+            FromBt(t * btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z())));
     static const std::vector<std::vector<int>> faces = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
     AddConvexFaces(out, pts, faces);
@@ -73,7 +75,8 @@ TriangleSoup PhysicsWorld::GatherStaticGeometry(LayerMask mask) const {
                 computer.compute(&scaled[0].x(), int(sizeof(btVector3)), int(scaled.size()), 0, 0);
                 if (computer.faces.size() == 0) break;
                 std::vector<Vec3> pts;
-                for (int i = 0; i < computer.vertices.size(); ++i) pts.push_back(FromBt(t * computer.vertices[i]));
+                for (int i = 0; i < computer.vertices.size(); ++i)
+                    pts.push_back(FromBt(t * computer.vertices[i]));
                 std::vector<std::vector<int>> faces;
                 for (int f = 0; f < computer.faces.size(); ++f) {
                     std::vector<int> face;
@@ -111,7 +114,8 @@ TriangleSoup PhysicsWorld::GatherStaticGeometry(LayerMask mask) const {
                 int base = int(out.vertices.size());
                 for (int z = 0; z < h.samples_z; ++z)
                     for (int x = 0; x < h.samples_x; ++x) {
-                        Vec3 local(x * h.cell_size.x, h.heights[size_t(z) * h.samples_x + x], z * h.cell_size.y);
+                        Vec3 local(x * h.cell_size.x, h.heights[size_t(z) * h.samples_x + x],
+                                   z * h.cell_size.y);
                         out.vertices.push_back(e.pose.position + r * (local * s));
                     }
                 bool mirrored = s.x * s.y * s.z < 0;

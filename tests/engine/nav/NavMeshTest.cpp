@@ -39,10 +39,10 @@ float Length(const NavPath& p) {
 TEST(NavMesh, PathGoesAroundAnObstacleWithSnappedEnds) {
     PhysicsWorld w;
     Floor(w);
-    AddBox(w, {0, 1.5f, 0}, {1, 3, 12});           // a wall across the way
-    AddBox(w, {0, 1.5f, 10}, {1, 3, 1}, true);     // triggers do not block
+    AddBox(w, {0, 1.5f, 0}, {1, 3, 12});        // a wall across the way
+    AddBox(w, {0, 1.5f, 10}, {1, 3, 1}, true);  // triggers do not block
     ColliderId crate = AddBox(w, {0, 0.5f, -10}, {1, 1, 1});
-    w.AddBody(crate, BodySettings{});              // nor do bodies
+    w.AddBody(crate, BodySettings{});  // nor do bodies
     NavMesh nav;
     NavBakeResult r = nav.Bake(w, Settings());
     ASSERT_TRUE(r.ok) << r.message;
@@ -131,14 +131,15 @@ TEST(NavMesh, TerrainAndHullsBake) {
     ASSERT_TRUE(nav.Bake(w, Settings()).ok);
     NavPath p = nav.CalculatePath({6, 0, 10}, {14, 1, 10});
     ASSERT_TRUE(p.complete());
-    EXPECT_GT(p.corners.size(), 2u);  // around the rock
+    EXPECT_GT(p.corners.size(), 2u);                                                  // around the rock
     EXPECT_NEAR(p.corners.front().y, 0.1f * std::sin(12 * 0.3f) + 0.05f * 20, 0.3f);  // sample (12, 20)
 }
 
 TEST(NavSettings, ReadFromDataWithClearErrors) {
     NavSettings s;
     std::string err;
-    ASSERT_TRUE(NavSettings::FromJson({{"agent_radius", 0.6}, {"tile_size", 48}, {"snap_extents", {1, 2, 1}}}, s, &err));
+    ASSERT_TRUE(NavSettings::FromJson({{"agent_radius", 0.6}, {"tile_size", 48}, {"snap_extents", {1, 2, 1}}},
+                                      s, &err));
     EXPECT_FLOAT_EQ(s.agent_radius, 0.6f);
     EXPECT_EQ(s.tile_size, 48);
     EXPECT_EQ(s.snap_extents, Vec3(1, 2, 1));

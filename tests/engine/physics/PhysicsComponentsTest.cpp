@@ -23,7 +23,9 @@ struct Listener : Component {
         g_log->push_back(object()->name + " enter " + other.object()->name);
         if (on_enter) on_enter(other);
     }
-    void OnTriggerExit(Collider& other) override { g_log->push_back(object()->name + " exit " + other.object()->name); }
+    void OnTriggerExit(Collider& other) override {
+        g_log->push_back(object()->name + " exit " + other.object()->name);
+    }
 };
 
 class PhysicsComponents : public ::testing::Test {

@@ -22,14 +22,15 @@ struct Recorder {
         w.SetTriggerHandler([this](const TriggerEvent& e) {
             auto* t = static_cast<Owner*>(e.trigger_owner.get());
             auto* o = static_cast<Owner*>(e.other_owner.get());
-            lines.push_back(std::string(e.phase == TriggerPhase::Enter ? "enter " : "exit ") + (t ? t->name : "?") + " " +
-                            (o ? o->name : "?"));
+            lines.push_back(std::string(e.phase == TriggerPhase::Enter ? "enter " : "exit ") +
+                            (t ? t->name : "?") + " " + (o ? o->name : "?"));
             if (also) also(e);
         });
     }
 };
 
-ColliderId Add(PhysicsWorld& w, ColliderShape shape, Vec3 pos, Owner* owner, bool trigger = false, int layer = 0) {
+ColliderId Add(PhysicsWorld& w, ColliderShape shape, Vec3 pos, Owner* owner, bool trigger = false,
+               int layer = 0) {
     ColliderDesc d;
     d.shape = std::move(shape);
     d.pose = At(pos);
@@ -90,9 +91,9 @@ TEST(PhysicsTriggers, DestructionInsideACallbackSkipsLaterEventsOfThatParty) {
     bool seen_inside = false;
     r.also = [&](const TriggerEvent& e) {
         if (e.other == ida) {
-            w.DestroyCollider(idb);                      // the collider
-            c.reset();                                   // the object behind another one
-            w.DestroyCollider(trap_id);                  // and the trigger itself, from its own callback
+            w.DestroyCollider(idb);      // the collider
+            c.reset();                   // the object behind another one
+            w.DestroyCollider(trap_id);  // and the trigger itself, from its own callback
             seen_inside = w.IsValid(idb) || w.Raycast({2, 5, 0}, {0, -1, 0}, 10).has_value();
             EXPECT_TRUE(w.InStep());
         }

@@ -206,7 +206,10 @@ TEST(PhysicsOverlaps, BoxAndSphereReturnCollidersWithTheirTriggerFlag) {
     EXPECT_FALSE(hits[0].is_trigger);
     EXPECT_EQ(hits[1].collider, zone);
     EXPECT_TRUE(hits[1].is_trigger);
-    EXPECT_EQ(w.OverlapBox({0.5f, 0, 0}, {0.6f, 0.4f, 0.4f}, math::kIdentity, ~LayerBit(9), QueryTriggers::Ignore).size(), 1u);
+    EXPECT_EQ(
+        w.OverlapBox({0.5f, 0, 0}, {0.6f, 0.4f, 0.4f}, math::kIdentity, ~LayerBit(9), QueryTriggers::Ignore)
+            .size(),
+        1u);
 
     auto round = w.OverlapSphere({0, -0.8f, 0}, 0.5f);
     ASSERT_EQ(round.size(), 2u);
@@ -235,10 +238,14 @@ TEST(PhysicsColliders, BoundsAndClosestPoints) {
         Vec3 p, expect;
     };
     std::vector<Case> cases = {
-        {box, {5, 0.5f, 0}, {1, 0.5f, 0}},         {box, {0.2f, 0.3f, 0.1f}, {0.2f, 0.3f, 0.1f}},
-        {ball, {10, 5, 0}, {10, 1, 0}},            {ball, {10.2f, 0, 0}, {10.2f, 0, 0}},
-        {pill, {20, 5, 0}, {20, 1.5f, 0}},         {pill, {23, 0.2f, 0}, {20.5f, 0.2f, 0}},
-        {hull, {30, 0, -4}, {30, 0, -1}},          {hull, {30.5f, 0.5f, 0.5f}, {30.5f, 0.5f, 0.5f}},
+        {box, {5, 0.5f, 0}, {1, 0.5f, 0}},
+        {box, {0.2f, 0.3f, 0.1f}, {0.2f, 0.3f, 0.1f}},
+        {ball, {10, 5, 0}, {10, 1, 0}},
+        {ball, {10.2f, 0, 0}, {10.2f, 0, 0}},
+        {pill, {20, 5, 0}, {20, 1.5f, 0}},
+        {pill, {23, 0.2f, 0}, {20.5f, 0.2f, 0}},
+        {hull, {30, 0, -4}, {30, 0, -1}},
+        {hull, {30.5f, 0.5f, 0.5f}, {30.5f, 0.5f, 0.5f}},
         {rot, {45, 0, 0}, {40 + std::sqrt(2.0f), 0, 0}},
     };
     for (const Case& c : cases) {
