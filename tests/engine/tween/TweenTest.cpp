@@ -15,7 +15,7 @@ struct Box : Trackable {
     Color color{1, 1, 1, 1};
 };
 
-class TweenTest : public testing::Test {
+class TweenManagerTest : public testing::Test {
 protected:
     void SetUp() override {
         TweenManager::Get().KillAll();
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(TweenTest, EasingsMatchTheirCurvesAtKnownPoints) {
+TEST_F(TweenManagerTest, EasingsMatchTheirCurvesAtKnownPoints) {
     struct Case {
         Ease ease;
         float t, expected;
@@ -48,7 +48,7 @@ TEST_F(TweenTest, EasingsMatchTheirCurvesAtKnownPoints) {
     EXPECT_FALSE(EaseFromName("wobble"));
 }
 
-TEST_F(TweenTest, ScaledTweenFreezesAtTimeScaleZeroWhileRealTimeOneRuns) {
+TEST_F(TweenManagerTest, ScaledTweenFreezesAtTimeScaleZeroWhileRealTimeOneRuns) {
     Box scaled, real;
     MoveX(scaled, 10, 1);
     MoveX(real, 10, 1).SetRealTime();
@@ -63,7 +63,7 @@ TEST_F(TweenTest, ScaledTweenFreezesAtTimeScaleZeroWhileRealTimeOneRuns) {
     EXPECT_NEAR(scaled.x, 7.5f, 1e-3f);
 }
 
-TEST_F(TweenTest, ReadsItsStartWhenItBeginsAfterTheDelay) {
+TEST_F(TweenManagerTest, ReadsItsStartWhenItBeginsAfterTheDelay) {
     Box b;
     bool done = false;
     MoveX(b, 10, 1).SetDelay(0.5f).OnComplete([&] { done = true; });
@@ -78,7 +78,7 @@ TEST_F(TweenTest, ReadsItsStartWhenItBeginsAfterTheDelay) {
     EXPECT_EQ(tm.ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, LoopsRestartAndYoyo) {
+TEST_F(TweenManagerTest, LoopsRestartAndYoyo) {
     Box r, y, inf;
     int completed = 0;
     MoveX(r, 10, 1).SetLoops(2).OnComplete([&] { completed++; });
@@ -99,7 +99,7 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
     EXPECT_EQ(tm.CountFor(&inf), 1);
 }
 
-TEST_F(TweenTest, SequenceAppendJoinIntervalAndCallbackInOrder) {
+TEST_F(TweenManagerTest, SequenceAppendJoinIntervalAndCallbackInOrder) {
     Box a, b;
     std::vector<std::string> log;
     Sequence& s = tm.NewSequence();
@@ -126,7 +126,7 @@ TEST_F(TweenTest, SequenceAppendJoinIntervalAndCallbackInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"mid", "done"}));
 }
 
-TEST_F(TweenTest, KilledByTargetOrItsDeathWithoutCallbacks) {
+TEST_F(TweenManagerTest, KilledByTargetOrItsDeathWithoutCallbacks) {
     auto a = std::make_unique<Box>();
     Box b;
     bool called = false;
@@ -147,7 +147,7 @@ TEST_F(TweenTest, KilledByTargetOrItsDeathWithoutCallbacks) {
     EXPECT_TRUE(called);
 }
 
-TEST_F(TweenTest, NewTweenOnTheSamePropertyReplacesTheOld) {
+TEST_F(TweenManagerTest, NewTweenOnTheSamePropertyReplacesTheOld) {
     Box b;
     MoveX(b, 10, 1).SetTarget(&b, "x");
     Run(0.5f);
@@ -157,7 +157,7 @@ TEST_F(TweenTest, NewTweenOnTheSamePropertyReplacesTheOld) {
     EXPECT_FLOAT_EQ(b.x, 0);
 }
 
-TEST_F(TweenTest, CompletionThatDestroysItsTargetAndStartsAnotherTweenIsSafe) {
+TEST_F(TweenManagerTest, CompletionThatDestroysItsTargetAndStartsAnotherTweenIsSafe) {
     auto panel = std::make_unique<Box>();
     Box other;
     Box* p = panel.get();
@@ -173,7 +173,7 @@ TEST_F(TweenTest, CompletionThatDestroysItsTargetAndStartsAnotherTweenIsSafe) {
     EXPECT_FLOAT_EQ(other.x, 3);
 }
 
-TEST_F(TweenTest, ColourTweenBlendsEveryChannel) {
+TEST_F(TweenManagerTest, ColourTweenBlendsEveryChannel) {
     Box b;
     tm.ToColor([&] { return b.color; }, [&](const Color& c) { b.color = c; }, Color(0, 0.5f, 1, 0), 1)
         .SetTarget(&b)

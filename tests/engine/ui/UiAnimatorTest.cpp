@@ -9,7 +9,7 @@ using engine::test::UiFixture;
 
 namespace {
 
-using AnimTest = UiFixture;
+using UiAnimTest = UiFixture;
 
 UiAnimator* MakeAnimator(Object* o) {
     auto* a = o->AddComponent<UiAnimator>();
@@ -24,7 +24,7 @@ UiAnimator* MakeAnimator(Object* o) {
     return a;
 }
 
-TEST_F(AnimTest, BoolAndTriggerParametersDriveScaleAlphaPositionAndColour) {
+TEST_F(UiAnimTest, BoolAndTriggerParametersDriveScaleAlphaPositionAndColour) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* img = MakeImage(c, "Panel", {0, 0}, {100, 100});
     Object* o = img->object();
@@ -58,7 +58,7 @@ TEST_F(AnimTest, BoolAndTriggerParametersDriveScaleAlphaPositionAndColour) {
     EXPECT_FLOAT_EQ(group->alpha, 0);
 }
 
-TEST_F(AnimTest, AnimatorRunsOnScaledTimeThroughTheWorld) {
+TEST_F(UiAnimTest, AnimatorRunsOnScaledTimeThroughTheWorld) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiAnimator* a = MakeAnimator(MakeImage(c, "Panel", {0, 0}, {100, 100})->object());
     a->SetBool("Visible", true);
@@ -70,7 +70,7 @@ TEST_F(AnimTest, AnimatorRunsOnScaledTimeThroughTheWorld) {
     EXPECT_FLOAT_EQ(a->object()->GetComponent<UiAlphaGroup>()->alpha, 1);
 }
 
-TEST_F(AnimTest, InterfaceTweensReplaceEachOtherAndDieWithTheirObject) {
+TEST_F(UiAnimTest, InterfaceTweensReplaceEachOtherAndDieWithTheirObject) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* fill = MakeImage(c, "Fill", {0, 0}, {100, 100});
     fill->type = UiImageType::Filled;
@@ -101,7 +101,7 @@ TEST_F(AnimTest, InterfaceTweensReplaceEachOtherAndDieWithTheirObject) {
     EXPECT_EQ(tm.ActiveCount(), 0u);
 }
 
-TEST_F(AnimTest, SliderShowsItsValueAsAFillFromTheLeft) {
+TEST_F(UiAnimTest, SliderShowsItsValueAsAFillFromTheLeft) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* bar = MakeRect(c, "Bar", {0, 0}, {200, 20});
     auto* slider = bar->object()->AddComponent<UiSlider>();

@@ -91,9 +91,9 @@ TEST(UiFill, SlicedImagesKeepTheirCornersAndShrinkThemWhenTooSmall) {
     EXPECT_NEAR(small.Area(), 12 * 100, 1e-2f);
 }
 
-using ClipTest = UiFixture;
+using UiClipTest = UiFixture;
 
-TEST_F(ClipTest, MaskedContentIsClippedForDrawingAndHits) {
+TEST_F(UiClipTest, MaskedContentIsClippedForDrawingAndHits) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 100});
     view->object()->AddComponent<UiMask>();
@@ -114,7 +114,7 @@ TEST_F(ClipTest, MaskedContentIsClippedForDrawingAndHits) {
     EXPECT_EQ(list.batches[1].index_count, 12u);
 }
 
-TEST_F(ClipTest, NormalisedPositionWheelAndLimitsOfAScrollView) {
+TEST_F(UiClipTest, NormalisedPositionWheelAndLimitsOfAScrollView) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 100});
     view->object()->AddComponent<UiMask>();
@@ -143,7 +143,7 @@ TEST_F(ClipTest, NormalisedPositionWheelAndLimitsOfAScrollView) {
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1);
 }
 
-TEST_F(ClipTest, DrawListCarriesPremultipliedColourAndAlphaGroups) {
+TEST_F(UiClipTest, DrawListCarriesPremultipliedColourAndAlphaGroups) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* img = MakeImage(c, "Tint", {0, 0}, {10, 10});
     img->color = Color(1, 0, 0, 0.5f);

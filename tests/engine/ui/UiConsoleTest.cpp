@@ -10,7 +10,7 @@ using engine::test::UiFixture;
 
 namespace {
 
-struct ConsoleTest : UiFixture {
+struct UiConsoleTest : UiFixture {
     void SetUp() override {
         UiFixture::SetUp();
         Console::Clear();
@@ -23,7 +23,7 @@ struct ConsoleTest : UiFixture {
     nlohmann::json Send(const std::string& line) { return nlohmann::json::parse(Console::HandleLine(line)); }
 };
 
-TEST_F(ConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
+TEST_F(UiConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
     UiCanvas* c = MakeCanvas("Meta", UiRenderMode::Overlay, 10);
     UiRect* menu = MakeRect(c, "MainPanel", {0, 0}, {400, 400});
     UiButton* play = MakeButton(menu, "Play", {0, 0}, {100, 40});

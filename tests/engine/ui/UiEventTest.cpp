@@ -12,7 +12,7 @@ using engine::test::UiFixture;
 
 namespace {
 
-struct EventTest : UiFixture {
+struct UiEventTest : UiFixture {
     std::vector<std::string> log;
     // Records every event of an element as "name:event".
     UiEventTrigger* Watch(Object* o) {
@@ -28,7 +28,7 @@ struct EventTest : UiFixture {
     using Log = std::vector<std::string>;
 };
 
-TEST_F(EventTest, LaterSiblingsAndHigherCanvasesAreHitFirst) {
+TEST_F(UiEventTest, LaterSiblingsAndHigherCanvasesAreHitFirst) {
     UiCanvas* game = MakeCanvas("Game", UiRenderMode::ScreenCamera);
     UiCanvas* low = MakeCanvas("Low", UiRenderMode::Overlay, 0);
     UiCanvas* high = MakeCanvas("High", UiRenderMode::Overlay, 5);
@@ -51,7 +51,7 @@ TEST_F(EventTest, LaterSiblingsAndHigherCanvasesAreHitFirst) {
     ASSERT_EQ(list.vertices.size(), 12u);
 }
 
-TEST_F(EventTest, RaycastTargetsAlphaGroupsAndInactiveObjectsDecideWhatIsHit) {
+TEST_F(UiEventTest, RaycastTargetsAlphaGroupsAndInactiveObjectsDecideWhatIsHit) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* back = MakeImage(c, "Back", {0, 0}, {200, 200});
     UiImage* label = MakeImage(c, "Label", {0, 0}, {200, 200});
@@ -69,7 +69,7 @@ TEST_F(EventTest, RaycastTargetsAlphaGroupsAndInactiveObjectsDecideWhatIsHit) {
     EXPECT_FALSE(ui.IsOverUi({10, 10}));
 }
 
-TEST_F(EventTest, PressMoveAwayAndReleaseSendsUpToThePressedElementWithoutClick) {
+TEST_F(UiEventTest, PressMoveAwayAndReleaseSendsUpToThePressedElementWithoutClick) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* a = MakeImage(c, "A", {-100, 0}, {100, 100});
     UiImage* b = MakeImage(c, "B", {100, 0}, {100, 100});
@@ -87,7 +87,7 @@ TEST_F(EventTest, PressMoveAwayAndReleaseSendsUpToThePressedElementWithoutClick)
     EXPECT_TRUE(ui.IsPointerOverUi());
 }
 
-TEST_F(EventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
+TEST_F(UiEventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiButton* slot = MakeButton(c, "Slot", {0, 0}, {100, 100});
     UiImage* icon = MakeImage(slot, "Icon", {0, 0}, {60, 60});
@@ -114,7 +114,7 @@ TEST_F(EventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(EventTest, TouchEntersWithThePressAndExitsAfterTheRelease) {
+TEST_F(UiEventTest, TouchEntersWithThePressAndExitsAfterTheRelease) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* a = MakeImage(c, "A", {0, 0}, {100, 100});
     Watch(a->object());
@@ -127,7 +127,7 @@ TEST_F(EventTest, TouchEntersWithThePressAndExitsAfterTheRelease) {
     EXPECT_EQ(ui.Events().Hovered(), nullptr);
 }
 
-TEST_F(EventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
+TEST_F(UiEventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 200});
     view->object()->AddComponent<UiMask>();
@@ -157,7 +157,7 @@ TEST_F(EventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
 
 namespace {
 
-TEST_F(EventTest, WorldCodeInUpdateAlreadyKnowsThePointerIsOverTheInterface) {
+TEST_F(UiEventTest, WorldCodeInUpdateAlreadyKnowsThePointerIsOverTheInterface) {
     UiCanvas* c = MakeCanvas("Canvas");
     MakeButton(c, "Button", {0, 0}, {100, 100});
     ui.Install();

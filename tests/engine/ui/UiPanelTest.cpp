@@ -28,7 +28,7 @@ const bool kShopMethods = [] {
     return true;
 }();
 
-struct PanelTest : UiFixture {
+struct UiPanelTest : UiFixture {
     std::filesystem::path dir;
     UiCanvas* canvas = nullptr;
     void SetUp() override {
@@ -66,7 +66,7 @@ constexpr const char* kShop = R"({
   ]
 })";
 
-TEST_F(PanelTest, ButtonsCallTheirComponentsMethodWithTheConstantArgument) {
+TEST_F(UiPanelTest, ButtonsCallTheirComponentsMethodWithTheConstantArgument) {
     Write("Shop", kShop);
     Object* shop = Open("Shop");
     ASSERT_NE(shop, nullptr) << (Log::Lines().empty() ? "" : Log::Lines().back());
@@ -86,7 +86,7 @@ TEST_F(PanelTest, ButtonsCallTheirComponentsMethodWithTheConstantArgument) {
     EXPECT_NE(again->GetComponent<TestShop>(), panel);
 }
 
-TEST_F(PanelTest, BadPanelsAreRefusedWithTheFileAndFieldNamed) {
+TEST_F(UiPanelTest, BadPanelsAreRefusedWithTheFileAndFieldNamed) {
     struct Case {
         const char* what;
         std::string text;
@@ -127,7 +127,7 @@ TEST_F(PanelTest, BadPanelsAreRefusedWithTheFileAndFieldNamed) {
     EXPECT_EQ(Open("../etc/passwd"), nullptr);
 }
 
-TEST_F(PanelTest, TheShippedPanelsLoadAndTheSampleButtonHidesItsPanel) {
+TEST_F(UiPanelTest, TheShippedPanelsLoadAndTheSampleButtonHidesItsPanel) {
     UiPanels::SetRoot(std::string(KESTROW_SOURCE_DIR) + "/content/ui");
     EXPECT_EQ(UiPanels::CheckAll(), std::vector<std::string>{});
     Object* sample = Open("SamplePanel");

@@ -12,9 +12,9 @@ void ExpectVec(Vec2 a, Vec2 b, const char* what) {
     EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
 }
 
-using RectTest = UiFixture;
+using UiRectTest = UiFixture;
 
-TEST_F(RectTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
+TEST_F(UiRectTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     UiCanvas* c = MakeCanvas("Canvas");
     struct Case {
         const char* what;
@@ -39,7 +39,7 @@ TEST_F(RectTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     }
 }
 
-TEST_F(RectTest, OffsetsAndSizeSettersKeepTheOtherEdge) {
+TEST_F(UiRectTest, OffsetsAndSizeSettersKeepTheOtherEdge) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* r = MakeRect(c, "Panel", {0, 0}, {0, 0});
     r->anchor_min = {0, 0};
@@ -55,7 +55,7 @@ TEST_F(RectTest, OffsetsAndSizeSettersKeepTheOtherEdge) {
     ExpectVec(r->Size(), {100, 100}, "size");
 }
 
-TEST_F(RectTest, ScaleAndRotationOfParentsCarryToChildren) {
+TEST_F(UiRectTest, ScaleAndRotationOfParentsCarryToChildren) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* parent = MakeRect(c, "Parent", {100, 0}, {200, 200});
     parent->object()->transform().SetLocalScale(Vec3(2));
@@ -66,7 +66,7 @@ TEST_F(RectTest, ScaleAndRotationOfParentsCarryToChildren) {
     ExpectVec(child->ToCanvas().Apply({0, 0}), {100, 20}, "centre");
 }
 
-TEST_F(RectTest, ScalerMatchesWidthHeightOrBetweenAndSwitchesAtRunTime) {
+TEST_F(UiRectTest, ScalerMatchesWidthHeightOrBetweenAndSwitchesAtRunTime) {
     UiCanvas* c = MakeCanvas("Canvas");
     c->scale_mode = UiScaleMode::ScaleWithScreenSize;
     struct Case {
@@ -88,7 +88,7 @@ TEST_F(RectTest, ScalerMatchesWidthHeightOrBetweenAndSwitchesAtRunTime) {
     }
 }
 
-TEST_F(RectTest, ScreenAndCanvasPointsConvertBothWays) {
+TEST_F(UiRectTest, ScreenAndCanvasPointsConvertBothWays) {
     UiCanvas* c = MakeCanvas("Canvas");
     c->scale_factor = 2;
     UiRect* r = MakeRect(c, "Box", {50, 25}, {40, 40});
@@ -112,7 +112,7 @@ UiCamera Pinhole() {
     return cam;
 }
 
-TEST_F(RectTest, CameraCanvasGivesElementsWorldPositionsOnItsPlane) {
+TEST_F(UiRectTest, CameraCanvasGivesElementsWorldPositionsOnItsPlane) {
     ui.SetCamera(Pinhole());
     UiCanvas* c = MakeCanvas("Game", UiRenderMode::ScreenCamera);
     c->plane_distance = 10;
@@ -131,7 +131,7 @@ TEST_F(RectTest, CameraCanvasGivesElementsWorldPositionsOnItsPlane) {
     EXPECT_NEAR(slot->anchored_position.x, -100, 1e-2f);
 }
 
-TEST_F(RectTest, WorldCanvasIsHitThroughTheCameraWithItsDistance) {
+TEST_F(UiRectTest, WorldCanvasIsHitThroughTheCameraWithItsDistance) {
     ui.SetCamera(Pinhole());
     UiCanvas* c = MakeCanvas("Menu", UiRenderMode::World);
     c->object()->transform().SetPosition({0, 0, 20});

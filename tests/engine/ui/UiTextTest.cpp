@@ -92,9 +92,9 @@ TEST(UiFontTest, GlyphsAreRasterisedOnceThenReused) {
     EXPECT_GT(lit, 30);
 }
 
-using TextTest = UiFixture;
+using UiTextTest = UiFixture;
 
-TEST_F(TextTest, TextFollowsLanguageAndFitsItsHeight) {
+TEST_F(UiTextTest, TextFollowsLanguageAndFitsItsHeight) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* r = MakeRect(c, "Body", {0, 0}, {120, 10});
     auto* t = r->object()->AddComponent<UiText>();
