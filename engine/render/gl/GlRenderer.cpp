@@ -72,6 +72,9 @@ void GlRenderer::Collect(const RenderWorld& world, const Camera& camera) {
     transparent_entries_.clear();
     Frustum view(camera.ViewProjection());
     Frustum light(light_view_proj_);
+    // Past the end of the fog everything is fog colour: no need to draw it.
+    const Environment& env = world.environment;
+    const float draw_distance = env.fog && camera.fog ? env.fog_end : INFINITY;
     world.ForEachInstance([&](const RenderInstance& inst) {
         if (!inst.visible || !inst.mesh || inst.mesh->indices.empty()) return;
         if (inst.layer < 0 || inst.layer > 31 || !(camera.culling_mask & (1u << inst.layer))) return;
@@ -80,13 +83,13 @@ void GlRenderer::Collect(const RenderWorld& world, const Camera& camera) {
         float scale = std::max({glm::length(Vec3(inst.world[0])), glm::length(Vec3(inst.world[1])),
                                 glm::length(Vec3(inst.world[2]))});
         float radius = glm::length(b.extents) * scale;
-        bool in_view = view.Sphere(c, radius);
+        float dist = glm::length(c - camera.position);
+        bool in_view = dist - radius < draw_distance && view.Sphere(c, radius);
         bool casts = shadow_on_ && inst.cast_shadows && light.Sphere(c, radius);
         if (!in_view && !casts) return;
         GpuMesh* gpu = Upload(inst.mesh);
         if (!gpu) return;
         int subs = std::min<int>(inst.mesh->SubMeshCount(), static_cast<int>(inst.materials.size()));
-        float dist = glm::length(c - camera.position);
         for (int i = 0; i < subs; ++i) {
             const Material* m = inst.materials[i].get();
             if (!m) continue;
@@ -149,10 +152,9 @@ void GlRenderer::Group(std::vector<Entry>& entries, std::vector<DrawItem>& out, 
 void GlRenderer::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     size_t bytes = matrices_.size() * sizeof(Mat4);
-    if (bytes > instance_capacity_) {
-        instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, instance_capacity_, nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > instance_capacity_) instance_capacity_ = std::max(bytes, instance_capacity_ * 2);
+    // A fresh store each time, so the driver need not wait for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, instance_capacity_, nullptr, GL_STREAM_DRAW);
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, matrices_.data());
 }
 
@@ -225,10 +227,10 @@ void GlRenderer::SetupLit(const RenderWorld& world, const Camera& camera) {
     glUniform1f(lit_.U("u_shadow_texel"), shadow_texel_world_);
     Vec3 dir = math::Normalized(l.Direction());
     glUniform3fv(lit_.U("u_light_dir"), 1, &dir[0]);
-    Vec3 lc = l.enabled ? Rgb(l.color, l.intensity) : Vec3(0);
+    Vec3 lc = l.enabled ? Rgb(l.color, l.intensity * 0.85f) : Vec3(0);
     glUniform3fv(lit_.U("u_light_color"), 1, &lc[0]);
-    Vec3 sky = Rgb(env.ambient_color, env.ambient_intensity * 0.55f);
-    Vec3 ground = Rgb(env.ground, env.ambient_intensity * 0.55f);
+    Vec3 sky = Rgb(env.ambient_color, env.ambient_intensity * 0.45f);
+    Vec3 ground = Rgb(env.ground, env.ambient_intensity * 0.45f);
     glUniform3fv(lit_.U("u_sky_ambient"), 1, &sky[0]);
     glUniform3fv(lit_.U("u_ground_ambient"), 1, &ground[0]);
     glUniform3fv(lit_.U("u_camera_pos"), 1, &camera.position[0]);

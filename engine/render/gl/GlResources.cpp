@@ -366,7 +366,10 @@ bool GlRenderer::RenderToImage(const RenderWorld& world, const Camera& camera, i
     cam.pixel_height = static_cast<float>(h);
     cam.viewport_x = cam.viewport_y = 0;
     RenderStats keep = stats_;
+    GLuint keep_target = target_fbo_;
+    target_fbo_ = icon_.fbo;
     DrawScene(world, cam, w, h);
+    target_fbo_ = keep_target;
     stats_ = keep;
     ReadTarget(icon_.fbo, w, h, out);
     if (in_frame_) {

@@ -1,0 +1,138 @@
+// Frame cost of a forest: 5,000 trees of 3 kinds, 2,000 rocks and 200 animals at 1280x720,
+// next to an empty clear-only frame in the same run. Needs a display (xvfb-run -a).
+//   bench_render [--frames N] [--screenshot DIR]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "tests/fixtures/render/FixtureScene.h"
+
+using namespace engine;
+
+namespace {
+
+struct Result {
+    double median_ms = 0;
+    double submit_ms = 0;  // CPU time inside DrawWorld (culling, batching, GL calls)
+    RenderStats stats;
+};
+
+// Deterministic scatter, independent of the game's random sequence.
+struct Scatter {
+    uint32_t s = 12345;
+    float Next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) * (1.0f / 16777216.0f);
+    }
+};
+
+void BuildForest(RenderWorld& w) {
+    w.environment.SetTimeOfDay(10);
+    w.light.rotation = math::Euler(50, -40, 0);
+    auto ground = Material::Create("ground", {1, 1, 1, 1}, Shading::Terrain);
+    ground->cast_shadows = false;
+    fixture::AddMesh(w, fixture::Terrain(100, 4, 1000), ground, Mat4(1));
+    auto water = Material::Create("water", {0.22f, 0.5f, 0.72f, 0.7f}, Shading::Water);
+    MeshBuilder pond;
+    pond.Plane(40, 30, 20, 15);
+    fixture::AddMesh(w, pond.Build("Water"), water, math::TRS({30, 0.2f, 40}, math::kIdentity, Vec3(1)));
+
+    auto white = Material::Create("vertex colours");
+    MeshPtr trees[3] = {models::Tree(models::TreeKind::Pine, 1), models::Tree(models::TreeKind::Round, 1),
+                        models::Tree(models::TreeKind::Birch, 1)};
+    MeshPtr rock = models::Rock(1);
+    Scatter r;
+    auto spot = [&] { return Vec3(r.Next() * 390 - 195, 0, r.Next() * 390 - 195); };
+    for (int i = 0; i < 5000; ++i)
+        fixture::AddMesh(w, trees[i % 3], white,
+                         math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(0.8f + r.Next() * 0.5f)));
+    for (int i = 0; i < 2000; ++i)
+        fixture::AddMesh(w, rock, white,
+                         math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(0.5f + r.Next() * 0.8f)));
+    Model deer = models::Animal({}, "deer");
+    models::AnimalLook wolf_look;
+    wolf_look.fur = {0.45f, 0.45f, 0.48f, 1};
+    Model wolf = models::Animal(wolf_look, "wolf");
+    for (int i = 0; i < 200; ++i)
+        fixture::AddModel(w, i % 2 ? wolf : deer, math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(1)));
+}
+
+Result Measure(Platform& p, const RenderWorld* world, const Camera& cam, int frames) {
+    Renderer& r = p.GetRenderer();
+    std::vector<double> ms, submit;
+    for (int i = 0; i < frames + 5; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        p.PumpEvents();
+        r.BeginFrame(p.DrawableWidth(), p.DrawableHeight());
+        auto s0 = std::chrono::steady_clock::now();
+        if (world) r.DrawWorld(*world, cam);
+        auto s1 = std::chrono::steady_clock::now();
+        if (i >= 5) submit.push_back(std::chrono::duration<double, std::milli>(s1 - s0).count());
+        r.EndFrame();
+        p.Present();
+        auto t1 = std::chrono::steady_clock::now();
+        if (i >= 5) ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(submit.begin(), submit.end());
+    return {ms[ms.size() / 2], submit[submit.size() / 2], r.Stats()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 30;
+    std::string shots;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shots = argv[++i];
+    }
+    PlatformOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.vsync = false;
+    o.audio = false;
+    o.high_dpi = false;
+    std::string error;
+    auto p = Platform::CreateWindowed(o, &error);
+    if (!p) {
+        std::fprintf(stderr, "bench_render: %s (run under xvfb-run -a)\n", error.c_str());
+        return 2;
+    }
+    RenderWorld world;
+    BuildForest(world);
+
+    Camera play;  // the usual view: behind and above the player
+    play.pixel_width = static_cast<float>(p->DrawableWidth());
+    play.pixel_height = static_cast<float>(p->DrawableHeight());
+    play.position = {0, 9, -14};
+    play.rotation = math::LookRotation(Vec3(0, 1, 0) - play.position);
+    Camera overview = play;  // the whole forest at once
+    overview.position = {0, 260, -260};
+    overview.rotation = math::LookRotation(Vec3(0, 0, 0) - overview.position);
+    overview.far_clip = 2000;
+    overview.fog = false;  // fog would hide (and cull) most of it
+
+    Result empty = Measure(*p, nullptr, play, frames);
+    Result game = Measure(*p, &world, play, frames);
+    if (!shots.empty()) p->GetRenderer().SaveScreenshot(shots + "/forest_play.png");
+    Result all = Measure(*p, &world, overview, frames);
+    if (!shots.empty()) p->GetRenderer().SaveScreenshot(shots + "/forest_overview.png");
+
+    std::printf("render scene: 5000 trees (3 kinds), 2000 rocks, 200 animals (%zu instances), 1280x720\n",
+                world.InstanceCount());
+    std::printf("empty clear-only frame: %.2f ms (baseline)\n", empty.median_ms);
+    std::printf("gameplay view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld triangles\n",
+                game.median_ms, game.median_ms / empty.median_ms, game.submit_ms, game.stats.draw_calls,
+                static_cast<long long>(game.stats.triangles));
+    std::printf("whole forest in view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld triangles\n",
+                all.median_ms, all.median_ms / empty.median_ms, all.submit_ms, all.stats.draw_calls,
+                static_cast<long long>(all.stats.triangles));
+    bool ok = game.stats.draw_calls <= 30 && all.stats.draw_calls <= 30;
+    std::printf("draw calls <= 30: %s\n", ok ? "yes" : "NO");
+    return ok ? 0 : 1;
+}
