@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/UiMethods.h"
 #include "engine/ui/UiPanels.h"
 #include "engine/ui/UiText.h"
@@ -141,6 +143,37 @@ TEST_F(UiPanelTest, TheShippedPanelsLoadAndTheSampleButtonHidesItsPanel) {
     Press({400, 300 - 170 + 20 + 28});
     Release({400, 300 - 170 + 20 + 28});
     EXPECT_FALSE(sample->activeSelf());
+}
+
+TEST_F(UiPanelTest, TheOverlayCanvasAndItsPanelsOutliveASceneLoad) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["menu", "world"]})";
+    std::ofstream(dir / "scenes" / "menu.json") << R"({"objects": []})";
+    std::ofstream(dir / "scenes" / "world.json") << R"({"objects": []})";
+    SceneManager::SetRoot((dir / "scenes").string());
+    ASSERT_TRUE(SceneManager::LoadSceneNow("menu"));  // the fixture's canvas goes with it
+    canvas = nullptr;
+    Ref<Object> game_canvas(MakeCanvas("Game")->object());
+    TemplateLibrary::Register("test/MetaCanvas", nlohmann::json::parse(R"({"name": "UI/Canvas", "components": [
+        {"type": "UiCanvas", "mode": "overlay", "sort_order": 100, "keep_across_loads": true}]})"));
+    Object* meta = TemplateLoader::Instantiate("test/MetaCanvas", Vec3(0));
+    ASSERT_NE(meta, nullptr);
+    Write("Shop", kShop);
+    Object* shop = UiPanels::Instantiate("UI/Shop", &meta->transform());
+    ASSERT_NE(shop, nullptr);
+    Ref<Object> shop_ref(shop);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("world"));
+    World::ProcessDestroyQueue();
+    EXPECT_FALSE(game_canvas);  // the scene's canvas went with its scene
+    ASSERT_TRUE(shop_ref);
+    ASSERT_EQ(UiCanvas::All().size(), 1u);
+    EXPECT_EQ(UiCanvas::All()[0]->object(), meta);
+    // Still drawn and still clickable.
+    Press({300, 300});
+    Release({300, 300});
+    EXPECT_EQ(shop->GetComponent<TestShop>()->bought, std::vector<std::string>{"apple"});
+    SceneManager::Reset();
+    TemplateLibrary::Clear();
 }
 
 }  // namespace
