@@ -234,7 +234,7 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     bool rescale = e->pose.scale != pose.scale;
     e->pose = pose;
     if (rescale) {
-        SetShape(id, e->shape);
+        impl_->Rebuild(*e, id.index);  // the written pose wins over where physics had it
         return;
     }
     impl_->ApplyTransform(*e);
@@ -262,13 +262,18 @@ void PhysicsWorld::SetShape(ColliderId id, const ColliderShape& shape) {
         e->pose.position = p.position;
         e->pose.rotation = p.rotation;
     }
-    Vec3 v = e->has_body ? GetVelocity(id) : Vec3(0);
-    w.RemoveFromWorld(*e);
-    auto old_shape = std::move(e->bt_shape);
-    auto old_mesh = std::move(e->mesh_data);
-    w.BuildShape(*e);
-    w.MakeObject(*e, id.index);
-    if (e->has_body) SetVelocity(id, v);
+    w.Rebuild(*e, id.index);
+}
+
+void PhysicsWorld::Impl::Rebuild(ColliderEntry& e, uint32_t index) {
+    btRigidBody* b = e.Body();
+    btVector3 v = b ? b->getLinearVelocity() : btVector3(0, 0, 0);
+    RemoveFromWorld(e);
+    // The old object must go before the shape it points at.
+    e.object.reset();
+    BuildShape(e);
+    MakeObject(e, index);
+    if (btRigidBody* nb = e.Body(); nb && e.IsDynamicBody()) nb->setLinearVelocity(v);
 }
 
 const ColliderShape* PhysicsWorld::GetShape(ColliderId id) const {

@@ -70,6 +70,8 @@ struct PhysicsWorld::Impl {
     ColliderId IdOf(uint32_t index) const { return ColliderId{index, entries[index].generation}; }
 
     void BuildShape(ColliderEntry& e);
+    // New library shape and object after the shape or the scale changed.
+    void Rebuild(ColliderEntry& e, uint32_t index);
     void ApplyTransform(ColliderEntry& e);
     void AddToWorld(ColliderEntry& e);
     void RemoveFromWorld(ColliderEntry& e);

@@ -190,6 +190,13 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     w.SetPose(falling, start);
     EXPECT_NEAR(w.GetPose(falling).position.y, 5.0f, 1e-4f);
 
+    // A teleport that also rescales lands where it was written.
+    w.Step(0.1f);
+    w.SetPose(falling, Pose{{-10, 5, 0}, math::kIdentity, Vec3(2)});
+    EXPECT_NEAR(w.GetPose(falling).position.y, 5.0f, 1e-4f);
+    EXPECT_NEAR(w.GetBounds(falling).extents.y, 2.0f, 1e-4f);
+    w.SetPose(falling, start);
+
     // Teleport by writing the pose; the next query sees it.
     w.SetPose(falling, At({-30, 3, 0}));
     auto hit = w.Raycast({-30, 10, 0}, {0, -1, 0}, 20);
