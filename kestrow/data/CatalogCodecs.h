@@ -2,6 +2,7 @@
 // Lets components name catalog records in template and scene files by id:
 //   "loots": ["tree_wood", "tree_branch"], "required_item": "axe", "data": "island"
 // Records are looked up in the catalog loaded at that moment (TheData loads it first).
+// Catalog enumerations are written by member name ("equip_slot": "Hand") or by value.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -73,5 +74,35 @@ struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_v<Kestrow::DataAsse
     }
     static Json Write(const T* const& v) { return v ? Json(Kestrow::CatalogLookup<T>::Key(*v)) : Json(); }
 };
+
+// Catalog enumerations by member name, or by their integer value.
+template <class E>
+struct CatalogEnumCodec {
+    static void Read(const Json& j, E& v, LoadContext&) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string())
+            if (auto e = Kestrow::ParseEnum<E>(j.get<std::string>())) {
+                v = *e;
+                return;
+            }
+        throw FieldError("unknown value " + j.dump());
+    }
+    static Json Write(const E& v) {
+        std::string_view name = Kestrow::EnumToString(v);
+        return name.empty() ? Json(static_cast<int>(v)) : Json(std::string(name));
+    }
+};
+template <> struct FieldCodec<Kestrow::ItemType> : CatalogEnumCodec<Kestrow::ItemType> {};
+template <> struct FieldCodec<Kestrow::DurabilityType> : CatalogEnumCodec<Kestrow::DurabilityType> {};
+template <> struct FieldCodec<Kestrow::EquipSlot> : CatalogEnumCodec<Kestrow::EquipSlot> {};
+template <> struct FieldCodec<Kestrow::EquipSide> : CatalogEnumCodec<Kestrow::EquipSide> {};
+template <> struct FieldCodec<Kestrow::WeaponType> : CatalogEnumCodec<Kestrow::WeaponType> {};
+template <> struct FieldCodec<Kestrow::AttributeType> : CatalogEnumCodec<Kestrow::AttributeType> {};
+template <> struct FieldCodec<Kestrow::BonusType> : CatalogEnumCodec<Kestrow::BonusType> {};
+template <> struct FieldCodec<Kestrow::InventoryType> : CatalogEnumCodec<Kestrow::InventoryType> {};
+template <> struct FieldCodec<Kestrow::WeatherEffect> : CatalogEnumCodec<Kestrow::WeatherEffect> {};
 
 }  // namespace engine

@@ -18,9 +18,10 @@ struct LootHolder : engine::Component {
     std::vector<const LootData*> loots;
     const ItemData* required_item = nullptr;
     const GroupData* group = nullptr;
+    EquipSlot slot = EquipSlot::None;
     static void Reflect(engine::TypeBuilder& t) {
         t.Field("loots", &LootHolder::loots).Field("required_item", &LootHolder::required_item)
-            .Field("group", &LootHolder::group);
+            .Field("group", &LootHolder::group).Field("slot", &LootHolder::slot);
     }
 };
 KESTROW_REGISTER_COMPONENT(LootHolder);
@@ -47,7 +48,7 @@ TEST_F(CatalogCodecs, TheDataInTheSceneLoadsTheCatalogBeforeLaterObjectsNameReco
         R"({"name":"Data","components":[{"type":"TheData","data":"island"}]})"));
     engine::TemplateLibrary::Register("World/Tree", engine::Json::parse(
         R"({"name":"Tree","components":[{"type":"LootHolder","loots":["tree_wood"],"required_item":"axe",
-            "group":"tree"}]})"));
+            "group":"tree","slot":"Head"}]})"));
     ASSERT_NE(engine::TemplateLoader::Instantiate("Scene/Data", {0, 0, 0}), nullptr);
     EXPECT_NE(TheData::Get(), nullptr);
     EXPECT_FLOAT_EQ(GameData::Get().game_time_mult, 12);
@@ -58,7 +59,9 @@ TEST_F(CatalogCodecs, TheDataInTheSceneLoadsTheCatalogBeforeLaterObjectsNameReco
     EXPECT_EQ(holder->loots[0]->item, ItemData::Get("wood"));
     EXPECT_EQ(holder->required_item, ItemData::Get("axe"));
     EXPECT_EQ(holder->group, CatalogStore::FindGroup("tree"));
+    EXPECT_EQ(holder->slot, EquipSlot::Head);
     EXPECT_EQ(engine::FieldCodec<const ItemData*>::Write(holder->required_item), "axe");
+    EXPECT_EQ(engine::FieldCodec<EquipSlot>::Write(EquipSlot::Backpack), "Backpack");
 }
 
 TEST_F(CatalogCodecs, AnIdThatNamesNothingIsAnErrorNamingTheField) {
