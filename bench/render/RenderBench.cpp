@@ -1,6 +1,6 @@
 // Frame cost of a forest: 5,000 trees of 3 kinds, 2,000 rocks and 200 animals at 1280x720,
 // next to an empty clear-only frame in the same run. Needs a display (xvfb-run -a).
-//   bench_render [--frames N] [--screenshot DIR]
+//   bench_render [--frames N] [--screenshot DIR] [--gallery DIR]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -82,6 +82,49 @@ Result Measure(Platform& p, const RenderWorld* world, const Camera& cam, int fra
     return {ms[ms.size() / 2], submit[submit.size() / 2], r.Stats()};
 }
 
+// The fixture scene at a few hours of the day, with effects and an outline, for a look.
+void Gallery(Platform& p, const std::string& dir) {
+    struct Shot {
+        float hour, sun_pitch, intensity, ambient, shadow;
+        const char* name;
+    } shots[] = {{11, 50, 1.0f, 1.0f, 1.0f, "noon"}, {18.3f, 12, 0.75f, 0.8f, 0.8f, "dusk"},
+                 {23, 40, 0.15f, 0.45f, 0.0f, "night"}};
+    for (const Shot& s : shots) {
+        fixture::Scene scene;
+        fixture::Build(scene, p.DrawableWidth(), p.DrawableHeight());
+        RenderWorld& w = scene.world;
+        w.environment.SetTimeOfDay(s.hour);
+        w.light.rotation = math::Euler(s.sun_pitch, 60, 0);
+        w.light.intensity = s.intensity;
+        w.environment.ambient_intensity = s.ambient;
+        w.light.shadow_strength = s.shadow;
+        if (s.hour > 20) {
+            w.light.color = {0.6f, 0.7f, 1.0f, 1};
+            w.environment.ambient_color = {0.45f, 0.55f, 0.85f, 1};
+        } else if (s.hour > 17) {
+            w.light.color = {1.0f, 0.7f, 0.45f, 1};
+        }
+        w.ForEachInstance([](const RenderInstance&) {});
+        RenderHandle fire = w.CreateEmitter();
+        w.GetEmitter(fire)->settings = ParticleSettings::Preset("fire");
+        w.GetEmitter(fire)->transform = math::TRS({-1.5f, 0.1f, 2.5f}, math::kIdentity, Vec3(1));
+        w.GetEmitter(fire)->Play();
+        RenderHandle smoke = w.CreateEmitter();
+        w.GetEmitter(smoke)->settings = ParticleSettings::Preset("smoke");
+        w.GetEmitter(smoke)->transform = math::TRS({-1.5f, 0.8f, 2.5f}, math::kIdentity, Vec3(1));
+        w.GetEmitter(smoke)->Play();
+        for (int i = 0; i < 90; ++i) w.SimulateParticles(1.0f / 30);
+        // Hovered: the box gets an outline.
+        w.ForEachInstance([](const RenderInstance&) {});
+        Renderer& r = p.GetRenderer();
+        r.BeginFrame(p.DrawableWidth(), p.DrawableHeight());
+        r.DrawWorld(w, scene.camera);
+        r.EndFrame();
+        p.Present();
+        r.SaveScreenshot(dir + "/fixture_" + s.name + ".png");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +134,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shots = argv[++i];
     }
+    std::string gallery;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--gallery")) gallery = argv[i + 1];
     PlatformOptions o;
     o.width = 1280;
     o.height = 720;
@@ -102,6 +148,10 @@ int main(int argc, char** argv) {
     if (!p) {
         std::fprintf(stderr, "bench_render: %s (run under xvfb-run -a)\n", error.c_str());
         return 2;
+    }
+    if (!gallery.empty()) {
+        Gallery(*p, gallery);
+        return 0;
     }
     RenderWorld world;
     BuildForest(world);

@@ -240,12 +240,14 @@ in vec4 v_color;
 in vec2 v_corner;
 uniform int u_additive;
 uniform int u_round;
+uniform vec3 u_light;  // what lights smoke and rain; glowing particles ignore it
 out vec4 o_color;
 void main() {
     float a = v_color.a;
     if (u_round == 1) a *= clamp(1.5 - length(v_corner) * 1.5, 0.0, 1.0);
+    vec3 c = u_additive == 1 ? v_color.rgb : v_color.rgb * u_light;
     // Premultiplied output; additive particles leave alpha 0 so they only add light.
-    o_color = vec4(v_color.rgb * a, u_additive == 1 ? 0.0 : a);
+    o_color = vec4(c * a, u_additive == 1 ? 0.0 : a);
 }
 )";
 

@@ -52,6 +52,14 @@ void GlRenderer::DrawParticles(const RenderWorld& world, const Camera& camera) {
     glUseProgram(particle_.id);
     Mat4 vp = camera.ViewProjection();
     glUniformMatrix4fv(particle_.U("u_view_proj"), 1, GL_FALSE, &vp[0][0]);
+    {
+        const Environment& env = world.environment;
+        const DirectionalLight& l = world.light;
+        Vec3 light = Vec3(env.ambient_color.r, env.ambient_color.g, env.ambient_color.b) * env.ambient_intensity * 0.45f;
+        if (l.enabled) light += Vec3(l.color.r, l.color.g, l.color.b) * l.intensity * 0.6f;
+        light = glm::min(light, Vec3(1.2f));
+        glUniform3fv(particle_.U("u_light"), 1, &light[0]);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
