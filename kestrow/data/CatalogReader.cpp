@@ -443,6 +443,13 @@ void IndexOne(Context& ctx, std::unordered_map<std::string, const T*>& map, cons
     if (!map.emplace(key, rec).second) ctx.Problem(file, label, field, message + key, quiet);
 }
 
+const char* CraftKind(const CraftData* c) {
+    if (c->GetItem()) return "item";
+    if (c->GetConstruction()) return "construction";
+    if (c->GetPlant()) return "plant";
+    return "character";
+}
+
 }  // namespace
 
 CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -522,7 +529,11 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
             } else if (auto* ch = c->GetCharacter()) {
                 IndexOne(ctx, index.characters, c->id, ch, file, label, "id", "another character has the id ");
             }
-            index.crafts.emplace(c->id, c);
+            // CraftData.Get finds any kind by id, so an item sharing its id with a construction
+            // would be shadowed by whichever loads first.
+            auto [first, added] = index.crafts.emplace(c->id, c);
+            if (!c->id.empty() && !added && CraftKind(first->second) != CraftKind(c))
+                ctx.Problem(file, label, "id", std::string("the ") + CraftKind(first->second) + " with this id loads first and hides it");
         } else if (auto* g = dynamic_cast<const GroupData*>(rec)) {
             if (g->group_id.empty()) ctx.Problem(file, label, "group_id", "missing group_id");
             IndexOne(ctx, index.groups, g->group_id, g, file, label, "group_id", "another group has the id ");

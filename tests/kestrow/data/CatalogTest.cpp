@@ -101,6 +101,8 @@ TEST_F(CatalogTest, BadRecordsNameTheFileRecordAndField) {
         {R"([{"kind":"item","title":"No id"}])", "bad.json: item #0: field 'id': missing id"},
         {R"([{"kind":"group","group_id":"g"},{"kind":"group","group_id":"g"}])",
          "bad.json: group 'g': field 'group_id': another group has the id g"},
+        {R"([{"kind":"item","id":"fire"},{"kind":"construction","id":"fire"}])",
+         "bad.json: construction 'fire': field 'id': the item with this id loads first and hides it"},
     };
     for (const Case& c : cases) {
         Use({{"bad.json", c.json}});
