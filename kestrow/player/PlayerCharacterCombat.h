@@ -1,0 +1,50 @@
+#pragma once
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+
+namespace Kestrow {
+
+class Destructible;
+class PlayerCharacter;
+
+// How the player starts attacks. Stored in content: never renumber.
+enum class PlayerAttackBehavior : int { AutoAttack = 0, ClickToHit = 10, NoAttack = 20 };
+
+// The player's fighting: the dead flag and what the character asks before an attack. Until
+// destructibles exist nothing can be attacked, so every target check answers no.
+class PlayerCharacterCombat : public engine::Component {
+public:
+    PlayerAttackBehavior attack_type = PlayerAttackBehavior::AutoAttack;
+    float attack_range = 1.2f;
+
+    static void Reflect(engine::TypeBuilder& t);
+    void Awake() override;
+
+    bool IsDead() const { return is_dead; }
+    float GetAttackRange() const { return attack_range; }
+    bool CanAttack(Destructible* target) const;
+    bool CanAutoAttack(Destructible* target) const;
+    bool IsAttackTargetInRange(Destructible* target) const;
+    // The nearest target that may be auto-attacked within range of pos, or null.
+    Destructible* FindAutoAttackTarget(const engine::Vec3& pos, float range) const;
+    void Attack(Destructible* target);
+    void Attack();  // at whatever is in front
+    void Kill() { is_dead = true; }
+    PlayerCharacter* GetCharacter() const { return character_.get(); }
+
+    bool is_dead = false;
+
+private:
+    engine::Ref<PlayerCharacter> character_;
+};
+
+}  // namespace Kestrow
+
+template <>
+struct engine::EnumNames<Kestrow::PlayerAttackBehavior> {
+    static constexpr std::pair<Kestrow::PlayerAttackBehavior, const char*> values[] = {
+        {Kestrow::PlayerAttackBehavior::AutoAttack, "AutoAttack"},
+        {Kestrow::PlayerAttackBehavior::ClickToHit, "ClickToHit"},
+        {Kestrow::PlayerAttackBehavior::NoAttack, "NoAttack"},
+    };
+};
