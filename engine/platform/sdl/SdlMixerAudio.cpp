@@ -1,4 +1,4 @@
-#include "engine/platform/SdlMixerAudio.h"
+#include "engine/platform/sdl/SdlMixerAudio.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/SdlKeys.h"
-#include "engine/platform/SdlMixerAudio.h"
+#include "engine/platform/sdl/SdlKeys.h"
+#include "engine/platform/sdl/SdlMixerAudio.h"
 
 namespace engine {
 namespace {
