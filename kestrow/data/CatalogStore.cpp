@@ -90,10 +90,8 @@ std::vector<const T*> All() {
 
 }  // namespace
 
-void CatalogStore::SetContentRoot(std::string dir) {
-    S().root = std::move(dir);
-    S().current.valid = S().current.valid && S().use_memory;
-}
+// The next request compares its key (root included) with the current load and reads again.
+void CatalogStore::SetContentRoot(std::string dir) { S().root = std::move(dir); }
 const std::string& CatalogStore::ContentRoot() { return S().root; }
 
 const std::vector<const DataAsset*>& CatalogStore::Records(const std::string& folder) {

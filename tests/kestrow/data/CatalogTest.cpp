@@ -49,6 +49,20 @@ TEST_F(CatalogTest, DuplicateItemIdsKeepTheFirstAndLogTheId) {
     EXPECT_EQ(ItemData::Get("nothing"), nullptr);
 }
 
+TEST_F(CatalogTest, AReloadKeepsEarlierRecordsReadableAndAnEmptyCatalogIsValid) {
+    Use({{"a.json", R"([{"kind":"item","id":"wood","title":"Wood"}])"}});
+    const ItemData* old = ItemData::Get("wood");
+    Use({{"a.json", R"([{"kind":"item","id":"wood","title":"Log"}])"}});
+    EXPECT_EQ(old->title, "Wood");  // still alive for anyone who kept it
+    EXPECT_EQ(ItemData::Get("wood")->title, "Log");
+    Use({});
+    EXPECT_EQ(ItemData::Get("wood"), nullptr);
+    EXPECT_TRUE(CraftData::GetAll().empty());
+    EXPECT_TRUE(CraftData::GetAllInGroup(nullptr).empty());
+    EXPECT_EQ(LevelData::GetMaxLevel("gathering"), nullptr);
+    EXPECT_TRUE(CatalogStore::Problems().empty());
+}
+
 TEST_F(CatalogTest, RecordsLinkAcrossFilesAndKeepLoadOrder) {
     Use({{"1.json", R"([
            {"kind":"item","id":"seed","plant_data":"bush","groups":["food"]},
