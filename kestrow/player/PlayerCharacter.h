@@ -24,7 +24,9 @@ class ActionSleep;
 class Destructible;
 class GroupData;
 class InventoryData;
+class Item;
 class ItemProvider;
+class ItemSlot;
 class PlayerCharacterAnim;
 class PlayerCharacterAttribute;
 class PlayerCharacterClimb;
@@ -68,6 +70,8 @@ public:
     bool action_ui = false;
 
     engine::Event<const std::string&, float> onTriggerAnim;
+    // Raised when using a selectable asks for the world action menu.
+    engine::Event<Selectable*, Vec3> onOpenActionSelector;
 
     // Run-time state.
     Vec3 move{0};
@@ -220,6 +224,19 @@ public:
     engine::Rigidbody* Body() const { return body_.get(); }
     engine::CapsuleCollider* Capsule() const { return capsule_.get(); }
 
+    // The slot selected in the player's interface (null when none), its main inventory, and
+    // the few shortcuts world objects call.
+    ItemSlot* GetSelectedSlot() const { return selected_slot_.get(); }
+    void SetSelectedSlot(ItemSlot* slot) { selected_slot_ = slot; }
+    void CancelSelection() { selected_slot_.reset(); }
+    Kestrow::InventoryData* GetInventory() const { return InventoryData(); }
+    void OpenActionSelector(Selectable* select, const Vec3& pos) { onOpenActionSelector(select, pos); }
+    void SetDead(bool dead);
+    void RunBusy(float duration, std::function<void()> done) { TriggerBusy(duration, std::move(done)); }
+    // Takes a world item through the inventory component; false when it cannot be taken now.
+    bool TakeItem(Item* item);
+    void AutoTakeItem(Item* item);
+
     // Pointer handlers (subscribed to the scene's pointer at start).
     void OnClick(const Vec3& pos);
     void OnRightClick(const Vec3& pos);
@@ -259,6 +276,7 @@ private:
     engine::Ref<PlayerCharacterClimb> climb_;
     engine::Ref<PlayerCharacterRide> ride_;
     engine::Ref<PlayerCharacterAnim> anim_;
+    engine::Ref<ItemSlot> selected_slot_;
     bool joystick_used_ = false;
     bool subscribed_ = false;
 };
