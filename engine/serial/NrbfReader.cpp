@@ -120,9 +120,16 @@ private:
     bool ArrayRecord(uint8_t type, size_t at, uint32_t& rec);
     bool StringRecord(size_t at, uint32_t& rec, Value* v);
     bool Library(size_t at);
-    bool PushValue(const Value& v) {
-        if (++value_count_ > value_budget_) return Fail("too many values for the size of the stream");
-        stack_.push_back(v);
+    // Stores the frame's next value: class members go straight to their reserved place,
+    // array entries to the stack (null runs make their count unknown up front).
+    bool PushValue(Frame& f, const Value& v) {
+        --f.remaining;
+        if (f.array) {
+            if (++value_count_ > value_budget_) return Fail("too many values for the size of the stream");
+            stack_.push_back(v);
+        } else {
+            g_.values_[f.base + f.index++] = v;
+        }
         return true;
     }
     bool PushFrame(const Frame& f, size_t at) {
@@ -152,6 +159,7 @@ private:
     size_t id_cap_ = 0;
     std::unordered_map<int32_t, uint32_t> libraries_;
     std::string canonical_;
+    std::string_view last_array_class_;
     bool ended_ = false;
 };
 
@@ -344,17 +352,22 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
         meta_index = static_cast<uint32_t>(g_.metas_.size());
         g_.metas_.push_back(m);
     }
+    const ClassMeta& m = g_.metas_[meta_index];
     Record r;
     r.kind = Record::Kind::Class;
     r.id = id;
     r.offset = static_cast<uint32_t>(at);
     r.meta = meta_index;
+    // The members' places are reserved now, so nested records never interleave with them.
+    value_count_ += m.member_count;
+    if (value_count_ > value_budget_) return Fail("too many values for the size of the stream", at);
+    r.first = static_cast<uint32_t>(g_.values_.size());
+    r.count = m.member_count;
+    g_.values_.resize(g_.values_.size() + m.member_count);
     rec = static_cast<uint32_t>(g_.records_.size());
     if (!RegisterId(id, rec, at)) return false;
     g_.records_.push_back(r);
-    const ClassMeta& m = g_.metas_[meta_index];
-    Frame f{rec, m.first_member, 0, m.member_count, static_cast<uint32_t>(stack_.size()), false,
-            BinaryType::Object, PrimitiveType::None};
+    Frame f{rec, m.first_member, 0, m.member_count, r.first, false, BinaryType::Object, PrimitiveType::None};
     return PushFrame(f, at);
 }
 
@@ -403,15 +416,16 @@ bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
                 int32_t lib;
                 if (!I32(lib, "an array element library")) return false;
             }
-            // Element classes must be allowed too (arrays of arrays carry a [] suffix).
-            std::string_view base = cls;
-            while (base.ends_with("[]")) base.remove_suffix(2);
-            if (Schema::TypeOf(std::string(base)).type == BinaryType::SystemClass ||
-                Schema::TypeOf(std::string(base)).type == BinaryType::Class) {
-                const Schema::Entry* e;
+            // Element classes must be allowed too (arrays of arrays carry a [] suffix). Pair
+            // arrays repeat one name many times: the last answer is kept.
+            if (cls != last_array_class_) {
+                std::string_view base = cls;
+                while (base.ends_with("[]")) base.remove_suffix(2);
                 if (!names::Canonical(base, canonical_)) return Fail("malformed type name", cat);
-                e = schema_.Find(canonical_);
-                if (!e) return Fail("type " + canonical_ + " is not allowed", cat);
+                BinaryType bt = Schema::TypeOf(canonical_).type;
+                if ((bt == BinaryType::SystemClass || bt == BinaryType::Class) && !schema_.Find(canonical_))
+                    return Fail("type " + canonical_ + " is not allowed", cat);
+                last_array_class_ = cls;
             }
             r.meta = static_cast<uint32_t>(g_.array_classes_.size());
             g_.array_classes_.push_back(cls);
@@ -457,6 +471,7 @@ bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
 void ReaderParse::FinishFrame() {
     Frame f = frames_.back();
     frames_.pop_back();
+    if (!f.array) return;
     Record& r = g_.records_[f.record];
     r.first = static_cast<uint32_t>(g_.values_.size());
     r.count = static_cast<uint32_t>(stack_.size() - f.base);
@@ -503,9 +518,7 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
         case RecordType::BinaryObjectString: {
             uint32_t rec;
             if (!StringRecord(at, rec, &v)) return false;
-            --f.remaining;
-            ++f.index;
-            return PushValue(v);
+            return PushValue(f, v);
         }
         case RecordType::MemberReference: {
             int32_t id;
@@ -513,14 +526,10 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
             v.kind = Value::Kind::Reference;
             v.ref.id = id;
             v.ref.record = 0;
-            --f.remaining;
-            ++f.index;
-            return PushValue(v);
+            return PushValue(f, v);
         }
         case RecordType::ObjectNull:
-            --f.remaining;
-            ++f.index;
-            return PushValue(v);
+            return PushValue(f, v);
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
             int32_t n;
@@ -532,24 +541,22 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
                 return false;
             }
             if (n < 1 || n > f.remaining) return Fail("null run longer than what is left of its object", at);
-            f.remaining -= n;
             if (f.array) {
                 v.kind = Value::Kind::NullRun;
                 v.count = static_cast<uint32_t>(n);
-                return PushValue(v);
+                if (!PushValue(f, v)) return false;
+                f.remaining -= n - 1;
+                return true;
             }
-            f.index += static_cast<uint32_t>(n);
             for (int32_t i = 0; i < n; ++i)
-                if (!PushValue(v)) return false;
+                if (!PushValue(f, v)) return false;  // the places are null already
             return true;
         }
         case RecordType::MemberPrimitiveTyped: {
             PrimitiveType t;
             if (!PrimitiveCode(t) || !ReadPrimitive(t, v)) return false;
             v.offset = static_cast<uint32_t>(at);
-            --f.remaining;
-            ++f.index;
-            return PushValue(v);
+            return PushValue(f, v);
         }
         case RecordType::ClassWithId:
         case RecordType::SystemClassWithMembers:
@@ -560,18 +567,14 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
         case RecordType::ArraySingleString: {
-            // An object in place: its value goes in first, its own values follow on the stack.
-            --f.remaining;
-            ++f.index;
+            // An object in place: the value names the record about to be made.
             v.kind = Value::Kind::Object;
-            size_t slot = stack_.size();
-            if (!PushValue(v)) return false;
+            v.ref.record = static_cast<uint32_t>(g_.records_.size());
+            if (!PushValue(f, v)) return false;
             uint32_t rec;
             bool is_class = type <= uint8_t(RecordType::ClassWithMembersAndTypes);
             // f may move when a frame is pushed: it is not used after this point.
-            if (!(is_class ? ClassRecord(type, at, rec) : ArrayRecord(type, at, rec))) return false;
-            stack_[slot].ref.record = rec;
-            return true;
+            return is_class ? ClassRecord(type, at, rec) : ArrayRecord(type, at, rec);
         }
         default:
             if (type == 21 || type == 22) return Fail("remoting records are not allowed", at);
@@ -588,9 +591,7 @@ bool ReaderParse::NextValue() {
         PrimitiveType prim = f.array ? f.element_primitive : g_.members_[f.first_member + f.index].primitive;
         Value v;
         if (!ReadPrimitive(prim, v)) return false;
-        --f.remaining;
-        ++f.index;
-        return PushValue(v);
+        return PushValue(f, v);
     }
     for (;;) {
         size_t at = pos_;
@@ -629,6 +630,11 @@ bool ReaderParse::Run() {
     if (size_ > kMaxStream) return Fail("stream too large", 0);
     value_budget_ = size_ * lim_.values_per_byte + 64;
     id_cap_ = size_ * 2 + 1024;
+    // Sized from the stream's length, never from a count in it: the smallest records are
+    // 5 bytes or more and a value costs at least a byte, so growth copies are rare.
+    g_.records_.reserve(size_ / 12 + 16);
+    g_.values_.reserve(size_ / 6 + 16);
+    pos_ids_.reserve(size_ / 6 + 16);
     uint8_t type;
     if (!U8(type, "the header")) return false;
     if (type != uint8_t(RecordType::SerializedStreamHeader)) return Fail("no stream header", 0);

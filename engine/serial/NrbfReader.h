@@ -16,9 +16,9 @@ class Reader {
 public:
     struct Limits {
         uint32_t max_depth = 64;
-        // Stored values per input byte: null runs are the only way to make more values than
-        // bytes, and a real stream uses them only in arrays, where they stay one entry.
-        uint32_t values_per_byte = 4;
+        // Stored values per input byte: every value costs a byte or more except null runs,
+        // which real streams use only in arrays, where a run stays one entry.
+        uint32_t values_per_byte = 2;
     };
 
     static bool Read(std::string_view bytes, const Schema& schema, Graph& out, Error& error);

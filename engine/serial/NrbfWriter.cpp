@@ -61,11 +61,13 @@ void Writer::Reset() {
     last_key_ = 0;
     for (auto& l : libraries_) l.id = 0;
     for (auto& l : layouts_) l.built = false;
+    std::fill(reuse_.begin(), reuse_.end(), 0);
     std::fill(group_first_layout_.begin(), group_first_layout_.end(), -1);
     std::fill(group_first_id_.begin(), group_first_id_.end(), 0);
-    if (intern_count_) {
-        for (auto& s : intern_) s.id = 0;
-        intern_count_ = 0;
+    if (!intern_entries_.empty()) {
+        std::fill(intern_.begin(), intern_.end(), InternSlot{0, 0});
+        intern_entries_.clear();
+        std::fill(std::begin(short_), std::end(short_), ShortSlot{0, 0, 0});
     }
     shared_.clear();
 }
@@ -109,6 +111,7 @@ Writer::Layout Writer::DefineClass(std::string_view name, LibraryHandle library,
     }
     l.group = g;
     layouts_.push_back(std::move(l));
+    reuse_.push_back(0);
     return static_cast<Layout>(layouts_.size() - 1);
 }
 
@@ -206,63 +209,57 @@ void Writer::BuildBlob(LayoutInfo& l) {
 
 void Writer::WriteRecord(Layout layout, int32_t id) {
     LayoutInfo& l = layouts_[layout];
-    int32_t& first = group_first_layout_[l.group];
-    if (first == static_cast<int32_t>(layout)) {
-        PutByte(uint8_t(RecordType::ClassWithId));
-        Put<int32_t>(id);
-        Put<int32_t>(group_first_id_[l.group]);
-        return;
-    }
     if (!l.built) BuildBlob(l);
     PutByte(uint8_t(l.library != kSystem ? RecordType::ClassWithMembersAndTypes
                                          : RecordType::SystemClassWithMembersAndTypes));
     Put<int32_t>(id);
     PutBytes(l.blob.data(), l.blob.size());
+    // The first full record of a class name is the one later records of that name reuse.
+    int32_t& first = group_first_layout_[l.group];
     if (first < 0) {
         first = static_cast<int32_t>(layout);
         group_first_id_[l.group] = id;
+        reuse_[layout] = id;
     }
 }
 
-void Writer::BeginObject(Layout layout, int32_t id) {
-    for (LibraryHandle h : layouts_[layout].needs) EnsureLibrary(h);
-    WriteRecord(layout, id);
-}
-
-void Writer::BeginInline(Layout layout) {
-    int32_t id = -(next_++);
+void Writer::BeginObjectSlow(Layout layout, int32_t id) {
     for (LibraryHandle h : layouts_[layout].needs) EnsureLibrary(h);
     WriteRecord(layout, id);
 }
 
 void Writer::InternGrow() {
-    std::vector<InternSlot> old = std::move(intern_);
-    intern_.assign(std::max<size_t>(1024, old.size() * 2), InternSlot{0, nullptr, 0, 0});
-    size_t mask = intern_.size() - 1;
-    for (const auto& s : old) {
-        if (!s.id) continue;
-        size_t i = s.hash & mask;
-        while (intern_[i].id) i = (i + 1) & mask;
-        intern_[i] = s;
+    size_t n = std::max<size_t>(4096, intern_.size() * 2);
+    intern_.assign(n, InternSlot{0, 0});
+    size_t mask = n - 1;
+    for (size_t e = 0; e < intern_entries_.size(); ++e) {
+        const InternEntry& entry = intern_entries_[e];
+        uint64_t h = HashBytes(std::string_view(entry.data, entry.size));
+        size_t i = (h >> 32) & mask;
+        while (intern_[i].entry) i = (i + 1) & mask;
+        intern_[i] = {uint32_t(h), uint32_t(e + 1)};
     }
 }
 
-int32_t* Writer::InternFind(std::string_view s, uint64_t hash, bool& inserted) {
-    if ((intern_count_ + 1) * 2 > intern_.size()) InternGrow();
+uint32_t Writer::InternFind(std::string_view s, uint64_t hash, bool& inserted) {
+    if ((intern_entries_.size() + 1) * 2 > intern_.size()) InternGrow();
     size_t mask = intern_.size() - 1;
-    size_t i = hash & mask;
+    size_t i = (hash >> 32) & mask;
+    uint32_t tag = uint32_t(hash);
     for (;;) {
         InternSlot& slot = intern_[i];
-        if (!slot.id) {
-            slot = {hash, s.data(), static_cast<uint32_t>(s.size()), 0};
-            ++intern_count_;
+        if (!slot.entry) {
+            intern_entries_.push_back({s.data(), static_cast<uint32_t>(s.size()), 0});
+            slot = {tag, static_cast<uint32_t>(intern_entries_.size())};
             inserted = true;
-            return &slot.id;
+            return static_cast<uint32_t>(intern_entries_.size() - 1);
         }
-        if (slot.hash == hash && slot.size == s.size() &&
-            (s.empty() || std::memcmp(slot.data, s.data(), s.size()) == 0)) {
-            inserted = false;
-            return &slot.id;
+        if (slot.tag == tag) {
+            InternEntry& e = intern_entries_[slot.entry - 1];
+            if (e.size == s.size() && (s.empty() || std::memcmp(e.data, s.data(), s.size()) == 0)) {
+                inserted = false;
+                return slot.entry - 1;
+            }
         }
         i = (i + 1) & mask;
     }
@@ -270,7 +267,31 @@ int32_t* Writer::InternFind(std::string_view s, uint64_t hash, bool& inserted) {
 
 void Writer::String(std::string_view s) {
     bool inserted = false;
-    int32_t* id = InternFind(s, HashBytes(s), inserted);
+    uint32_t entry;
+    if (s.size() <= 8) {
+        // Every byte of the text lands in the word; with the size that identifies the text.
+        uint64_t word = 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        size_t n = s.size();
+        if (n >= 4) {
+            uint32_t lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + n - 4, 4);
+            word = lo | (uint64_t(hi) << 32);
+        } else if (n > 0) {
+            word = p[0] | (uint64_t(p[n / 2]) << 8) | (uint64_t(p[n - 1]) << 16);
+        }
+        ShortSlot& slot = short_[((word * 0x9E3779B97F4A7C15ull) ^ (s.size() * 0xff51afd7ed558ccdull)) >> 56];
+        if (slot.entry && slot.word == word && slot.size == s.size()) {
+            entry = slot.entry - 1;
+        } else {
+            entry = InternFind(s, HashBytes(s), inserted);
+            slot = {word, static_cast<uint32_t>(s.size()), entry + 1};
+        }
+    } else {
+        entry = InternFind(s, HashBytes(s), inserted);
+    }
+    int32_t* id = &intern_entries_[entry].id;
     if (!inserted && last_kind_ == 1 && last_key_ == uintptr_t(*id)) {
         Reference(*id);
         return;
@@ -301,13 +322,6 @@ void Writer::Nulls(int32_t count) {
         PutByte(uint8_t(RecordType::ObjectNullMultiple));
         Put<int32_t>(count);
     }
-}
-
-void Writer::Reference(int32_t id) {
-    Ensure(5);
-    buf_[size_++] = char(RecordType::MemberReference);
-    std::memcpy(buf_.get() + size_, &id, 4);
-    size_ += 4;
 }
 
 void Writer::BoxedPrimitive(PrimitiveType type, std::string_view raw_bytes) {

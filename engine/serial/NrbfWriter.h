@@ -56,8 +56,15 @@ public:
     int32_t SharedObjectId(const void* key, bool& is_new);
 
     // Record of a queued object with its id, or of an inline value type (negative id).
-    void BeginObject(Layout layout, int32_t id);
-    void BeginInline(Layout layout);
+    void BeginObject(Layout layout, int32_t id) {
+        if (int32_t meta = reuse_[layout]) PutClassWithId(id, meta);
+        else BeginObjectSlow(layout, id);
+    }
+    void BeginInline(Layout layout) {
+        int32_t id = -(next_++);
+        if (int32_t meta = reuse_[layout]) PutClassWithId(id, meta);
+        else BeginObjectSlow(layout, id);
+    }
 
     // Member values and array elements.
     void Int32(int32_t v) { Put(v); }
@@ -73,7 +80,12 @@ public:
     void Null() { PutByte(uint8_t(RecordType::ObjectNull)); }
     // A run of null array elements in the shortest form.
     void Nulls(int32_t count);
-    void Reference(int32_t id);
+    void Reference(int32_t id) {
+        Ensure(5);
+        buf_[size_] = char(RecordType::MemberReference);
+        std::memcpy(buf_.get() + size_ + 1, &id, 4);
+        size_ += 5;
+    }
     // A boxed primitive in an Object member.
     void BoxedPrimitive(PrimitiveType type, std::string_view raw_bytes);
 
@@ -90,11 +102,16 @@ public:
 private:
     struct LayoutInfo;
     struct LibraryInfo;
+    // The intern table holds only a hash tag and an index, so it stays small enough for
+    // the cache; texts are compared only when tags match.
     struct InternSlot {
-        uint64_t hash;
+        uint32_t tag;
+        uint32_t entry;  // index + 1 into intern_entries_, 0 = empty
+    };
+    struct InternEntry {
         const char* data;
         uint32_t size;
-        int32_t id;  // 0 = empty slot
+        int32_t id;
     };
 
     void Ensure(size_t n) {
@@ -119,11 +136,19 @@ private:
     void PutLength(size_t n);
     void PutLps(std::string_view s);
     void EnsureLibrary(LibraryHandle h);
+    void BeginObjectSlow(Layout layout, int32_t id);
+    void PutClassWithId(int32_t id, int32_t meta) {
+        Ensure(9);
+        buf_[size_] = char(RecordType::ClassWithId);
+        std::memcpy(buf_.get() + size_ + 1, &id, 4);
+        std::memcpy(buf_.get() + size_ + 5, &meta, 4);
+        size_ += 9;
+    }
     int32_t LibraryId(LibraryHandle h) const;
     void PutMemberTypeInfo(const MemberType& t);
     void BuildBlob(LayoutInfo& l);
     void WriteRecord(Layout layout, int32_t id);
-    int32_t* InternFind(std::string_view s, uint64_t hash, bool& inserted);
+    uint32_t InternFind(std::string_view s, uint64_t hash, bool& inserted);  // entry index
     void InternGrow();
 
     std::unique_ptr<char[]> buf_;
@@ -136,13 +161,24 @@ private:
     uintptr_t last_key_ = 0;
 
     std::vector<LayoutInfo> layouts_;
+    // Per layout: the metadata id its records reuse in this stream (0 until one is written in
+    // full), which also means its libraries are written.
+    std::vector<int32_t> reuse_;
     std::vector<LibraryInfo> libraries_;
     std::vector<int32_t> group_first_layout_;  // per class name: the first layout written, or -1
     std::vector<int32_t> group_first_id_;
     std::vector<std::string> group_names_;
 
     std::vector<InternSlot> intern_;
-    size_t intern_count_ = 0;
+    std::vector<InternEntry> intern_entries_;
+    // Short texts (item ids, scene names, "") repeat most: a small direct-mapped cache in front
+    // of the table answers them from the text's bytes alone.
+    struct ShortSlot {
+        uint64_t word;
+        uint32_t size;
+        uint32_t entry;  // index + 1, 0 = empty
+    };
+    ShortSlot short_[256] = {};
     std::unordered_map<const void*, int32_t> shared_;
 };
 

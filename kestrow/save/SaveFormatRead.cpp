@@ -204,14 +204,19 @@ private:
         // within reason: a hostile one must not reach the .NET side either.
         if (hash_size > 0 && hash_size <= (1 << 24) && static_cast<int64_t>(hash_size) >= count)
             out.InitHashSize(hash_size);
+        static const std::string pair_name = "System.Collections.Generic.KeyValuePair`2[[" +
+                                             std::string(Info<K>::name) + "],[" + std::string(Info<V>::name) + "]]";
+        const Schema::Entry* pair_entry = nullptr;  // pairs share one schema entry: compare names once
         for (uint32_t i = 0; i < count; ++i) {
             const Value& e = g_.EntryValue(array, i);
             uint32_t pr;
-            if (!g_.Target(e, pr) || !g_.IsClass(pr) || !g_.Entry(pr) ||
-                g_.Entry(pr)->kind != Schema::Kind::KeyValuePair ||
-                g_.Entry(pr)->name != "System.Collections.Generic.KeyValuePair`2[[" + std::string(Info<K>::name) +
-                                          "],[" + std::string(Info<V>::name) + "]]")
+            if (!g_.Target(e, pr) || !g_.IsClass(pr) || !g_.Entry(pr))
                 return Fail(std::string(what) + " holds something that is not one of its pairs", e.offset);
+            if (g_.Entry(pr) != pair_entry) {
+                if (g_.Entry(pr)->kind != Schema::Kind::KeyValuePair || g_.Entry(pr)->name != pair_name)
+                    return Fail(std::string(what) + " holds something that is not one of its pairs", e.offset);
+                pair_entry = g_.Entry(pr);
+            }
             const Value* kv = g_.Member(pr, "key", 0);
             const Value* vv = g_.Member(pr, "value", 1);
             if (!kv || !vv) return Fail(std::string(what) + " has an incomplete pair", e.offset);
