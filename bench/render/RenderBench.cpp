@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/Platform.h"
+#include "engine/render/IconRenderer.h"
 #include "tests/fixtures/render/FixtureScene.h"
 
 using namespace engine;
@@ -122,6 +123,20 @@ void Gallery(Platform& p, const std::string& dir) {
         r.EndFrame();
         p.Present();
         r.SaveScreenshot(dir + "/fixture_" + s.name + ".png");
+    }
+    auto white = Material::Create("white");
+    Model deer = models::Animal();
+    struct Icon {
+        MeshPtr mesh;
+        std::vector<MaterialPtr> materials;
+        const char* name;
+    } icons[] = {{models::Tree(models::TreeKind::Round, 2), {white}, "tree"},
+                 {models::Rock(4), {white}, "rock"},
+                 {deer.Bake("deer"), deer.materials, "deer"}};
+    for (const Icon& i : icons) {
+        Image img;
+        if (IconRenderer::Render(p.GetRenderer(), i.mesh, i.materials, 128, img))
+            WritePng(img, dir + "/icon_" + i.name + ".png");
     }
 }
 

@@ -87,12 +87,10 @@ float Shadow(float dist) {
     if (u_receive_shadows == 0 || u_shadow_strength <= 0.0) return 1.0;
     vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 3x3 taps of a filtered compare: a soft edge a few texels wide.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(u_shadow_map, vec3(p.xy + vec2(float(x), float(y)) * u_shadow_uv * 1.5, p.z));
-    float lit = sum / 9.0;
+    // Four filtered compares in a rotated square: a soft edge a few texels wide.
+    vec2 o1 = vec2(0.6, 1.4) * u_shadow_uv, o2 = vec2(1.4, -0.6) * u_shadow_uv;
+    float lit = (texture(u_shadow_map, vec3(p.xy + o1, p.z)) + texture(u_shadow_map, vec3(p.xy - o1, p.z)) +
+                 texture(u_shadow_map, vec3(p.xy + o2, p.z)) + texture(u_shadow_map, vec3(p.xy - o2, p.z))) * 0.25;
     float fade = clamp((dist - u_shadow_range * 0.8) / (u_shadow_range * 0.2), 0.0, 1.0);
     return mix(1.0, lit, u_shadow_strength * (1.0 - fade));
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/platform/Platform.h"
+#include "engine/render/IconRenderer.h"
 #include "tests/fixtures/render/FixtureScene.h"
 
 using namespace engine;
@@ -158,6 +159,14 @@ TEST_F(WindowedFeatures, IconsRenderToAnImageWithATransparentBackground) {
     EXPECT_EQ(corner.a, 0);
     EXPECT_EQ(centre.a, 255);
     EXPECT_GT(centre.r, centre.g + 40);
+    // An item model framed to fill its icon.
+    Image tree;
+    ASSERT_TRUE(IconRenderer::Render(platform_->GetRenderer(), models::Tree(models::TreeKind::Pine, 1),
+                                     {Material::Create("white")}, 48, tree));
+    int opaque = 0;
+    for (size_t k = 3; k < tree.pixels.size(); k += 4) opaque += tree.pixels[k] > 0;
+    EXPECT_GT(opaque, 48 * 48 / 6);
+    EXPECT_EQ(At(tree, 0, 0).a, 0);
     // The main frame is not disturbed by an icon render in the middle of it.
     Frame();
     EXPECT_TRUE(platform_->GetRenderer().ReadFrame(icon));
