@@ -8,6 +8,7 @@
 #include "engine/serial/NrbfWriter.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormat.h"
+#include "kestrow/save/SaveJson.h"
 #include "tests/engine/serial/GraphTools.h"
 
 using namespace Kestrow;
@@ -182,5 +183,31 @@ TEST(SaveFormat, StreamsThatDoNotFitTheRecordsAreRejectedWithWhereAndWhy) {
         EXPECT_FALSE(SaveFormat::Read(c.bytes, error)) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
         EXPECT_NE(error.find("(at byte "), std::string::npos) << c.name;
+    }
+}
+
+TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
+    auto d = ReadOk(Fixture("sample.kestrow"));
+    ASSERT_TRUE(d);
+    d->unique_floats.Set("nan", std::nanf(""));
+    std::string error;
+    auto back = SaveJson::FromJson(SaveJson::ToJson(*d), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(SaveJson::ToJson(*back).dump(), SaveJson::ToJson(*d).dump());
+    EXPECT_TRUE(std::isnan(back->GetCustomFloat("nan")));
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"day": "x"})", "day: expected a whole number"},
+        {R"({"day": 9999999999})", "day: number out of range"},
+        {R"({"dropped_items": {"a": null}})", "dropped_items.a: a record cannot be null"},
+        {R"({"player_characters": {"one": {}}})", "player_characters.one: key is not a number"},
+        {R"({"last_save": {"ticks": 1, "kind": "Mars"}})", "last_save.kind: expected Local, Utc or Unspecified"},
+        {R"([1, 2])", "the save: expected an object"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(SaveJson::FromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
+        EXPECT_EQ(error, c.message);
     }
 }
