@@ -90,6 +90,7 @@ std::unique_ptr<Tweener> TweenManager::Release(Tweener* tween) {
 
 int TweenManager::Kill(const Trackable* target, bool complete) {
     int n = 0;
+    depth_++;  // completion callbacks may kill or add tweens while we walk
     for (auto* list : {&tweens_, &added_})
         for (size_t i = 0; i < list->size(); ++i) {
             Tweener* t = (*list)[i].get();
@@ -98,12 +99,13 @@ int TweenManager::Kill(const Trackable* target, bool complete) {
                 n++;
             }
         }
-    if (depth_ == 0) Compact();
+    if (--depth_ == 0) Compact();
     return n;
 }
 
 int TweenManager::Kill(const Trackable* target, const std::string& key, bool complete) {
     int n = 0;
+    depth_++;  // completion callbacks may kill or add tweens while we walk
     for (auto* list : {&tweens_, &added_})
         for (size_t i = 0; i < list->size(); ++i) {
             Tweener* t = (*list)[i].get();
@@ -112,15 +114,16 @@ int TweenManager::Kill(const Trackable* target, const std::string& key, bool com
                 n++;
             }
         }
-    if (depth_ == 0) Compact();
+    if (--depth_ == 0) Compact();
     return n;
 }
 
 void TweenManager::KillAll() {
+    depth_++;
     for (auto* list : {&tweens_, &added_})
-        for (auto& t : *list)
-            if (t) t->Kill(false);
-    if (depth_ == 0) Compact();
+        for (size_t i = 0; i < list->size(); ++i)
+            if (Tweener* t = (*list)[i].get()) t->Kill(false);
+    if (--depth_ == 0) Compact();
 }
 
 int TweenManager::CountFor(const Trackable* target) const {

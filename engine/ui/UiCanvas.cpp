@@ -110,9 +110,13 @@ void UiCanvas::PlaceRoot() {
     const float sf = ScaleFactor();
     if (UiRect* r = Root()) r->pivot = Vec2(0.5f);  // canvas points are measured from the centre
     const Vec2 centre = screen * 0.5f;
+    // Only when it changed: moving the root marks the whole tree as moved.
+    auto place = [&tr](const Vec3& p, const Quat& q, const Vec3& s) {
+        if (tr.localPosition() != p || tr.localRotation() != q) tr.SetPositionAndRotation(p, q);
+        if (tr.localScale() != s) tr.SetLocalScale(s);
+    };
     if (mode == UiRenderMode::Overlay) {
-        tr.SetPositionAndRotation(Vec3(centre, 0), math::kIdentity);
-        tr.SetLocalScale(Vec3(sf));
+        place(Vec3(centre, 0), math::kIdentity, Vec3(sf));
         return;
     }
     const UiCamera& cam = UiSystem::Get().Camera();
@@ -122,8 +126,7 @@ void UiCanvas::PlaceRoot() {
     const Vec3 up = cam.ScreenToWorld(centre + Vec2(0, 1), d) - o;
     const Vec3 fwd = cam.ScreenToWorld(centre, d + 1) - o;
     const float world_per_pixel = math::Length(right);
-    tr.SetPositionAndRotation(o, math::LookRotation(math::Normalized(fwd), math::Normalized(up)));
-    tr.SetLocalScale(Vec3(world_per_pixel * sf));
+    place(o, math::LookRotation(math::Normalized(fwd), math::Normalized(up)), Vec3(world_per_pixel * sf));
 }
 
 void UiCanvas::LayoutTree() {

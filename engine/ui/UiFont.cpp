@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +26,12 @@ FT_Library Library() {
 
 // Asks fontconfig for the best file for a pattern, optionally one that has a character.
 bool MatchFile(const std::string& pattern, char32_t must_have, std::string& file, int& index) {
-    if (!FcInit()) return false;
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);  // fontconfig's caches go at exit, so leak checks stay quiet
+        return true;
+    }();
+    if (!ready) return false;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
     if (!pat) return false;
     FcCharSet* cs = nullptr;

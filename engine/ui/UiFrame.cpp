@@ -115,7 +115,51 @@ std::vector<UiHit> UiFrame::Raycast(Vec2 screen) const {
     return hits;
 }
 
+uint32_t UiFrame::MaterialOf(const Image* texture, bool alpha_only, const UiClip& clip) {
+    for (uint32_t i = 0; i < materials_.size(); ++i) {
+        const Material& m = materials_[i];
+        if (m.texture == texture && m.alpha_only == alpha_only && m.clip.on == clip.on &&
+            (!clip.on || (m.clip.min == clip.min && m.clip.max == clip.max)))
+            return i;
+    }
+    materials_.push_back(Material{texture, alpha_only, clip});
+    return static_cast<uint32_t>(materials_.size() - 1);
+}
+
+// A graphic's depth is one more than that of any earlier, overlapping graphic of another
+// batch kind, and the same as an earlier overlapping one of its own kind. Drawing by depth,
+// then kind, then original order keeps every overlap in order and groups the rest. Overlaps
+// are found among the graphics listed in the screen cells a graphic covers.
+void UiFrame::AssignDepths() {
+    constexpr float kCell = 64;
+    const Vec2 screen = glm::max(UiSystem::Get().ScreenSize(), Vec2(1));
+    const int gw = std::max(1, static_cast<int>(std::ceil(screen.x / kCell)));
+    const int gh = std::max(1, static_cast<int>(std::ceil(screen.y / kCell)));
+    if (cells_.size() != static_cast<size_t>(gw * gh)) cells_.assign(static_cast<size_t>(gw * gh), {});
+    for (auto& c : cells_) c.clear();
+    auto cell = [&](float v, int n) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, n - 1); };
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        Item& it = items_[i];
+        const int x0 = cell(it.min.x, gw), x1 = cell(it.max.x, gw), y0 = cell(it.min.y, gh), y1 = cell(it.max.y, gh);
+        uint32_t depth = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (uint32_t other : cells_[static_cast<size_t>(y) * gw + x]) {
+                    const Item& o = items_[other];
+                    if (o.max.x <= it.min.x || o.min.x >= it.max.x || o.max.y <= it.min.y || o.min.y >= it.max.y) continue;
+                    depth = std::max(depth, o.depth + (o.material == it.material ? 0u : 1u));
+                }
+        it.depth = depth;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) cells_[static_cast<size_t>(y) * gw + x].push_back(i);
+    }
+}
+
 void UiFrame::Draw(UiDrawList& out) {
+    materials_.clear();
+    items_.clear();
+    vertices_.clear();
+    indices_.clear();
     for (const Node& n : nodes_) {
         if (n.alpha <= 0) continue;
         for (uint8_t gi = 0; gi < n.graphic_count; ++gi) {
@@ -125,35 +169,65 @@ void UiFrame::Draw(UiDrawList& out) {
             scratch_.Clear();
             g->Build(scratch_, n.rect->RectMin(), n.rect->RectMax(), n.ppu);
             if (scratch_.indices.empty()) continue;
-            const Image* tex = g->Texture();
-            const bool alpha_only = g->AlphaOnly();
-            if (out.batches.empty() || out.batches.back().texture != tex || out.batches.back().alpha_only != alpha_only ||
-                out.batches.back().clip != n.clip.on ||
-                (n.clip.on && (out.batches.back().clip_x != n.clip.min.x || out.batches.back().clip_y != n.clip.min.y ||
-                               out.batches.back().clip_w != n.clip.max.x - n.clip.min.x ||
-                               out.batches.back().clip_h != n.clip.max.y - n.clip.min.y))) {
-                UiBatch b;
-                b.texture = tex;
-                b.alpha_only = alpha_only;
-                b.clip = n.clip.on;
-                if (n.clip.on) {
-                    b.clip_x = n.clip.min.x;
-                    b.clip_y = n.clip.min.y;
-                    b.clip_w = n.clip.max.x - n.clip.min.x;
-                    b.clip_h = n.clip.max.y - n.clip.min.y;
-                }
-                b.first_index = static_cast<uint32_t>(out.indices.size());
-                out.batches.push_back(b);
-            }
+            Item it{};
+            it.material = MaterialOf(g->Texture(), g->AlphaOnly(), n.clip);
+            it.order = static_cast<uint32_t>(items_.size());
+            it.first_vertex = static_cast<uint32_t>(vertices_.size());
+            it.vertex_count = static_cast<uint32_t>(scratch_.vertices.size());
+            it.first_index = static_cast<uint32_t>(indices_.size());
+            it.index_count = static_cast<uint32_t>(scratch_.indices.size());
+            it.min = Vec2(INFINITY);
+            it.max = Vec2(-INFINITY);
             const uint32_t rgba = Pack(c, n.alpha);
-            const auto base = static_cast<uint32_t>(out.vertices.size());
             for (const auto& v : scratch_.vertices) {
-                const Vec2 s = ToScreen(n, v.pos);
-                out.vertices.push_back(UiVertex{s.x, s.y, v.uv.x, v.uv.y, rgba});
+                const Vec2 p = ToScreen(n, v.pos);
+                it.min = glm::min(it.min, p);
+                it.max = glm::max(it.max, p);
+                vertices_.push_back(UiVertex{p.x, p.y, v.uv.x, v.uv.y, rgba});
             }
-            for (uint32_t i : scratch_.indices) out.indices.push_back(base + i);
-            out.batches.back().index_count += static_cast<uint32_t>(scratch_.indices.size());
+            if (n.clip.on) {  // only the visible part can overlap anything
+                it.min = glm::max(it.min, n.clip.min);
+                it.max = glm::max(glm::min(it.max, n.clip.max), it.min);
+            }
+            indices_.insert(indices_.end(), scratch_.indices.begin(), scratch_.indices.end());
+            items_.push_back(it);
         }
+    }
+    AssignDepths();
+    sorted_.resize(items_.size());
+    for (uint32_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
+    std::sort(sorted_.begin(), sorted_.end(), [&](uint32_t a, uint32_t b) {
+        const Item &x = items_[a], &y = items_[b];
+        if (x.depth != y.depth) return x.depth < y.depth;
+        if (x.material != y.material) return x.material < y.material;
+        return x.order < y.order;
+    });
+    out.vertices.reserve(out.vertices.size() + vertices_.size());
+    out.indices.reserve(out.indices.size() + indices_.size());
+    uint32_t current = UINT32_MAX;
+    for (uint32_t id : sorted_) {
+        const Item& it = items_[id];
+        if (it.material != current || out.batches.empty()) {
+            const Material& m = materials_[it.material];
+            UiBatch b;
+            b.texture = m.texture;
+            b.alpha_only = m.alpha_only;
+            b.clip = m.clip.on;
+            if (m.clip.on) {
+                b.clip_x = m.clip.min.x;
+                b.clip_y = m.clip.min.y;
+                b.clip_w = m.clip.max.x - m.clip.min.x;
+                b.clip_h = m.clip.max.y - m.clip.min.y;
+            }
+            b.first_index = static_cast<uint32_t>(out.indices.size());
+            out.batches.push_back(b);
+            current = it.material;
+        }
+        const auto base = static_cast<uint32_t>(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), vertices_.begin() + it.first_vertex,
+                            vertices_.begin() + it.first_vertex + it.vertex_count);
+        for (uint32_t k = 0; k < it.index_count; ++k) out.indices.push_back(base + indices_[it.first_index + k]);
+        out.batches.back().index_count += it.index_count;
     }
 }
 

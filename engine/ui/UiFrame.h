@@ -64,8 +64,28 @@ private:
         float ppu;
     };
     void Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip);
+    // Drawing reorders graphics into as few batches as it can: a graphic may move ahead of
+    // earlier ones it does not overlap, never past one it overlaps (see Draw).
+    struct Material {
+        const Image* texture;
+        bool alpha_only;
+        UiClip clip;
+    };
+    struct Item {
+        uint32_t material, depth, order;
+        uint32_t first_vertex, vertex_count, first_index, index_count;
+        Vec2 min, max;
+    };
+    uint32_t MaterialOf(const Image* texture, bool alpha_only, const UiClip& clip);
+    void AssignDepths();
     std::vector<Node> nodes_;
     UiGeometry scratch_;
+    std::vector<Material> materials_;
+    std::vector<Item> items_;
+    std::vector<UiVertex> vertices_;
+    std::vector<uint32_t> indices_;
+    std::vector<uint32_t> sorted_;
+    std::vector<std::vector<uint32_t>> cells_;  // per screen cell: the items touching it
 };
 
 }  // namespace engine

@@ -99,7 +99,7 @@ bool UiTextLayout::BuildOnce(UiFont& font, const std::u32string& text, const UiT
             pen = 0;
             continue;
         }
-        const UiGlyph& g = font.Glyph(cp, px);
+        const UiGlyph g = font.Glyph(cp, px);
         const bool space = cp == U' ' || cp == U'\t';
         if (!space && placed.size() > line_begin && IsWide(cp)) break_at = placed.size();
         if (!space && pen + g.advance > max_w && placed.size() > line_begin) {
@@ -142,7 +142,7 @@ bool UiTextLayout::BuildOnce(UiFont& font, const std::u32string& text, const UiT
         x0 = std::round(x0);
         const float baseline = std::round(top - ascender - line_h * static_cast<float>(li));
         for (size_t k = l.begin; k < l.end; ++k) {
-            const UiGlyph& g = font.Glyph(placed[k].cp, px);
+            const UiGlyph g = font.Glyph(placed[k].cp, px);
             if (g.missing) missing_++;
             if (g.w == 0 || g.h == 0) continue;
             const float gx = x0 + std::round(placed[k].x) + static_cast<float>(g.left);

@@ -3,6 +3,7 @@
 #include "engine/ui/UiMask.h"
 #include "engine/ui/UiScrollView.h"
 #include "engine/ui/UiSprites.h"
+#include "engine/ui/UiText.h"
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
@@ -157,6 +158,28 @@ TEST_F(UiClipTest, DrawListCarriesPremultipliedColourAndAlphaGroups) {
     EXPECT_EQ(rgba >> 24, 64u);           // alpha 0.5 x 0.5
     g->alpha = 0;
     EXPECT_TRUE(ui.BuildDrawList().vertices.empty());
+}
+
+TEST_F(UiClipTest, BatchesGroupWhatDoesNotOverlapAndKeepTheOrderOfWhatDoes) {
+    UiCanvas* c = MakeCanvas("Canvas");
+    // Two slots side by side, each a framed icon with a count: sprites, text, sprites, text.
+    for (float x : {-100.0f, 100.0f}) {
+        UiImage* frame = MakeImage(c, "Frame", {x, 0}, {80, 80});
+        frame->SetSprite("Panel");
+        UiRect* count = MakeRect(frame, "Count", {0, 0}, {80, 80});
+        count->object()->AddComponent<UiText>()->text = "12";
+    }
+    const auto& grouped = ui.BuildDrawList();
+    ASSERT_EQ(grouped.batches.size(), 2u);  // both frames, then both counts
+    EXPECT_FALSE(grouped.batches[0].alpha_only);
+    EXPECT_TRUE(grouped.batches[1].alpha_only);
+    // A badge over the first count must stay above it: a third batch after the text.
+    UiImage* badge = MakeImage(c, "Badge", {-100, 0}, {80, 80});
+    badge->SetSprite("Panel");
+    const auto& kept = ui.BuildDrawList();
+    ASSERT_EQ(kept.batches.size(), 3u);
+    EXPECT_TRUE(kept.batches[1].alpha_only);
+    EXPECT_EQ(kept.batches[2].index_count, 6u);  // the badge alone
 }
 
 }  // namespace
