@@ -5,17 +5,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Bounds.h"  // one box type for physics and rendering (header only)
 
 namespace engine {
-
-// Axis-aligned box.
-struct Bounds {
-    Vec3 center{0, 0, 0};
-    Vec3 extents{0, 0, 0};  // half size
-    Vec3 Min() const { return center - extents; }
-    Vec3 Max() const { return center + extents; }
-    Vec3 Size() const { return extents * 2.0f; }
-};
 
 // A run-time mesh: positions, normals, one uv set, optional tangents and vertex colours
 // (low-poly composites paint their parts with them), triangle indices split into sub-meshes,
