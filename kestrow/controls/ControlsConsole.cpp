@@ -1,0 +1,156 @@
+#include "kestrow/controls/ControlsConsole.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/console/Console.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "engine/runtime/Engine.h"
+#include "kestrow/controls/JoystickMobile.h"
+#include "kestrow/controls/TheCamera.h"
+
+namespace Kestrow {
+
+using engine::Console;
+using engine::ConsoleError;
+using engine::Input;
+using Json = Console::Json;
+
+namespace {
+// The finger the joystick op uses; far from the ids a touch screen hands out first.
+constexpr int kConsoleFinger = 1000;
+
+float Number(const Json& a, const char* name) {
+    if (!a.contains(name)) throw ConsoleError(std::string("missing \"") + name + "\"");
+    if (!a[name].is_number()) throw ConsoleError(std::string("\"") + name + "\" must be a number");
+    float v = a[name].get<float>();
+    if (!std::isfinite(v)) throw ConsoleError(std::string("\"") + name + "\" must be finite");
+    return v;
+}
+
+template <int N>
+glm::vec<N, float> Vector(const Json& a, const char* name) {
+    if (!a.contains(name) || !a[name].is_array() || a[name].size() != N)
+        throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) + " numbers");
+    glm::vec<N, float> v(0);
+    for (int i = 0; i < N; ++i) {
+        const Json& e = a[name][static_cast<size_t>(i)];
+        if (!e.is_number() || !std::isfinite(e.get<float>()))
+            throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) + " numbers");
+        v[i] = e.get<float>();
+    }
+    return v;
+}
+
+Json FrameReply() { return Json{{"frame", engine::Time::frameCount()}}; }
+
+Json Key(const Json& a) {
+    if (!a.contains("key") || !a["key"].is_string()) throw ConsoleError("missing \"key\" (a key name)");
+    if (!a.contains("down") || !a["down"].is_boolean()) throw ConsoleError("missing \"down\" (true or false)");
+    engine::Key k = engine::KeyFromName(a["key"].get<std::string>());
+    if (k == engine::Key::None) throw ConsoleError("unknown key \"" + a["key"].get<std::string>() + "\"");
+    Input::InjectKey(k, a["down"].get<bool>());
+    return Json::object();
+}
+
+Json Pointer(const Json& a) {
+    engine::Vec2 p(Number(a, "x"), Number(a, "y"));
+    int button = 0;
+    if (a.contains("button")) {
+        if (!a["button"].is_number_integer() || a["button"].get<int>() < 0 || a["button"].get<int>() > 1)
+            throw ConsoleError("\"button\" must be 0 (left) or 1 (right)");
+        button = a["button"].get<int>();
+    }
+    if (a.contains("down") && !a["down"].is_boolean()) throw ConsoleError("\"down\" must be true or false");
+    Input::InjectMouseMove(p);
+    if (a.contains("down")) Input::InjectMouseButton(button, a["down"].get<bool>());
+    return Json::object();
+}
+
+Json Tap(const Json& a) {
+    ControlsConsole::Get().QueueTap(engine::Vec2(Number(a, "x"), Number(a, "y")));
+    return Json::object();
+}
+
+Json TapWorld(const Json& a) {
+    engine::Vec3 pos = Vector<3>(a, "pos");
+    const engine::Camera* cam = TheCamera::GetCamera();
+    if (!cam) throw ConsoleError("no camera in this scene");
+    engine::Vec3 s = cam->WorldToScreenPoint(pos);
+    if (!(s.z > 0)) throw ConsoleError("that point is behind the camera");
+    if (!cam->IsInside(engine::Vec2(s))) throw ConsoleError("that point is off the screen");
+    ControlsConsole::Get().QueueTap(engine::Vec2(s));
+    return Json{{"x", s.x}, {"y", s.y}};
+}
+
+Json Joystick(const Json& a) {
+    engine::Vec2 dir = Vector<2>(a, "dir");
+    long frames = 1;
+    if (a.contains("frames")) {
+        if (!a["frames"].is_number_integer() || a["frames"].get<long>() < 0)
+            throw ConsoleError("frames must be a whole number, 0 or more");
+        frames = a["frames"].get<long>();
+    }
+    JoystickMobile* stick = JoystickMobile::Get();
+    if (!stick || !stick->isActiveAndEnabled()) throw ConsoleError("no on-screen joystick in this scene");
+    float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+    if (len > 1) dir /= len;
+    engine::Engine& eng = engine::Engine::Get();
+    // A finger lands on the stick, then leans it the asked way: full deflection at length 1.
+    engine::Vec2 start = stick->GetPosition();
+    engine::Vec2 lean = start + dir * stick->sensitivity * Input::ScreenSize().y;
+    Input::InjectTouchDown(kConsoleFinger, start);
+    eng.Frame();
+    JoystickMobile* now = JoystickMobile::Get();
+    if (!now || !now->joystick_down) {
+        Input::InjectTouchUp(kConsoleFinger);
+        throw ConsoleError("the joystick could not be grabbed there (the interface covers it or it is off the view)");
+    }
+    Input::InjectTouchMove(kConsoleFinger, lean);
+    for (long i = 0; i < frames && !eng.QuitRequested(); ++i) eng.Frame();
+    // Lifted between frames: the next step sees the release.
+    Input::InjectTouchUp(kConsoleFinger);
+    return FrameReply();
+}
+}  // namespace
+
+ControlsConsole& ControlsConsole::Get() {
+    static ControlsConsole c;
+    return c;
+}
+
+void ControlsConsole::Register() {
+    Console::Register("key", Key);
+    Console::Register("pointer", Pointer);
+    Console::Register("tap", Tap);
+    Console::Register("tap_world", TapWorld);
+    Console::Register("joystick", Joystick);
+}
+
+void ControlsConsole::Install() {
+    engine::World::RemoveSystem(this);
+    engine::World::AddSystem(this);
+}
+
+void ControlsConsole::QueueTap(engine::Vec2 screen) {
+    Install();
+    pending_.push_back({screen, true});
+    pending_.push_back({screen, false});
+}
+
+void ControlsConsole::OnPoll() {
+    if (pending_.empty()) return;
+    Step s = pending_.front();
+    pending_.pop_front();
+    Input::InjectMouseMove(s.pos);
+    Input::InjectMouseButton(0, s.down);
+}
+
+namespace {
+// The game picks the ops up with the rest of its code.
+const bool kRegistered = (ControlsConsole::Register(), true);
+}  // namespace
+
+}  // namespace Kestrow

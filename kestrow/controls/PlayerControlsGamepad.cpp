@@ -1,0 +1,82 @@
+#include "kestrow/controls/PlayerControlsGamepad.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/controls/PlayerControls.h"
+
+namespace Kestrow {
+
+using engine::Input;
+using engine::PadAxis;
+using engine::PadButton;
+
+namespace {
+Vec2 Dpad() {
+    Vec2 d(0);
+    if (Input::GetPadButton(PadButton::DpadLeft)) d.x -= 1;
+    if (Input::GetPadButton(PadButton::DpadRight)) d.x += 1;
+    if (Input::GetPadButton(PadButton::DpadUp)) d.y += 1;
+    if (Input::GetPadButton(PadButton::DpadDown)) d.y -= 1;
+    return d;
+}
+PlayerControls::PressAction Pressed(PadButton b) {
+    return [b] { return Input::GetPadButtonDown(b); };
+}
+}  // namespace
+
+void PlayerControlsGamepad::Reflect(engine::TypeBuilder& t) { t.Field("player_id", &PlayerControlsGamepad::player_id); }
+
+void PlayerControlsGamepad::Bind(PlayerControls& c) {
+    c.gamepad_move = [] { return Input::PadStick(false); };
+    c.gamepad_freelook = [] { return Input::PadStick(true); };
+    c.gamepad_menu = [] { return Input::PadStick(false); };
+    c.gamepad_dpad = Dpad;
+    // Triggers turn the camera: right trigger clockwise.
+    c.gamepad_camera = [] {
+        return Vec2(Input::GetPadAxis(PadAxis::TriggerRight) - Input::GetPadAxis(PadAxis::TriggerLeft), 0);
+    };
+    c.gamepad_pause = Pressed(PadButton::Start);
+    c.gamepad_action = Pressed(PadButton::A);
+    c.gamepad_attack = Pressed(PadButton::X);
+    c.gamepad_jump = Pressed(PadButton::B);
+    c.gamepad_craft = Pressed(PadButton::Y);
+    c.gamepad_use = Pressed(PadButton::RightShoulder);
+    c.gamepad_accept = Pressed(PadButton::A);
+    c.gamepad_cancel = Pressed(PadButton::B);
+    c.gamepad_update = nullptr;
+    c.gamepad_linked = true;
+    // Someone holding a controller plays with it, touch screen or not.
+    c.gamepad_controls = true;
+}
+
+void PlayerControlsGamepad::Unbind(PlayerControls& c) {
+    c.gamepad_linked = false;
+    c.gamepad_controls = false;
+    c.gamepad_move = c.gamepad_freelook = c.gamepad_menu = c.gamepad_dpad = c.gamepad_camera = nullptr;
+    c.gamepad_pause = c.gamepad_action = c.gamepad_attack = c.gamepad_jump = nullptr;
+    c.gamepad_craft = c.gamepad_use = c.gamepad_accept = c.gamepad_cancel = nullptr;
+    c.gamepad_update = nullptr;
+}
+
+void PlayerControlsGamepad::Update() {
+    bool connected = Input::GamepadConnected();
+    if (connected && !bound_) {
+        // One controller: it drives the first player.
+        if (PlayerControls* c = PlayerControls::Get(player_id); c && c == PlayerControls::GetFirst()) {
+            Bind(*c);
+            bound_ = c;
+        }
+    } else if (!connected && bound_) {
+        Unbind(*bound_);
+        bound_.reset();
+    }
+}
+
+void PlayerControlsGamepad::OnDestroy() {
+    if (PlayerControls* c = bound_.get(); c && !c->IsDestroyed()) Unbind(*c);
+    bound_.reset();
+}
+
+KESTROW_REGISTER_COMPONENT(PlayerControlsGamepad);
+
+}  // namespace Kestrow

@@ -1,0 +1,282 @@
+#include "kestrow/controls/TheCamera.h"
+
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/CameraComponent.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UiSystem.h"
+#include "kestrow/controls/ControlsHooks.h"
+#include "kestrow/controls/PlayerControls.h"
+#include "kestrow/controls/PlayerControlsMouse.h"
+
+namespace Kestrow {
+
+using engine::Object;
+using engine::Transform;
+namespace math = engine::math;
+
+namespace {
+engine::Ref<TheCamera>& Instance() {
+    static engine::Ref<TheCamera> i;
+    return i;
+}
+constexpr float kPi = 3.14159265358979f;
+Vec3 Flat(Vec3 v) {
+    v.y = 0;
+    return math::Normalized(v);
+}
+}  // namespace
+
+void TheCamera::Reflect(engine::TypeBuilder& t) {
+    t.Field("move_enabled", &TheCamera::move_enabled)
+        .Field("rotate_speed", &TheCamera::rotate_speed)
+        .Field("zoom_speed", &TheCamera::zoom_speed)
+        .Field("zoom_in_max", &TheCamera::zoom_in_max)
+        .Field("zoom_out_max", &TheCamera::zoom_out_max)
+        .Field("smooth_camera", &TheCamera::smooth_camera)
+        .Field("smooth_speed", &TheCamera::smooth_speed)
+        .Field("smooth_rotate_speed", &TheCamera::smooth_rotate_speed)
+        .Field("rotate_speed_touch", &TheCamera::rotate_speed_touch)
+        .Field("zoom_speed_touch", &TheCamera::zoom_speed_touch)
+        .Field("freelook_mode", &TheCamera::freelook_mode)
+        .Field("freelook_speed_x", &TheCamera::freelook_speed_x)
+        .Field("freelook_speed_y", &TheCamera::freelook_speed_y)
+        .Field("freelook_max_up", &TheCamera::freelook_max_up)
+        .Field("freelook_max_down", &TheCamera::freelook_max_down)
+        .Field("follow_target", &TheCamera::follow_target)
+        .Field("follow_offset", &TheCamera::follow_offset)
+        .Field("custom_offset", &TheCamera::custom_offset);
+}
+
+void TheCamera::Awake() {
+    Instance() = this;
+    cam_ = GetComponent<engine::CameraComponent>();
+    if (!cam_) cam_ = object()->AddComponent<engine::CameraComponent>();
+    Transform& self = transform();
+    Object* pivot = Object::Create("CameraTarget");
+    pivot->transform().SetPosition(self.position() - follow_offset);
+    Object* pose = Object::Create("CameraTargetCam", &pivot->transform());
+    pose->transform().SetLocalPosition(follow_offset);
+    pose->transform().SetLocalRotation(self.localRotation());
+    target_ = pivot;
+    cam_target_ = pose;
+    // The interface projects through this camera (world-space menus, canvas planes).
+    engine::UiSystem::Get().SetCamera(engine::UiCamera{
+        [](const Vec3& w) {
+            const engine::Camera* c = GetCamera();
+            return c ? c->WorldToScreenPoint(w) : w;
+        },
+        [](const Vec2& s, float depth) {
+            const engine::Camera* c = GetCamera();
+            return c ? c->ScreenToWorldPoint(Vec3(s, depth)) : Vec3(s, depth);
+        }});
+}
+
+void TheCamera::Start() {
+    if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get())
+        right_click_sub_ = mouse->onRightClick.Add(this, [this](Vec3) { ToggleLock(); });
+}
+
+void TheCamera::OnDestroy() {
+    if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get(); mouse && right_click_sub_)
+        mouse->onRightClick.Remove(right_click_sub_);
+    if (Object* o = target_.get()) Object::Destroy(o);
+    if (Instance().get() == this) Instance().reset();
+    if (is_locked) {
+        engine::Input::SetCursorLocked(false);
+        engine::Input::SetCursorVisible(true);
+    }
+}
+
+TheCamera* TheCamera::Get() { return Instance().get(); }
+
+const engine::Camera* TheCamera::GetCamera() {
+    if (TheCamera* c = Get()) return c->GetCam();
+    if (engine::CameraComponent* main = engine::CameraComponent::Main()) return &main->View();
+    return nullptr;
+}
+
+const engine::Camera* TheCamera::GetCam() const {
+    engine::CameraComponent* c = cam_.get();
+    return c ? &c->View() : nullptr;
+}
+
+Transform* TheCamera::TargetTransform() const {
+    Object* o = target_.get();
+    return o ? &o->transform() : nullptr;
+}
+Transform* TheCamera::CamTargetTransform() const {
+    Object* o = cam_target_.get();
+    return o ? &o->transform() : nullptr;
+}
+
+void TheCamera::LateUpdate() {
+    if (!follow_target) {
+        // Picked up lazily: the player may be created after the camera.
+        if (Object* p = ControlsHooks::FirstPlayer()) follow_target = p;
+        return;
+    }
+    if (!move_enabled || !TargetTransform() || !CamTargetTransform()) return;
+
+    UpdateControls();
+    if (IsFreelook()) UpdateFreeCamera();
+    else UpdateCamera();
+
+    if (is_locked && ControlsHooks::IsBlockingPanelOpened()) ToggleLock();
+
+    if (shake_timer > 0) {
+        shake_timer -= engine::Time::deltaTime();
+        float t = shake_timer;
+        shake_vector = Vec3(std::cos(t * kPi * 8) * 0.02f, std::sin(t * kPi * 7) * 0.02f, 0);
+        transform().SetPosition(transform().position() + shake_vector * shake_intensity);
+    }
+}
+
+void TheCamera::UpdateControls() {
+    if (ControlsHooks::IsBlockingPanelOpened()) return;
+    PlayerControls* controls = PlayerControls::Get(0);
+    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+    float rotate_cam = controls ? controls->GetRotateCam() : 0;
+    float twist = mouse ? mouse->GetTouchRotate() : 0;
+    add_rotate = rotate_cam * rotate_speed + twist * rotate_speed_touch;
+    if (mouse) {
+        current_zoom += mouse->GetTouchZoom() * zoom_speed_touch;
+        current_zoom += mouse->GetMouseScroll() * zoom_speed;
+    }
+    current_zoom = math::Clamp(current_zoom, -zoom_out_max, zoom_in_max);
+
+    switch (freelook_mode) {
+        case FreelookMode::Hold: SetLockMode(mouse && mouse->IsMouseHoldRight()); break;
+        case FreelookMode::Always: SetLockMode(true); break;
+        case FreelookMode::Never: SetLockMode(false); break;
+        case FreelookMode::Toggle: break;
+    }
+    if (controls && controls->IsGamePad())
+        engine::Input::SetCursorVisible(!is_locked && mouse && mouse->IsUsingMouse());
+}
+
+void TheCamera::SetLockMode(bool locked) {
+    if (locked == is_locked) return;
+    is_locked = locked;
+    engine::Input::SetCursorLocked(locked);
+    engine::Input::SetCursorVisible(!locked);
+}
+
+void TheCamera::ToggleLock() {
+    if (freelook_mode == FreelookMode::Toggle) SetLockMode(!is_locked);
+}
+
+void TheCamera::FollowPivot(const Quat& rotation) {
+    Transform& pivot = *TargetTransform();
+    Vec3 goal = follow_target->transform().position();
+    float dt = engine::Time::deltaTime();
+    if (smooth_camera) {
+        float smooth_time = smooth_speed > 0 ? 1 / smooth_speed : 0;
+        pivot.SetPosition(math::SmoothDamp(pivot.position(), goal, current_vel, smooth_time, dt));
+        pivot.SetRotation(math::Slerp(pivot.rotation(), rotation, smooth_rotate_speed * dt));
+    } else {
+        pivot.SetPositionAndRotation(goal, rotation);
+    }
+}
+
+void TheCamera::PlaceCamTarget() {
+    Transform& pose = *CamTargetTransform();
+    Vec3 goal = (follow_offset + custom_offset) * (1 - current_zoom);
+    pose.SetLocalPosition(math::Lerp(pose.localPosition(), goal, engine::Time::deltaTime() * 10));
+}
+
+void TheCamera::CopyPose() {
+    Transform& pose = *CamTargetTransform();
+    transform().SetPositionAndRotation(pose.position(), pose.rotation());
+}
+
+void TheCamera::UpdateCamera() {
+    Transform& pivot = *TargetTransform();
+    Vec3 e = pivot.eulerAngles();
+    Quat rotation = math::Euler(e.x, e.y + add_rotate * engine::Time::deltaTime(), 0);
+    FollowPivot(rotation);
+    PlaceCamTarget();
+    CopyPose();
+}
+
+void TheCamera::UpdateFreeCamera() {
+    Transform& pivot = *TargetTransform();
+    float dt = engine::Time::deltaTime();
+    Vec2 look(0);
+    if (is_locked)
+        if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) look += mouse->GetMouseDelta();
+    PlayerControls* controls = PlayerControls::Get(0);
+    if (controls && controls->IsGamePad()) look += controls->GetFreelook();
+
+    const Quat fallback = pivot.rotation();
+    Quat q = fallback;
+    q = math::AngleAxis(dt * (look.y * freelook_speed_y * -0.5f), q * math::kRight) * q;
+    q = math::AngleAxis(look.x * freelook_speed_x * dt, math::kUp) * q;
+    Vec3 e = math::EulerAngles(q);
+    q = math::Euler(e.x, e.y, 0);
+
+    FollowPivot(q);
+    PlaceCamTarget();
+    // Past the pitch limits the whole turn of this frame is dropped, yaw included.
+    float fy = CamTargetTransform()->forward().y;
+    if (fy > freelook_max_up || fy < -freelook_max_down) pivot.SetRotation(fallback);
+    CopyPose();
+}
+
+void TheCamera::MoveToTarget(const Vec3& target) {
+    Transform* pivot = TargetTransform();
+    if (!pivot) return;
+    Vec3 delta = target - pivot->position();
+    pivot->SetPosition(target);
+    transform().SetPosition(transform().position() + delta);
+    current_vel = Vec3(0);
+}
+
+void TheCamera::Shake(float intensity, float duration) {
+    shake_intensity = intensity;
+    shake_timer = duration;
+}
+
+bool TheCamera::IsFreelook() const {
+    if (freelook_mode == FreelookMode::Never) return false;
+    PlayerControls* controls = PlayerControls::Get(0);
+    return is_locked || (controls && controls->IsGamePad());
+}
+
+bool TheCamera::IsInside(const Vec2& screen_pos) const {
+    const engine::Camera* c = GetCam();
+    return c && c->IsInside(screen_pos);
+}
+
+Vec3 TheCamera::GetFacingFront() const { return Flat(transform().forward()); }
+Vec3 TheCamera::GetFacingRight() const { return Flat(transform().right()); }
+Quat TheCamera::GetFacingRotation() const { return math::LookRotation(GetFacingFront(), math::kUp); }
+Vec3 TheCamera::GetFacingDir() const { return transform().forward(); }
+
+Vec3 TheCamera::GetTargetPos() const {
+    Transform* t = TargetTransform();
+    return t ? t->position() : transform().position();
+}
+Quat TheCamera::GetTargetRotation() const {
+    Transform* t = TargetTransform();
+    return t ? t->rotation() : transform().rotation();
+}
+
+Vec3 TheCamera::WorldToScreenPoint(const Vec3& world) const {
+    const engine::Camera* c = GetCam();
+    return c ? c->WorldToScreenPoint(world) : Vec3(0);
+}
+Vec3 TheCamera::ScreenToWorldPoint(const Vec3& screen) const {
+    const engine::Camera* c = GetCam();
+    return c ? c->ScreenToWorldPoint(screen) : transform().position();
+}
+engine::Ray TheCamera::ScreenPointToRay(const Vec2& screen) const {
+    const engine::Camera* c = GetCam();
+    return c ? c->ScreenPointToRay(screen) : engine::Ray{transform().position(), transform().forward()};
+}
+
+KESTROW_REGISTER_COMPONENT(TheCamera);
+
+}  // namespace Kestrow
