@@ -1,5 +1,7 @@
 #include "engine/ui/UiTweens.h"
 
+#include <cmath>
+
 #include "engine/scene/Object.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiGraphic.h"
@@ -19,6 +21,18 @@ Tween& UiTweens::Scale(Object& o, const Vec3& to, float duration) {
     Tween& t = TM().ToVec3([p] { return p->transform().localScale(); },
                            [p](const Vec3& v) { p->transform().SetLocalScale(v); }, to, duration);
     t.SetTarget(p, "scale");
+    return t;
+}
+
+Tween& UiTweens::RotateZ(Object& o, float degrees, float duration) {
+    Object* p = &o;
+    Tween& t = TM().To(
+        [p] {
+            const Vec3 x = p->transform().localRotation() * Vec3(1, 0, 0);
+            return std::atan2(x.y, x.x) * kRad2Deg;
+        },
+        [p](float deg) { p->transform().SetLocalRotation(math::Euler(0, 0, deg)); }, degrees, duration);
+    t.SetTarget(p, "rotation");
     return t;
 }
 

@@ -16,6 +16,8 @@ class UiTweens {
 public:
     static Tween& Scale(Object& o, float to, float duration);
     static Tween& Scale(Object& o, const Vec3& to, float duration);
+    // Turn about z in degrees (a wiggle: loop it with yoyo).
+    static Tween& RotateZ(Object& o, float degrees, float duration);
     // Local position components (the pivot in the parent's space).
     static Tween& LocalX(UiRect& r, float to, float duration);
     static Tween& LocalY(UiRect& r, float to, float duration);

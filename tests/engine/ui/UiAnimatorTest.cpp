@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiAnimator.h"
 #include "engine/ui/UiSlider.h"
@@ -91,6 +93,12 @@ TEST_F(UiAnimTest, InterfaceTweensReplaceEachOtherAndDieWithTheirObject) {
     tm.Update(0, 0.3f);
     EXPECT_FLOAT_EQ(o->transform().localScale().x, 1);
     EXPECT_TRUE(done);
+    // An endless wiggle turns back and forth.
+    UiTweens::RotateZ(*o, 10, 0.5f).SetFrom(-10).SetEase(Ease::Linear).SetLoops(Tweener::kInfinite, Tweener::LoopType::Yoyo);
+    tm.Update(0.75f, 0.75f);  // back half-way
+    const Vec3 x = o->transform().localRotation() * Vec3(1, 0, 0);
+    EXPECT_NEAR(std::atan2(x.y, x.x) * kRad2Deg, 0, 1e-2f);
+    tm.Kill(o, "rotation");
     // Destroying the object ends its tweens without callbacks.
     bool called = false;
     UiTweens::Scale(*o, 2, 1).OnComplete([&] { called = true; });
