@@ -163,9 +163,17 @@ TEST_F(WindowedFeatures, IconsRenderToAnImageWithATransparentBackground) {
     Image tree;
     ASSERT_TRUE(IconRenderer::Render(platform_->GetRenderer(), models::Tree(models::TreeKind::Pine, 1),
                                      {Material::Create("white")}, 48, tree));
-    int opaque = 0;
-    for (size_t k = 3; k < tree.pixels.size(); k += 4) opaque += tree.pixels[k] > 0;
-    EXPECT_GT(opaque, 48 * 48 / 6);
+    // Framed: the drawn part spans most of the icon one way or the other.
+    int lo_x = 48, hi_x = -1, lo_y = 48, hi_y = -1;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            if (At(tree, x, y).a > 0) {
+                lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+                lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+            }
+    EXPECT_GE(std::max(hi_x - lo_x, hi_y - lo_y), 36);
+    EXPECT_GT(lo_y, 0) << "not cut at the bottom";
+    EXPECT_LT(hi_y, 47) << "not cut at the top";
     EXPECT_EQ(At(tree, 0, 0).a, 0);
     // The main frame is not disturbed by an icon render in the middle of it.
     Frame();
