@@ -28,16 +28,14 @@ public:
         RenderSystem& rs = RenderSystem::Get();
         UiSystem& ui = UiSystem::Get();
         ui.SetScreenSize(Vec2(static_cast<float>(rs.FrameWidth()), static_cast<float>(rs.FrameHeight())));
+        // A copy of this frame's view: nothing here outlives a camera that dies with its scene,
+        // and world canvases project every vertex without looking the camera up again.
         UiCamera cam;
-        // Resolved on every use, so a camera that dies with its scene is never read.
-        cam.world_to_screen = [](const Vec3& w) {
-            CameraComponent* c = CameraComponent::Main();
-            return c ? c->WorldToScreenPoint(w) : w;
-        };
-        cam.screen_to_world = [](const Vec2& s, float d) {
-            CameraComponent* c = CameraComponent::Main();
-            return c ? c->ScreenToWorldPoint(Vec3(s, d)) : Vec3(s, d);
-        };
+        if (CameraComponent* c = CameraComponent::Main()) {
+            const Camera view = c->View();
+            cam.world_to_screen = [view](const Vec3& w) { return view.WorldToScreenPoint(w); };
+            cam.screen_to_world = [view](const Vec2& s, float d) { return view.ScreenToWorldPoint(Vec3(s, d)); };
+        }
         ui.SetCamera(std::move(cam));
     }
 };
