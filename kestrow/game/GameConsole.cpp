@@ -1,0 +1,176 @@
+// The game's console ops: state of the loop, objects near a point, slots and scenes.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/console/Console.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/CharacterData.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/PlantData.h"
+#include "kestrow/data/CraftData.h"
+#include "kestrow/data/GroupData.h"
+#include "kestrow/data/SpawnData.h"
+#include "kestrow/game/GameSetup.h"
+#include "kestrow/game/SceneNav.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveTool.h"
+#include "kestrow/world/Character.h"
+#include "kestrow/world/Construction.h"
+#include "kestrow/world/Item.h"
+#include "kestrow/world/Plant.h"
+#include "kestrow/world/Selectable.h"
+#include "kestrow/world/Spawnable.h"
+
+namespace Kestrow {
+namespace {
+using Json = engine::Console::Json;
+using engine::ConsoleError;
+
+engine::Vec3 ReadVec3(const Json& args, const char* key) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_array() || it->size() != 3) throw ConsoleError(std::string(key) + " must be [x, y, z]");
+    engine::Vec3 v;
+    for (int i = 0; i < 3; ++i) {
+        if (!(*it)[i].is_number()) throw ConsoleError(std::string(key) + " must be [x, y, z]");
+        v[i] = (*it)[i].get<float>();
+    }
+    return v;
+}
+
+std::string ReadSlot(const Json& args) {
+    if (!args.contains("slot")) return PlayerData::GetLastSave();
+    if (!args["slot"].is_string()) throw ConsoleError("slot must be a string");
+    std::string slot = args["slot"].get<std::string>();
+    if (!SaveTool::IsValidFilename(slot)) throw ConsoleError("invalid slot name");
+    return slot;
+}
+
+// What kind of world object a selectable is, and the record id it was made from.
+void Describe(const Selectable& s, std::string& type, std::string& id) {
+    const engine::Object* o = s.gameObject();
+    type = "selectable";
+    id.clear();
+    if (auto* item = o->GetComponent<Item>()) {
+        type = "item";
+        if (item->data) id = item->data->id;
+    } else if (auto* c = o->GetComponent<Construction>()) {
+        type = "construction";
+        if (c->data) id = c->data->id;
+    } else if (auto* p = o->GetComponent<Plant>()) {
+        type = "plant";
+        if (p->data) id = p->data->id;
+    } else if (auto* ch = o->GetComponent<Character>()) {
+        type = "character";
+        if (ch->data) id = ch->data->id;
+    } else if (auto* sp = o->GetComponent<Spawnable>()) {
+        type = "spawnable";
+        if (sp->data) id = sp->data->id;
+    }
+}
+
+Json Find(const Json& args) {
+    engine::Vec3 near = ReadVec3(args, "near");
+    float range = 999;
+    if (args.contains("range")) {
+        if (!args["range"].is_number() || args["range"].get<float>() < 0) throw ConsoleError("range must be a number, 0 or more");
+        range = args["range"].get<float>();
+    }
+    const GroupData* group = nullptr;
+    if (args.contains("group")) {
+        if (!args["group"].is_string()) throw ConsoleError("group must be a group id");
+        group = CatalogStore::FindGroup(args["group"].get<std::string>());
+        if (!group) throw ConsoleError("no group with id '" + args["group"].get<std::string>() + "'");
+    }
+    std::string want_id = args.contains("id") && args["id"].is_string() ? args["id"].get<std::string>() : "";
+    struct Found {
+        float d;
+        Selectable* s;
+        std::string type, id;
+    };
+    std::vector<Found> found;
+    for (Selectable* s : Selectable::GetAllActive()) {
+        if (!s->isActiveAndEnabled()) continue;
+        float d = glm::distance(s->GetPosition(), near);
+        if (d > range || (group && !s->HasGroup(group))) continue;
+        Found f{d, s, {}, {}};
+        Describe(*s, f.type, f.id);
+        if (!want_id.empty() && f.id != want_id) continue;
+        found.push_back(std::move(f));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.d < b.d; });
+    Json objects = Json::array();
+    for (const Found& f : found) {
+        engine::Vec3 p = f.s->GetPosition();
+        Json groups = Json::array();
+        for (const GroupData* g : f.s->GetGroups())
+            if (g) groups.push_back(g->group_id);
+        objects.push_back({{"uid", f.s->GetUID()},
+                           {"id", f.id},
+                           {"name", f.s->gameObject()->name},
+                           {"pos", {p.x, p.y, p.z}},
+                           {"groups", groups},
+                           {"type", f.type}});
+    }
+    return Json{{"objects", objects}};
+}
+}  // namespace
+
+void GameSetup::RegisterConsole() {
+    engine::Console::AddStateProvider("game", [](Json& s) {
+        s["scene"] = SceneNav::GetCurrentScene();
+        s["time_scale"] = engine::Time::timeScale();
+        TheGame* game = TheGame::Get();
+        s["paused"] = game && game->IsPaused();
+        if (game) {
+            s["paused_by_player"] = game->IsPausedByPlayer();
+            s["paused_by_script"] = game->IsPausedByScript();
+            s["game_over"] = game->IsGameOver();
+        }
+        if (const PlayerData* d = PlayerData::Get()) {
+            s["day"] = d->day;
+            s["day_time"] = d->day_time;
+            s["play_time"] = d->play_time;
+            s["slot"] = d->filename;
+            s["dropped_items"] = d->dropped_items.Count();
+            s["constructions"] = d->built_constructions.Count();
+        }
+        s["selectables"] = Selectable::GetAll().size();
+        s["active_selectables"] = Selectable::ActiveCount();
+        s["items"] = Item::GetAll().size();
+    });
+    engine::Console::Register("find", Find);
+    engine::Console::Register("new_game", [](const Json& args) {
+        std::string slot = ReadSlot(args);
+        std::string scene = SceneNav::GetCurrentScene();
+        if (args.contains("scene") && args["scene"].is_string()) scene = args["scene"].get<std::string>();
+        if (!SceneNav::DoSceneExist(scene)) throw ConsoleError("no scene named '" + scene + "'");
+        if (!TheGame::NewGame(slot, scene)) throw ConsoleError("invalid slot name");
+        return Json::object();
+    });
+    engine::Console::Register("save", [](const Json& args) {
+        std::string slot = ReadSlot(args);
+        TheGame* game = TheGame::Get();
+        if (!game) throw ConsoleError("no game running in this scene");
+        if (!game->Save(slot)) throw ConsoleError("could not save to slot '" + slot + "'");
+        return Json{{"file", SaveTool::GetPath(slot + PlayerData::kExtension)}};
+    });
+    engine::Console::Register("load", [](const Json& args) {
+        std::string slot = ReadSlot(args);
+        if (!PlayerData::HasSave(slot)) throw ConsoleError("no saved game in slot '" + slot + "'");
+        if (!TheGame::Load(slot)) throw ConsoleError("could not load slot '" + slot + "'");
+        return Json::object();
+    });
+    engine::Console::Register("scene", [](const Json& args) {
+        if (!args.contains("name") || !args["name"].is_string()) throw ConsoleError("name must be a scene name");
+        std::string name = args["name"].get<std::string>();
+        if (!SceneNav::DoSceneExist(name)) throw ConsoleError("no scene named '" + name + "'");
+        TheGame::GoToScene(name, 0);
+        return Json::object();
+    });
+}
+
+}  // namespace Kestrow

@@ -1,0 +1,77 @@
+#include "kestrow/game/GameSetup.h"
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
+#include "kestrow/data/ActionHooks.h"
+#include "kestrow/data/AssetData.h"
+#include "kestrow/data/AssetRef.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/TheData.h"
+#include "kestrow/game/TheAudio.h"
+#include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/TheUI.h"
+#include "kestrow/world/AAction.h"
+#include "kestrow/world/ActionLibrary.h"
+#include "kestrow/world/Craftable.h"
+#include "kestrow/world/MAction.h"
+#include "kestrow/world/Selectable.h"
+
+namespace Kestrow {
+namespace {
+std::vector<std::function<void(TheData&)>>& Extras() {
+    static std::vector<std::function<void(TheData&)>> v;
+    return v;
+}
+
+void AddIfMissing(bool present, const AssetRef& ref) {
+    if (present || !ref.IsSet()) return;
+    engine::TemplateLoader::Instantiate(ref.name, engine::Vec3(0));
+}
+
+const bool kInstalled = [] {
+    GameSetup::Install();
+    return true;
+}();
+}  // namespace
+
+void GameSetup::Install() {
+    (void)kInstalled;
+    AssetResolver::Set([](AssetKind kind, const std::string& name) -> const void* {
+        if (kind != AssetKind::Action) return nullptr;
+        ActionLibrary::EnsureLoaded();
+        return ActionLibrary::Get(name);
+    });
+
+    ActionHooks& hooks = ActionHooks::Get();
+    hooks.merge_target = [](const SAction* a) -> std::optional<const GroupData*> {
+        auto* m = dynamic_cast<const MAction*>(a);
+        if (!m) return std::nullopt;
+        return m->merge_target;
+    };
+    hooks.auto_can_do = [](const SAction* a, PlayerCharacter* character, ItemSlot* slot) {
+        return a && a->IsAuto() && a->CanDoAction(character, slot);
+    };
+    hooks.selectable_has_group = [](const Selectable* s, const GroupData* g) { return s && s->HasGroup(g); };
+
+    Craftable::ConnectCatalog();
+
+    TheData::SetSceneSetup([](TheData& data) {
+        ActionLibrary::LinkGroups();
+        const AssetData* assets = data.assets ? data.assets : &AssetData::Get();
+        AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
+        AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true), assets->audio_manager);
+        for (auto& fn : Extras()) fn(data);
+    });
+
+    RegisterConsole();
+}
+
+void GameSetup::Configure(const std::string& content_dir, const std::string& data_dir) {
+    if (!content_dir.empty()) CatalogStore::SetContentRoot(content_dir);
+    if (!data_dir.empty()) SaveTool::SetFolder(data_dir);
+}
+
+void GameSetup::AddSceneSetup(std::function<void(TheData&)> fn) { Extras().push_back(std::move(fn)); }
+
+}  // namespace Kestrow

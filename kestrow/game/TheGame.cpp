@@ -1,0 +1,368 @@
+#include "kestrow/game/TheGame.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/AssetData.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/GameData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/game/SceneNav.h"
+#include "kestrow/game/TheAudio.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/BlackPanel.h"
+#include "kestrow/ui/TheUI.h"
+#include "kestrow/world/Character.h"
+#include "kestrow/world/Construction.h"
+#include "kestrow/world/ExitZone.h"
+#include "kestrow/world/Item.h"
+#include "kestrow/world/Plant.h"
+#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/Regrowth.h"
+#include "kestrow/world/Spawnable.h"
+#include "kestrow/world/WorldHooks.h"
+
+namespace Kestrow {
+namespace {
+TheGame* g_instance = nullptr;
+
+// Keys first: re-creating and spoiling add and remove records while we go.
+template <class Map>
+std::vector<std::string> KeysOf(const Map& map) {
+    std::vector<std::string> keys;
+    keys.reserve(map.Count());
+    for (const auto& [k, v] : map) keys.push_back(k);
+    return keys;
+}
+
+// Catalog lookups by id for a run of records that mostly repeat the same few ids.
+template <class T>
+const T* CachedGet(const std::string& id, const std::string*& last_id, const T*& last) {
+    if (last_id && *last_id == id) return last;
+    last = T::Get(id);
+    last_id = &id;
+    return last;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(TheGame);
+
+void TheGame::Reflect(engine::TypeBuilder& t) { t.Field("speed_multiplier", &TheGame::speed_multiplier); }
+
+TheGame::~TheGame() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void TheGame::Awake() {
+    g_instance = this;
+    const std::string& data_dir = engine::Engine::Get().Config().data_dir;
+    if (!data_dir.empty() && SaveTool::GetFolder() != data_dir) SaveTool::SetFolder(data_dir);
+    PlayerData::LoadLast();
+}
+
+void TheGame::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TheGame* TheGame::Get() { return g_instance; }
+
+TheGame* TheGame::Find() {
+    if (!g_instance) g_instance = engine::Object::FindObjectOfType<TheGame>();
+    return g_instance;
+}
+
+bool TheGame::IsGamePaused() { return g_instance && g_instance->IsPaused(); }
+
+void TheGame::Pause() {
+    paused_by_player = true;
+    onPause(true);
+}
+void TheGame::Unpause() {
+    paused_by_player = false;
+    onPause(paused_by_script);
+}
+void TheGame::PauseScripts() {
+    paused_by_script = true;
+    onPause(true);
+}
+void TheGame::UnpauseScripts() {
+    paused_by_script = false;
+    onPause(paused_by_player);
+}
+
+float TheGame::GetTimestamp() const {
+    const PlayerData* d = PlayerData::Get();
+    return d ? static_cast<float>(d->day) * 24.0f + d->day_time : 0.0f;
+}
+
+bool TheGame::IsNight() const {
+    const PlayerData* d = PlayerData::Get();
+    return d && (d->day_time >= 18.0f || d->day_time < 6.0f);
+}
+
+bool TheGame::IsWeather(WeatherEffect effect) const { return weather_query && weather_query(effect); }
+
+engine::Object* TheGame::SpawnContainer() const { return container_.get(); }
+
+// ---- scene start-up ----
+
+void TheGame::Start() { RunStartup(); }
+
+void TheGame::RunStartup() {
+    PlayerData* data = PlayerData::Get();
+    if (!data) return;
+    engine::Object* container = engine::Object::Create("SaveFileSpawns");
+    container_ = container;
+    engine::Transform* parent = &container->transform();
+
+    for (const std::string& uid : KeysOf(data->built_constructions)) Construction::Spawn(uid, parent);
+
+    const std::string scene = SceneNav::GetCurrentScene();
+    if (!data->current_scene.empty() && data->current_scene == scene) PlacePlayers(*data);
+
+    for (PlayerCharacter* player : PlayerCharacter::GetAll()) {
+        PlayerCharacterData* pdata = player->SaveData();
+        if (!pdata) continue;
+        engine::Vec3 ppos = player->GetPosition();
+        engine::Quat prot = player->transform().rotation();
+        for (const std::string& pet_uid : KeysOf(pdata->pets)) {
+            float angle = glm::radians(engine::Random::Range(0.0f, 360.0f));
+            engine::Vec3 offset(std::cos(angle), 0.0f, std::sin(angle));
+            data->SetCharacterPosition(pet_uid, scene, ppos + offset, prot);
+        }
+    }
+
+    for (const std::string& uid : KeysOf(data->trained_characters)) Character::Spawn(uid, parent);
+    for (const std::string& uid : KeysOf(data->sowed_plants)) Plant::Spawn(uid, parent);
+    for (const std::string& uid : KeysOf(data->spawned_objects)) Spawnable::Spawn(uid, parent);
+    for (const std::string& uid : KeysOf(data->dropped_items)) Item::Spawn(uid, parent);
+
+    data->current_scene = scene;
+
+    if (BlackPanel* black = BlackPanel::Get(); black && !black->IsVisible()) {
+        black->Show(true);
+        black->Hide(false);
+    }
+
+    if (data->IsNewGame()) {
+        data->play_time = 0.01f;
+        onStartNewGame();
+    }
+}
+
+void TheGame::PlacePlayers(PlayerData& data) {
+    for (PlayerCharacter* player : PlayerCharacter::GetAll()) {
+        PlayerCharacterData* pdata = player->SaveData();
+        if (!pdata) continue;
+        if (data.current_entry_index < 0) {
+            player->transform().SetPosition(pdata->position);
+            WorldHooks::CameraMoveToTarget(pdata->position);
+        } else if (data.current_entry_index >= 1) {
+            if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
+                engine::Vec3 pos = zone->transform().position() + zone->entry_offset;
+                player->transform().SetPosition(pos);
+                engine::Vec3 d = zone->entry_offset;
+                d.y = 0;
+                if (glm::length(d) > 0.1f) {
+                    engine::Vec3 dir = glm::normalize(d);
+                    player->transform().SetRotation(engine::math::LookRotation(dir));
+                    player->FaceTorward(player->GetPosition() + dir);
+                }
+                WorldHooks::CameraMoveToTarget(pos);
+            }
+        }
+        pdata->position = player->GetPosition();
+    }
+}
+
+// ---- every frame ----
+
+void TheGame::Update() { Step(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
+
+void TheGame::Step(float dt, float real_dt) {
+    if (IsPaused() || game_over_) return;
+    PlayerData* data = PlayerData::Get();
+
+    if (PlayerCharacter* first = PlayerCharacter::GetFirst(); first && first->IsDead()) {
+        death_timer += real_dt;
+        if (death_timer > 2.0f) {
+            game_over_ = true;
+            SetEnabled(false);
+            if (TheUI* ui = TheUI::Get()) ui->ShowGameOver();
+            return;
+        }
+    }
+
+    game_speed = speed_multiplier * GameData::Get().game_time_mult;
+    game_speed_per_sec = game_speed / 3600.0f;
+    if (!data) return;
+
+    AdvanceClock(game_speed_per_sec * dt);
+    data->play_time += dt;
+
+    const auto& playlist = AssetData::Get().music_playlist;
+    if (TheAudio* audio = TheAudio::Get(); audio && !playlist.empty() && !audio->IsMusicPlaying("music")) {
+        const auto& pick = playlist[engine::Random::Range(0, static_cast<int>(playlist.size()))];
+        audio->PlayMusic("music", pick.name, 0.4f, false);
+    }
+
+    UpdateDurability(*data, game_speed_per_sec * dt);
+}
+
+void TheGame::AdvanceClock(float game_hours) {
+    PlayerData* data = PlayerData::Get();
+    if (!data) return;
+    data->day_time += game_hours;
+    if (data->day_time >= 24.0f) {
+        data->day += 1;
+        data->day_time = 0;  // the part past midnight is dropped
+        onNewDay();
+    }
+}
+
+void TheGame::UpdateDurability(PlayerData& data, float h) {
+    const std::string scene = SceneNav::GetCurrentScene();
+
+    // 1. Items on the ground, in every scene; only those lying here can spoil now.
+    std::vector<std::string> spoiled;
+    {
+        const std::string* last_id = nullptr;
+        const ItemData* last = nullptr;
+        for (auto& [uid, rec] : data.dropped_items) {
+            if (!rec) continue;
+            const ItemData* item = CachedGet<ItemData>(rec->item_id, last_id, last);
+            if (!item) continue;
+            if (item->durability_type == DurabilityType::Spoilage) rec->durability -= h;
+            if (item->HasDurability() && rec->durability <= 0 && rec->scene == scene) spoiled.push_back(uid);
+        }
+    }
+    for (const std::string& uid : spoiled)
+        if (Item* item = Item::GetByUID(uid)) item->SpoilItem();
+
+    // 2. Inventories.
+    for (auto& [uid, inv] : data.inventories)
+        if (inv) inv->UpdateAllDurability(h);
+
+    // 3. Constructions.
+    std::vector<std::string> broken;
+    {
+        const std::string* last_id = nullptr;
+        const ConstructionData* last = nullptr;
+        for (auto& [uid, rec] : data.built_constructions) {
+            if (!rec) continue;
+            const ConstructionData* c = CachedGet<ConstructionData>(rec->construction_id, last_id, last);
+            if (!c) continue;
+            if (c->durability_type == DurabilityType::UsageTime || c->durability_type == DurabilityType::Spoilage)
+                rec->durability -= h;
+            if (c->HasDurability() && rec->durability <= 0 && rec->scene == scene) broken.push_back(uid);
+        }
+    }
+    for (const std::string& uid : broken)
+        if (Construction* c = Construction::GetByUID(uid)) c->Kill();
+
+    // 4. Timed bonuses of every player character.
+    for (auto& [id, character] : data.player_characters) {
+        if (!character) continue;
+        std::vector<BonusType> ended;
+        for (auto& [type, bonus] : character->timed_bonus_effects) {
+            if (!bonus) continue;
+            bonus->time -= h;
+            if (bonus->time <= 0) ended.push_back(type);
+        }
+        for (BonusType type : ended) character->RemoveTimedBonus(type);
+    }
+
+    // 5. Regrowth: records of other scenes wait until their scene is active.
+    std::vector<std::string> grown;
+    for (auto& [uid, rec] : data.world_regrowth) {
+        if (!rec) continue;
+        rec->time -= h;
+        if (rec->time <= 0 && rec->scene == scene) grown.push_back(uid);
+    }
+    for (const std::string& uid : grown) {
+        RegrowthData* rec = data.GetWorldRegrowth(uid);
+        if (!rec) continue;
+        RegrowthData copy = *rec;
+        data.RemoveWorldRegrowth(uid);
+        Regrowth::SpawnRegrowth(copy);
+    }
+}
+
+// ---- scenes and slots ----
+
+void TheGame::TransitionToScene(const std::string& scene, int entry_index) {
+    if (scene_transition) return;
+    if (!SceneNav::DoSceneExist(scene)) {
+        engine::Log::Info("Scene don't exist: " + scene);
+        return;
+    }
+    scene_transition = true;
+    if (BlackPanel* black = BlackPanel::Get()) black->Show(false);
+    StartRoutine([](std::string target, int entry) -> engine::Routine {
+        co_await engine::WaitRealSeconds{1.0f};
+        GoToScene(target, entry);
+    }(scene, entry_index));
+}
+
+void TheGame::GoToScene(const std::string& scene, int entry_index) {
+    if (scene.empty()) return;
+    if (PlayerData* data = PlayerData::Get()) {
+        data->current_scene = scene;
+        data->current_entry_index = entry_index;
+    }
+    beforeChangeScene(scene);
+    SceneNav::GoTo(scene);
+}
+
+bool TheGame::Save() {
+    PlayerData* data = PlayerData::Get();
+    return data && Save(data->filename);
+}
+
+bool TheGame::Save(const std::string& filename) {
+    PlayerData* data = PlayerData::Get();
+    if (!SaveTool::IsValidFilename(filename) || !data) return false;
+    for (PlayerCharacter* player : PlayerCharacter::GetAll())
+        if (PlayerCharacterData* pdata = player->SaveData()) pdata->position = player->GetPosition();
+    data->current_scene = SceneNav::GetCurrentScene();
+    data->current_entry_index = -1;
+    beforeSave(filename);
+    PlayerData::Save(filename, data);
+    return true;
+}
+
+bool TheGame::Load() { return Load(PlayerData::GetLastSave()); }
+
+bool TheGame::Load(const std::string& filename) {
+    if (!SaveTool::IsValidFilename(filename)) return false;
+    PlayerData::Unload();
+    PlayerData* data = PlayerData::AutoLoad(filename);
+    afterLoad();
+    // A slot never saved in a scene (a new game) restarts the scene we are in.
+    if (data && !data->current_scene.empty())
+        SceneNav::GoTo(data->current_scene);
+    else
+        SceneNav::RestartLevel();
+    return true;
+}
+
+bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::GetCurrentScene()); }
+
+bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
+    if (!SaveTool::IsValidFilename(filename)) return false;
+    PlayerData::NewGame(filename);
+    afterNewGame();
+    SceneNav::GoTo(scene);
+    return true;
+}
+
+void TheGame::DeleteGame(const std::string& filename) { PlayerData::Delete(filename); }
+
+}  // namespace Kestrow

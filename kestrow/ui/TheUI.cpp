@@ -1,0 +1,126 @@
+#include "kestrow/ui/TheUI.h"
+
+#include "engine/render/CameraComponent.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/ui/UiAlphaGroup.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "kestrow/game/TheAudio.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/ui/UIPanel.h"
+#include "kestrow/world/PlayerCharacter.h"
+
+namespace Kestrow {
+namespace {
+TheUI* g_instance = nullptr;
+bool Visible(const engine::Ref<UIPanel>& p) { return p && p->IsVisible(); }
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(TheUI);
+
+TheUI::Hooks& TheUI::GetHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+void TheUI::Reflect(engine::TypeBuilder& t) {
+    t.Field("gameplay_ui", &TheUI::gameplay_ui)
+        .Field("pause_panel", &TheUI::pause_panel)
+        .Field("game_over_panel", &TheUI::game_over_panel)
+        .Field("ui_sound", &TheUI::ui_sound)
+        .Field("filter_red", &TheUI::filter_red)
+        .Field("filter_yellow", &TheUI::filter_yellow);
+}
+
+TheUI::~TheUI() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void TheUI::Awake() {
+    g_instance = this;
+    canvas = GetComponent<engine::UiCanvas>();
+    rect = GetComponent<engine::UiRect>();
+}
+
+void TheUI::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+TheUI* TheUI::Get() { return g_instance; }
+
+void TheUI::Update() {
+    TheGame* game = TheGame::Get();
+    if (!game) return;
+    // The pause key first, so the pause panel follows the pause state in the same frame.
+    if (GetHooks().pause_pressed && GetHooks().pause_pressed()) {
+        if (!game->IsPausedByPlayer())
+            game->Pause();
+        else
+            game->Unpause();
+    }
+    if (UIPanel* p = pause_panel.get()) p->SetVisible(game->IsPausedByPlayer());
+}
+
+bool TheUI::IsBlockingPanelOpened() const {
+    if (GetHooks().blocking_panel_open && GetHooks().blocking_panel_open()) return true;
+    return IsFullPanelOpened();
+}
+
+bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
+
+void TheUI::OnClickPause() {
+    if (GetHooks().open_pause_menu) GetHooks().open_pause_menu();
+    if (TheAudio* audio = TheAudio::Get(); audio && !ui_sound.empty()) audio->PlaySFX("UI", ui_sound, 0.8f);
+}
+
+void TheUI::ShowGameOver() {
+    for (PlayerCharacter* p : PlayerCharacter::GetAll()) p->CancelSelection();
+    if (GetHooks().show_lost_panel)
+        GetHooks().show_lost_panel();
+    else if (UIPanel* p = game_over_panel.get())
+        p->Show(false);
+}
+
+engine::Vec2 TheUI::ScreenPointToCanvasPos(engine::Vec2 pos) const {
+    const engine::UiRect* r = rect.get();
+    return r ? ScreenPointToCanvasPos(pos, *r) : engine::Vec2(0);
+}
+
+engine::Vec2 TheUI::ScreenPointToCanvasPos(engine::Vec2 pos, const engine::UiRect& local_rect) const {
+    engine::Vec2 local(0);
+    engine::UiSystem::ScreenPointToLocal(pos, local_rect, local);
+    return local;
+}
+
+engine::Vec2 TheUI::WorldToScreenPos(engine::Vec3 world) const {
+    const engine::CameraComponent* cam = engine::CameraComponent::Main();
+    if (!cam) return engine::Vec2(0);
+    engine::Vec3 s = cam->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+engine::Vec2 TheUI::WorldToCanvasPos(engine::Vec3 world) const { return ScreenPointToCanvasPos(WorldToScreenPos(world)); }
+
+engine::Vec2 TheUI::GetCanvasSize() const {
+    const engine::UiCanvas* c = canvas.get();
+    return c ? c->CanvasSize() : engine::Vec2(0);
+}
+
+std::vector<engine::UiHit> TheUI::RaycastAllUI(engine::Vec2 pos) const { return engine::UiSystem::Get().RaycastAll(pos); }
+
+engine::Object* TheUI::RaycastUI(engine::Vec2 pos) const {
+    engine::Object* best = nullptr;
+    float min_d = 999;
+    for (const engine::UiHit& hit : RaycastAllUI(pos))
+        if (hit.distance < min_d) {
+            min_d = hit.distance;
+            best = hit.object;
+        }
+    return best;
+}
+
+bool TheUI::IsMouseOverUI(engine::Vec2 pos) const { return !RaycastAllUI(pos).empty(); }
+
+}  // namespace Kestrow

@@ -1,0 +1,80 @@
+#include "kestrow/world/Character.h"
+
+#include <algorithm>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/CharacterData.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ObjectUid.h"
+#include "kestrow/world/WorldSpawn.h"
+
+namespace Kestrow {
+namespace {
+std::vector<Character*>& List() {
+    static std::vector<Character*> list;
+    return list;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(Character);
+
+void Character::Reflect(engine::TypeBuilder& t) { t.Field("data", &Character::data); }
+const CraftData* Character::GetCraftData() const { return data; }
+std::string Character::GetUID() const { return ObjectUid::Get(gameObject()); }
+
+void Character::Awake() {
+    Craftable::Awake();
+    List().push_back(this);
+}
+
+void Character::OnDestroy() {
+    std::erase(List(), this);
+    Craftable::OnDestroy();
+}
+
+Character* Character::Create(const CharacterData* data, engine::Vec3 pos, engine::Quat rot) {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || !data->character_template.IsSet()) return nullptr;
+    TrainedCharacterData* rec = pdata->AddCharacter(data->id, WorldSpawn::ActiveScene(), pos, rot);
+    std::string uid = rec->uid;
+    engine::Object* o = WorldSpawn::Instantiate(data->character_template.name, pos, rot, nullptr, uid);
+    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        pdata->RemoveCharacter(uid);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
+    return c;
+}
+
+Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
+    PlayerData* pdata = PlayerData::Get();
+    TrainedCharacterData* rec = pdata ? pdata->GetCharacter(uid) : nullptr;
+    if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
+    const CharacterData* data = CharacterData::Get(rec->character_id);
+    if (!data || !data->character_template.IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::Instantiate(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
+    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
+    return c;
+}
+
+Character* Character::GetByUID(const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    for (Character* c : List())
+        if (c->GetUID() == uid) return c;
+    return nullptr;
+}
+
+const std::vector<Character*>& Character::GetAll() { return List(); }
+
+}  // namespace Kestrow

@@ -1,0 +1,100 @@
+#include "kestrow/world/Construction.h"
+
+#include <algorithm>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ObjectUid.h"
+#include "kestrow/world/WorldSpawn.h"
+
+namespace Kestrow {
+namespace {
+std::vector<Construction*>& List() {
+    static std::vector<Construction*> list;
+    return list;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(Construction);
+
+void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
+const CraftData* Construction::GetCraftData() const { return data; }
+std::string Construction::GetUID() const { return ObjectUid::Get(gameObject()); }
+
+void Construction::Awake() {
+    Craftable::Awake();
+    List().push_back(this);
+}
+
+void Construction::Start() {
+    PlayerData* pdata = PlayerData::Get();
+    std::string uid = GetUID();
+    if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid)) engine::Object::Destroy(gameObject());
+}
+
+void Construction::OnDestroy() {
+    std::erase(List(), this);
+    Craftable::OnDestroy();
+}
+
+Construction* Construction::Create(const ConstructionData* data, engine::Vec3 pos, engine::Quat rot) {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || !data->construction_template.IsSet()) return nullptr;
+    BuiltConstructionData* rec = pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), pos, rot, data->durability);
+    std::string uid = rec->uid;
+    engine::Object* o = WorldSpawn::Instantiate(data->construction_template.name, pos, rot, nullptr, uid);
+    Construction* c = o ? o->GetComponent<Construction>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        pdata->RemoveConstruction(uid);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
+    return c;
+}
+
+Construction* Construction::Spawn(const std::string& uid, engine::Transform* parent) {
+    PlayerData* pdata = PlayerData::Get();
+    BuiltConstructionData* rec = pdata ? pdata->GetConstructed(uid) : nullptr;
+    if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
+    const ConstructionData* data = ConstructionData::Get(rec->construction_id);
+    if (!data || !data->construction_template.IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::Instantiate(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
+    Construction* c = o ? o->GetComponent<Construction>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
+    return c;
+}
+
+Construction* Construction::GetByUID(const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    for (Construction* c : List())
+        if (c->GetUID() == uid) return c;
+    return nullptr;
+}
+
+const std::vector<Construction*>& Construction::GetAll() { return List(); }
+
+void Construction::Kill() {
+    if (PlayerData* pdata = PlayerData::Get()) {
+        std::string uid = GetUID();
+        if (!uid.empty()) {
+            if (was_spawned)
+                pdata->RemoveConstruction(uid);
+            else
+                pdata->RemoveObject(uid);
+        }
+    }
+    std::erase(List(), this);
+    engine::Object::Destroy(gameObject());
+}
+
+}  // namespace Kestrow

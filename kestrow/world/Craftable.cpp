@@ -1,0 +1,65 @@
+#include "kestrow/world/Craftable.h"
+
+#include <algorithm>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "kestrow/data/CharacterData.h"
+#include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/CraftData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/PlantData.h"
+#include "kestrow/world/Character.h"
+#include "kestrow/world/Construction.h"
+#include "kestrow/world/Item.h"
+#include "kestrow/world/Plant.h"
+
+namespace Kestrow {
+namespace {
+std::vector<Craftable*>& List() {
+    static std::vector<Craftable*> list;
+    return list;
+}
+}  // namespace
+
+const SData* Craftable::GetData() const { return GetCraftData(); }
+
+void Craftable::Awake() { List().push_back(this); }
+void Craftable::OnDestroy() { std::erase(List(), this); }
+
+const std::vector<Craftable*>& Craftable::GetAll() { return List(); }
+
+int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range) {
+    if (!data) return 0;
+    int n = 0;
+    for (Craftable* c : List())
+        if (c->GetCraftData() == data && glm::distance(c->transform().position(), pos) <= range) ++n;
+    return n;
+}
+
+std::vector<Craftable*> Craftable::GetAllOf(const CraftData* data) {
+    std::vector<Craftable*> out;
+    for (Craftable* c : List())
+        if (data && c->GetCraftData() == data) out.push_back(c);
+    return out;
+}
+
+Craftable* Craftable::Create(const CraftData* data, engine::Vec3 pos) {
+    if (!data) return nullptr;
+    const engine::Quat yaw180 = engine::math::Euler(engine::Vec3(0, 180, 0));
+    if (const ItemData* item = data->GetItem()) return Item::Create(item, pos, 1);
+    if (const ConstructionData* c = data->GetConstruction()) return Construction::Create(c, pos, yaw180);
+    if (const PlantData* p = data->GetPlant()) return Plant::Create(p, pos, yaw180, 0);
+    if (const CharacterData* ch = data->GetCharacter()) return Character::Create(ch, pos, yaw180);
+    return nullptr;
+}
+
+void Craftable::ConnectCatalog() {
+    CraftData::SceneHooks& h = CraftData::Scene();
+    h.count = [](const CraftData* d) { return static_cast<int>(GetAllOf(d).size()); };
+    h.count_in_range = [](const CraftData* d, engine::Vec3 pos, float range) { return CountInRange(d, pos, range); };
+    h.get_all = [](const CraftData* d) { return GetAllOf(d); };
+    h.create = [](const CraftData* d, engine::Vec3 pos) { return Create(d, pos); };
+}
+
+}  // namespace Kestrow

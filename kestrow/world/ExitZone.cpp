@@ -1,0 +1,44 @@
+#include "kestrow/world/ExitZone.h"
+
+#include <algorithm>
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/world/PlayerCharacter.h"
+
+namespace Kestrow {
+namespace {
+std::vector<ExitZone*>& List() {
+    static std::vector<ExitZone*> list;
+    return list;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(ExitZone);
+
+void ExitZone::Reflect(engine::TypeBuilder& t) {
+    t.Field("scene", &ExitZone::scene)
+        .Field("go_to_index", &ExitZone::go_to_index)
+        .Field("entry_index", &ExitZone::entry_index)
+        .Field("entry_offset", &ExitZone::entry_offset);
+}
+
+void ExitZone::Awake() { List().push_back(this); }
+void ExitZone::OnDestroy() { std::erase(List(), this); }
+
+void ExitZone::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject()->GetComponentInParent<PlayerCharacter>()) return;
+    if (TheGame* game = TheGame::Get()) game->TransitionToScene(scene, go_to_index);
+}
+
+ExitZone* ExitZone::GetIndex(int index) {
+    for (ExitZone* z : List())
+        if (z->entry_index == index) return z;
+    return nullptr;
+}
+
+const std::vector<ExitZone*>& ExitZone::GetAll() { return List(); }
+
+}  // namespace Kestrow

@@ -1,0 +1,85 @@
+#include "kestrow/world/Plant.h"
+
+#include <algorithm>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/PlantData.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ObjectUid.h"
+#include "kestrow/world/WorldSpawn.h"
+
+namespace Kestrow {
+namespace {
+std::vector<Plant*>& List() {
+    static std::vector<Plant*> list;
+    return list;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(Plant);
+
+void Plant::Reflect(engine::TypeBuilder& t) {
+    t.Field("data", &Plant::data).Field("growth_stage", &Plant::growth_stage);
+}
+const CraftData* Plant::GetCraftData() const { return data; }
+std::string Plant::GetUID() const { return ObjectUid::Get(gameObject()); }
+
+void Plant::Awake() {
+    Craftable::Awake();
+    List().push_back(this);
+}
+
+void Plant::OnDestroy() {
+    std::erase(List(), this);
+    Craftable::OnDestroy();
+}
+
+Plant* Plant::Create(const PlantData* data, engine::Vec3 pos, engine::Quat rot, int stage) {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || !data->GetStageTemplate(stage).IsSet()) return nullptr;
+    SowedPlantData* rec = pdata->AddPlant(data->id, WorldSpawn::ActiveScene(), pos, rot, stage);
+    std::string uid = rec->uid;
+    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(stage).name, pos, rot, nullptr, uid);
+    Plant* p = o ? o->GetComponent<Plant>() : nullptr;
+    if (!p) {
+        if (o) engine::Object::Destroy(o);
+        pdata->RemovePlant(uid);
+        return nullptr;
+    }
+    p->data = data;
+    p->growth_stage = stage;
+    p->was_spawned = true;
+    return p;
+}
+
+Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
+    PlayerData* pdata = PlayerData::Get();
+    SowedPlantData* rec = pdata ? pdata->GetSowedPlant(uid) : nullptr;
+    if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
+    const PlantData* data = PlantData::Get(rec->plant_id);
+    if (!data || !data->GetStageTemplate(rec->growth_stage).IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(rec->growth_stage).name, rec->pos, rec->rot,
+                                                parent, rec->uid);
+    Plant* p = o ? o->GetComponent<Plant>() : nullptr;
+    if (!p) {
+        if (o) engine::Object::Destroy(o);
+        return nullptr;
+    }
+    p->data = data;
+    p->growth_stage = rec->growth_stage;
+    p->was_spawned = true;
+    return p;
+}
+
+Plant* Plant::GetByUID(const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    for (Plant* p : List())
+        if (p->GetUID() == uid) return p;
+    return nullptr;
+}
+
+const std::vector<Plant*>& Plant::GetAll() { return List(); }
+
+}  // namespace Kestrow

@@ -1,0 +1,135 @@
+#include "kestrow/world/SelectableIndex.h"
+
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "kestrow/world/Selectable.h"
+
+namespace Kestrow {
+namespace {
+// An entry covering more cells than this is checked by every query instead (big water planes).
+constexpr int kMaxCells = 64;
+}  // namespace
+
+SelectableIndex& SelectableIndex::Get() {
+    static SelectableIndex index;
+    return index;
+}
+
+int SelectableIndex::CellOf(float v) const {
+    float c = std::floor(v / cell_);
+    if (!(c > -1e9f)) return -1000000000;  // NaN or far below: one edge cell
+    if (c > 1e9f) return 1000000000;
+    return static_cast<int>(c);
+}
+
+uint64_t SelectableIndex::VersionOf(const Selectable* s) const {
+    uint64_t v = s->transform().Version();
+    for (const auto& c : s->colliders_)
+        if (const engine::Collider* col = c.get()) v += col->transform().Version();
+    return v;
+}
+
+void SelectableIndex::Bin(int slot) {
+    Entry& e = entries_[slot];
+    engine::Vec3 lo, hi;
+    e.s->ReachBounds(lo, hi);
+    e.x0 = CellOf(lo.x);
+    e.z0 = CellOf(lo.z);
+    e.x1 = CellOf(hi.x);
+    e.z1 = CellOf(hi.z);
+    e.version = VersionOf(e.s);
+    e.moves = !e.s->gameObject()->is_static;
+    int64_t cells = (static_cast<int64_t>(e.x1) - e.x0 + 1) * (static_cast<int64_t>(e.z1) - e.z0 + 1);
+    e.big = cells > kMaxCells || cells <= 0;
+    if (e.big) {
+        big_.push_back(slot);
+        return;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+        for (int z = e.z0; z <= e.z1; ++z) cells_[Key(x, z)].push_back(slot);
+    min_x_ = max_x_ < min_x_ ? e.x0 : std::min(min_x_, e.x0);
+    min_z_ = max_z_ < min_z_ ? e.z0 : std::min(min_z_, e.z0);
+    max_x_ = std::max(max_x_, e.x1);
+    max_z_ = std::max(max_z_, e.z1);
+}
+
+void SelectableIndex::Unbin(int slot) {
+    Entry& e = entries_[slot];
+    if (e.big) {
+        std::erase(big_, slot);
+        return;
+    }
+    for (int x = e.x0; x <= e.x1; ++x)
+        for (int z = e.z0; z <= e.z1; ++z) {
+            auto it = cells_.find(Key(x, z));
+            if (it == cells_.end()) continue;
+            auto& v = it->second;
+            for (size_t i = 0; i < v.size(); ++i)
+                if (v[i] == slot) {
+                    v[i] = v.back();
+                    v.pop_back();
+                    break;
+                }
+            if (v.empty()) cells_.erase(it);
+        }
+}
+
+void SelectableIndex::Insert(Selectable* s) {
+    int slot = s->ActiveSlot();
+    if (!s || slot < 0) return;
+    if (static_cast<size_t>(slot) >= entries_.size()) entries_.resize(slot + 1);
+    if (entries_[slot].s) Remove(entries_[slot].s);
+    entries_[slot].s = s;
+    entries_[slot].stamp = 0;
+    Bin(slot);
+    ++count_;
+}
+
+void SelectableIndex::Remove(Selectable* s) {
+    int slot = s ? s->ActiveSlot() : -1;
+    if (slot < 0 || static_cast<size_t>(slot) >= entries_.size() || entries_[slot].s != s) return;
+    Unbin(slot);
+    entries_[slot] = Entry{};
+    --count_;
+}
+
+void SelectableIndex::Clear() {
+    entries_.clear();
+    cells_.clear();
+    big_.clear();
+    count_ = 0;
+    min_x_ = min_z_ = 0;
+    max_x_ = max_z_ = -1;
+    seen_latest_ = 0;
+}
+
+void SelectableIndex::Refresh() {
+    for (size_t slot = 0; slot < entries_.size(); ++slot) {
+        Entry& e = entries_[slot];
+        if (!e.s || !e.moves) continue;
+        if (VersionOf(e.s) == e.version) continue;
+        Unbin(static_cast<int>(slot));
+        Bin(static_cast<int>(slot));
+    }
+    seen_latest_ = engine::Transform::LatestVersion();
+}
+
+void SelectableIndex::RefreshIfNeeded() {
+    // Nothing moved anywhere since the last check: every entry is still where it was binned.
+    if (engine::Transform::LatestVersion() != seen_latest_) Refresh();
+}
+
+void SelectableIndex::SetCellSize(float size) {
+    if (!(size > 0.01f)) return;
+    cell_ = size;
+    std::vector<Selectable*> all;
+    for (Entry& e : entries_)
+        if (e.s) all.push_back(e.s);
+    Clear();
+    for (Selectable* s : all) Insert(s);
+}
+
+}  // namespace Kestrow

@@ -1,0 +1,88 @@
+#include "kestrow/world/Spawnable.h"
+
+#include <algorithm>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/SpawnData.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ObjectUid.h"
+#include "kestrow/world/WorldSpawn.h"
+
+namespace Kestrow {
+namespace {
+std::vector<Spawnable*>& List() {
+    static std::vector<Spawnable*> list;
+    return list;
+}
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(Spawnable);
+
+void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::data); }
+void Spawnable::Awake() { List().push_back(this); }
+void Spawnable::OnDestroy() { std::erase(List(), this); }
+const SData* Spawnable::GetData() const { return data; }
+std::string Spawnable::GetUID() const { return ObjectUid::Get(gameObject()); }
+
+Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos) {
+    engine::Quat rot = engine::math::Euler(engine::Vec3(0, 180, 0));
+    Spawnable* s = Create(data, pos, rot, 1);
+    if (s) s->transform().SetRotation(rot);
+    return s;
+}
+
+Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos, engine::Quat rot, float scale) {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || !data->template_ref.IsSet()) return nullptr;
+    SpawnedData* rec = pdata->AddSpawnedObject(data->id, WorldSpawn::ActiveScene(), pos, rot, scale);
+    engine::Object* o = WorldSpawn::Instantiate(data->template_ref.name, pos, rot, nullptr, rec->uid);
+    if (!o) {
+        pdata->RemoveSpawnedObject(rec->uid);
+        return nullptr;
+    }
+    o->transform().SetLocalScale(o->transform().localScale() * scale);
+    Spawnable* s = o->GetComponent<Spawnable>();
+    if (s) s->data = data;
+    return s;
+}
+
+Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
+    PlayerData* pdata = PlayerData::Get();
+    SpawnedData* rec = pdata ? pdata->GetSpawnedObject(uid) : nullptr;
+    if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
+    const SpawnData* data = SpawnData::Get(rec->id);
+    if (!data || !data->template_ref.IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::Instantiate(data->template_ref.name, rec->pos, rec->rot, parent, rec->uid);
+    if (!o) return nullptr;
+    o->transform().SetLocalScale(o->transform().localScale() * rec->scale);
+    Spawnable* s = o->GetComponent<Spawnable>();
+    if (s) s->data = data;
+    return s;
+}
+
+int Spawnable::CountInRange(const SpawnData* data, engine::Vec3 pos, float range) {
+    int n = 0;
+    for (Spawnable* s : List())
+        if (data && s->data == data && glm::distance(s->transform().position(), pos) <= range) ++n;
+    return n;
+}
+
+std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
+    std::vector<Spawnable*> out;
+    for (Spawnable* s : List())
+        if (data && s->data == data) out.push_back(s);
+    return out;
+}
+
+Spawnable* Spawnable::GetByUID(const std::string& uid) {
+    if (uid.empty()) return nullptr;
+    for (Spawnable* s : List())
+        if (s->GetUID() == uid) return s;
+    return nullptr;
+}
+
+const std::vector<Spawnable*>& Spawnable::GetAll() { return List(); }
+
+}  // namespace Kestrow

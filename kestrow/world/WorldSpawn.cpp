@@ -1,0 +1,37 @@
+#include "kestrow/world/WorldSpawn.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "kestrow/world/ObjectUid.h"
+
+namespace Kestrow {
+
+std::string WorldSpawn::ActiveScene() { return engine::SceneManager::ActiveSceneName(); }
+
+engine::Object* WorldSpawn::Instantiate(const std::string& template_name, engine::Vec3 pos, engine::Quat rot,
+                                        engine::Transform* parent, const std::string& uid) {
+    if (template_name.empty()) return nullptr;
+    engine::Object* o = engine::TemplateLoader::Instantiate(template_name, pos, rot, parent);
+    if (!o) {
+        engine::Log::Warning("Cannot build the template " + template_name);
+        return nullptr;
+    }
+    if (!uid.empty()) ObjectUid::Set(o, uid);
+    return o;
+}
+
+engine::Object* WorldSpawn::InstantiateOwnRotation(const std::string& template_name, engine::Vec3 pos,
+                                                   engine::Transform* parent, const std::string& uid) {
+    if (template_name.empty()) return nullptr;
+    engine::Object* o = engine::TemplateLoader::Instantiate(template_name, pos, parent);
+    if (!o) {
+        engine::Log::Warning("Cannot build the template " + template_name);
+        return nullptr;
+    }
+    if (!uid.empty()) ObjectUid::Set(o, uid);
+    return o;
+}
+
+}  // namespace Kestrow
