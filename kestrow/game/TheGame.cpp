@@ -24,7 +24,7 @@
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Regrowth.h"
 #include "kestrow/world/Spawnable.h"
 #include "kestrow/world/WorldHooks.h"

@@ -10,7 +10,7 @@
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/ui/UIPanel.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 
 namespace Kestrow {
 namespace {

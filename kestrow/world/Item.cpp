@@ -13,7 +13,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 

@@ -13,7 +13,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {

@@ -2,7 +2,7 @@
 
 #include "kestrow/data/ItemData.h"
 #include "kestrow/ui/ItemSlot.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {

@@ -19,7 +19,7 @@
 #include "kestrow/world/Character.h"
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacter.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/SelectableIndex.h"
 #include "kestrow/world/WorldHooks.h"
 

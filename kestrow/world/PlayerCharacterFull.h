@@ -1,0 +1,16 @@
+#pragma once
+// The player character with the types its inline accessors need.
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
+#include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterClimb.h"
+#include "kestrow/player/PlayerCharacterCombat.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
+#include "kestrow/player/PlayerCharacterJump.h"
+#include "kestrow/player/PlayerCharacterRide.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
+#include "kestrow/ui/ItemSlot.h"
