@@ -2,13 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "kestrow/game/Version.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/UidGen.h"
 
 namespace Kestrow {
 
 namespace {
+
+// The application's version (the project version, as the game's version text).
+const char* AppVersion() { return KESTROW_VERSION; }
 
 struct Current {
     std::unique_ptr<PlayerData> data;
@@ -61,7 +63,7 @@ V* StoreRecord(PlayerData::Records<V>& map, const std::string& uid, std::unique_
 
 }  // namespace
 
-PlayerData::PlayerData(const std::string& name) : filename(name), version(GameVersion()), last_save(SaveDateTime::Now()) {}
+PlayerData::PlayerData(const std::string& name) : filename(name), version(AppVersion()), last_save(SaveDateTime::Now()) {}
 
 PlayerData* PlayerData::Get() { return TheCurrent().data.get(); }
 const std::string& PlayerData::FileLoaded() { return TheCurrent().file_loaded; }
@@ -108,7 +110,7 @@ void PlayerData::Save(const std::string& name, PlayerData* data) {
     if (!data || name.empty()) return;
     data->filename = name;
     data->last_save = SaveDateTime::Now();
-    data->version = GameVersion();
+    data->version = AppVersion();
     if (data == Get()) TheCurrent().file_loaded = name;
     SaveTool::SaveFile(SlotFile(name), *data);
     SetLastSave(name);
@@ -369,6 +371,6 @@ PlayerCharacterData* PlayerData::GetPlayerCharacter(int player_id) {
     return player_characters.Set(player_id, std::make_unique<PlayerCharacterData>(player_id)).get();
 }
 
-bool PlayerData::IsVersionValid() const { return version == GameVersion(); }
+bool PlayerData::IsVersionValid() const { return version == AppVersion(); }
 
 }  // namespace Kestrow
