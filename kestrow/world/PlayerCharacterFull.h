@@ -14,3 +14,4 @@
 #include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/world/Selectable.h"
