@@ -54,10 +54,13 @@ void BuildForest(RenderWorld& w) {
     for (int i = 0; i < 2000; ++i)
         fixture::AddMesh(w, rock, white,
                          math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(0.5f + r.Next() * 0.8f)));
-    Model deer = models::Animal({}, "deer");
+    // Two species of one build and different coats: part meshes are shared by shape (as
+    // ProceduralModel does), materials by colour.
+    Model deer = models::Animal({}, "quadruped");
     models::AnimalLook wolf_look;
     wolf_look.fur = {0.45f, 0.45f, 0.48f, 1};
-    Model wolf = models::Animal(wolf_look, "wolf");
+    wolf_look.detail = {0.3f, 0.3f, 0.32f, 1};
+    Model wolf = models::Animal(wolf_look, "quadruped");
     for (int i = 0; i < 200; ++i)
         fixture::AddModel(w, i % 2 ? wolf : deer, math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(1)));
 }

@@ -52,7 +52,8 @@ struct AnimalLook {
     bool tail = true;
     bool ears = true;
 };
-// Parts: body, head, leg_fl, leg_fr, leg_bl, leg_br, tail. Faces +z.
+// Parts: body, head, leg_fl, leg_fr, leg_bl, leg_br, tail. Faces +z. `kind` names the shape:
+// every model of one kind shares the part meshes of the first one built (coats may differ).
 Model Animal(const AnimalLook& look = {}, const std::string& kind = "animal");
 // Parts: body, head, arm_l, arm_r, leg_l, leg_r. About 1.8 units tall, faces +z.
 Model Person(Color shirt = {0.25f, 0.45f, 0.75f, 1}, Color pants = {0.3f, 0.27f, 0.22f, 1},
