@@ -1,0 +1,156 @@
+#include "kestrow/game/UniqueID.h"
+
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trackable.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/UidGen.h"
+
+namespace Kestrow {
+
+KESTROW_REGISTER_COMPONENT(UniqueID);
+
+namespace {
+
+std::unordered_map<std::string, engine::Ref<UniqueID>>& Registry() {
+    static std::unordered_map<std::string, engine::Ref<UniqueID>> registry;
+    return registry;
+}
+
+}  // namespace
+
+void UniqueID::Reflect(engine::TypeBuilder& t) {
+    t.Field("uid_prefix", &UniqueID::uid_prefix);
+    t.Field("unique_id", &UniqueID::unique_id);
+}
+
+std::string UniqueID::GenerateUniqueID(int min, int max) { return Kestrow::GenerateUniqueID(min, max); }
+
+bool UniqueID::HasID(std::string_view id) {
+    auto it = Registry().find(std::string(id));
+    return it != Registry().end() && it->second;
+}
+
+engine::Object* UniqueID::GetByID(std::string_view id) {
+    auto it = Registry().find(std::string(id));
+    if (it == Registry().end() || !it->second) return nullptr;
+    return it->second->object();
+}
+
+void UniqueID::Register() {
+    // A later object with the same uid takes the entry.
+    if (!unique_id.empty()) Registry()[unique_id] = engine::Ref<UniqueID>(this);
+}
+
+void UniqueID::Unregister() {
+    // Only our own entry: destroying a duplicate must not unregister the object that took it.
+    auto it = Registry().find(unique_id);
+    if (it != Registry().end() && (!it->second || it->second.get() == this)) Registry().erase(it);
+}
+
+void UniqueID::Awake() { Register(); }
+
+void UniqueID::Start() {
+    if (HasUID()) {
+        PlayerData* data = PlayerData::Get();
+        if (data && data->IsObjectHidden(unique_id)) object()->SetActive(false);
+    } else if (engine::Time::realtimeSinceStartup() < 0.1) {
+        engine::Log::Warning("UID is empty on " + object()->name +
+                             ". Make sure to generate UIDs with Kestrow->Generate UID");
+    }
+}
+
+void UniqueID::OnDestroy() { Unregister(); }
+
+void UniqueID::SetUID(const std::string& uid) {
+    Unregister();
+    unique_id = uid;
+    Register();
+    sub_dict_.clear();
+}
+
+std::string UniqueID::GetSubUID(const std::string& sub_tag) {
+    if (auto it = sub_dict_.find(sub_tag); it != sub_dict_.end()) return it->second;
+    if (unique_id.empty()) return "";
+    std::string sub = unique_id + "_" + sub_tag;
+    sub_dict_[sub_tag] = sub;
+    return sub;
+}
+
+void UniqueID::RemoveAllSubUIDs() {
+    if (PlayerData* data = PlayerData::Get())
+        for (const auto& [tag, sub] : sub_dict_) data->RemoveAllCustom(sub);
+    sub_dict_.clear();
+}
+
+void UniqueID::SetCustomInt(const std::string& sub_id, int val) {
+    if (PlayerData* d = PlayerData::Get()) d->SetCustomInt(GetSubUID(sub_id), val);
+}
+void UniqueID::SetCustomFloat(const std::string& sub_id, float val) {
+    if (PlayerData* d = PlayerData::Get()) d->SetCustomFloat(GetSubUID(sub_id), val);
+}
+void UniqueID::SetCustomString(const std::string& sub_id, const std::string& val) {
+    if (PlayerData* d = PlayerData::Get()) d->SetCustomString(GetSubUID(sub_id), val);
+}
+int UniqueID::GetCustomInt(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d ? d->GetCustomInt(GetSubUID(sub_id)) : 0;
+}
+float UniqueID::GetCustomFloat(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d ? d->GetCustomFloat(GetSubUID(sub_id)) : 0.0f;
+}
+std::string UniqueID::GetCustomString(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d ? d->GetCustomString(GetSubUID(sub_id)) : std::string();
+}
+bool UniqueID::HasCustomInt(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d && d->HasCustomInt(GetSubUID(sub_id));
+}
+bool UniqueID::HasCustomFloat(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d && d->HasCustomFloat(GetSubUID(sub_id));
+}
+bool UniqueID::HasCustomString(const std::string& sub_id) {
+    PlayerData* d = PlayerData::Get();
+    return d && d->HasCustomString(GetSubUID(sub_id));
+}
+
+void UniqueID::Hide() {
+    if (PlayerData* d = PlayerData::Get()) d->HideObject(unique_id);
+    object()->SetActive(false);
+}
+
+void UniqueID::Show() {
+    if (PlayerData* d = PlayerData::Get()) d->ShowObject(unique_id);
+    object()->SetActive(true);
+}
+
+void UniqueID::GenerateAll(const std::vector<UniqueID*>& objs) {
+    std::unordered_set<std::string> seen;
+    for (UniqueID* u : objs) {
+        if (!u || u->unique_id.empty()) continue;
+        if (!seen.insert(u->unique_id).second) u->unique_id.clear();
+    }
+    for (UniqueID* u : objs) {
+        if (!u || !u->unique_id.empty()) continue;
+        std::string id;
+        do {
+            id = GenerateUniqueID();
+        } while (id.empty() || seen.count(id));
+        u->unique_id = u->uid_prefix + id;
+        seen.insert(id);
+    }
+}
+
+void UniqueID::ClearAll(const std::vector<UniqueID*>& objs) {
+    for (UniqueID* u : objs)
+        if (u) u->unique_id.clear();
+}
+
+}  // namespace Kestrow
