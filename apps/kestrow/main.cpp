@@ -11,6 +11,8 @@
 #include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/UiHost.h"
+#include "engine/ui/UiPanels.h"
 
 int main(int argc, char** argv) {
     AppArgs args = AppArgs::Parse(argc, argv);
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     engine::PlatformHost* platform_host = host.get();
     engine::Engine& eng = engine::Engine::Get();
     eng.Configure(cfg, std::move(host));
+    engine::UiPanels::SetRoot(cfg.content_dir + "/ui");
+    engine::UiHost::Install();
 
     std::string first = cfg.scene;
     if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList()[0];
