@@ -21,7 +21,6 @@ public:
     // Grows or shrinks the rectangle's height to the text (a content-size fitter).
     bool fit_height = false;
 
-    UiText() { raycast_target = false; }
     static void Reflect(TypeBuilder& t);
 
     void SetText(std::string s) { text = std::move(s); }
