@@ -36,10 +36,12 @@ protected:
     }
 
     UniqueID* Make(const std::string& name, const std::string& uid) {
+        // Fields are set before the component wakes, as a scene file does.
         engine::Object* o = engine::Object::Create(name);
+        o->SetActive(false);
         auto* u = o->AddComponent<UniqueID>();
         u->unique_id = uid;
-        // Fields are set before the component wakes, as a scene file does.
+        o->SetActive(true);
         engine::World::FlushStarts();
         return u;
     }
