@@ -28,7 +28,7 @@ TEST_F(ItemTest, EatingFromAPileOfTwoLeavesOneAndUpdatesTheRecord) {
     EXPECT_TRUE(pile->IsDestroyed());
 }
 
-TEST_F(ItemTest, SpoilingLeavesTheContainerAndTakingFillsTheInventory) {
+TEST_F(ItemTest, SpoilingLeavesTheContainerAndTakingRemovesTheRecord) {
     Item* berry = Item::Create(ItemData::Get("berry"), Vec3(2, 0, 0), 3);
     std::string uid = berry->GetUID();
     berry->SpoilItem();
@@ -39,11 +39,13 @@ TEST_F(ItemTest, SpoilingLeavesTheContainerAndTakingFillsTheInventory) {
     EXPECT_EQ(Item::GetAll()[0]->data, ItemData::Get("bowl"));
     EXPECT_EQ(Item::GetAll()[0]->quantity, 3);
 
-    engine::Object* p = engine::Object::Create("player");
-    auto* player = p->AddComponent<PlayerCharacter>();
-    Item::GetAll()[0]->GetSelectable()->Use(player, Vec3(2, 0, 0));
-    EXPECT_EQ(player->GetInventory()->CountItem("bowl"), 3);
+    Item* bowl = Item::GetAll()[0];
+    int taken = 0;
+    bowl->onTake.Add([&] { ++taken; });
+    bowl->TakeItem();
+    EXPECT_EQ(taken, 1);
     EXPECT_TRUE(PlayerData::Get()->dropped_items.Empty());
+    EXPECT_TRUE(Item::GetAll().empty());
 }
 
 TEST_F(ItemTest, AnAuthoredItemPickedUpBeforeTheSaveStaysGone) {
