@@ -11,6 +11,8 @@
 #include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "kestrow/data/TheData.h"
+#include "kestrow/game/GameSetup.h"
 #include "engine/ui/UiHost.h"
 #include "engine/ui/UiPanels.h"
 
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
     engine::Settings::Open(cfg.data_dir + "/settings.json");
     engine::TemplateLibrary::SetRoot(cfg.content_dir + "/templates");
     engine::SceneManager::SetRoot(cfg.content_dir + "/scenes");
+    // Scene files name catalog records by id, so the catalog is read before any scene is built.
+    Kestrow::GameSetup::Configure(cfg.content_dir, cfg.data_dir);
+    Kestrow::TheData::LoadAll("");
 
     std::unique_ptr<engine::Platform> platform;
     if (cfg.headless) {

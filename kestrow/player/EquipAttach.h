@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/Component.h"
 #include "kestrow/data/DataEnums.h"
 
@@ -16,10 +18,12 @@ public:
     EquipSlot slot = EquipSlot::None;
     EquipSide side = EquipSide::Default;
     float scale = 1;  // applied to an item shown here
+    std::string bone;  // the model part this point rides on, found when the model is built
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
-    PlayerCharacter* GetCharacter() const { return character_.get(); }
+    void Start() override;
+    PlayerCharacter* GetCharacter() const;
 
 private:
     engine::Ref<PlayerCharacter> character_;

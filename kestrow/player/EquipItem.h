@@ -36,6 +36,9 @@ public:
     void Start() override;
     void LateUpdate() override;
     PlayerCharacter* GetCharacter() const;
+
+private:
+    bool had_target_ = false;
 };
 
 }  // namespace Kestrow

@@ -21,7 +21,6 @@ namespace Kestrow {
 using engine::Vec3;
 
 class ActionSleep;
-class Destructible;
 class GroupData;
 class InventoryData;
 class Item;
@@ -83,7 +82,8 @@ public:
     Vec3 auto_move_pos{0};
     Vec3 auto_move_pos_next{0};
     engine::Ref<Selectable> auto_move_target;
-    engine::Ref<Destructible> auto_move_attack;
+    // The attack target's object (the one carrying its hit points).
+    engine::Ref<engine::Object> auto_move_attack;
     int auto_move_drop = -1;
     // The drop inventory by type and uid: records die with a loaded game, so never kept by pointer.
     int auto_move_drop_inventory_type = 0;
@@ -107,6 +107,11 @@ public:
     int path_index = 0;
     bool calculating_path = false;
     bool path_found = false;
+
+    // Answers a path request before returning (success, corners). Unset: the scene's
+    // navigation mesh.
+    using PathDone = std::function<void(bool success, const std::vector<Vec3>& corners)>;
+    static inline std::function<void(const Vec3& from, const Vec3& to, const PathDone& done)> path_service;
 
     PlayerCharacter() = default;
     ~PlayerCharacter() override;
@@ -134,15 +139,15 @@ public:
     Kestrow::InventoryData* EquipData() const;
 
     // Siblings.
-    PlayerCharacterCombat* Combat() const { return combat_.get(); }
-    PlayerCharacterAttribute* Attributes() const { return attributes_.get(); }
-    PlayerCharacterCraft* Crafting() const { return craft_.get(); }
-    PlayerCharacterInventory* Inventory() const { return inventory_.get(); }
-    PlayerCharacterJump* Jumping() const { return jump_.get(); }
-    PlayerCharacterSwim* Swimming() const { return swim_.get(); }
-    PlayerCharacterClimb* Climbing() const { return climb_.get(); }
-    PlayerCharacterRide* Riding() const { return ride_.get(); }
-    PlayerCharacterAnim* Animation() const { return anim_.get(); }
+    PlayerCharacterCombat* Combat() const;
+    PlayerCharacterAttribute* Attributes() const;
+    PlayerCharacterCraft* Crafting() const;
+    PlayerCharacterInventory* Inventory() const;
+    PlayerCharacterJump* Jumping() const;
+    PlayerCharacterSwim* Swimming() const;
+    PlayerCharacterClimb* Climbing() const;
+    PlayerCharacterRide* Riding() const;
+    PlayerCharacterAnim* Animation() const;
 
     // Movement.
     void MoveTo(const Vec3& pos);
@@ -167,10 +172,10 @@ public:
     void Attack();
     void AttackFront();
     void AttackNearest();
-    void Attack(Destructible* target);
-    void AttackMove(Destructible* target);
-    void AttackTarget(Destructible* target);
-    void AttackDirect(Destructible* target);
+    void Attack(engine::Object* target);
+    void AttackMove(engine::Object* target);
+    void AttackTarget(engine::Object* target);
+    void AttackDirect(engine::Object* target);
     void Kill();
 
     // Busy locks; a request while busy is ignored and its callback never runs.
@@ -217,18 +222,18 @@ public:
     float GetColliderHeightRadius() const;
     float GetColliderRadius() const;
     const ActionSleep* GetSleepTarget() const { return sleep_target; }
-    Destructible* GetAutoAttackTarget() const { return auto_move_attack.get(); }
-    Selectable* GetAutoSelectTarget() const { return auto_move_target.get(); }
+    engine::Object* GetAutoAttackTarget() const;
+    Selectable* GetAutoSelectTarget() const;
     Kestrow::InventoryData* GetAutoDropInventory() const;
     Vec3 GetAutoMoveTarget() const { return auto_move_pos; }
-    engine::Rigidbody* Body() const { return body_.get(); }
-    engine::CapsuleCollider* Capsule() const { return capsule_.get(); }
+    engine::Rigidbody* Body() const;
+    engine::CapsuleCollider* Capsule() const;
 
     // The slot selected in the player's interface (null when none), its main inventory, and
     // the few shortcuts world objects call.
-    ItemSlot* GetSelectedSlot() const { return selected_slot_.get(); }
-    void SetSelectedSlot(ItemSlot* slot) { selected_slot_ = slot; }
-    void CancelSelection() { selected_slot_.reset(); }
+    ItemSlot* GetSelectedSlot() const;
+    void SetSelectedSlot(ItemSlot* slot);
+    void CancelSelection();
     Kestrow::InventoryData* GetInventory() const { return InventoryData(); }
     void OpenActionSelector(Selectable* select, const Vec3& pos) { onOpenActionSelector(select, pos); }
     void SetDead(bool dead);

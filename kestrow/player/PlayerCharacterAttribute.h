@@ -33,7 +33,7 @@ public:
     float GetSpeedMult() const;
     // Timed bonuses of the saved record; equipment and level bonuses join with their rules.
     float GetBonusEffectTotal(BonusType type) const;
-    PlayerCharacter* GetCharacter() const { return character_.get(); }
+    PlayerCharacter* GetCharacter() const;
 
 private:
     engine::Ref<PlayerCharacter> character_;

@@ -1,17 +1,22 @@
 #pragma once
 #include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Reflection.h"
+
+namespace engine {
+class Object;
+}
 
 namespace Kestrow {
 
-class Destructible;
 class PlayerCharacter;
 
 // How the player starts attacks. Stored in content: never renumber.
 enum class PlayerAttackBehavior : int { AutoAttack = 0, ClickToHit = 10, NoAttack = 20 };
 
 // The player's fighting: the dead flag and what the character asks before an attack. Until
-// destructibles exist nothing can be attacked, so every target check answers no.
+// destructibles exist nothing can be attacked; targets are the objects that
+// carry hit points, so every target check answers no.
 class PlayerCharacterCombat : public engine::Component {
 public:
     PlayerAttackBehavior attack_type = PlayerAttackBehavior::AutoAttack;
@@ -22,15 +27,15 @@ public:
 
     bool IsDead() const { return is_dead; }
     float GetAttackRange() const { return attack_range; }
-    bool CanAttack(Destructible* target) const;
-    bool CanAutoAttack(Destructible* target) const;
-    bool IsAttackTargetInRange(Destructible* target) const;
+    bool CanAttack(engine::Object* target) const;
+    bool CanAutoAttack(engine::Object* target) const;
+    bool IsAttackTargetInRange(engine::Object* target) const;
     // The nearest target that may be auto-attacked within range of pos, or null.
-    Destructible* FindAutoAttackTarget(const engine::Vec3& pos, float range) const;
-    void Attack(Destructible* target);
+    engine::Object* FindAutoAttackTarget(const engine::Vec3& pos, float range) const;
+    void Attack(engine::Object* target);
     void Attack();  // at whatever is in front
     void Kill() { is_dead = true; }
-    PlayerCharacter* GetCharacter() const { return character_.get(); }
+    PlayerCharacter* GetCharacter() const;
 
     bool is_dead = false;
 

@@ -30,7 +30,7 @@ public:
     void TryBuildAt(const engine::Vec3&) {}
     void CancelCrafting() {}
     void BuildItem(InventoryData*, int) {}
-    PlayerCharacter* GetCharacter() const { return character_.get(); }
+    PlayerCharacter* GetCharacter() const;
 
 private:
     engine::Ref<PlayerCharacter> character_;

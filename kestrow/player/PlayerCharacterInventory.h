@@ -115,7 +115,7 @@ public:
     Kestrow::EquipItem* GetEquippedItemMesh(EquipSlot slot) const;
     size_t EquippedVisualCount() const { return equipped_items_.Count(); }
     void SyncEquippedVisuals();
-    PlayerCharacter* GetCharacter() const { return character_.get(); }
+    PlayerCharacter* GetCharacter() const;
 
 private:
     Kestrow::InventoryData* ChooseInventory(const ItemData* item, int quantity) const;

@@ -7,11 +7,10 @@ class InventoryData;
 
 // What the player components ask of the game loop and the interface that sit above them.
 // Those layers fill the hooks when they exist; every answer has a default that lets the
-// player run on its own (not paused, desktop mode, no panel open, nothing selected).
+// player run on its own (not paused, no panel open, nothing selected).
 class PlayerHooks {
 public:
     static inline std::function<bool()> is_paused;
-    static inline std::function<bool()> is_mobile;
     static inline std::function<bool()> is_full_panel_opened;
     static inline std::function<void(float mult)> set_speed_multiplier;
     // The slot selected in a player's interface and its inventory; -1 when none.
@@ -21,7 +20,6 @@ public:
     static inline std::function<void(float x, float y, float z, InventoryData* inventory, int slot)> take_fx;
 
     static bool IsPaused() { return is_paused && is_paused(); }
-    static bool IsMobile() { return is_mobile && is_mobile(); }
     static bool IsFullPanelOpened() { return is_full_panel_opened && is_full_panel_opened(); }
     static void SetSpeedMultiplier(float mult) {
         if (set_speed_multiplier) set_speed_multiplier(mult);
@@ -35,7 +33,6 @@ public:
     }
     static void Reset() {
         is_paused = nullptr;
-        is_mobile = nullptr;
         is_full_panel_opened = nullptr;
         set_speed_multiplier = nullptr;
         selected_slot = nullptr;

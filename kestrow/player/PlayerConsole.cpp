@@ -1,0 +1,68 @@
+// The player and every inventory in the automation console's `state` reply.
+#include "engine/console/Console.h"
+#include "kestrow/data/AttributeData.h"
+#include "kestrow/data/DataEnums.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/save/InventoryData.h"
+#include "kestrow/save/PlayerCharacterData.h"
+#include "kestrow/save/PlayerData.h"
+
+namespace Kestrow {
+namespace {
+
+using Json = engine::Console::Json;
+
+Json V3(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+void PlayerState(Json& s) {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    if (!p) return;
+    Json attributes = Json::object();
+    if (PlayerCharacterAttribute* attr = p->Attributes())
+        for (const AttributeData* a : attr->attributes)
+            if (a) attributes[std::string(EnumToString(a->type))] = attr->GetAttributeValue(a->type);
+    s["player"] = {{"position", V3(p->GetPosition())},
+                   {"facing", V3(p->GetFacing())},
+                   {"grounded", p->IsGrounded()},
+                   {"busy", p->IsBusy()},
+                   {"moving", p->IsMoving()},
+                   {"auto_move", p->IsAutoMove()},
+                   {"dead", p->IsDead()},
+                   {"sleeping", p->IsSleeping()},
+                   {"fishing", p->IsFishing()},
+                   {"player_id", p->player_id},
+                   {"attributes", attributes}};
+}
+
+void InventoryState(Json& s) {
+    PlayerData* data = PlayerData::Get();
+    if (!data) return;
+    Json list = Json::array();
+    for (auto& [key, inv] : data->inventories) {
+        if (!inv) continue;
+        Json items = Json::array();
+        for (auto& [slot, e] : inv->items)
+            if (e)
+                items.push_back({{"slot", slot},
+                                 {"item_id", e->item_id},
+                                 {"quantity", e->quantity},
+                                 {"durability", e->durability},
+                                 {"uid", e->uid}});
+        list.push_back({{"uid", inv->uid},
+                        {"type", static_cast<int>(inv->type)},
+                        {"type_name", std::string(EnumToString(inv->type))},
+                        {"size", inv->size},
+                        {"items", items}});
+    }
+    s["inventories"] = list;
+}
+
+const bool kRegistered = [] {
+    engine::Console::AddStateProvider("player", PlayerState);
+    engine::Console::AddStateProvider("inventories", InventoryState);
+    return true;
+}();
+
+}  // namespace
+}  // namespace Kestrow
