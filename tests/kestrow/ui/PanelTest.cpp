@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiAlphaGroup.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/ui/BlackPanel.h"
+#include "kestrow/ui/ProgressBar.h"
+#include "kestrow/ui/TheUI.h"
+#include "kestrow/ui/UIPanel.h"
+#include "tests/kestrow/world/WorldFixture.h"
+
+using namespace Kestrow;
+
+namespace {
+class PanelTest : public kestrow_test::WorldTest {
+protected:
+    void TearDown() override {
+        TheUI::GetHooks() = {};
+        WorldTest::TearDown();
+    }
+    UIPanel* Panel(float speed) {
+        auto* p = engine::Object::Create("panel")->AddComponent<UIPanel>();
+        p->display_speed = speed;
+        return p;
+    }
+};
+}  // namespace
+
+TEST_F(PanelTest, HidingThenShowingBeforeTheFadeEndsReversesIt) {
+    UIPanel* p = Panel(4);
+    p->Show(false);
+    p->Fade(0.2f);
+    EXPECT_NEAR(p->GetAlpha(), 0.8f, 1e-5f);
+    p->Hide(false);
+    p->Fade(0.1f);
+    EXPECT_NEAR(p->GetAlpha(), 0.4f, 1e-5f);
+    p->Show(false);
+    p->Fade(0.1f);
+    EXPECT_NEAR(p->GetAlpha(), 0.8f, 1e-5f);
+    EXPECT_TRUE(p->gameObject()->activeSelf());
+    p->Hide(false);
+    for (int i = 0; i < 10; ++i) p->Fade(0.1f);
+    EXPECT_TRUE(p->IsFullyHidden());
+}
+
+TEST_F(PanelTest, APanelWithoutSpeedSwitchesAtOnceBothWays) {
+    UIPanel* p = Panel(0);
+    p->Show(false);
+    EXPECT_TRUE(p->IsFullyVisible());
+    p->Hide(false);
+    EXPECT_EQ(p->GetAlpha(), 0.0f);
+    p->Fade(0.016f);
+    EXPECT_FALSE(p->gameObject()->activeSelf());
+}
+
+TEST_F(PanelTest, ProgressBarRollsOverTwoSecondsAndAnEmptyRangeShowsEmpty) {
+    auto* bar = engine::Object::Create("bar")->AddComponent<ProgressBar>();
+    bar->SetValue(10);
+    bar->SetValueRoll(20);
+    bar->Step(1.0f);
+    EXPECT_EQ(bar->current_value, 15);
+    bar->Step(1.0f);
+    EXPECT_EQ(bar->current_value, 20);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 0.2f);
+    bar->SetValue(70);
+    EXPECT_EQ(bar->current_value, 70);
+    bar->SetMax(0);
+    bar->SetMin(0);
+    bar->Step(0.1f);
+    EXPECT_EQ(bar->FillAmount(), 0.0f);
+}
+
+TEST_F(PanelTest, ThePauseKeyPausesAndResumesAndThePanelFollowsInTheSameFrame) {
+    engine::Object::Create("game")->AddComponent<TheGame>();
+    engine::Object* root = engine::Object::Create("ui");
+    TheUI* ui = root->AddComponent<TheUI>();
+    UIPanel* pause = engine::Object::Create("pause", &root->transform())->AddComponent<UIPanel>();
+    ui->pause_panel = pause;
+    bool pressed = false;
+    TheUI::GetHooks().pause_pressed = [&] { return pressed; };
+    pressed = true;
+    Frame();
+    EXPECT_TRUE(TheGame::Get()->IsPausedByPlayer());
+    EXPECT_TRUE(pause->IsVisible());
+    EXPECT_TRUE(ui->IsMenuOpened());
+    Frame();  // held down counts again only as the controls report it
+    EXPECT_FALSE(TheGame::Get()->IsPausedByPlayer());
+    EXPECT_FALSE(pause->IsVisible());
+    pressed = false;
+    Frame();
+    EXPECT_FALSE(TheGame::Get()->IsPausedByPlayer());
+}
+
+TEST_F(PanelTest, BlackPanelClearsItsCaptionWhenHidden) {
+    auto* black = engine::Object::Create("black")->AddComponent<BlackPanel>();
+    EXPECT_EQ(BlackPanel::Get(), black);
+    black->ShowText("Loading", true);
+    EXPECT_TRUE(black->IsFullyVisible());
+    black->Hide(true);
+    EXPECT_FALSE(black->IsVisible());
+}
