@@ -1,0 +1,22 @@
+#include "kestrow/player/PlayButton.h"
+
+#include "engine/scene/Reflection.h"
+#include "engine/ui/UiMethods.h"
+#include "kestrow/game/TheGame.h"
+
+namespace Kestrow {
+
+KESTROW_REGISTER_COMPONENT(PlayButton);
+
+namespace {
+const bool kWired = [] {
+    engine::UiMethods::Add<PlayButton>("PlayButton", "Play", &PlayButton::Play);
+    return true;
+}();
+}  // namespace
+
+void PlayButton::Reflect(engine::TypeBuilder& t) { t.Field("scene", &PlayButton::scene); }
+
+void PlayButton::Play() { TheGame::GoToScene(scene); }
+
+}  // namespace Kestrow
