@@ -101,14 +101,10 @@ Object* ResolveObjectRef(const Json& j, LoadContext& ctx, std::string* component
     return ctx.ResolvePath(j["object"].get<std::string>());
 }
 
-Component* FindComponentOn(Object* o, const std::type_info& type, const std::string& kind) {
+Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches, const std::string& kind) {
     for (auto& c : o->Components()) {
-        if (!kind.empty()) {
-            if (c->TypeName() == kind) return c.get();
-            continue;
-        }
-        (void)type;
-        return c.get();  // the caller's dynamic_cast picks the right kind
+        if (!kind.empty() && c->TypeName() != kind) continue;
+        if (matches(c.get())) return c.get();
     }
     return nullptr;
 }

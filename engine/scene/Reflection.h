@@ -272,7 +272,8 @@ struct FieldCodec<TemplateRef> {
 namespace detail {
 // Resolves "path" or {"object": "path", "component": "Kind"} to an object.
 Object* ResolveObjectRef(const Json& j, LoadContext& ctx, std::string* component_kind);
-Component* FindComponentOn(Object* o, const std::type_info& type, const std::string& kind);
+// The first component on o that `matches` (and, when kind is given, has that kind's name).
+Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches, const std::string& kind);
 }  // namespace detail
 
 template <class T>
@@ -292,7 +293,8 @@ struct FieldCodec<Ref<T>> {
             if constexpr (std::is_same_v<T, Object>) {
                 *target = o;
             } else {
-                Component* c = detail::FindComponentOn(o, typeid(T), kind);
+                Component* c = detail::FindComponentOn(
+                    o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; }, kind);
                 T* t = dynamic_cast<T*>(c);
                 if (!t) throw FieldError("object " + j.dump() + " has no such component");
                 *target = t;

@@ -44,6 +44,8 @@ struct Mover : Component {
     }
 };
 KESTROW_REGISTER_COMPONENT(Mover);
+struct Other : Component {};
+KESTROW_REGISTER_COMPONENT(Other);
 
 struct TemplateFixture : testing::Test {
     std::filesystem::path dir;
@@ -75,7 +77,7 @@ TEST_F(TemplateFixture, FieldsAndForwardReferencesAreSetBeforeAwake) {
       "components": [{"type": "Mover", "speed": 2.5, "hits": 3, "loud": true, "label": "x",
                       "offset": [1, 2, 3], "tint": "#ff000080", "mood": 10, "steps": [1, 2],
                       "target": "Legs/Foot", "buddy": "Legs", "spawn": "bolt"}],
-      "children": [{"name": "Legs", "components": [{"type": "Mover"}],
+      "children": [{"name": "Legs", "components": [{"type": "Other"}, {"type": "Mover"}],
                     "children": [{"name": "Foot", "active": false}]}]
     })");
     TemplateLibrary::SetRoot((dir / "templates").string());
