@@ -17,6 +17,7 @@
 #include "engine/serial/NrbfReader.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormat.h"
+#include "kestrow/save/SaveTool.h"
 #include "tests/interop/MonoPeer.h"
 
 using namespace Kestrow;
@@ -107,10 +108,21 @@ int main(int argc, char** argv) {
     double ours_sync = Best(runs, [&] { RawWrite(ours_path, SaveFormat::Write(*game), true); });
     double raw_sync = Best(runs, [&] { RawWrite(raw_path, bytes, true); });
     double ours_atomic = Best(runs, [&] { engine::files::WriteAtomic(ours_path, SaveFormat::Write(*game)); });
+    // The game's save path: streamed into a temporary file with early writeback, flushed, renamed.
+    SaveTool::SetFolder(dir);
+    double ours_slot = Best(runs, [&] {
+        if (!SaveTool::SaveFile("bench_slot.kestrow", *game)) std::exit(1);
+    });
+    if (interop::Slurp(dir + "/bench_slot.kestrow") != bytes) {
+        std::printf("the streamed save differs\n");
+        return 1;
+    }
     std::printf("ours: write %.2f ms, read %.2f ms (of which the stream %.2f ms)\n", write_ms, read_ms, parse_ms);
     std::printf("file: ours write+close %.2f ms vs raw %.2f ms = %.2fx; ours write+fsync %.2f ms vs raw %.2f ms = %.2fx; "
                 "ours temp+fsync+rename %.2f ms\n",
                 ours_close, raw_close, ours_close / raw_close, ours_sync, raw_sync, ours_sync / raw_sync, ours_atomic);
+    std::printf("slot save (streamed, temp+fsync+rename) %.2f ms = %.2fx raw write+fsync\n", ours_slot,
+                ours_slot / raw_sync);
 
     if (mono_runs <= 0) return 0;
     std::string built = interop::BuildPeer();
@@ -132,7 +144,8 @@ int main(int argc, char** argv) {
     std::printf("mono: write %.1f ms, read %.1f ms, %ld bytes; same bytes as ours: %s\n", mono_write, mono_read,
                 mono_bytes, same ? "yes" : "no");
     std::printf("ratios: write %.1fx faster than mono, read %.1fx faster than mono, "
-                "write+close %.2fx raw, write+fsync %.2fx raw\n",
-                mono_write / write_ms, mono_read / read_ms, ours_close / raw_close, ours_sync / raw_sync);
+                "write+close %.2fx raw, write+fsync %.2fx raw, slot save %.2fx raw write+fsync\n",
+                mono_write / write_ms, mono_read / read_ms, ours_close / raw_close, ours_sync / raw_sync,
+                ours_slot / raw_sync);
     return 0;
 }

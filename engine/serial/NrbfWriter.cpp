@@ -52,10 +52,27 @@ void Writer::Reserve(size_t bytes) {
     }
 }
 
-void Writer::Grow(size_t n) { Reserve(std::max(cap_ * 2, size_ + n + 4096)); }
+void Writer::SetSink(Sink sink, size_t chunk) {
+    sink_ = std::move(sink);
+    sink_failed_ = false;
+    if (sink_ && cap_ != chunk && size_ == 0) {
+        buf_.reset(new char[chunk]);
+        cap_ = chunk;
+    }
+}
+
+void Writer::Grow(size_t n) {
+    if (sink_ && !building_ && size_ > 0) {
+        if (!sink_failed_ && !sink_(std::string_view(buf_.get(), size_))) sink_failed_ = true;
+        size_ = 0;
+        if (cap_ >= n) return;
+    }
+    Reserve(std::max(cap_ * 2, size_ + n + 4096));
+}
 
 void Writer::Reset() {
     size_ = 0;
+    sink_failed_ = false;
     next_ = 1;
     last_kind_ = 0;
     last_key_ = 0;
@@ -195,6 +212,7 @@ void Writer::PutMemberTypeInfo(const MemberType& t) {
 
 void Writer::BuildBlob(LayoutInfo& l) {
     // Assembled in the stream buffer's tail and moved out, to reuse the put helpers.
+    building_ = true;
     size_t start = size_;
     PutLps(l.name);
     Put<int32_t>(static_cast<int32_t>(l.members.size()));
@@ -205,6 +223,7 @@ void Writer::BuildBlob(LayoutInfo& l) {
     l.blob.assign(buf_.get() + start, size_ - start);
     size_ = start;
     l.built = true;
+    building_ = false;
 }
 
 void Writer::WriteRecord(Layout layout, int32_t id) {
@@ -362,7 +381,10 @@ void Writer::BeginArraySingleString(int32_t id, int32_t length) {
 
 std::string_view Writer::End() {
     PutByte(uint8_t(RecordType::MessageEnd));
-    return Bytes();
+    if (!sink_) return Bytes();
+    if (!sink_failed_ && size_ && !sink_(std::string_view(buf_.get(), size_))) sink_failed_ = true;
+    size_ = 0;
+    return {};
 }
 
 }  // namespace engine::nrbf

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,6 +43,13 @@ public:
     // Forgets the stream (layouts and libraries stay declared), keeps the buffer's memory.
     void Reset();
     void Reserve(size_t bytes);
+
+    // Streams the output: whenever about `chunk` bytes are buffered they go to the sink, so a
+    // file can be written (and its writeback started) while the rest is serialized. Returns
+    // false from the sink to record a failure; later chunks are then dropped. Null stops.
+    using Sink = std::function<bool(std::string_view)>;
+    void SetSink(Sink sink, size_t chunk);
+    bool SinkFailed() const { return sink_failed_; }
 
     // Declarations; cheap to keep across streams.
     LibraryHandle Library(std::string_view name);
@@ -95,7 +103,8 @@ public:
     void BeginArraySingleObject(int32_t id, int32_t length);
     void BeginArraySingleString(int32_t id, int32_t length);
 
-    // Writes the end record and returns the whole stream (valid until the next Reset).
+    // Writes the end record and returns the whole stream (valid until the next Reset); with a
+    // sink, hands it the rest and returns an empty view.
     std::string_view End();
     std::string_view Bytes() const { return {buf_.get(), size_}; }
 
@@ -154,6 +163,9 @@ private:
     std::unique_ptr<char[]> buf_;
     size_t size_ = 0;
     size_t cap_ = 0;
+    Sink sink_;
+    bool sink_failed_ = false;
+    bool building_ = false;  // a layout's blob is being assembled in the buffer's tail
 
     int32_t next_ = 1;
     // Last object looked up (BinaryFormatter's memo): a repeated lookup of it takes no id.

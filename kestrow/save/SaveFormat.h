@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ public:
 
     // The stream of data; the view stays valid until the next Write.
     static std::string_view Write(const PlayerData& data);
+    // The same stream handed to `sink` in pieces of about `chunk` bytes as it is made; false
+    // when the sink failed.
+    static bool WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink,
+                        size_t chunk = 1 << 20);
     // The saved game, or null with what was wrong and where in `error`.
     static std::unique_ptr<PlayerData> Read(std::string_view bytes, std::string& error);
     // The classes a save may contain.

@@ -46,6 +46,9 @@ class SaveWriter {
 public:
     SaveWriter() { lib_ = w_.Library(SaveFormat::kLibraryName); }
 
+    void SetSink(Writer::Sink sink, size_t chunk) { w_.SetSink(std::move(sink), chunk); }
+    bool SinkFailed() const { return w_.SinkFailed(); }
+
     std::string_view Write(const PlayerData& data) {
         w_.Reset();
         queue_.clear();
@@ -232,10 +235,26 @@ private:
 
 }  // namespace
 
-std::string_view SaveFormat::Write(const PlayerData& data) {
-    // One writer for the game's main thread keeps its buffer and layouts between saves.
+namespace {
+// One writer for the game's main thread keeps its buffer and layouts between saves.
+SaveWriter& TheWriter() {
     static SaveWriter writer;
-    return writer.Write(data);
+    return writer;
+}
+}  // namespace
+
+std::string_view SaveFormat::Write(const PlayerData& data) {
+    TheWriter().SetSink(nullptr, 0);
+    return TheWriter().Write(data);
+}
+
+bool SaveFormat::WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink, size_t chunk) {
+    SaveWriter& w = TheWriter();
+    w.SetSink(sink, chunk);
+    w.Write(data);
+    bool ok = !w.SinkFailed();
+    w.SetSink(nullptr, 0);
+    return ok;
 }
 
 }  // namespace Kestrow

@@ -1,6 +1,11 @@
 #include "kestrow/save/SaveTool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,6 +28,56 @@ std::string DefaultFolder() {
 std::string& Folder() {
     static std::string folder = DefaultFolder();
     return folder;
+}
+
+// Streams the save into a temporary file beside the slot, starting the disk's writeback after
+// each piece so the final flush has little left, then renames it over the slot: a crash leaves
+// the old file or the new one. Empty on success, else what went wrong.
+std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
+    std::string error;
+    off_t written = 0;
+    auto sink = [&](std::string_view bytes) {
+        size_t off = 0;
+        while (off < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = "cannot write " + tmp + ": " + std::strerror(errno);
+                return false;
+            }
+            off += static_cast<size_t>(n);
+        }
+        ::sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(bytes.size());
+        return true;
+    };
+    bool ok = SaveFormat::WriteTo(data, sink);
+    if (ok && ::fsync(fd) != 0) {
+        error = "cannot flush " + tmp + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "cannot close " + tmp + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        error = "cannot replace " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return error;
+    }
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);  // the rename itself survives a power loss
+        ::close(dfd);
+    }
+    return {};
 }
 
 }  // namespace
@@ -48,7 +103,7 @@ bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data) {
         engine::Log::Error("Error Saving Data cannot create the folder " + Folder());
         return false;
     }
-    std::string error = engine::files::WriteAtomic(GetPath(filename), SaveFormat::Write(data));
+    std::string error = WriteSaveStream(GetPath(filename), data);
     if (!error.empty()) {
         engine::Log::Error("Error Saving Data " + error);
         return false;
