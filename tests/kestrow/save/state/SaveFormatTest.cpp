@@ -211,3 +211,20 @@ TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
         EXPECT_EQ(error, c.message);
     }
 }
+
+TEST(SaveFormat, StreamedPiecesMakeTheSameSaveAndASinkFailureIsReported) {
+    auto d = ReadOk(Fixture("sample.kestrow"));
+    ASSERT_TRUE(d);
+    std::string whole(SaveFormat::Write(*d));
+    std::string pieces;
+    int calls = 0;
+    EXPECT_TRUE(SaveFormat::WriteTo(*d, [&](std::string_view b) {
+        pieces += b;
+        ++calls;
+        return true;
+    }, 1024));
+    EXPECT_EQ(pieces, whole);
+    EXPECT_GT(calls, 10);
+    EXPECT_FALSE(SaveFormat::WriteTo(*d, [](std::string_view) { return false; }, 1024));
+    EXPECT_EQ(std::string(SaveFormat::Write(*d)), whole);  // the plain form still works after streaming
+}
