@@ -11,6 +11,7 @@
 #include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/World.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "engine/ui/UiHost.h"
@@ -83,5 +84,7 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 1;
         }
     }
+    // Objects go while the physics world they live in still exists, not among the exit-time statics.
+    engine::World::DestroyAll(true);
     return rc;
 }
