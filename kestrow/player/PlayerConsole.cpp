@@ -4,6 +4,7 @@
 #include "kestrow/data/DataEnums.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
@@ -58,7 +59,30 @@ void InventoryState(Json& s) {
     s["inventories"] = list;
 }
 
+// {"op": "drop", "slot": n, "inventory": uid (default the main one)}: the first player drops
+// that stack at its feet, as a tap on the floor with the slot selected does on arrival.
+Json Drop(const Json& args) {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterInventory* inv = p ? p->Inventory() : nullptr;
+    if (!inv) throw engine::ConsoleError("no player");
+    if (!args.contains("slot") || !args["slot"].is_number_integer()) throw engine::ConsoleError("slot must be an integer");
+    Kestrow::InventoryData* from = inv->InventoryData();
+    if (args.contains("inventory")) {
+        if (!args["inventory"].is_string()) throw engine::ConsoleError("inventory must be a uid");
+        std::string uid = args["inventory"].get<std::string>();
+        if (!InventoryData::Exists(uid)) throw engine::ConsoleError("no inventory " + uid);
+        PlayerData* data = PlayerData::Get();
+        const auto* rec = data ? data->inventories.Find(uid) : nullptr;
+        from = rec ? rec->get() : nullptr;
+    }
+    int slot = args["slot"].get<int>();
+    if (!from || !from->GetInventoryItem(slot)) throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
+    inv->DropItem(from, slot);
+    return Json::object();
+}
+
 const bool kRegistered = [] {
+    engine::Console::Register("drop", Drop);
     engine::Console::AddStateProvider("player", PlayerState);
     engine::Console::AddStateProvider("inventories", InventoryState);
     return true;
