@@ -53,9 +53,11 @@ void Writer::Reserve(size_t bytes) {
 }
 
 void Writer::SetSink(Sink sink, size_t chunk) {
+    // Called between streams: whatever the buffer held belongs to the last one.
+    size_ = 0;
     sink_ = std::move(sink);
     sink_failed_ = false;
-    if (sink_ && cap_ != chunk && size_ == 0) {
+    if (sink_ && cap_ != chunk) {
         buf_.reset(new char[chunk]);
         cap_ = chunk;
     }
@@ -211,7 +213,12 @@ void Writer::PutMemberTypeInfo(const MemberType& t) {
 }
 
 void Writer::BuildBlob(LayoutInfo& l) {
-    // Assembled in the stream buffer's tail and moved out, to reuse the put helpers.
+    // Assembled in the stream buffer's tail and moved out, to reuse the put helpers. A streamed
+    // buffer is handed on first, so the blob fits in the chunk it has.
+    if (sink_ && size_ > 0) {
+        if (!sink_failed_ && !sink_(std::string_view(buf_.get(), size_))) sink_failed_ = true;
+        size_ = 0;
+    }
     building_ = true;
     size_t start = size_;
     PutLps(l.name);

@@ -47,6 +47,7 @@ public:
     // Streams the output: whenever about `chunk` bytes are buffered they go to the sink, so a
     // file can be written (and its writeback started) while the rest is serialized. Returns
     // false from the sink to record a failure; later chunks are then dropped. Null stops.
+    // Set it between streams.
     using Sink = std::function<bool(std::string_view)>;
     void SetSink(Sink sink, size_t chunk);
     bool SinkFailed() const { return sink_failed_; }
