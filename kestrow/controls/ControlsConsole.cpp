@@ -8,8 +8,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/Object.h"
 #include "kestrow/controls/JoystickMobile.h"
+#include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
+#include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
 
@@ -45,6 +48,29 @@ glm::vec<N, float> Vector(const Json& a, const char* name) {
 }
 
 Json FrameReply() { return Json{{"frame", engine::Time::frameCount()}}; }
+Json V(engine::Vec2 v) { return Json::array({v.x, v.y}); }
+Json V(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+
+// Extra `state` fields: what the pointer, the stick and the camera see now.
+void ControlsState(Json& state) {
+    if (PlayerControlsMouse* m = PlayerControlsMouse::Get()) {
+        Json under = Json::array();
+        for (Selectable* o : m->GetRaycastList()) under.push_back(o->object()->name);
+        state["pointer"] = {{"position", V(m->GetMousePosition())},
+                            {"floor_pos", V(m->GetPointingPos())},
+                            {"over_ui", m->IsMouseOverUI()},
+                            {"holding", m->is_holding},
+                            {"under", under}};
+    }
+    if (JoystickMobile* j = JoystickMobile::Get())
+        state["joystick"] = {{"active", j->IsActive()}, {"dir", V(j->GetDir())}, {"position", V(j->GetPosition())}};
+    if (TheCamera* c = TheCamera::Get())
+        state["camera"] = {{"position", V(c->transform().position())},
+                           {"facing", V(c->GetFacingFront())},
+                           {"target", V(c->GetTargetPos())},
+                           {"zoom", c->current_zoom},
+                           {"locked", c->IsLocked()}};
+}
 
 Json Key(const Json& a) {
     if (!a.contains("key") || !a["key"].is_string()) throw ConsoleError("missing \"key\" (a key name)");
@@ -127,6 +153,8 @@ void ControlsConsole::Register() {
     Console::Register("tap", Tap);
     Console::Register("tap_world", TapWorld);
     Console::Register("joystick", Joystick);
+    Console::AddStateProvider("controls", ControlsState);
+    Get().Install();
 }
 
 void ControlsConsole::Install() {

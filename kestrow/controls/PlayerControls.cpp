@@ -7,6 +7,7 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControlsGamepad.h"
+#include "kestrow/ui/TheUI.h"
 
 namespace Kestrow {
 
@@ -83,6 +84,10 @@ void PlayerControls::Reflect(engine::TypeBuilder& t) {
 
 void PlayerControls::Awake() {
     List().push_back(this);
+    // The interface root opens its pause panel on any player's pause key.
+    TheUI::GetHooks().pause_pressed = [] {
+        return std::ranges::any_of(List(), [](const PlayerControls* c) { return c->IsPressPause(); });
+    };
     PlayerControls* first = First().get();
     if (!first || player_id < first->player_id) First() = this;
     if (ControlsHooks::IsMobile()) gamepad_controls = false;

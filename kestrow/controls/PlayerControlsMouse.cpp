@@ -11,6 +11,8 @@
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/TheCamera.h"
+#include "kestrow/world/Selectable.h"
+#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 
@@ -43,10 +45,16 @@ void PlayerControlsMouse::Reflect(engine::TypeBuilder& t) {
 void PlayerControlsMouse::Awake() {
     Instance() = this;
     last_pos = Pointer3();
+    WorldHooks::Get().pointer_selectables = [] {
+        PlayerControlsMouse* m = Get();
+        return m ? m->GetRaycastList() : std::vector<Selectable*>{};
+    };
 }
 
 void PlayerControlsMouse::OnDestroy() {
-    if (Instance().get() == this) Instance().reset();
+    if (Instance().get() != this) return;
+    Instance().reset();
+    WorldHooks::Get().pointer_selectables = nullptr;
 }
 
 PlayerControlsMouse* PlayerControlsMouse::Get() { return Instance().get(); }
@@ -124,7 +132,7 @@ void PlayerControlsMouse::UpdateTouch() {
 
 void PlayerControlsMouse::RaycastHover() {
     for (auto& r : raycast_list_)
-        if (Object* s = r.get()) ControlsHooks::SetHover(s, false);
+        if (Selectable* s = r.get()) s->SetHover(false);
     raycast_list_.clear();
     if (ControlsHooks::IsBlockingPanelOpened() || ControlsHooks::IsBuildMode()) return;
     const engine::Camera* cam = TheCamera::GetCamera();
@@ -134,10 +142,11 @@ void PlayerControlsMouse::RaycastHover() {
     auto hits = engine::Physics::RaycastAll(ray.origin, ray.direction, 99, selectable_layer,
                                             engine::QueryTriggers::Collide);
     for (auto& h : hits) {
-        Object* s = ControlsHooks::FindSelectable(h.object());
+        Object* o = h.object();
+        Selectable* s = o ? o->GetComponentInParent<Selectable>() : nullptr;
         if (!s || IsInRaycast(s)) continue;
         raycast_list_.emplace_back(s);
-        ControlsHooks::SetHover(s, true);
+        s->SetHover(true);
     }
 }
 
@@ -164,21 +173,21 @@ void PlayerControlsMouse::ClickHandling() {
         RaycastHover();
         RaycastFloor();
     }
-    Object* nearest = nullptr;
+    Selectable* nearest = nullptr;
     float best = 99;
     for (auto& r : raycast_list_) {
-        Object* s = r.get();
-        if (!s || s->IsDestroyed() || !ControlsHooks::CanBeClicked(s)) continue;
-        float d = math::Distance(s->transform().position(), floor_pos);
+        Selectable* s = r.get();
+        if (!s || s->IsDestroyed() || !s->CanBeClicked()) continue;
+        float d = math::Distance(s->GetPosition(), floor_pos);
         if (d < best) {
             best = d;
             nearest = s;
         }
     }
     if (nearest) {
-        engine::Ref<Object> keep(nearest);
-        onClick(nearest->transform().position());
-        // A click subscriber may have destroyed it; the object stays until the frame ends.
+        engine::Ref<Selectable> keep(nearest);
+        onClick(nearest->GetPosition());
+        // A click subscriber may have destroyed it; it stays until the frame ends.
         if (keep) onClickObject(nearest, floor_pos);
     } else {
         onClick(floor_pos);
@@ -195,22 +204,22 @@ void PlayerControlsMouse::RaiseAtFloor(engine::Event<Vec3>& e) {
     e(floor_pos);
 }
 
-std::vector<Object*> PlayerControlsMouse::GetRaycastList() const {
-    std::vector<Object*> out;
+std::vector<Selectable*> PlayerControlsMouse::GetRaycastList() const {
+    std::vector<Selectable*> out;
     for (auto& r : raycast_list_)
-        if (Object* s = r.get(); s && !s->IsDestroyed()) out.push_back(s);
+        if (Selectable* s = r.get(); s && !s->IsDestroyed()) out.push_back(s);
     return out;
 }
 
-bool PlayerControlsMouse::IsInRaycast(const Object* s) const {
-    return s && std::ranges::any_of(raycast_list_, [s](const engine::Ref<Object>& r) { return r.get() == s; });
+bool PlayerControlsMouse::IsInRaycast(const Selectable* s) const {
+    return s && std::ranges::any_of(raycast_list_, [s](const engine::Ref<Selectable>& r) { return r.get() == s; });
 }
 
-Object* PlayerControlsMouse::GetNearestRaycastList(const Vec3& pos) const {
-    Object* nearest = nullptr;
+Selectable* PlayerControlsMouse::GetNearestRaycastList(const Vec3& pos) const {
+    Selectable* nearest = nullptr;
     float best = 99;
-    for (Object* s : GetRaycastList()) {
-        float d = math::Distance(s->transform().position(), pos);
+    for (Selectable* s : GetRaycastList()) {
+        float d = math::Distance(s->GetPosition(), pos);
         if (d < best) {
             best = d;
             nearest = s;

@@ -14,6 +14,8 @@ class TypeBuilder;
 
 namespace Kestrow {
 
+class Selectable;
+
 using engine::Vec2;
 using engine::Vec3;
 
@@ -21,7 +23,7 @@ using engine::Vec3;
 // releases on the world, the selectables and the ground under the pointer, and pinch and
 // twist from two fingers. World events are raised from this component's own update, after
 // the interface hit test of the same frame, so a press on the interface never reaches the
-// world. Selectables are passed as their objects.
+// world.
 class PlayerControlsMouse : public engine::Component {
 public:
     static constexpr int kExecutionOrder = -190;
@@ -33,7 +35,7 @@ public:
     engine::LayerMask floor_layer = 1u << 9;
 
     engine::Event<Vec3> onClick, onRightClick, onLongClick, onHold, onRelease, onClickFloor;
-    engine::Event<engine::Object*, Vec3> onClickObject;
+    engine::Event<Selectable*, Vec3> onClickObject;
 
     float mouse_scroll = 0;
     Vec2 mouse_delta{0};
@@ -60,10 +62,10 @@ public:
 
     Vec3 GetPointingPos() const { return floor_pos; }
     // Selectables under the pointer since the last ray cast, dead ones already left out.
-    std::vector<engine::Object*> GetRaycastList() const;
-    bool IsInRaycast(const engine::Object* selectable) const;
+    std::vector<Selectable*> GetRaycastList() const;
+    bool IsInRaycast(const Selectable* selectable) const;
     // The one nearest to pos among those under the pointer, or null.
-    engine::Object* GetNearestRaycastList(const Vec3& pos) const;
+    Selectable* GetNearestRaycastList(const Vec3& pos) const;
 
     bool IsMouseOverUI() const;
     bool IsMouseInsideCamera() const;
@@ -102,7 +104,7 @@ private:
     void RaiseAtFloor(engine::Event<Vec3>& e);
     void UpdateTouch();
 
-    std::vector<engine::Ref<engine::Object>> raycast_list_;
+    std::vector<engine::Ref<Selectable>> raycast_list_;
 };
 
 }  // namespace Kestrow

@@ -6,10 +6,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/CameraComponent.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/UiSystem.h"
 #include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
+#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 
@@ -62,16 +62,23 @@ void TheCamera::Awake() {
     pose->transform().SetLocalRotation(self.localRotation());
     target_ = pivot;
     cam_target_ = pose;
-    // The interface projects through this camera (world-space menus, canvas planes).
-    engine::UiSystem::Get().SetCamera(engine::UiCamera{
-        [](const Vec3& w) {
-            const engine::Camera* c = GetCamera();
-            return c ? c->WorldToScreenPoint(w) : w;
-        },
-        [](const Vec2& s, float depth) {
-            const engine::Camera* c = GetCamera();
-            return c ? c->ScreenToWorldPoint(Vec3(s, depth)) : Vec3(s, depth);
-        }});
+    // World objects ask where the view is through these.
+    WorldHooks& w = WorldHooks::Get();
+    w.camera_position = [] {
+        TheCamera* c = Get();
+        return c ? c->transform().position() : Vec3(0);
+    };
+    w.camera_target = [] {
+        TheCamera* c = Get();
+        return c ? c->GetTargetPos() : Vec3(0);
+    };
+    w.camera_facing = [] {
+        TheCamera* c = Get();
+        return c ? c->GetFacingFront() : engine::math::kForward;
+    };
+    w.camera_move_to_target = [](Vec3 p) {
+        if (TheCamera* c = Get()) c->MoveToTarget(p);
+    };
 }
 
 void TheCamera::Start() {
@@ -83,7 +90,15 @@ void TheCamera::OnDestroy() {
     if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get(); mouse && right_click_sub_)
         mouse->onRightClick.Remove(right_click_sub_);
     if (Object* o = target_.get()) Object::Destroy(o);
-    if (Instance().get() == this) Instance().reset();
+    if (Instance().get() == this) {
+        Instance().reset();
+        // Without this camera the world falls back on the scene's main camera.
+        WorldHooks& w = WorldHooks::Get();
+        w.camera_position = nullptr;
+        w.camera_target = nullptr;
+        w.camera_facing = nullptr;
+        w.camera_move_to_target = nullptr;
+    }
     if (is_locked) {
         engine::Input::SetCursorLocked(false);
         engine::Input::SetCursorVisible(true);

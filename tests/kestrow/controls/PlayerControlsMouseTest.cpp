@@ -7,10 +7,13 @@
 #include "engine/ui/UiRect.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
+#include "kestrow/world/Selectable.h"
 
 using namespace engine;
 using Kestrow::ControlsHooks;
 using Kestrow::PlayerControlsMouse;
+using Kestrow::Selectable;
+using Kestrow::SelectableType;
 using Kestrow::TheCamera;
 
 namespace {
@@ -22,7 +25,7 @@ protected:
     static constexpr Vec2 kCentre{640, 360};
     PlayerControlsMouse* mouse = nullptr;
     TheCamera* cam = nullptr;
-    Object* bush = nullptr;
+    Selectable* bush = nullptr;
     std::vector<std::string> log;
     std::vector<float> hold_times;
     Vec3 last_floor{0};
@@ -33,12 +36,7 @@ protected:
         c->transform().SetPositionAndRotation({0, 10, -10}, math::LookRotation(Vec3(0, -1, 1)));
         cam = c->AddComponent<TheCamera>();
         Box("floor", {0, -0.5f, 0}, {60, 1, 60}, 9);
-        bush = Box("bush", {0, 0.5f, 0}, {1, 1, 1});
-        ControlsHooks::find_selectable = [](Object* hit) -> Object* {
-            for (Transform* t = &hit->transform(); t; t = t->parent())
-                if (t->object()->name.rfind("bush", 0) == 0) return t->object();
-            return nullptr;
-        };
+        bush = Bush("bush", {0, 0.5f, 0});
         mouse = Object::Create("Pointer")->AddComponent<PlayerControlsMouse>();
         auto watch = [this](Event<Vec3>& e, const char* name) {
             e.Add([this, name](Vec3 p) {
@@ -53,9 +51,16 @@ protected:
         watch(mouse->onLongClick, "long");
         watch(mouse->onHold, "hold");
         watch(mouse->onRightClick, "right");
-        mouse->onClickObject.Add([this](Object* o, Vec3) { log.push_back("object:" + o->name); });
+        mouse->onClickObject.Add([this](Selectable* s, Vec3) { log.push_back("object:" + s->object()->name); });
         Input::InjectMouseMove(kCentre);
         Frame();
+    }
+    // A selectable whose collider is a child, as models are built.
+    static Selectable* Bush(const char* name, Vec3 pos) {
+        Object* root = Object::Create(name);
+        root->transform().SetPosition(pos);
+        Box("model", pos, {1, 1, 1}, 0, &root->transform());
+        return root->AddComponent<Selectable>();
     }
     static void Press(int button = 0) { Input::InjectMouseButton(button, true); }
     static void Release(int button = 0) { Input::InjectMouseButton(button, false); }
@@ -73,6 +78,7 @@ TEST_F(PointerTest, ATapIsOneClickOnTheSelectableAndOneRelease) {
     EXPECT_EQ(log, (Log{"click", "object:bush", "release"}));
     EXPECT_NEAR(mouse->GetPointingPos().y, 0, 1e-3f);
     EXPECT_TRUE(mouse->IsInRaycast(bush));
+    EXPECT_TRUE(bush->IsHovered());
     EXPECT_EQ(mouse->GetNearestRaycastList(Vec3(0)), bush);
 }
 
@@ -141,6 +147,7 @@ TEST_F(PointerTest, WithABlockingPanelOpenAClickFindsNoSelectableAndIsAFloorClic
     Frame();
     EXPECT_EQ(log, (Log{"click", "floor", "release"}));
     EXPECT_TRUE(mouse->GetRaycastList().empty());
+    EXPECT_FALSE(bush->IsHovered());
     blocking = false;
     log.clear();
     Press();
@@ -150,17 +157,17 @@ TEST_F(PointerTest, WithABlockingPanelOpenAClickFindsNoSelectableAndIsAFloorClic
 
 TEST_F(PointerTest, UnclickableAndDestroyedSelectablesAreSkippedForTheNearestOther) {
     // A second bush behind the first on the same ray, farther from the floor point.
-    Object* far_bush = Box("bush far", {0, 3.5f, -3.5f}, {1, 1, 1});
-    ControlsHooks::can_be_clicked = [this](Object* s) { return s != bush; };
+    Selectable* far_bush = Bush("bush far", {0, 3.5f, -3.5f});
+    bush->type = SelectableType::CantSelect;
     Press();
     Frame();
     EXPECT_EQ(log, (Log{"click", "object:bush far"}));
     Release();
     Frame();
     log.clear();
-    ControlsHooks::can_be_clicked = nullptr;
-    Object::Destroy(bush);
-    Object::Destroy(far_bush);
+    bush->type = SelectableType::Interact;
+    Object::Destroy(bush->object());
+    Object::Destroy(far_bush->object());
     Frame();
     Press();
     Frame();
