@@ -14,7 +14,10 @@ void EquipAttach::Reflect(engine::TypeBuilder& t) {
 
 void EquipAttach::Awake() { character_ = object()->GetComponentInParent<PlayerCharacter>(); }
 
-PlayerCharacter* EquipAttach::GetCharacter() const { return character_.get(); }
+PlayerCharacter* EquipAttach::GetCharacter() const {
+    if (!character_) character_ = object()->GetComponentInParent<PlayerCharacter>();
+    return character_.get();
+}
 
 void EquipAttach::Start() {
     if (bone.empty()) return;

@@ -3,6 +3,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "kestrow/data/AssetData.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/TheData.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerHooks.h"
@@ -33,7 +35,8 @@ void PlayerCharacter::TriggerBusy(float duration, std::function<void()> callback
 
 void PlayerCharacter::TriggerProgressBusy(float duration, std::function<void()> callback) {
     if (is_busy) return;
-    const AssetData& assets = AssetData::Get();
+    const AssetData* found = TheData::Get() ? &AssetData::Get() : CatalogStore::GetAssetData();
+    const AssetData& assets = found ? *found : AssetData::Get();
     if (action_ui && assets.action_progress.IsSet() && duration > 0.1f &&
         engine::TemplateLibrary::Exists(assets.action_progress.name)) {
         engine::Object* progress = engine::TemplateLoader::Instantiate(assets.action_progress.name, transform().position(),

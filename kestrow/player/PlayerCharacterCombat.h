@@ -40,7 +40,7 @@ public:
     bool is_dead = false;
 
 private:
-    engine::Ref<PlayerCharacter> character_;
+    mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it
 };
 
 }  // namespace Kestrow

@@ -33,7 +33,7 @@ public:
     PlayerCharacter* GetCharacter() const;
 
 private:
-    engine::Ref<PlayerCharacter> character_;
+    mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it
 };
 
 }  // namespace Kestrow

@@ -71,7 +71,10 @@ void PlayerCharacterInventory::OnDestroy() {
     equipped_items_.Clear();
 }
 
-PlayerCharacter* PlayerCharacterInventory::GetCharacter() const { return character_.get(); }
+PlayerCharacter* PlayerCharacterInventory::GetCharacter() const {
+    if (!character_) character_ = GetComponent<PlayerCharacter>();
+    return character_.get();
+}
 
 int PlayerCharacterInventory::PlayerID() const {
     PlayerCharacter* c = GetCharacter();

@@ -122,7 +122,7 @@ private:
     void StoreTakenItem(Kestrow::InventoryData* inventory, Item* item);
     Vec3 OwnPosition() const;
 
-    engine::Ref<PlayerCharacter> character_;
+    mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it
     std::vector<engine::Ref<EquipAttach>> equip_attachments_;
     // Item id -> visual (null Ref: the item shows nothing, so it is not retried every frame).
     engine::DotNetDictionary<std::string, engine::Ref<Kestrow::EquipItem>> equipped_items_;

@@ -37,9 +37,18 @@ void PlayerCharacterAttribute::Reflect(engine::TypeBuilder& t) {
     t.Field("attributes", &PlayerCharacterAttribute::attributes);
 }
 
-PlayerCharacter* PlayerCharacterAttribute::GetCharacter() const { return character_.get(); }
-PlayerCharacter* PlayerCharacterCombat::GetCharacter() const { return character_.get(); }
-PlayerCharacter* PlayerCharacterCraft::GetCharacter() const { return character_.get(); }
+PlayerCharacter* PlayerCharacterAttribute::GetCharacter() const {
+    if (!character_) character_ = GetComponent<PlayerCharacter>();
+    return character_.get();
+}
+PlayerCharacter* PlayerCharacterCombat::GetCharacter() const {
+    if (!character_) character_ = GetComponent<PlayerCharacter>();
+    return character_.get();
+}
+PlayerCharacter* PlayerCharacterCraft::GetCharacter() const {
+    if (!character_) character_ = GetComponent<PlayerCharacter>();
+    return character_.get();
+}
 
 void PlayerCharacterAttribute::Awake() { character_ = GetComponent<PlayerCharacter>(); }
 

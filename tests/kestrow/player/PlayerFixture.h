@@ -1,0 +1,118 @@
+#pragma once
+// A flat test island: a small catalog (food with a bowl, stone, two weapons, a backpack), item
+// and visual templates, a ground slab, and a player built in code with every sibling.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/TheData.h"
+#include "kestrow/game/GameSetup.h"
+#include "kestrow/player/EquipAttach.h"
+#include "kestrow/player/PlayerHooks.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveTool.h"
+#include "kestrow/world/PlayerCharacterFull.h"
+
+namespace kestrow_test {
+
+inline const char* kPlayerCatalog = R"([
+  {"kind": "group", "group_id": "food", "title": "Food"},
+  {"kind": "attribute", "type": "Hunger", "title": "Hunger", "start_value": 50, "max_value": 100},
+  {"kind": "assets", "name": "test", "action_progress": "FX/Progress"},
+  {"kind": "item", "id": "bowl", "title": "Bowl", "item_template": "Items/bowl"},
+  {"kind": "item", "id": "berry", "title": "Berry", "type": "Consumable", "groups": ["food"], "eat_hunger": 5,
+   "inventory_max": 10, "container_data": "bowl", "item_template": "Items/berry"},
+  {"kind": "item", "id": "stone", "title": "Stone", "inventory_max": 10, "item_template": "Items/stone"},
+  {"kind": "item", "id": "axe", "title": "Axe", "type": "Equipment", "equip_slot": "Hand", "weapon_type": "WeaponMelee",
+   "durability_type": "UsageCount", "durability": 20, "item_template": "Items/stone", "equipped_template": "Equipped/axe"},
+  {"kind": "item", "id": "sword", "title": "Sword", "type": "Equipment", "equip_slot": "Hand", "weapon_type": "WeaponMelee",
+   "item_template": "Items/stone", "equipped_template": "Equipped/axe"},
+  {"kind": "item", "id": "backpack", "title": "Backpack", "type": "Equipment", "equip_slot": "Backpack", "bag_size": 5,
+   "item_template": "Items/stone"}
+])";
+
+class PlayerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::ResetForTests();
+        engine::SceneManager::Reset();
+        engine::Log::Clear();
+        engine::Random::InitState(7);
+        Kestrow::PlayerHooks::Reset();
+        Kestrow::GameSetup::Install();
+        folder_ = std::filesystem::temp_directory_path() / ("kestrow_player_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        Kestrow::SaveTool::SetFolder(folder_.string());
+        Kestrow::CatalogStore::UseFiles({{"player.json", kPlayerCatalog}});
+        Kestrow::TheData::LoadAll("");
+        for (const char* name : {"Items/bowl", "Items/berry", "Items/stone"})
+            engine::TemplateLibrary::Register(
+                name, {{"name", name}, {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
+        engine::TemplateLibrary::Register("Equipped/axe", {{"name", "axe_visual"}, {"components", {{{"type", "EquipItem"}}}}});
+        engine::TemplateLibrary::Register("FX/Progress", {{"name", "progress"}});
+        Kestrow::PlayerData::NewGame("test");
+        engine::Object* ground = engine::Object::Create("Ground");
+        ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+        ground->transform().SetPosition({0, -0.5f, 0});
+    }
+    void TearDown() override {
+        engine::World::ResetForTests();
+        Kestrow::PlayerHooks::Reset();
+        Kestrow::PlayerCharacter::path_service = nullptr;
+        Kestrow::PlayerData::Unload();
+        Kestrow::CatalogStore::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    // A player as the island's template has it: body, capsule, every sibling, a hand point.
+    static Kestrow::PlayerCharacter* MakePlayer(int id = 0, engine::Vec3 pos = {0, 0, 0}) {
+        engine::Object* o = engine::Object::Create("Player");
+        o->transform().SetPosition(pos);
+        auto* body = o->AddComponent<engine::Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetFreezeRotation(true);
+        auto* capsule = o->AddComponent<engine::CapsuleCollider>();
+        capsule->SetRadius(0.35f);
+        capsule->SetHeight(1.8f);
+        capsule->SetCenter({0, 0.9f, 0});
+        o->AddComponent<Kestrow::PlayerCharacterAttribute>()->attributes = {
+            Kestrow::CatalogStore::FindAttribute(Kestrow::AttributeType::Hunger)};
+        o->AddComponent<Kestrow::PlayerCharacterCombat>();
+        o->AddComponent<Kestrow::PlayerCharacterCraft>();
+        o->AddComponent<Kestrow::PlayerCharacterJump>();
+        o->AddComponent<Kestrow::PlayerCharacterRide>();
+        engine::Object* hand = engine::Object::Create("HandR", &o->transform());
+        auto* attach = hand->AddComponent<Kestrow::EquipAttach>();
+        attach->slot = Kestrow::EquipSlot::Hand;
+        attach->side = Kestrow::EquipSide::Right;
+        auto* inv = o->AddComponent<Kestrow::PlayerCharacterInventory>();
+        inv->inventory_size = 4;
+        auto* pc = o->AddComponent<Kestrow::PlayerCharacter>();
+        pc->player_id = id;
+        return pc;
+    }
+    static const Kestrow::ItemData* Data(const char* id) { return Kestrow::ItemData::Get(id); }
+    static void Frame(float dt = 1.0f / 60) { engine::World::RunFrame(dt); }
+    static void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) Frame(dt);
+    }
+
+    std::filesystem::path folder_;
+};
+
+}  // namespace kestrow_test

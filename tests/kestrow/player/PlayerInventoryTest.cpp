@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Object.h"
+#include "kestrow/player/EquipItem.h"
+#include "kestrow/ui/ItemSlot.h"
+#include "kestrow/world/Item.h"
+#include "tests/kestrow/player/PlayerFixture.h"
+
+using namespace Kestrow;
+using engine::Vec3;
+using kestrow_test::PlayerTest;
+
+namespace {
+
+struct Inv : PlayerTest {
+    PlayerCharacter* p = nullptr;
+    PlayerCharacterInventory* inv = nullptr;
+    void SetUp() override {
+        PlayerTest::SetUp();
+        p = MakePlayer();
+        inv = p->Inventory();
+        Frame();
+    }
+    InventoryData* Main() { return inv->InventoryData(); }
+    InventoryData* Equip() { return inv->EquipData(); }
+    void FillMain() {
+        for (int s = 0; s < Main()->size; ++s) Main()->AddItemAt("stone", s, 10, 0, "");
+    }
+    // Equips the backpack and returns its bag.
+    InventoryData* EquipBag() {
+        Equip()->EquipItem(EquipSlot::Backpack, "backpack", 0, "bag1");
+        InventoryData* bag = inv->BagData();
+        bag->size = 5;
+        return bag;
+    }
+    Item* Drop(const char* id, int quantity, Vec3 pos = {0, 0, 0.5f}) { return Item::Create(Data(id), pos, quantity); }
+};
+
+}  // namespace
+
+TEST_F(Inv, TakeWaitsForTheLockAndSkipsAnItemThatVanished) {
+    Item* berry = Drop("berry", 2);
+    int began = 0;
+    inv->onTakeItem.Add([&](Item*) { began++; });
+    inv->TakeItem(berry);
+    EXPECT_EQ(began, 1);
+    EXPECT_TRUE(p->IsBusy());
+    EXPECT_EQ(Main()->CountItem("berry"), 0);
+    inv->TakeItem(Drop("stone", 1));  // busy: refused
+    EXPECT_EQ(began, 1);
+    Frames(30);
+    EXPECT_EQ(Main()->CountItem("berry"), 2);
+    EXPECT_FALSE(p->IsBusy());
+
+    Item* stone = Drop("stone", 1);
+    inv->TakeItem(stone);
+    stone->DestroyItem();
+    Frames(30);
+    EXPECT_EQ(Main()->CountItem("stone"), 0);
+
+    inv->AutoTakeItem(Drop("stone", 3));  // no lock, no event
+    EXPECT_EQ(Main()->CountItem("stone"), 3);
+    EXPECT_EQ(began, 2);
+}
+
+TEST_F(Inv, AFullMainInventorySendsItemsToTheBagButNeverABag) {
+    InventoryData* bag = EquipBag();
+    FillMain();
+    inv->AutoTakeItem(Drop("berry", 1));
+    EXPECT_EQ(bag->CountItem("berry"), 1);
+    Item* pack = Drop("backpack", 1);
+    inv->AutoTakeItem(pack);
+    EXPECT_EQ(bag->CountItem("backpack"), 0);
+    EXPECT_FALSE(pack->IsDestroyed());
+    EXPECT_TRUE(inv->CanTakeItem(Data("berry"), 1));
+    EXPECT_EQ(inv->GetValidInventory(Data("berry"), 1), bag);
+
+    // Gained things that fit nowhere land on the ground at the character's feet.
+    int before = Item::CountInRange(p->GetPosition(), 1);
+    inv->GainItem(Data("backpack"), 1);
+    EXPECT_EQ(Item::CountInRange(p->GetPosition(), 1), before + 1);
+    EXPECT_EQ(Main()->CountItem("backpack"), 0);
+}
+
+TEST_F(Inv, GainingAWeaponIntoTheEquipmentReplacesTheOneInItsSlot) {
+    Equip()->EquipItem(EquipSlot::Hand, "axe", 20, "a1");
+    inv->GainItem(Equip(), Data("sword"), 1);
+    EXPECT_EQ(inv->GetEquippedItemData(static_cast<int>(EquipSlot::Hand)), Data("sword"));
+    EXPECT_EQ(inv->CountItem(Data("axe")), 0);
+}
+
+TEST_F(Inv, EatingTheLastBerryReturnsItsBowlIntoTheFreedSlot) {
+    Main()->AddItemAt("berry", 0, 1, 5, "b");
+    float hunger = p->Attributes()->GetAttributeValue(AttributeType::Hunger);
+    inv->EatItem(0);
+    EXPECT_EQ(Main()->CountItem("berry"), 0);
+    ASSERT_TRUE(Main()->HasItemIn(0));
+    EXPECT_EQ(Main()->GetInventoryItem(0)->item_id, "bowl");
+    EXPECT_FLOAT_EQ(p->Attributes()->GetAttributeValue(AttributeType::Hunger), hunger + 5);
+    inv->EatItem(0);  // a bowl is not food
+    EXPECT_TRUE(Main()->HasItemIn(0));
+
+    Main()->RemoveItemAt(0, 1);
+    FillMain();
+    Main()->RemoveItemAt(1, 10);
+    Main()->AddItemAt("berry", 1, 2, 5, "b2");
+    inv->EatItem(1);  // the stack stays, so no slot is free for the bowl
+    EXPECT_EQ(Main()->CountItem("berry"), 1);
+    EXPECT_EQ(Main()->CountItem("bowl"), 0);
+}
+
+TEST_F(Inv, UsingItemsTakesFromMainThenEquipmentThenBag) {
+    InventoryData* bag = EquipBag();
+    Main()->AddItem("stone", 1, 0, "");
+    bag->AddItem("stone", 2, 0, "");
+    EXPECT_EQ(inv->CountItem(Data("stone")), 3);
+    inv->UseItem(Data("stone"), 3);
+    EXPECT_EQ(inv->CountItem(Data("stone")), 0);
+
+    const GroupData* food = CatalogStore::FindGroup("food");
+    Main()->AddItem("berry", 2, 5, "");
+    inv->UseItemInGroup(food, 2);
+    EXPECT_EQ(inv->CountItemInGroup(food), 0);
+    EXPECT_EQ(Main()->CountItem("bowl"), 2);  // containers come back
+    inv->UseItemInGroup(nullptr, 1);
+}
+
+TEST_F(Inv, EquippingAndUnequippingFollowTheSlotRules) {
+    const int hand = static_cast<int>(EquipSlot::Hand);
+    Main()->AddItemAt("axe", 0, 1, 20, "a1");
+    Main()->AddItemAt("sword", 1, 2, 0, "");
+    inv->EquipItem(0);
+    EXPECT_EQ(inv->GetEquippedItem(hand)->uid, "a1");
+    EXPECT_FALSE(Main()->HasItemIn(0));
+    inv->EquipItemTo(1, hand);  // a stack of 2 cannot swap with the axe
+    EXPECT_EQ(inv->GetEquippedItemData(hand), Data("axe"));
+    EXPECT_EQ(Main()->GetInventoryItem(1)->quantity, 2);
+    Main()->RemoveItemAt(1, 1);
+    inv->EquipItemTo(1, hand);  // a single sword swaps, the axe takes its slot
+    EXPECT_EQ(inv->GetEquippedItemData(hand), Data("sword"));
+    EXPECT_EQ(Main()->GetInventoryItem(1)->item_id, "axe");
+    EXPECT_EQ(Main()->GetInventoryItem(1)->uid, "a1");
+
+    FillMain();
+    inv->UnequipItem(hand);  // full, no bag: stays equipped
+    EXPECT_TRUE(inv->HasEquippedItem(hand));
+    InventoryData* bag = EquipBag();
+    inv->UnequipItem(hand);
+    EXPECT_FALSE(inv->HasEquippedItem(hand));
+    EXPECT_EQ(bag->CountItem("sword"), 1);
+}
+
+TEST_F(Inv, UnequippingIntoBagSlotsKeepsBagsOutOfBags) {
+    const int backpack = static_cast<int>(EquipSlot::Backpack), hand = static_cast<int>(EquipSlot::Hand);
+    InventoryData* bag = EquipBag();
+    inv->UnequipItemTo(bag, backpack, 0);
+    EXPECT_TRUE(inv->HasEquippedItem(backpack));
+    EXPECT_FALSE(bag->HasItemIn(0));
+    Equip()->EquipItem(EquipSlot::Hand, "axe", 20, "a1");
+    inv->UnequipItemTo(bag, hand, 3);
+    EXPECT_EQ(bag->GetInventoryItem(3)->item_id, "axe");
+    inv->EquipItem(bag, 3);  // and back from the bag slot
+    EXPECT_EQ(inv->GetEquippedItemData(hand), Data("axe"));
+    EXPECT_FALSE(bag->HasItemIn(3));
+    inv->UnequipItemTo(Equip(), hand, 0);  // never into the equipment itself
+    EXPECT_TRUE(inv->HasEquippedItem(hand));
+}
+
+TEST_F(Inv, DraggingBetweenSlotsSwapsCombinesOrRefuses) {
+    InventoryData* m = Main();
+    m->AddItemAt("axe", 0, 1, 20, "");
+    m->AddItemAt("berry", 1, 1, 5, "");
+    inv->MoveItem(m, 0, m, 1, true);  // two single items swap
+    EXPECT_EQ(m->GetInventoryItem(0)->item_id, "berry");
+    EXPECT_EQ(m->GetInventoryItem(1)->item_id, "axe");
+    m->AddItemAt("stone", 2, 2, 0, "");
+    inv->MoveItem(m, 1, m, 2, true);  // onto a stack of 2: nothing
+    EXPECT_EQ(m->GetInventoryItem(2)->item_id, "stone");
+    m->RemoveItemAt(2, 2);
+    m->AddItemAt("stone", 2, 6, 0, "");
+    m->AddItemAt("stone", 3, 6, 0, "");
+    inv->MoveItem(m, 2, m, 3, false);  // 6 + 6 > 10: nothing
+    EXPECT_EQ(m->GetInventoryItem(2)->quantity, 6);
+    EXPECT_EQ(m->GetInventoryItem(3)->quantity, 6);
+    m->RemoveItemAt(2, 2);
+    inv->MoveItem(m, 2, m, 3, false);
+    EXPECT_FALSE(m->HasItemIn(2));
+    EXPECT_EQ(m->GetInventoryItem(3)->quantity, 10);
+    // Onto the equipment equips, from it unequips into the slot.
+    inv->MoveItem(m, 1, Equip(), 0, false);
+    EXPECT_TRUE(inv->HasEquippedItem(static_cast<int>(EquipSlot::Hand)));
+    inv->MoveItem(Equip(), static_cast<int>(EquipSlot::Hand), m, 2, false);
+    EXPECT_EQ(m->GetInventoryItem(2)->item_id, "axe");
+}
+
+TEST_F(Inv, DropLeavesAWorldItemWithTheSameStack) {
+    Main()->AddItemAt("stone", 0, 4, 0, "st1");
+    Item* seen = nullptr;
+    inv->onDropItem.Add([&](Item* i) { seen = i; });
+    inv->DropItem(0);
+    EXPECT_FALSE(Main()->HasItemIn(0));
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->quantity, 4);
+    EXPECT_EQ(seen->GetUID(), "st1");
+    inv->DropItem(0);  // empty slot
+    inv->DropItem(nullptr, 0);
+}
+
+TEST_F(Inv, EquippedItemsShowOneVisualPerItemAndLoseItWhenRemoved) {
+    const int hand = static_cast<int>(EquipSlot::Hand);
+    Equip()->EquipItem(EquipSlot::Hand, "axe", 20, "a1");
+    Equip()->EquipItem(EquipSlot::Slot8, "axe", 20, "a2");
+    Frame();
+    EXPECT_EQ(inv->EquippedVisualCount(), 1u);
+    EquipItem* visual = inv->GetEquippedItemMesh(EquipSlot::Hand);
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(visual, inv->GetEquippedWeaponMesh());
+    EXPECT_EQ(visual->data, Data("axe"));
+    EXPECT_EQ(visual->target.get(), inv->GetEquipAttachment(EquipSlot::Hand, EquipSide::Right));
+    Frame();
+    EXPECT_NEAR(glm::distance(visual->transform().position(), visual->target->transform().position()), 0, 1e-4);
+    engine::Ref<EquipItem> ref = visual;
+    inv->RemoveEquipItem(hand);
+    Equip()->UnequipItem(EquipSlot::Slot8);
+    Frame();
+    Frame();
+    EXPECT_EQ(inv->EquippedVisualCount(), 0u);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST_F(Inv, StartingItemsOnlyForANewGame) {
+    engine::World::ResetForTests();
+    PlayerData::NewGame("fresh");
+    PlayerCharacter* q = MakePlayer();
+    q->Inventory()->starting_items = {Data("stone"), Data("stone")};
+    Frame();
+    EXPECT_EQ(q->InventoryData()->CountItem("stone"), 2);
+    EXPECT_EQ(q->InventoryData()->size, 4);
+    // The same save again: the inventory exists, so nothing is added.
+    engine::Object::Destroy(q->gameObject());
+    Frame();
+    PlayerCharacter* again = MakePlayer();
+    again->Inventory()->starting_items = {Data("stone")};
+    Frame();
+    EXPECT_EQ(again->InventoryData()->CountItem("stone"), 2);
+}
