@@ -2,7 +2,9 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/UiAlphaGroup.h"
+#include "engine/ui/UiText.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/ui/BlackPanel.h"
 #include "kestrow/ui/ProgressBar.h"
@@ -99,4 +101,15 @@ TEST_F(PanelTest, BlackPanelClearsItsCaptionWhenHidden) {
     EXPECT_TRUE(black->IsFullyVisible());
     black->Hide(true);
     EXPECT_FALSE(black->IsVisible());
+}
+
+TEST_F(PanelTest, TheShippedInterfaceRootBuildsWithItsBlackCover) {
+    engine::TemplateLibrary::SetRoot(KESTROW_SOURCE_DIR "/content/templates");
+    engine::Object* root = engine::TemplateLoader::Instantiate("UI/CanvasMobile", engine::Vec3(0), engine::math::kIdentity);
+    ASSERT_NE(root, nullptr) << engine::Log::Lines().back();
+    ASSERT_NE(TheUI::Get(), nullptr);
+    EXPECT_TRUE(TheUI::Get()->gameplay_ui);
+    ASSERT_NE(BlackPanel::Get(), nullptr);
+    EXPECT_TRUE(BlackPanel::Get()->text);
+    EXPECT_TRUE(engine::TemplateLoader::Instantiate("Game/AudioManager", engine::Vec3(0), engine::math::kIdentity));
 }
