@@ -491,6 +491,8 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
                 ctx.Problem(file, where, "kind", "missing kind");
                 continue;
             }
+            // Action assets are read by the layer that defines the action classes.
+            if (k->get<std::string>() == "action") continue;
             auto kind = std::find_if(Kinds().begin(), Kinds().end(),
                                      [&](const Kind& kd) { return k->get<std::string>() == kd.name; });
             if (kind == Kinds().end()) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/data/TheData.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/ui/ItemSlot.h"
@@ -200,4 +201,20 @@ TEST_F(SelectableTest, ActionRecordsAreReadByTypeWithClearErrors) {
     EXPECT_EQ(ActionLibrary::Get("Worse"), nullptr);
     ASSERT_EQ(ActionLibrary::Problems().size(), 2u);
     EXPECT_NE(ActionLibrary::Problems()[0].ToString().find("unknown action type 'NoSuchAction'"), std::string::npos);
+}
+
+TEST_F(SelectableTest, TheShippedItemsListActionsThatResolve) {
+    CatalogStore::Reset();
+    CatalogStore::SetContentRoot(KESTROW_SOURCE_DIR "/content");
+    ActionLibrary::Load();
+    EXPECT_TRUE(ActionLibrary::Problems().empty());
+    TheData::LoadAll("");
+    ActionLibrary::LinkGroups();
+    EXPECT_TRUE(CatalogStore::Problems().empty());
+    const ItemData* wood = ItemData::Get("wood");
+    ASSERT_NE(wood, nullptr);
+    for (const AssetRef& a : wood->actions) EXPECT_NE(a.As<SAction>(), nullptr) << a.name;
+    const auto* fuel = dynamic_cast<const MAction*>(ActionLibrary::Get("AddFuel"));
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_EQ(fuel->merge_target, CatalogStore::FindGroup("fire"));
 }
