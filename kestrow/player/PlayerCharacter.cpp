@@ -28,6 +28,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/TheUI.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -556,7 +557,9 @@ void PlayerCharacter::SetDead(bool dead) {
 // ---- queries ----
 
 bool PlayerCharacter::IsControlsEnabled() const {
-    return move_enabled && controls_enabled && !IsDead() && !PlayerHooks::IsFullPanelOpened();
+    TheUI* ui = TheUI::Get();
+    return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened()) &&
+           !PlayerHooks::IsFullPanelOpened();
 }
 
 bool PlayerCharacter::IsMovementEnabled() const {
