@@ -23,6 +23,11 @@ Library& L() {
 }
 constexpr int kMaxDepth = 32;
 
+TemplateLoader::UidHandler& UidHook() {
+    static TemplateLoader::UidHandler h;
+    return h;
+}
+
 bool SafeName(const std::string& name) {
     // Template names come from content files: keep them inside the templates folder.
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
@@ -93,6 +98,9 @@ std::vector<std::string> TemplateLibrary::List() {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+void TemplateLoader::SetUidHandler(UidHandler handler) { UidHook() = std::move(handler); }
+const TemplateLoader::UidHandler& TemplateLoader::GetUidHandler() { return UidHook(); }
 
 void TemplateLoader::ApplyFields(Component& c, const Json& fields, LoadContext& ctx, bool skip_type) {
     const TypeInfo* t = c.Type();
@@ -271,6 +279,10 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
             }
             ApplyFields(*comp, fields, ctx, false);
         }
+    });
+    read("uid", [&](const Json& j) {
+        if (!j.is_string()) throw FieldError("expected a string");
+        if (UidHook()) UidHook()(*o, j, ctx);
     });
     read("children", [&](const Json& list) {
         if (!list.is_array()) throw FieldError("expected a list of objects");

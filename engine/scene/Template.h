@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
     static std::vector<Object*> BuildAll(const Json& nodes, LoadContext& ctx, bool awake = true);
     // Checks a template or scene file without keeping anything; returns its problems.
     static std::vector<std::string> Check(const Json& nodes_or_node, const std::string& file);
+
+    // A node's "uid" is the game's business: the handler gets the object before it wakes.
+    using UidHandler = std::function<void(Object& obj, const Json& uid, LoadContext& ctx)>;
+    static void SetUidHandler(UidHandler handler);
+    static const UidHandler& GetUidHandler();
 
     // Awakens a built tree (for BuildAll with awake = false).
     static void Awake(const std::vector<Object*>& roots);

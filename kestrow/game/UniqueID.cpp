@@ -7,6 +7,7 @@
 #include "engine/core/Trackable.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Template.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/UidGen.h"
 
@@ -15,6 +16,17 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(UniqueID);
 
 namespace {
+
+// Scene files give authored objects their uid as the node's "uid"; it lands on the object's
+// UniqueID (added when the template has none) before anything wakes.
+const bool kSceneUids = [] {
+    engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext&) {
+        UniqueID* id = o.GetComponent<UniqueID>();
+        if (!id) id = o.AddComponent<UniqueID>();
+        id->unique_id = uid.get<std::string>();
+    });
+    return true;
+}();
 
 std::unordered_map<std::string, engine::Ref<UniqueID>>& Registry() {
     static std::unordered_map<std::string, engine::Ref<UniqueID>> registry;

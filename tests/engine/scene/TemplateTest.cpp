@@ -161,3 +161,23 @@ TEST_F(TemplateFixture, BrokenSceneDoesNotReplaceTheRunningOne) {
     EXPECT_NE(Object::Find("Persistent"), nullptr);
     SceneManager::sceneLoaded.Remove(id);
 }
+
+TEST_F(TemplateFixture, ANodesUidGoesToTheGameBeforeTheObjectWakes) {
+    Write("templates/thing.json", R"({"name": "Thing", "components": [{"type": "Mover"}]})");
+    TemplateLibrary::SetRoot((dir / "templates").string());
+    std::vector<std::string> seen;
+    auto game_handler = TemplateLoader::GetUidHandler();
+    TemplateLoader::SetUidHandler([&](Object& o, const Json& uid, LoadContext&) {
+        EXPECT_FLOAT_EQ(o.GetComponent<Mover>()->speed_at_awake, -1.0f);  // not awake yet
+        seen.push_back(o.name + "=" + uid.get<std::string>());
+    });
+    LoadContext ctx;
+    ctx.file = "scene.json";
+    auto roots = TemplateLoader::BuildAll(Json::parse(R"([{"template": "thing", "uid": "abcDEF123456"},
+                                                          {"name": "Bad", "uid": 7}])"), ctx);
+    EXPECT_TRUE(roots.empty());
+    ASSERT_EQ(ctx.errors.size(), 1u);
+    EXPECT_NE(ctx.errors[0].find("Bad: uid: expected a string"), std::string::npos);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Thing=abcDEF123456"}));
+    TemplateLoader::SetUidHandler(game_handler);
+}
