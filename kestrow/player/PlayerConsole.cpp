@@ -81,8 +81,23 @@ Json Drop(const Json& args) {
     return Json::object();
 }
 
+// {"op": "equip", "slot": n}: the first player equips the item of that main-inventory slot;
+// {"op": "unequip", "slot": equip slot value} puts it back.
+Json Equip(const Json& args, bool on) {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterInventory* inv = p ? p->Inventory() : nullptr;
+    if (!inv) throw engine::ConsoleError("no player");
+    if (!args.contains("slot") || !args["slot"].is_number_integer()) throw engine::ConsoleError("slot must be an integer");
+    int slot = args["slot"].get<int>();
+    if (on) inv->EquipItem(slot);
+    else inv->UnequipItem(slot);
+    return Json::object();
+}
+
 const bool kRegistered = [] {
     engine::Console::Register("drop", Drop);
+    engine::Console::Register("equip", [](const Json& a) { return Equip(a, true); });
+    engine::Console::Register("unequip", [](const Json& a) { return Equip(a, false); });
     engine::Console::AddStateProvider("player", PlayerState);
     engine::Console::AddStateProvider("inventories", InventoryState);
     return true;
