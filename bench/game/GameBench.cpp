@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -155,13 +156,15 @@ void Countdowns() {
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "countdowns" or "nearest" runs one part only.
+    std::string only = argc > 1 ? argv[1] : "";
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     engine::Random::InitState(42);
     GameSetup::Install();
     CatalogStore::UseFiles({{"bench.json", kCatalog}});
     TheData::LoadAll("");
-    NearestQueries();
-    Countdowns();
+    if (only.empty() || only == "nearest") NearestQueries();
+    if (only.empty() || only == "countdowns") Countdowns();
     return 0;
 }

@@ -42,14 +42,27 @@ std::vector<std::string> KeysOf(const Map& map) {
     return keys;
 }
 
-// Catalog lookups by id for a run of records that mostly repeat the same few ids.
+// Catalog lookups by id over many records that share a few ids: the last ids seen are
+// compared before the registry is asked.
 template <class T>
-const T* CachedGet(const std::string& id, const std::string*& last_id, const T*& last) {
-    if (last_id && *last_id == id) return last;
-    last = T::Get(id);
-    last_id = &id;
-    return last;
-}
+class RecentLookup {
+public:
+    const T* Get(const std::string& id) {
+        for (int i = 0; i < used_; ++i)
+            if (ids_[i].size() == id.size() && ids_[i] == id) return found_[i];
+        const T* rec = T::Get(id);
+        int slot = used_ < kSize ? used_++ : next_++ % kSize;
+        ids_[slot] = id;
+        found_[slot] = rec;
+        return rec;
+    }
+
+private:
+    static constexpr int kSize = 16;
+    std::string ids_[kSize];
+    const T* found_[kSize] = {};
+    int used_ = 0, next_ = 0;
+};
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(TheGame);
@@ -233,11 +246,10 @@ void TheGame::UpdateDurability(PlayerData& data, float h) {
     // 1. Items on the ground, in every scene; only those lying here can spoil now.
     std::vector<std::string> spoiled;
     {
-        const std::string* last_id = nullptr;
-        const ItemData* last = nullptr;
+        RecentLookup<ItemData> items;
         for (auto& [uid, rec] : data.dropped_items) {
             if (!rec) continue;
-            const ItemData* item = CachedGet<ItemData>(rec->item_id, last_id, last);
+            const ItemData* item = items.Get(rec->item_id);
             if (!item) continue;
             if (item->durability_type == DurabilityType::Spoilage) rec->durability -= h;
             if (item->HasDurability() && rec->durability <= 0 && rec->scene == scene) spoiled.push_back(uid);
@@ -253,11 +265,10 @@ void TheGame::UpdateDurability(PlayerData& data, float h) {
     // 3. Constructions.
     std::vector<std::string> broken;
     {
-        const std::string* last_id = nullptr;
-        const ConstructionData* last = nullptr;
+        RecentLookup<ConstructionData> constructions;
         for (auto& [uid, rec] : data.built_constructions) {
             if (!rec) continue;
-            const ConstructionData* c = CachedGet<ConstructionData>(rec->construction_id, last_id, last);
+            const ConstructionData* c = constructions.Get(rec->construction_id);
             if (!c) continue;
             if (c->durability_type == DurabilityType::UsageTime || c->durability_type == DurabilityType::Spoilage)
                 rec->durability -= h;

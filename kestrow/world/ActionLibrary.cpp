@@ -178,6 +178,9 @@ void ActionLibrary::LinkGroups() {
         auto id = l.merge_target_ids.find(action);
         if (id == l.merge_target_ids.end()) continue;
         merge->merge_target = CatalogStore::FindGroup(id->second);
+        // Only once a catalog is loaded can a missing group be told from one not read yet.
+        if (!merge->merge_target && CatalogStore::GetGameData())
+            engine::Log::Error("action '" + name + "': field 'merge_target': no group with id '" + id->second + "'");
     }
 }
 

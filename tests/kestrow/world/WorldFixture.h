@@ -17,6 +17,7 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
+#include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/world/ActionLibrary.h"
@@ -56,6 +57,17 @@ protected:
                 name, {{"name", name}, {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
         engine::TemplateLibrary::Register("Build/hut", {{"name", "hut"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
         Kestrow::PlayerData::NewGame("test");
+        // Other suites point the inventory model elsewhere; these tests use the saved game's.
+        Kestrow::InventoryData::Store store;
+        store.get = [](Kestrow::InventoryType type, const std::string& uid) -> Kestrow::InventoryData* {
+            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
+            return d ? d->GetInventory(type, uid) : nullptr;
+        };
+        store.exists = [](const std::string& uid) {
+            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
+            return d && d->HasInventory(uid);
+        };
+        Kestrow::InventoryData::SetStore(std::move(store));
     }
     void TearDown() override {
         engine::World::ResetForTests();
