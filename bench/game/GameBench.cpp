@@ -56,7 +56,8 @@ void NearestQueries() {
     constexpr int kObjects = 100000, kQueries = 5000;  // 10,000 queries over both range sets
     for (int i = 0; i < kObjects; ++i) {
         engine::Object* o = engine::Object::Create("s");
-        o->transform().SetPosition(Vec3(engine::Random::Range(-500.0f, 500.0f), 0, engine::Random::Range(-500.0f, 500.0f)));
+        o->transform().SetPosition(
+            Vec3(engine::Random::Range(-500.0f, 500.0f), 0, engine::Random::Range(-500.0f, 500.0f)));
         o->is_static = i % 2 == 0;
         auto* s = o->AddComponent<Selectable>();
         s->type = i % 10 == 0 ? SelectableType::InteractSurface : SelectableType::Interact;
@@ -78,8 +79,10 @@ void NearestQueries() {
             mismatches += g != Selectable::ScanNearestGroup(groups, q.pos, q.range);
             found += (a != nullptr) + (g != nullptr);
         }
-    std::printf("nearest queries: %d selectables, %d queries x 2 range sets x 2 kinds, %d answers found, %d mismatches\n",
-                kObjects, kQueries, found, mismatches);
+    std::printf(
+        "nearest queries: %d selectables, %d queries x 2 range sets x 2 kinds, %d answers found, %d "
+        "mismatches\n",
+        kObjects, kQueries, found, mismatches);
 
     volatile uintptr_t sink = 0;
     // The scan is timed on the first 500 queries of each set, the grid on all of them.
@@ -105,15 +108,16 @@ void NearestQueries() {
                  {"GetNearestGroup, range 999", &far_q, true}};
     for (const Case& c : cases) {
         double grid = run(*c.qs, true, c.group) / kQueries, scan = run(*c.qs, false, c.group) / 500;
-        std::printf("  %-36s grid %8.3f us/query   scan %9.3f us/query   scan/grid %7.1fx\n", c.name, grid * 1e6,
-                    scan * 1e6, scan / grid);
+        std::printf("  %-36s grid %8.3f us/query   scan %9.3f us/query   scan/grid %7.1fx\n", c.name,
+                    grid * 1e6, scan * 1e6, scan / grid);
     }
     // One object moving per frame makes the next query re-check the movable half.
     engine::Object* mover = Selectable::GetAll()[1]->gameObject();
     double moved = Seconds([&] {
         for (int f = 0; f < 100; ++f) {
             mover->transform().SetPosition(Vec3(static_cast<float>(f), 0, 0));
-            sink = sink + reinterpret_cast<uintptr_t>(Selectable::GetNearestAutoInteract(near_q[f].pos, near_q[f].range));
+            sink = sink + reinterpret_cast<uintptr_t>(
+                              Selectable::GetNearestAutoInteract(near_q[f].pos, near_q[f].range));
         }
     });
     std::printf("  first query after something moved: %.3f ms (re-bins only movable entries that moved)\n",
@@ -126,11 +130,12 @@ void Countdowns() {
     const char* ids[] = {"berry", "meat", "stone", "wood", "axe"};
     const char* scenes[] = {"LargeMap", "Cave", "Isle"};
     for (int i = 0; i < 100000; ++i)
-        data->AddDroppedItem(ids[i % 5], scenes[i % 3], Vec3(static_cast<float>(i % 1000), 0, static_cast<float>(i / 1000)),
-                             1 + i % 7, 100000);
+        data->AddDroppedItem(ids[i % 5], scenes[i % 3],
+                             Vec3(static_cast<float>(i % 1000), 0, static_cast<float>(i / 1000)), 1 + i % 7,
+                             100000);
     for (int i = 0; i < 1000; ++i) {
-        InventoryData* inv = data->GetInventory(i % 10 == 0 ? InventoryType::Equipment : InventoryType::Storage,
-                                                "chest_" + std::to_string(i));
+        InventoryData* inv = data->GetInventory(
+            i % 10 == 0 ? InventoryType::Equipment : InventoryType::Storage, "chest_" + std::to_string(i));
         for (int s = 0; s < 20; ++s) inv->AddItemAt(ids[(i + s) % 5], s, 1 + s % 3, 100000, "");
     }
     const float h = 24.0f / 3600.0f / 60.0f;  // one frame at 60 fps
@@ -150,8 +155,8 @@ void Countdowns() {
         }
     });
     std::printf("countdowns: 100000 dropped items, 1000 inventories of 20 stacks\n");
-    std::printf("  UpdateDurability %.3f ms/frame   plain walk %.3f ms/frame   ratio %.1fx\n", countdown / kFrames * 1e3,
-                walk / kFrames * 1e3, countdown / walk);
+    std::printf("  UpdateDurability %.3f ms/frame   plain walk %.3f ms/frame   ratio %.1fx\n",
+                countdown / kFrames * 1e3, walk / kFrames * 1e3, countdown / walk);
     PlayerData::Unload();
 }
 }  // namespace

@@ -8,10 +8,10 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/data/ConstructionData.h"
-#include "kestrow/data/ItemData.h"
-#include "kestrow/data/PlantData.h"
 #include "kestrow/data/CraftData.h"
 #include "kestrow/data/GroupData.h"
+#include "kestrow/data/ItemData.h"
+#include "kestrow/data/PlantData.h"
 #include "kestrow/data/SpawnData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/SceneNav.h"
@@ -32,7 +32,8 @@ using engine::ConsoleError;
 
 engine::Vec3 ReadVec3(const Json& args, const char* key) {
     auto it = args.find(key);
-    if (it == args.end() || !it->is_array() || it->size() != 3) throw ConsoleError(std::string(key) + " must be [x, y, z]");
+    if (it == args.end() || !it->is_array() || it->size() != 3)
+        throw ConsoleError(std::string(key) + " must be [x, y, z]");
     engine::Vec3 v;
     for (int i = 0; i < 3; ++i) {
         if (!(*it)[i].is_number()) throw ConsoleError(std::string(key) + " must be [x, y, z]");
@@ -76,7 +77,8 @@ Json Find(const Json& args) {
     engine::Vec3 near = ReadVec3(args, "near");
     float range = 999;
     if (args.contains("range")) {
-        if (!args["range"].is_number() || args["range"].get<float>() < 0) throw ConsoleError("range must be a number, 0 or more");
+        if (!args["range"].is_number() || args["range"].get<float>() < 0)
+            throw ConsoleError("range must be a number, 0 or more");
         range = args["range"].get<float>();
     }
     const GroupData* group = nullptr;
@@ -165,7 +167,8 @@ void GameSetup::RegisterConsole() {
         return Json::object();
     });
     engine::Console::Register("scene", [](const Json& args) {
-        if (!args.contains("name") || !args["name"].is_string()) throw ConsoleError("name must be a scene name");
+        if (!args.contains("name") || !args["name"].is_string())
+            throw ConsoleError("name must be a scene name");
         std::string name = args["name"].get<std::string>();
         if (!SceneNav::DoSceneExist(name)) throw ConsoleError("no scene named '" + name + "'");
         TheGame::GoToScene(name, 0);

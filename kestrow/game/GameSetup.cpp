@@ -60,7 +60,8 @@ void GameSetup::Install() {
         ActionLibrary::LinkGroups();
         const AssetData* assets = data.assets ? data.assets : &AssetData::Get();
         AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
-        AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true), assets->audio_manager);
+        AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true),
+                     assets->audio_manager);
         for (auto& fn : Extras()) fn(data);
     });
 

@@ -51,7 +51,8 @@ engine::AudioSourceComponent* TheAudio::Channel(
     return src;
 }
 
-void TheAudio::PlaySFX(const std::string& channel, const engine::AudioClipPtr& sound, float vol, bool priority) {
+void TheAudio::PlaySFX(const std::string& channel, const engine::AudioClipPtr& sound, float vol,
+                       bool priority) {
     if (channel.empty() || !sound) return;
     channels_volume[channel] = vol;
     engine::AudioSourceComponent* src = Channel(channels_sfx, channel);
@@ -66,7 +67,8 @@ void TheAudio::PlaySFX(const std::string& channel, const std::string& sound, flo
     PlaySFX(channel, engine::Audio::GetClip(sound), vol, priority);
 }
 
-void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr& music, float vol, bool loop) {
+void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr& music, float vol,
+                         bool loop) {
     if (channel.empty() || !music) return;
     channels_volume[channel] = vol;
     engine::AudioSourceComponent* src = Channel(channels_music, channel);

@@ -30,23 +30,28 @@ public:
 
     static TheAudio* Get();
 
-    void PlaySFX(const std::string& channel, const engine::AudioClipPtr& sound, float vol = 0.8f, bool priority = true);
-    void PlaySFX(const std::string& channel, const std::string& sound, float vol = 0.8f, bool priority = true);
-    void PlayMusic(const std::string& channel, const engine::AudioClipPtr& music, float vol = 0.4f, bool loop = true);
+    void PlaySFX(const std::string& channel, const engine::AudioClipPtr& sound, float vol = 0.8f,
+                 bool priority = true);
+    void PlaySFX(const std::string& channel, const std::string& sound, float vol = 0.8f,
+                 bool priority = true);
+    void PlayMusic(const std::string& channel, const engine::AudioClipPtr& music, float vol = 0.4f,
+                   bool loop = true);
     void PlayMusic(const std::string& channel, const std::string& music, float vol = 0.4f, bool loop = true);
     void StopMusic(const std::string& channel);
     bool IsMusicPlaying(const std::string& channel) const;
     void RefreshVolume();
     bool DoesChannelExist(const std::string& channel) const { return channels_sfx.count(channel) != 0; }
-    bool DoesMusicChannelExist(const std::string& channel) const { return channels_music.count(channel) != 0; }
+    bool DoesMusicChannelExist(const std::string& channel) const {
+        return channels_music.count(channel) != 0;
+    }
 
     static void SFX(const std::string& channel, const std::string& audio, float volume = 1);
     static void Music(const std::string& channel, const std::string& audio, float volume = 1);
     static void Stop(const std::string& channel);
 
 private:
-    engine::AudioSourceComponent* Channel(std::map<std::string, engine::Ref<engine::AudioSourceComponent>>& map,
-                                          const std::string& channel);
+    engine::AudioSourceComponent* Channel(
+        std::map<std::string, engine::Ref<engine::AudioSourceComponent>>& map, const std::string& channel);
 };
 
 }  // namespace Kestrow

@@ -270,7 +270,8 @@ void TheGame::UpdateDurability(PlayerData& data, float h) {
             if (!rec) continue;
             const ConstructionData* c = constructions.Get(rec->construction_id);
             if (!c) continue;
-            if (c->durability_type == DurabilityType::UsageTime || c->durability_type == DurabilityType::Spoilage)
+            if (c->durability_type == DurabilityType::UsageTime ||
+                c->durability_type == DurabilityType::Spoilage)
                 rec->durability -= h;
             if (c->HasDurability() && rec->durability <= 0 && rec->scene == scene) broken.push_back(uid);
         }

@@ -32,7 +32,8 @@ void ProgressBar::Step(float dt) {
     } else {
         timer += dt;
         float p = std::clamp(timer * 0.5f, 0.0f, 1.0f);
-        current_value_float = (1 - p) * static_cast<float>(start_value) + p * static_cast<float>(target_value);
+        current_value_float =
+            (1 - p) * static_cast<float>(start_value) + p * static_cast<float>(target_value);
         current_value = static_cast<int>(std::nearbyint(current_value_float));
     }
     if (engine::UiImage* fill = bar_fill.get()) fill->SetFillAmount(FillAmount());

@@ -101,14 +101,18 @@ engine::Vec2 TheUI::WorldToScreenPos(engine::Vec3 world) const {
     return {s.x, s.y};
 }
 
-engine::Vec2 TheUI::WorldToCanvasPos(engine::Vec3 world) const { return ScreenPointToCanvasPos(WorldToScreenPos(world)); }
+engine::Vec2 TheUI::WorldToCanvasPos(engine::Vec3 world) const {
+    return ScreenPointToCanvasPos(WorldToScreenPos(world));
+}
 
 engine::Vec2 TheUI::GetCanvasSize() const {
     const engine::UiCanvas* c = canvas.get();
     return c ? c->CanvasSize() : engine::Vec2(0);
 }
 
-std::vector<engine::UiHit> TheUI::RaycastAllUI(engine::Vec2 pos) const { return engine::UiSystem::Get().RaycastAll(pos); }
+std::vector<engine::UiHit> TheUI::RaycastAllUI(engine::Vec2 pos) const {
+    return engine::UiSystem::Get().RaycastAll(pos);
+}
 
 engine::Object* TheUI::RaycastUI(engine::Vec2 pos) const {
     engine::Object* best = nullptr;

@@ -40,7 +40,8 @@ Library& L() {
     return lib;
 }
 
-void Problem(const std::string& file, const std::string& record, const std::string& field, const std::string& msg) {
+void Problem(const std::string& file, const std::string& record, const std::string& field,
+             const std::string& msg) {
     ContentProblem p{file, record, field, msg};
     engine::Log::Error(p.ToString());
     L().problems.push_back(std::move(p));
@@ -180,7 +181,8 @@ void ActionLibrary::LinkGroups() {
         merge->merge_target = CatalogStore::FindGroup(id->second);
         // Only once a catalog is loaded can a missing group be told from one not read yet.
         if (!merge->merge_target && CatalogStore::GetGameData())
-            engine::Log::Error("action '" + name + "': field 'merge_target': no group with id '" + id->second + "'");
+            engine::Log::Error("action '" + name + "': field 'merge_target': no group with id '" +
+                               id->second + "'");
     }
 }
 

@@ -57,7 +57,8 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const CharacterData* data = CharacterData::Get(rec->character_id);
     if (!data || !data->character_template.IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::Instantiate(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
+    engine::Object* o =
+        WorldSpawn::Instantiate(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
     Character* c = o ? o->GetComponent<Character>() : nullptr;
     if (!c) {
         if (o) engine::Object::Destroy(o);

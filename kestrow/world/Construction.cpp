@@ -32,7 +32,8 @@ void Construction::Awake() {
 void Construction::Start() {
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
-    if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid)) engine::Object::Destroy(gameObject());
+    if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid))
+        engine::Object::Destroy(gameObject());
 }
 
 void Construction::OnDestroy() {
@@ -43,7 +44,8 @@ void Construction::OnDestroy() {
 Construction* Construction::Create(const ConstructionData* data, engine::Vec3 pos, engine::Quat rot) {
     PlayerData* pdata = PlayerData::Get();
     if (!data || !pdata || !data->construction_template.IsSet()) return nullptr;
-    BuiltConstructionData* rec = pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), pos, rot, data->durability);
+    BuiltConstructionData* rec =
+        pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), pos, rot, data->durability);
     std::string uid = rec->uid;
     engine::Object* o = WorldSpawn::Instantiate(data->construction_template.name, pos, rot, nullptr, uid);
     Construction* c = o ? o->GetComponent<Construction>() : nullptr;
@@ -63,7 +65,8 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const ConstructionData* data = ConstructionData::Get(rec->construction_id);
     if (!data || !data->construction_template.IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::Instantiate(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
+    engine::Object* o =
+        WorldSpawn::Instantiate(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
     Construction* c = o ? o->GetComponent<Construction>() : nullptr;
     if (!c) {
         if (o) engine::Object::Destroy(o);

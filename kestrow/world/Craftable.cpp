@@ -57,7 +57,9 @@ Craftable* Craftable::Create(const CraftData* data, engine::Vec3 pos) {
 void Craftable::ConnectCatalog() {
     CraftData::SceneHooks& h = CraftData::Scene();
     h.count = [](const CraftData* d) { return static_cast<int>(GetAllOf(d).size()); };
-    h.count_in_range = [](const CraftData* d, engine::Vec3 pos, float range) { return CountInRange(d, pos, range); };
+    h.count_in_range = [](const CraftData* d, engine::Vec3 pos, float range) {
+        return CountInRange(d, pos, range);
+    };
     h.get_all = [](const CraftData* d) { return GetAllOf(d); };
     h.create = [](const CraftData* d, engine::Vec3 pos) { return Create(d, pos); };
 }

@@ -115,13 +115,16 @@ Item* Item::Create(const ItemData* data, engine::Vec3 pos, int quantity) {
     return Create(data, pos, quantity, data->durability, "");
 }
 
-Item* Item::Create(const ItemData* data, engine::Vec3 pos, int quantity, float durability, const std::string& uid) {
+Item* Item::Create(const ItemData* data, engine::Vec3 pos, int quantity, float durability,
+                   const std::string& uid) {
     PlayerData* pdata = PlayerData::Get();
-    if (!data || !pdata || !data->item_template.IsSet() || !engine::TemplateLibrary::Exists(data->item_template.name))
+    if (!data || !pdata || !data->item_template.IsSet() ||
+        !engine::TemplateLibrary::Exists(data->item_template.name))
         return nullptr;
-    DroppedItemData* rec = uid.empty()
-                               ? pdata->AddDroppedItem(data->id, WorldSpawn::ActiveScene(), pos, quantity, durability)
-                               : pdata->AddDroppedItem(data->id, WorldSpawn::ActiveScene(), pos, quantity, durability, uid);
+    DroppedItemData* rec =
+        uid.empty()
+            ? pdata->AddDroppedItem(data->id, WorldSpawn::ActiveScene(), pos, quantity, durability)
+            : pdata->AddDroppedItem(data->id, WorldSpawn::ActiveScene(), pos, quantity, durability, uid);
     std::string rec_uid = rec->uid;
     engine::Object* o = WorldSpawn::InstantiateOwnRotation(data->item_template.name, pos, nullptr, rec_uid);
     Item* item = o ? o->GetComponent<Item>() : nullptr;
@@ -142,7 +145,8 @@ Item* Item::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const ItemData* data = ItemData::Get(rec->item_id);
     if (!data || !data->item_template.IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::InstantiateOwnRotation(data->item_template.name, rec->pos, parent, rec->uid);
+    engine::Object* o =
+        WorldSpawn::InstantiateOwnRotation(data->item_template.name, rec->pos, parent, rec->uid);
     Item* item = o ? o->GetComponent<Item>() : nullptr;
     if (!item) {
         if (o) engine::Object::Destroy(o);
@@ -158,8 +162,10 @@ void Item::TakeItem() {
     if (destroyed_) return;
     onTake();
     DestroyItem();
-    if (TheAudio* audio = TheAudio::Get(); audio && !take_audio.empty()) audio->PlaySFX("item", take_audio, 0.8f);
-    if (take_fx) engine::TemplateLoader::Instantiate(take_fx.name, transform().position(), engine::math::kIdentity);
+    if (TheAudio* audio = TheAudio::Get(); audio && !take_audio.empty())
+        audio->PlaySFX("item", take_audio, 0.8f);
+    if (take_fx)
+        engine::TemplateLoader::Instantiate(take_fx.name, transform().position(), engine::math::kIdentity);
 }
 
 void Item::SpoilItem() {

@@ -38,7 +38,8 @@ public:
 
     static Item* Create(const ItemData* data, engine::Vec3 pos, int quantity);
     // Keeps the stack's uid and durability (a record with that uid is replaced).
-    static Item* Create(const ItemData* data, engine::Vec3 pos, int quantity, float durability, const std::string& uid);
+    static Item* Create(const ItemData* data, engine::Vec3 pos, int quantity, float durability,
+                        const std::string& uid);
     static Item* Spawn(const std::string& uid, engine::Transform* parent);
 
     void TakeItem();

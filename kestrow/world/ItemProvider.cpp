@@ -93,7 +93,8 @@ void ItemProvider::GainItem(PlayerCharacter* player, int quantity) {
 }
 
 void ItemProvider::PlayTakeSound() {
-    if (TheAudio* audio = TheAudio::Get(); audio && !take_sound.empty()) audio->PlaySFX("item", take_sound, 0.8f);
+    if (TheAudio* audio = TheAudio::Get(); audio && !take_sound.empty())
+        audio->PlaySFX("item", take_sound, 0.8f);
 }
 
 void ItemProvider::OnUse(PlayerCharacter* player) {

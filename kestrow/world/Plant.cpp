@@ -60,8 +60,8 @@ Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const PlantData* data = PlantData::Get(rec->plant_id);
     if (!data || !data->GetStageTemplate(rec->growth_stage).IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(rec->growth_stage).name, rec->pos, rec->rot,
-                                                parent, rec->uid);
+    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(rec->growth_stage).name, rec->pos,
+                                                rec->rot, parent, rec->uid);
     Plant* p = o ? o->GetComponent<Plant>() : nullptr;
     if (!p) {
         if (o) engine::Object::Destroy(o);

@@ -6,12 +6,12 @@
 
 #include "engine/scene/Object.h"
 #include "kestrow/data/ItemData.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/save/DroppedItemData.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Item.h"
+#include "kestrow/world/PlayerCharacterFull.h"
 
 namespace Kestrow {
 namespace {
@@ -33,7 +33,8 @@ PlayerCharacter::~PlayerCharacter() {
 }
 
 void PlayerCharacter::Reflect(engine::TypeBuilder& t) {
-    t.Field("player_id", &PlayerCharacter::player_id).Field("interact_range", &PlayerCharacter::interact_range);
+    t.Field("player_id", &PlayerCharacter::player_id)
+        .Field("interact_range", &PlayerCharacter::interact_range);
 }
 
 void PlayerCharacter::Awake() { List().push_back(this); }
@@ -86,12 +87,13 @@ void PlayerCharacter::SetDead(bool dead) {
 void PlayerCharacter::TriggerBusy(float duration, std::function<void()> callback) {
     if (is_busy) return;
     is_busy = true;
-    action_routine = StartRoutine([](PlayerCharacter* self, float d, std::function<void()> fn) -> engine::Routine {
-        co_await engine::WaitSeconds{d};
-        self->is_busy = false;
-        self->action_routine = 0;
-        if (fn) fn();
-    }(this, duration, std::move(callback)));
+    action_routine =
+        StartRoutine([](PlayerCharacter* self, float d, std::function<void()> fn) -> engine::Routine {
+            co_await engine::WaitSeconds{d};
+            self->is_busy = false;
+            self->action_routine = 0;
+            if (fn) fn();
+        }(this, duration, std::move(callback)));
 }
 
 void PlayerCharacter::CancelBusy() {

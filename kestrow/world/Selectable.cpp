@@ -70,7 +70,8 @@ Selectable::~Selectable() {
 
 void Selectable::Awake() {
     Registry& r = R();
-    for (engine::Collider* c : gameObject()->GetComponentsInChildren<engine::Collider>(true)) colliders_.push_back(c);
+    for (engine::Collider* c : gameObject()->GetComponentsInChildren<engine::Collider>(true))
+        colliders_.push_back(c);
     for (const auto& c : gameObject()->Components())
         if (c.get() != this) scripts_.push_back(c.get());
     for (engine::Component* c : gameObject()->GetComponentsInChildren<engine::Component>(true))
@@ -88,7 +89,8 @@ void Selectable::Start() {
     if (!groups.empty() && assets.item_merge_fx.IsSet()) {
         engine::Object* fx_parent = engine::Object::Find("FX");
         if (!fx_parent) fx_parent = engine::Object::Create("FX");
-        engine::TemplateLoader::Instantiate(assets.item_merge_fx.name, GetPosition(), &fx_parent->transform());
+        engine::TemplateLoader::Instantiate(assets.item_merge_fx.name, GetPosition(),
+                                            &fx_parent->transform());
     }
 }
 
@@ -204,7 +206,7 @@ void Selectable::SetActive(bool visible, bool turn_off_object) {
         }
     }
     is_active_ = visible;
-    is_hovered_ = false;
+    if (is_hovered_) SetHover(false);  // no outline left showing on an object switched off
     if (visible)
         JoinActive();
     else
@@ -254,7 +256,8 @@ bool Selectable::IsInUseRange(const PlayerCharacter* character) const {
 }
 
 engine::Vec3 Selectable::GetClosestInteractPoint(engine::Vec3 pos) const {
-    if (type == SelectableType::InteractBound || type == SelectableType::InteractSurface) return GetClosestPoint(pos);
+    if (type == SelectableType::InteractBound || type == SelectableType::InteractSurface)
+        return GetClosestPoint(pos);
     return GetPosition();
 }
 
@@ -351,7 +354,8 @@ Selectable* Selectable::ScanNearestAutoInteract(engine::Vec3 pos, float range) {
     return best;
 }
 
-Selectable* Selectable::ScanNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos, float range) {
+Selectable* Selectable::ScanNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos,
+                                         float range) {
     Selectable* best = nullptr;
     float min_d = range;
     for (Selectable* s : R().active)
@@ -388,7 +392,8 @@ Selectable* Selectable::GetNearestGroup(const GroupData* group, engine::Vec3 pos
     return GetNearestGroup(std::span<const GroupData* const>(one), pos, range);
 }
 
-Selectable* Selectable::GetNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos, float range) {
+Selectable* Selectable::GetNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos,
+                                        float range) {
     return SelectableIndex::Get().Nearest(pos, range, [pos, groups](const Selectable* s) {
         return Usable(s) && s->HasGroup(groups) ? s->GroupDistance(pos) : -1.0f;
     });

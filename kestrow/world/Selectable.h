@@ -102,14 +102,16 @@ public:
     static Selectable* GetNearestHover(engine::Vec3 pos, float range = 999);
     static Selectable* GetNearestAutoInteract(engine::Vec3 pos, float range = 999);
     static Selectable* GetNearestGroup(const GroupData* group, engine::Vec3 pos, float range = 999);
-    static Selectable* GetNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos, float range = 999);
+    static Selectable* GetNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos,
+                                       float range = 999);
     static Selectable* GetNearestRaycast(float range = 999);
     static Selectable* GetByUID(const std::string& uid);
 
     static Selectable* ScanNearest(engine::Vec3 pos, float range);
     static Selectable* ScanNearestHover(engine::Vec3 pos, float range);
     static Selectable* ScanNearestAutoInteract(engine::Vec3 pos, float range);
-    static Selectable* ScanNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos, float range);
+    static Selectable* ScanNearestGroup(std::span<const GroupData* const> groups, engine::Vec3 pos,
+                                        float range);
 
     // The active set in its order (holes skipped) and every selectable in creation order.
     static std::vector<Selectable*> GetAllActive();

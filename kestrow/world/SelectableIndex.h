@@ -41,7 +41,7 @@ private:
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cells covered, inclusive
         uint64_t version = 0;                  // summed transform versions when binned
         uint32_t stamp = 0;
-        bool big = false;                      // too many cells: kept in big_ instead
+        bool big = false;  // too many cells: kept in big_ instead
         bool moves = true;
     };
     static uint64_t Key(int x, int z) {

@@ -54,7 +54,8 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const SpawnData* data = SpawnData::Get(rec->id);
     if (!data || !data->template_ref.IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::Instantiate(data->template_ref.name, rec->pos, rec->rot, parent, rec->uid);
+    engine::Object* o =
+        WorldSpawn::Instantiate(data->template_ref.name, rec->pos, rec->rot, parent, rec->uid);
     if (!o) return nullptr;
     o->transform().SetLocalScale(o->transform().localScale() * rec->scale);
     Spawnable* s = o->GetComponent<Spawnable>();

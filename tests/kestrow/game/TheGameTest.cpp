@@ -27,7 +27,8 @@ protected:
         auto scenes = folder_ / "scenes";
         std::filesystem::create_directories(scenes);
         Write(scenes / "build.json", R"({"scenes": ["Isle", "Cove"]})");
-        Write(scenes / "Isle.json", R"({"objects": [{"name": "Game", "components": [{"type": "TheGame"}]}]})");
+        Write(scenes / "Isle.json",
+              R"({"objects": [{"name": "Game", "components": [{"type": "TheGame"}]}]})");
         Write(scenes / "Cove.json", R"({"objects": [
           {"name": "Game", "components": [{"type": "TheGame"}]},
           {"name": "Player", "position": [0, 0, 0], "components": [{"type": "PlayerCharacter"}]},
@@ -105,7 +106,8 @@ TEST_F(TheGameTest, StartupRecreatesConstructionsThenDroppedItemsInRecordOrder) 
     engine::Object* spawns = engine::Object::Find("SaveFileSpawns");
     ASSERT_NE(spawns, nullptr);
     std::vector<std::string> order;
-    for (engine::Transform* child : spawns->transform().children()) order.push_back(ObjectUid::Get(child->object()));
+    for (engine::Transform* child : spawns->transform().children())
+        order.push_back(ObjectUid::Get(child->object()));
     EXPECT_EQ(order, expected);
     EXPECT_EQ(Construction::GetAll().size(), 2u);
     ASSERT_NE(Item::GetByUID("d_stone"), nullptr);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Object.h"
-#include "engine/scene/World.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/World.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/TheGame.h"
@@ -105,11 +105,13 @@ TEST_F(PanelTest, BlackPanelClearsItsCaptionWhenHidden) {
 
 TEST_F(PanelTest, TheShippedInterfaceRootBuildsWithItsBlackCover) {
     engine::TemplateLibrary::SetRoot(KESTROW_SOURCE_DIR "/content/templates");
-    engine::Object* root = engine::TemplateLoader::Instantiate("UI/CanvasMobile", engine::Vec3(0), engine::math::kIdentity);
+    engine::Object* root =
+        engine::TemplateLoader::Instantiate("UI/CanvasMobile", engine::Vec3(0), engine::math::kIdentity);
     ASSERT_NE(root, nullptr) << engine::Log::Lines().back();
     ASSERT_NE(TheUI::Get(), nullptr);
     EXPECT_TRUE(TheUI::Get()->gameplay_ui);
     ASSERT_NE(BlackPanel::Get(), nullptr);
     EXPECT_TRUE(BlackPanel::Get()->text);
-    EXPECT_TRUE(engine::TemplateLoader::Instantiate("Game/AudioManager", engine::Vec3(0), engine::math::kIdentity));
+    EXPECT_TRUE(
+        engine::TemplateLoader::Instantiate("Game/AudioManager", engine::Vec3(0), engine::math::kIdentity));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/ItemData.h"
@@ -37,7 +38,8 @@ struct LoggedMerge : MAction {
 
 class SelectableTest : public kestrow_test::WorldTest {
 protected:
-    Selectable* Make(const char* name, Vec3 pos, SelectableType type = SelectableType::Interact, float box = 0) {
+    Selectable* Make(const char* name, Vec3 pos, SelectableType type = SelectableType::Interact,
+                     float box = 0) {
         engine::Object* o = engine::Object::Create(name);
         o->transform().SetPosition(pos);
         if (box > 0) o->AddComponent<engine::BoxCollider>()->SetSize(Vec3(box, 1, 2));
@@ -100,7 +102,9 @@ TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesAndHoles) {
     for (int i = 0; i < 600; ++i) {
         // Coarse positions make many exact ties; some are big bound objects.
         Vec3 p(engine::Random::Range(-30, 30), 0, engine::Random::Range(-30, 30));
-        auto type = i % 7 == 0 ? SelectableType::InteractSurface : i % 5 == 0 ? SelectableType::InteractBound : SelectableType::Interact;
+        auto type = i % 7 == 0   ? SelectableType::InteractSurface
+                    : i % 5 == 0 ? SelectableType::InteractBound
+                                 : SelectableType::Interact;
         float box = i % 11 == 0 ? static_cast<float>(engine::Random::Range(1, 40)) : 0.0f;
         Selectable* s = Make("s", p, type, box);
         if (i % 3 == 0) s->AddGroup(wood);
@@ -113,14 +117,17 @@ TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesAndHoles) {
             if (q % 4 == 0) p = Vec3(engine::Random::Range(-30, 30), 0, engine::Random::Range(-30, 30));
             float range = q % 3 == 0 ? 999.0f : engine::Random::Range(0.5f, 15.0f);
             ASSERT_EQ(Selectable::GetNearest(p, range), Selectable::ScanNearest(p, range));
-            ASSERT_EQ(Selectable::GetNearestAutoInteract(p, range), Selectable::ScanNearestAutoInteract(p, range));
-            ASSERT_EQ(Selectable::GetNearestGroup(groups, p, range), Selectable::ScanNearestGroup(groups, p, range));
+            ASSERT_EQ(Selectable::GetNearestAutoInteract(p, range),
+                      Selectable::ScanNearestAutoInteract(p, range));
+            ASSERT_EQ(Selectable::GetNearestGroup(groups, p, range),
+                      Selectable::ScanNearestGroup(groups, p, range));
         }
     };
     check(400);
     for (int i = 0; i < 150; ++i) all[i]->SetActive(false, false);  // holes in the active set
     for (int i = 0; i < 60; ++i) all[i]->SetActive(true, false);    // places reused out of order
-    for (int i = 200; i < 260; ++i) all[i]->transform().SetPosition(Vec3(engine::Random::Range(-30, 30), 0, 5));
+    for (int i = 200; i < 260; ++i)
+        all[i]->transform().SetPosition(Vec3(engine::Random::Range(-30, 30), 0, 5));
     for (int i = 300; i < 320; ++i) all[i]->gameObject()->SetActive(false);
     check(400);
 }
@@ -149,7 +156,7 @@ TEST_F(SelectableTest, UseRunsTheMergeActionBeforeTheAutomaticOne) {
     lake->Use(player, Vec3(1, 0, 0));
     EXPECT_EQ(g_log, (std::vector<std::string>{"merge"}));
     EXPECT_EQ(player->GetSelectedSlot(), nullptr);  // the selection is used up
-    lake->Use(player, Vec3(1, 0, 0));              // nothing selected now: the automatic action
+    lake->Use(player, Vec3(1, 0, 0));               // nothing selected now: the automatic action
     EXPECT_EQ(g_log, (std::vector<std::string>{"merge", "auto"}));
     EXPECT_EQ(g_runs, 2);  // onUse after every use
 }
@@ -200,7 +207,8 @@ TEST_F(SelectableTest, ActionRecordsAreReadByTypeWithClearErrors) {
     EXPECT_EQ(ActionLibrary::Get("Bad"), nullptr);
     EXPECT_EQ(ActionLibrary::Get("Worse"), nullptr);
     ASSERT_EQ(ActionLibrary::Problems().size(), 2u);
-    EXPECT_NE(ActionLibrary::Problems()[0].ToString().find("unknown action type 'NoSuchAction'"), std::string::npos);
+    EXPECT_NE(ActionLibrary::Problems()[0].ToString().find("unknown action type 'NoSuchAction'"),
+              std::string::npos);
 }
 
 TEST_F(SelectableTest, TheShippedItemsListActionsThatResolve) {
@@ -217,4 +225,30 @@ TEST_F(SelectableTest, TheShippedItemsListActionsThatResolve) {
     const auto* fuel = dynamic_cast<const MAction*>(ActionLibrary::Get("AddFuel"));
     ASSERT_NE(fuel, nullptr);
     EXPECT_EQ(fuel->merge_target, CatalogStore::FindGroup("fire"));
+}
+
+TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
+    engine::Object* tree = engine::Object::Create("tree");
+    engine::Object* trunk = engine::Object::Create("trunk", &tree->transform());
+    trunk->AddComponent<engine::MeshRenderer>();
+    engine::Object* crown = engine::Object::Create("crown", &tree->transform());
+    crown->AddComponent<engine::MeshRenderer>();
+    auto* s = tree->AddComponent<Selectable>();
+    s->generate_outline = true;
+    s->outline_material = engine::Material::Create("outline", engine::Color(1, 1, 0, 1));
+    Frame();
+    ASSERT_TRUE(s->outline);
+    engine::Object* outline = s->outline.get();
+    EXPECT_EQ(outline->name, "OutlineMesh");
+    EXPECT_FALSE(outline->activeSelf());
+    ASSERT_EQ(outline->transform().childCount(), 1);  // the second copy hangs under the first
+    auto* copy = outline->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->cast_shadows());
+    EXPECT_EQ(copy->material(0), s->outline_material);
+    s->SetHover(true);
+    EXPECT_TRUE(outline->activeSelf());
+    s->SetActive(false, false);  // a change of state clears the hover
+    EXPECT_FALSE(s->IsHovered());
+    EXPECT_FALSE(outline->activeSelf());
 }

@@ -54,8 +54,12 @@ protected:
         Kestrow::TheData::LoadAll("");
         for (const char* name : {"Items/bowl", "Items/berry", "Items/stone"})
             engine::TemplateLibrary::Register(
-                name, {{"name", name}, {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
-        engine::TemplateLibrary::Register("Build/hut", {{"name", "hut"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
+                name,
+                {{"name", name},
+                 {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
+        engine::TemplateLibrary::Register(
+            "Build/hut",
+            {{"name", "hut"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
         Kestrow::PlayerData::NewGame("test");
         // Other suites point the inventory model elsewhere; these tests use the saved game's.
         Kestrow::InventoryData::Store store;
