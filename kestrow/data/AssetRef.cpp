@@ -9,6 +9,7 @@ AssetResolver::Fn& Resolver() {
 }  // namespace
 
 void AssetResolver::Set(Fn fn) { Resolver() = std::move(fn); }
+const AssetResolver::Fn& AssetResolver::Current() { return Resolver(); }
 
 void AssetResolver::Resolve(AssetRef& ref) {
     ref.handle = (ref.IsSet() && Resolver()) ? Resolver()(ref.kind, ref.name) : nullptr;

@@ -30,6 +30,7 @@ class AssetResolver {
 public:
     using Fn = std::function<const void*(AssetKind kind, const std::string& name)>;
     static void Set(Fn fn);
+    static const Fn& Current();
     static void Resolve(AssetRef& ref);
 };
 

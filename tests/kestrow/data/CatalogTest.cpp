@@ -24,12 +24,22 @@ namespace {
 
 class CatalogTest : public testing::Test {
 protected:
+    // The game's layers install their hooks when linked in; these tests run without them and
+    // hand them back afterwards, so later tests in the same process still see them.
+    void SetUp() override {
+        saved_hooks_ = ActionHooks::Get();
+        saved_resolver_ = AssetResolver::Current();
+        ActionHooks::Get() = {};
+        AssetResolver::Set({});
+    }
     void TearDown() override {
         CatalogStore::Reset();
-        AssetResolver::Set({});
-        ActionHooks::Get() = {};
+        AssetResolver::Set(saved_resolver_);
+        ActionHooks::Get() = saved_hooks_;
         DisplayLanguage::Set(LanguageId::English);
     }
+    ActionHooks saved_hooks_;
+    AssetResolver::Fn saved_resolver_;
     static void Use(std::vector<std::pair<std::string, std::string>> files) {
         engine::Log::Clear();
         CatalogStore::UseFiles(files);
