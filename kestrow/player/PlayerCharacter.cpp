@@ -67,6 +67,7 @@ void PlayerCharacter::Reflect(engine::TypeBuilder& t) {
                     static_cast<PlayerCharacter&>(c).ground_layer = static_cast<engine::LayerMask>(j.get<int64_t>());
                 })
         .Field("use_navmesh", &PlayerCharacter::use_navmesh)
+        .Field("wade_depth_max", &PlayerCharacter::wade_depth_max)
         .Field("interact_type", &PlayerCharacter::interact_type)
         .Field("interact_range", &PlayerCharacter::interact_range)
         .Field("interact_offset", &PlayerCharacter::interact_offset)
@@ -313,6 +314,7 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
         dir = controls_move * GetMoveSpeed();
     }
     if (is_busy) dir = Vec3(0);
+    dir = KeepOutOfDeepWater(dir);
 
     bool jumping = IsJumping();
     if (!jumping && !is_grounded)
@@ -324,6 +326,35 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
         dir += fall_vect;
     }
     return dir;
+}
+
+Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
+    if (!water_depth) return dir;
+    Vec3 step = Horizontal(dir);
+    float len = math::Length(step);
+    if (len < 1e-4f) return dir;
+    Vec3 pos = transform().position();
+    float reach = GetColliderRadius() + 0.25f;
+    float here = water_depth(pos.x, pos.z);
+    // Deep only when deeper than where we stand, so a character caught in the water can wade out.
+    auto deep = [&](const Vec3& d) {
+        Vec3 p = pos + math::Normalized(d) * reach;
+        float depth = water_depth(p.x, p.z);
+        return depth > wade_depth_max && depth > here;
+    };
+    if (!deep(step)) return dir;
+    // Slide along the shore: keep the part of the step that does not head into deeper water.
+    Vec3 p = pos + math::Normalized(step) * reach;
+    const float e = 0.25f;
+    Vec3 down{water_depth(p.x + e, p.z) - water_depth(p.x - e, p.z), 0,
+              water_depth(p.x, p.z + e) - water_depth(p.x, p.z - e)};
+    Vec3 slide(0);
+    if (math::Length(down) > 1e-5f) {
+        Vec3 n = math::Normalized(down);
+        slide = step - n * std::max(math::Dot(step, n), 0.0f);
+        if (math::Length(slide) < 1e-3f || deep(slide)) slide = Vec3(0);
+    }
+    return {slide.x, dir.y, slide.z};
 }
 
 Vec3 PlayerCharacter::FindFacingDirection() const {

@@ -63,6 +63,8 @@ public:
     float ground_detect_dist = 0.1f;
     engine::LayerMask ground_layer = engine::kAllLayers;
     bool use_navmesh = false;
+    // Stand-in until swimming: water deeper than this stops the character like a wall.
+    float wade_depth_max = 0.6f;
     PlayerInteractBehavior interact_type = PlayerInteractBehavior::MoveAndInteract;
     float interact_range = 0;
     float interact_offset = 0;
@@ -112,6 +114,8 @@ public:
     // navigation mesh.
     using PathDone = std::function<void(bool success, const std::vector<Vec3>& corners)>;
     static inline std::function<void(const Vec3& from, const Vec3& to, const PathDone& done)> path_service;
+    // Stand-in until swimming: depth of the water at a point (<= 0 on dry land). Unset: no water.
+    static inline std::function<float(float x, float z)> water_depth;
 
     PlayerCharacter() = default;
     ~PlayerCharacter() override;
@@ -259,6 +263,8 @@ public:
     void DetectGrounded();
     void DetectFronted();
     Vec3 FindMovementDirection(float dt);
+    // Stand-in until swimming: drops the part of a step that wades deeper than wade_depth_max.
+    Vec3 KeepOutOfDeepWater(Vec3 dir) const;
     Vec3 FindFacingDirection() const;
     void CalculateNavmesh();
     void FinishCalculateNavmesh(bool success, const std::vector<Vec3>& corners);
