@@ -97,6 +97,8 @@ void RenderSystem::Reset() {
     renderers_.clear();
     particles_.clear();
     world_ = RenderWorld{};
+    width_ = 1280;
+    height_ = 720;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
@@ -24,6 +25,7 @@ protected:
         engine::Input::SetScreenSize({1280, 720});
         engine::UiSystem::Get().Reset();
         engine::UiSystem::Get().SetScreenSize({1280, 720});
+        engine::RenderSystem::Get().SetFrameSize(1280, 720);  // cameras convert through it
         Kestrow::ControlsHooks::Reset();
     }
     // One frame as the game runs it: edges read by this frame are cleared at its end.
