@@ -414,6 +414,8 @@ void PlayerCharacter::UpdateAutoMoveTarget() {
     if (auto_move && use_navmesh && path_found && path_index < static_cast<int>(nav_paths.size())) {
         auto_move_pos_next = nav_paths[static_cast<size_t>(path_index)];
         if (math::Length(Horizontal(auto_move_pos_next - transform().position())) < 0.2f) path_index++;
+        // Past the last corner (a partial path ends short of a target off the mesh): head for it.
+        if (path_index >= static_cast<int>(nav_paths.size())) auto_move_pos_next = auto_move_pos;
     }
 }
 

@@ -35,7 +35,9 @@ void IslandNavigation::Reflect(engine::TypeBuilder& t) {
                 auto& nav = static_cast<IslandNavigation&>(c);
                 if (!engine::NavSettings::FromJson(j, nav.settings, &error)) throw engine::FieldError(error);
             },
-            [](const engine::Component& c) { return static_cast<const IslandNavigation&>(c).settings.ToJson(); });
+            [](const engine::Component& c) {
+                return static_cast<const IslandNavigation&>(c).settings.ToJson();
+            });
 }
 
 engine::NavSettings IslandNavigation::DefaultSettings() {
@@ -69,7 +71,8 @@ engine::NavBakeResult IslandNavigation::Bake() {
     auto t0 = std::chrono::steady_clock::now();
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Get();
     physics.SyncTransforms();
-    engine::TriangleSoup all = physics.world().GatherStaticGeometry(static_cast<engine::LayerMask>(bake_layers));
+    engine::TriangleSoup all =
+        physics.world().GatherStaticGeometry(static_cast<engine::LayerMask>(bake_layers));
     // Ground under deep water stays off the mesh, so paths end at the shore.
     engine::TriangleSoup dry;
     dry.vertices = all.vertices;
@@ -90,7 +93,8 @@ engine::NavBakeResult IslandNavigation::Bake() {
         engine::Log::Info("island navigation: " + std::to_string(last_bake_.tiles) + " tiles, " +
                           std::to_string(last_bake_.polygons) + " polygons in " +
                           std::to_string(static_cast<int>(last_bake_ms_)) + " ms");
-    else engine::Log::Error("island navigation: bake failed: " + last_bake_.message);
+    else
+        engine::Log::Error("island navigation: bake failed: " + last_bake_.message);
     return last_bake_;
 }
 
@@ -98,7 +102,8 @@ void IslandNavigation::Start() {
     MainRef() = this;
     Bake();
     // A path that reaches only part of the way (a target in the sea) still leads to the shore.
-    PlayerCharacter::path_service = [](const Vec3& from, const Vec3& to, const PlayerCharacter::PathDone& done) {
+    PlayerCharacter::path_service = [](const Vec3& from, const Vec3& to,
+                                       const PlayerCharacter::PathDone& done) {
         engine::NavPath path;
         bool ok = engine::Navigation::CalculatePath(from, to, 1, path) && path.corners.size() > 1;
         done(ok, path.corners);

@@ -19,9 +19,9 @@ using engine::Vec3;
 class IslandNavigation : public engine::Component {
 public:
     float sea_level = 0;
-    float wade_depth = 0.6f;      // deeper water is kept off the mesh and out of reach
-    float lake_margin = 1.2f;     // of the lake radius, where the lake's level applies
-    int bake_layers = -1;         // layer mask of the colliders baked
+    float wade_depth = 0.6f;   // deeper water is kept off the mesh and out of reach
+    float lake_margin = 1.2f;  // of the lake radius, where the lake's level applies
+    int bake_layers = -1;      // layer mask of the colliders baked
     engine::NavSettings settings = DefaultSettings();
 
     static void Reflect(engine::TypeBuilder& t);
