@@ -20,7 +20,8 @@ public:
     // The stream of data; the view stays valid until the next Write.
     static std::string_view Write(const PlayerData& data);
     // The same stream handed to `sink` in pieces of about `chunk` bytes as it is made; false
-    // when the sink failed.
+    // when the sink failed. The sink runs on a thread of its own, in order, while the rest is
+    // serialized; it has returned for the last time when WriteTo returns.
     static bool WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink,
                         size_t chunk = 1 << 20);
     // The saved game, or null with what was wrong and where in `error`.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/serial/ChunkPipe.h"
 #include "engine/serial/NrbfWriter.h"
 #include "kestrow/save/SaveFormat.h"
 #include "kestrow/save/SaveFormatTypes.h"
@@ -249,12 +250,17 @@ std::string_view SaveFormat::Write(const PlayerData& data) {
 }
 
 bool SaveFormat::WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink, size_t chunk) {
+    // The sink runs on the pipe's thread, so the file is written while the next chunk is made.
     SaveWriter& w = TheWriter();
-    w.SetSink(sink, chunk);
+    engine::nrbf::ChunkPipe pipe(sink, chunk);
+    w.SetSink([&pipe](std::string_view bytes) { return pipe.Push(bytes); }, chunk);
+    struct Unhook {
+        SaveWriter& w;
+        ~Unhook() { w.SetSink(nullptr, 0); }
+    } unhook{w};
     w.Write(data);
     bool ok = !w.SinkFailed();
-    w.SetSink(nullptr, 0);
-    return ok;
+    return pipe.Finish() && ok;
 }
 
 }  // namespace Kestrow

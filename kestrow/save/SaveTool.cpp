@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -63,11 +64,14 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         error = "cannot close " + tmp + ": " + std::strerror(errno);
         ok = false;
     }
+    // Held past the rename so freeing the old file's blocks and pages happens off the save.
+    int old_slot = ok ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
     }
     if (!ok) {
+        if (old_slot >= 0) ::close(old_slot);
         ::unlink(tmp.c_str());
         return error;
     }
@@ -77,6 +81,7 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         ::fsync(dfd);  // the rename itself survives a power loss
         ::close(dfd);
     }
+    if (old_slot >= 0) std::thread([old_slot] { ::close(old_slot); }).detach();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,6 +231,31 @@ TEST_F(SavedGame, CharacterCountersBonusesAndAttributesKeepTheirRules) {
     EXPECT_FALSE(pc->IsIDUnlocked("bow"));
     pc->UnlockID("bow");
     EXPECT_TRUE(pc->IsIDUnlocked("bow"));
+}
+
+// A write that fails partway (here the file size limit) fails the save, leaves no temporary
+// file and the old slot as it was.
+TEST_F(SavedGame, AFailedWriteKeepsTheOldSlotAndLeavesNoTemporaryFile) {
+    PlayerData* d = PlayerData::NewGame("full");
+    ASSERT_TRUE(SaveTool::SaveFile("full.kestrow", *d));
+    std::ifstream in(Slot("full"), std::ios::binary);
+    std::string before((std::istreambuf_iterator<char>(in)), {});
+    for (int i = 0; i < 40000; ++i)
+        d->AddDroppedItem("wood", "Game", Vector3Data(float(i), 0, 0), i, 0, "drop" + std::to_string(i));
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 256 * 1024;
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = SaveTool::SaveFile("full.kestrow", *d);
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(engine::Log::Contains("Error Saving Data cannot write"));
+    std::ifstream again(Slot("full"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before);
+    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "full.kestrow");
 }
 
 // A writer killed at any moment of a save leaves the old file or the new one, never half.
