@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -24,7 +25,10 @@ protected:
         engine::Log::Clear();
         engine::Settings::Open("");
         engine::Settings::DeleteAll();
-        auto dir = std::filesystem::path(KESTROW_BINARY_DIR) / "uid_tests";
+        // One folder per test: CTest runs the tests of this suite in parallel processes.
+        auto dir = std::filesystem::path(KESTROW_BINARY_DIR) / "uid_tests" /
+                   (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                    std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         SaveTool::SetFolder(dir.string());
