@@ -12,6 +12,32 @@
 
 namespace engine {
 
+// Smallest bucket count a .NET Dictionary uses at or above min: its table of primes, then the
+// next prime p with (p - 1) not a multiple of 101, as .NET's HashHelpers picks them.
+inline int32_t DotNetPrime(int64_t min) {
+    static constexpr int32_t kPrimes[] = {
+        3,       7,       11,      17,      23,      29,      37,      47,      59,      71,
+        89,      107,     131,     163,     197,     239,     293,     353,     431,     521,
+        631,     761,     919,     1103,    1327,    1597,    1931,    2333,    2801,    3371,
+        4049,    4861,    5839,    7013,    8419,    10103,   12143,   14591,   17519,   21023,
+        25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,   108631,  130363,
+        156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
+        968897,  1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559,
+        5999471, 7199369};
+    for (int32_t p : kPrimes)
+        if (p >= min) return p;
+    for (int64_t n = min | 1; n < 0x7fffffff; n += 2) {
+        bool prime = true;
+        for (int64_t d = 3; d * d <= n; d += 2)
+            if (n % d == 0) {
+                prime = false;
+                break;
+            }
+        if (prime && (n - 1) % 101 != 0) return static_cast<int32_t>(n);
+    }
+    return 0x7fffffff;
+}
+
 // Hash used by DotNetDictionary by default. Strings hash transparently so a lookup by
 // string_view or const char* builds no temporary string.
 template <class K>
@@ -146,29 +172,7 @@ public:
     }
 
     // Smallest bucket count .NET uses at or above min.
-    static int32_t GetPrime(int32_t min) {
-        static const int32_t kPrimes[] = {
-            3,       7,       11,      17,      23,      29,      37,      47,      59,      71,
-            89,      107,     131,     163,     197,     239,     293,     353,     431,     521,
-            631,     761,     919,     1103,    1327,    1597,    1931,    2333,    2801,    3371,
-            4049,    4861,    5839,    7013,    8419,    10103,   12143,   14591,   17519,   21023,
-            25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,   108631,  130363,
-            156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
-            968897,  1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559,
-            5999471, 7199369};
-        for (int32_t p : kPrimes)
-            if (p >= min) return p;
-        for (int32_t i = min | 1; i < INT32_MAX; i += 2) {
-            bool prime = true;
-            for (int32_t d = 3; static_cast<int64_t>(d) * d <= i; d += 2)
-                if (i % d == 0) {
-                    prime = false;
-                    break;
-                }
-            if (prime && (i - 1) % 101 != 0) return i;
-        }
-        return min;
-    }
+    static int32_t GetPrime(int32_t min) { return DotNetPrime(min); }
 
     template <bool Const>
     class Iter {

@@ -39,10 +39,8 @@ Character* Character::Create(const CharacterData* data, engine::Vec3 pos, engine
     if (!data || !pdata || !data->character_template.IsSet()) return nullptr;
     TrainedCharacterData* rec = pdata->AddCharacter(data->id, WorldSpawn::ActiveScene(), pos, rot);
     std::string uid = rec->uid;
-    engine::Object* o = WorldSpawn::Instantiate(data->character_template.name, pos, rot, nullptr, uid);
-    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    Character* c = WorldSpawn::InstantiateAs<Character>(data->character_template.name, pos, rot, nullptr, uid);
     if (!c) {
-        if (o) engine::Object::Destroy(o);
         pdata->RemoveCharacter(uid);
         return nullptr;
     }
@@ -57,11 +55,8 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const CharacterData* data = CharacterData::Get(rec->character_id);
     if (!data || !data->character_template.IsSet()) return nullptr;
-    engine::Object* o =
-        WorldSpawn::Instantiate(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
-    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    Character* c = WorldSpawn::InstantiateAs<Character>(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
     if (!c) {
-        if (o) engine::Object::Destroy(o);
         return nullptr;
     }
     c->data = data;

@@ -47,10 +47,8 @@ Construction* Construction::Create(const ConstructionData* data, engine::Vec3 po
     BuiltConstructionData* rec =
         pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), pos, rot, data->durability);
     std::string uid = rec->uid;
-    engine::Object* o = WorldSpawn::Instantiate(data->construction_template.name, pos, rot, nullptr, uid);
-    Construction* c = o ? o->GetComponent<Construction>() : nullptr;
+    Construction* c = WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, pos, rot, nullptr, uid);
     if (!c) {
-        if (o) engine::Object::Destroy(o);
         pdata->RemoveConstruction(uid);
         return nullptr;
     }
@@ -65,11 +63,8 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const ConstructionData* data = ConstructionData::Get(rec->construction_id);
     if (!data || !data->construction_template.IsSet()) return nullptr;
-    engine::Object* o =
-        WorldSpawn::Instantiate(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
-    Construction* c = o ? o->GetComponent<Construction>() : nullptr;
+    Construction* c = WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
     if (!c) {
-        if (o) engine::Object::Destroy(o);
         return nullptr;
     }
     c->data = data;

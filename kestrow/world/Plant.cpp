@@ -41,10 +41,8 @@ Plant* Plant::Create(const PlantData* data, engine::Vec3 pos, engine::Quat rot, 
     if (!data || !pdata || !data->GetStageTemplate(stage).IsSet()) return nullptr;
     SowedPlantData* rec = pdata->AddPlant(data->id, WorldSpawn::ActiveScene(), pos, rot, stage);
     std::string uid = rec->uid;
-    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(stage).name, pos, rot, nullptr, uid);
-    Plant* p = o ? o->GetComponent<Plant>() : nullptr;
+    Plant* p = WorldSpawn::InstantiateAs<Plant>(data->GetStageTemplate(stage).name, pos, rot, nullptr, uid);
     if (!p) {
-        if (o) engine::Object::Destroy(o);
         pdata->RemovePlant(uid);
         return nullptr;
     }
@@ -60,11 +58,9 @@ Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const PlantData* data = PlantData::Get(rec->plant_id);
     if (!data || !data->GetStageTemplate(rec->growth_stage).IsSet()) return nullptr;
-    engine::Object* o = WorldSpawn::Instantiate(data->GetStageTemplate(rec->growth_stage).name, rec->pos,
+    Plant* p = WorldSpawn::InstantiateAs<Plant>(data->GetStageTemplate(rec->growth_stage).name, rec->pos,
                                                 rec->rot, parent, rec->uid);
-    Plant* p = o ? o->GetComponent<Plant>() : nullptr;
     if (!p) {
-        if (o) engine::Object::Destroy(o);
         return nullptr;
     }
     p->data = data;

@@ -2,11 +2,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
-
-namespace engine {
-class Object;
-class Transform;
-}  // namespace engine
+#include "engine/scene/Object.h"
 
 namespace Kestrow {
 
@@ -20,6 +16,15 @@ struct WorldSpawn {
                                        engine::Transform* parent, const std::string& uid);
     static engine::Object* InstantiateOwnRotation(const std::string& template_name, engine::Vec3 pos,
                                                   engine::Transform* parent, const std::string& uid);
+    // Instantiate, then the object's T; an object built without one is destroyed again.
+    template <class T>
+    static T* InstantiateAs(const std::string& template_name, engine::Vec3 pos, engine::Quat rot,
+                            engine::Transform* parent, const std::string& uid) {
+        engine::Object* o = Instantiate(template_name, pos, rot, parent, uid);
+        T* c = o ? o->GetComponent<T>() : nullptr;
+        if (!c && o) engine::Object::Destroy(o);
+        return c;
+    }
 };
 
 }  // namespace Kestrow
