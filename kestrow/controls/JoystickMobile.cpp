@@ -21,8 +21,8 @@ using engine::UiRect;
 namespace math = engine::math;
 
 namespace {
-std::vector<JoystickMobile*>& List() {
-    static std::vector<JoystickMobile*> list;
+engine::Registry<JoystickMobile>& List() {
+    static engine::Registry<JoystickMobile> list;
     return list;
 }
 engine::Ref<JoystickMobile>& Instance() {
@@ -54,7 +54,7 @@ void JoystickMobile::Reflect(engine::TypeBuilder& t) {
 
 void JoystickMobile::Awake() {
     Instance() = this;
-    List().push_back(this);
+    registered_.Join(List(), this);
     if (!canvas) canvas = GetComponent<engine::UiAlphaGroup>();
     if (!rect) rect = GetComponent<UiRect>();
     if (engine::UiAlphaGroup* g = canvas.get()) g->SetAlpha(0);
@@ -64,14 +64,14 @@ void JoystickMobile::Awake() {
 void JoystickMobile::Start() { joystick_pos = RestingScreenPosition(); }
 
 void JoystickMobile::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     if (Instance().get() == this) Instance().reset();
 }
 
 JoystickMobile* JoystickMobile::Get() { return Instance().get(); }
 
 JoystickMobile* JoystickMobile::Get(int id) {
-    for (JoystickMobile* j : List())
+    for (JoystickMobile* j : List().All())
         if (j->joystick_id == id) return j;
     return nullptr;
 }

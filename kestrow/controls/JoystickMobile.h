@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -55,6 +56,7 @@ public:
     Vec2 RestingScreenPosition() const;
 
 private:
+    engine::Registry<JoystickMobile>::Membership registered_;
     void Place();
 };
 

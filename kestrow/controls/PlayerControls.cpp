@@ -15,8 +15,8 @@ using engine::Input;
 namespace math = engine::math;
 
 namespace {
-std::vector<PlayerControls*>& List() {
-    static std::vector<PlayerControls*> list;
+engine::Registry<PlayerControls>& List() {
+    static engine::Registry<PlayerControls> list;
     return list;
 }
 engine::Ref<PlayerControls>& First() {
@@ -83,10 +83,10 @@ void PlayerControls::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerControls::Awake() {
-    List().push_back(this);
+    registered_.Join(List(), this);
     // The interface root opens its pause panel on any player's pause key.
     TheUI::GetHooks().pause_pressed = [] {
-        return std::ranges::any_of(List(), [](const PlayerControls* c) { return c->IsPressPause(); });
+        return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->IsPressPause(); });
     };
     PlayerControls* first = First().get();
     if (!first || player_id < first->player_id) First() = this;
@@ -100,13 +100,13 @@ void PlayerControls::Awake() {
 }
 
 void PlayerControls::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     if (First().get() == this || !First()) Refirst();
 }
 
 void PlayerControls::Refirst() {
     First().reset();
-    for (PlayerControls* c : List())
+    for (PlayerControls* c : List().All())
         if (!First() || c->player_id < First()->player_id) First() = c;
 }
 
@@ -171,16 +171,16 @@ void PlayerControls::Update() {
 }
 
 PlayerControls* PlayerControls::Get(int id) {
-    for (PlayerControls* c : List())
+    for (PlayerControls* c : List().All())
         if (c->player_id == id) return c;
     return nullptr;
 }
 
 PlayerControls* PlayerControls::GetFirst() { return First().get(); }
-const std::vector<PlayerControls*>& PlayerControls::GetAll() { return List(); }
+engine::Registry<PlayerControls>::Walk PlayerControls::GetAll() { return List().All(); }
 
 bool PlayerControls::IsAnyGamePad() {
-    return std::ranges::any_of(List(), [](const PlayerControls* c) { return c->gamepad_controls; });
+    return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->gamepad_controls; });
 }
 
 bool PlayerControls::IsMoving() const { return Len(move) > 0.1f; }

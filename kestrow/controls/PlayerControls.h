@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/input/Key.h"
 #include "engine/scene/Component.h"
 
@@ -63,7 +64,7 @@ public:
 
     static PlayerControls* Get(int player_id);
     static PlayerControls* GetFirst();
-    static const std::vector<PlayerControls*>& GetAll();
+    static engine::Registry<PlayerControls>::Walk GetAll();
     static bool IsAnyGamePad();
 
     Vec2 GetMove() const { return move; }
@@ -98,6 +99,7 @@ public:
     bool IsGamePad() const { return gamepad_controls; }
 
 private:
+    engine::Registry<PlayerControls>::Membership registered_;
     static void Refirst();
 };
 

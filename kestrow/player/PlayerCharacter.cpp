@@ -36,8 +36,8 @@ namespace Kestrow {
 namespace math = engine::math;
 
 namespace {
-std::vector<PlayerCharacter*>& List() {
-    static std::vector<PlayerCharacter*> list;
+engine::Registry<PlayerCharacter>& List() {
+    static engine::Registry<PlayerCharacter> list;
     return list;
 }
 engine::Ref<PlayerCharacter>& First() {
@@ -74,10 +74,10 @@ void PlayerCharacter::Reflect(engine::TypeBuilder& t) {
         .Field("action_ui", &PlayerCharacter::action_ui);
 }
 
-PlayerCharacter::~PlayerCharacter() { std::erase(List(), this); }
+PlayerCharacter::~PlayerCharacter() { registered_.Leave(); }
 
 void PlayerCharacter::Awake() {
-    List().push_back(this);
+    registered_.Join(List(), this);
     PlayerCharacter* first = First().get();
     if (!first || first->player_id > player_id) First() = this;
 
@@ -118,7 +118,7 @@ void PlayerCharacter::SubscribePointer() {
     if (TheGame* game = TheGame::Get()) game->onPause.Add(this, [this](bool paused) { OnPause(paused); });
 }
 
-void PlayerCharacter::OnDestroy() { std::erase(List(), this); }
+void PlayerCharacter::OnDestroy() { registered_.Leave(); }
 
 // ---- links ----
 
@@ -142,19 +142,19 @@ void PlayerCharacter::CancelSelection() { selected_slot_.reset(); }
 // ---- registry ----
 
 PlayerCharacter* PlayerCharacter::Get(int id) {
-    for (PlayerCharacter* p : List())
+    for (PlayerCharacter* p : List().All())
         if (p->player_id == id) return p;
     return nullptr;
 }
 
 PlayerCharacter* PlayerCharacter::GetFirst() { return First().get(); }
 
-const std::vector<PlayerCharacter*>& PlayerCharacter::GetAll() { return List(); }
+engine::Registry<PlayerCharacter>::Walk PlayerCharacter::GetAll() { return List().All(); }
 
 PlayerCharacter* PlayerCharacter::GetNearest(const Vec3& pos, float range) {
     PlayerCharacter* best = nullptr;
     float best_d = range;
-    for (PlayerCharacter* p : List()) {
+    for (PlayerCharacter* p : List().All()) {
         float d = math::Distance(p->GetPosition(), pos);
         if (d < best_d) {
             best = p;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Component.h"
@@ -131,7 +132,7 @@ public:
     // Registry.
     static PlayerCharacter* Get(int player_id);
     static PlayerCharacter* GetFirst();
-    static const std::vector<PlayerCharacter*>& GetAll();
+    static engine::Registry<PlayerCharacter>::Walk GetAll();
     // Nearest character strictly closer than range.
     static PlayerCharacter* GetNearest(const Vec3& pos, float range = 999);
 
@@ -270,6 +271,7 @@ public:
     void FinishCalculateNavmesh(bool success, const std::vector<Vec3>& corners);
 
 private:
+    engine::Registry<PlayerCharacter>::Membership registered_;
     engine::Routine RunBusyRoutine(float duration, std::function<void()> callback);
     engine::Routine FishRoutine(engine::Ref<ItemProvider> source, int quantity, float duration);
     void ClearAutoMoveTargets();

@@ -12,8 +12,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Character*>& List() {
-    static std::vector<Character*> list;
+engine::Registry<Character>& List() {
+    static engine::Registry<Character> list;
     return list;
 }
 }  // namespace
@@ -26,11 +26,11 @@ std::string Character::GetUID() const { return ObjectUid::Get(gameObject()); }
 
 void Character::Awake() {
     Craftable::Awake();
-    List().push_back(this);
+    registered_.Join(List(), this);
 }
 
 void Character::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     Craftable::OnDestroy();
 }
 
@@ -66,11 +66,11 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
 
 Character* Character::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Character* c : List())
+    for (Character* c : List().All())
         if (c->GetUID() == uid) return c;
     return nullptr;
 }
 
-const std::vector<Character*>& Character::GetAll() { return List(); }
+engine::Registry<Character>::Walk Character::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

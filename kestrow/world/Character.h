@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "kestrow/world/Craftable.h"
 
 namespace engine {
@@ -29,8 +30,11 @@ public:
     static Character* Create(const CharacterData* data, engine::Vec3 pos, engine::Quat rot);
     static Character* Spawn(const std::string& uid, engine::Transform* parent);
     static Character* GetByUID(const std::string& uid);
-    static const std::vector<Character*>& GetAll();
+    static engine::Registry<Character>::Walk GetAll();
     std::string GetUID() const;
+
+private:
+    engine::Registry<Character>::Membership registered_;
 };
 
 }  // namespace Kestrow

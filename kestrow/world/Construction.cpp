@@ -12,8 +12,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Construction*>& List() {
-    static std::vector<Construction*> list;
+engine::Registry<Construction>& List() {
+    static engine::Registry<Construction> list;
     return list;
 }
 }  // namespace
@@ -26,7 +26,7 @@ std::string Construction::GetUID() const { return ObjectUid::Get(gameObject()); 
 
 void Construction::Awake() {
     Craftable::Awake();
-    List().push_back(this);
+    registered_.Join(List(), this);
 }
 
 void Construction::Start() {
@@ -37,7 +37,7 @@ void Construction::Start() {
 }
 
 void Construction::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     Craftable::OnDestroy();
 }
 
@@ -74,12 +74,12 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
 
 Construction* Construction::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Construction* c : List())
+    for (Construction* c : List().All())
         if (c->GetUID() == uid) return c;
     return nullptr;
 }
 
-const std::vector<Construction*>& Construction::GetAll() { return List(); }
+engine::Registry<Construction>::Walk Construction::GetAll() { return List().All(); }
 
 void Construction::Kill() {
     if (PlayerData* pdata = PlayerData::Get()) {
@@ -91,7 +91,7 @@ void Construction::Kill() {
                 pdata->RemoveObject(uid);
         }
     }
-    std::erase(List(), this);
+    registered_.Leave();
     engine::Object::Destroy(gameObject());
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "kestrow/world/Craftable.h"
 
 namespace engine {
@@ -30,10 +31,13 @@ public:
     static Construction* Create(const ConstructionData* data, engine::Vec3 pos, engine::Quat rot);
     static Construction* Spawn(const std::string& uid, engine::Transform* parent);
     static Construction* GetByUID(const std::string& uid);
-    static const std::vector<Construction*>& GetAll();
+    static engine::Registry<Construction>::Walk GetAll();
     std::string GetUID() const;
     // Removes the construction and its saved record (or marks an authored one removed).
     void Kill();
+
+private:
+    engine::Registry<Construction>::Membership registered_;
 };
 
 }  // namespace Kestrow

@@ -16,30 +16,30 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Craftable*>& List() {
-    static std::vector<Craftable*> list;
+engine::Registry<Craftable>& List() {
+    static engine::Registry<Craftable> list;
     return list;
 }
 }  // namespace
 
 const SData* Craftable::GetData() const { return GetCraftData(); }
 
-void Craftable::Awake() { List().push_back(this); }
-void Craftable::OnDestroy() { std::erase(List(), this); }
+void Craftable::Awake() { registered_.Join(List(), this); }
+void Craftable::OnDestroy() { registered_.Leave(); }
 
-const std::vector<Craftable*>& Craftable::GetAll() { return List(); }
+engine::Registry<Craftable>::Walk Craftable::GetAll() { return List().All(); }
 
 int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range) {
     if (!data) return 0;
     int n = 0;
-    for (Craftable* c : List())
+    for (Craftable* c : List().All())
         if (c->GetCraftData() == data && glm::distance(c->transform().position(), pos) <= range) ++n;
     return n;
 }
 
 std::vector<Craftable*> Craftable::GetAllOf(const CraftData* data) {
     std::vector<Craftable*> out;
-    for (Craftable* c : List())
+    for (Craftable* c : List().All())
         if (data && c->GetCraftData() == data) out.push_back(c);
     return out;
 }

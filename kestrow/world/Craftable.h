@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Registry.h"
 #include "kestrow/world/SObject.h"
 
 namespace Kestrow {
@@ -18,13 +19,16 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static const std::vector<Craftable*>& GetAll();
+    static engine::Registry<Craftable>::Walk GetAll();
     static int CountInRange(const CraftData* data, engine::Vec3 pos, float range);
     static std::vector<Craftable*> GetAllOf(const CraftData* data);
     // Makes a world object of the record's kind at pos; null when the record cannot be placed.
     static Craftable* Create(const CraftData* data, engine::Vec3 pos);
     // Answers the catalog's scene queries on craftable records.
     static void ConnectCatalog();
+
+private:
+    engine::Registry<Craftable>::Membership registered_;
 };
 
 }  // namespace Kestrow

@@ -10,8 +10,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<ExitZone*>& List() {
-    static std::vector<ExitZone*> list;
+engine::Registry<ExitZone>& List() {
+    static engine::Registry<ExitZone> list;
     return list;
 }
 }  // namespace
@@ -25,8 +25,8 @@ void ExitZone::Reflect(engine::TypeBuilder& t) {
         .Field("entry_offset", &ExitZone::entry_offset);
 }
 
-void ExitZone::Awake() { List().push_back(this); }
-void ExitZone::OnDestroy() { std::erase(List(), this); }
+void ExitZone::Awake() { registered_.Join(List(), this); }
+void ExitZone::OnDestroy() { registered_.Leave(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject()->GetComponentInParent<PlayerCharacter>()) return;
@@ -34,11 +34,11 @@ void ExitZone::OnTriggerEnter(engine::Collider& other) {
 }
 
 ExitZone* ExitZone::GetIndex(int index) {
-    for (ExitZone* z : List())
+    for (ExitZone* z : List().All())
         if (z->entry_index == index) return z;
     return nullptr;
 }
 
-const std::vector<ExitZone*>& ExitZone::GetAll() { return List(); }
+engine::Registry<ExitZone>::Walk ExitZone::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -27,7 +28,10 @@ public:
 
     // The zone whose entry_index is index, or null.
     static ExitZone* GetIndex(int index);
-    static const std::vector<ExitZone*>& GetAll();
+    static engine::Registry<ExitZone>::Walk GetAll();
+
+private:
+    engine::Registry<ExitZone>::Membership registered_;
 };
 
 }  // namespace Kestrow

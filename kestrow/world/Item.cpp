@@ -19,8 +19,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Item*>& List() {
-    static std::vector<Item*> list;
+engine::Registry<Item>& List() {
+    static engine::Registry<Item> list;
     return list;
 }
 
@@ -50,7 +50,7 @@ const CraftData* Item::GetCraftData() const { return data; }
 
 void Item::Awake() {
     Craftable::Awake();
-    List().push_back(this);
+    registered_.Join(List(), this);
     if (Selectable* s = GetSelectable()) {
         engine::Ref<Item> self(this);
         s->onUse.Add(this, [self](PlayerCharacter* character) {
@@ -64,7 +64,7 @@ void Item::Start() {
     std::string uid = GetUID();
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid)) {
         destroyed_ = true;
-        std::erase(List(), this);
+        registered_.Leave();
         engine::Object::Destroy(gameObject());
         return;
     }
@@ -106,7 +106,7 @@ void Item::Update() {
 }
 
 void Item::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     Craftable::OnDestroy();
 }
 
@@ -191,7 +191,7 @@ void Item::DestroyItem() {
         else
             pdata->RemoveObject(uid);
     }
-    std::erase(List(), this);
+    registered_.Leave();
     onDestroy();
     engine::Object::Destroy(gameObject());
 }
@@ -215,7 +215,7 @@ DroppedItemData* Item::SaveData() const {
 Item* Item::GetNearest(engine::Vec3 pos, float range) {
     Item* best = nullptr;
     float min_d = range;
-    for (Item* i : List()) {
+    for (Item* i : List().All()) {
         float d = glm::distance(i->transform().position(), pos);
         if (d < min_d) {
             min_d = d;
@@ -227,32 +227,32 @@ Item* Item::GetNearest(engine::Vec3 pos, float range) {
 
 int Item::CountInRange(engine::Vec3 pos, float range) {
     int n = 0;
-    for (Item* i : List())
+    for (Item* i : List().All())
         if (glm::distance(i->transform().position(), pos) <= range) ++n;
     return n;
 }
 
 int Item::CountInRange(const ItemData* data, engine::Vec3 pos, float range) {
     int n = 0;
-    for (Item* i : List())
+    for (Item* i : List().All())
         if (data && i->data == data && glm::distance(i->transform().position(), pos) <= range) ++n;
     return n;
 }
 
 std::vector<Item*> Item::GetAllOf(const ItemData* data) {
     std::vector<Item*> out;
-    for (Item* i : List())
+    for (Item* i : List().All())
         if (data && i->data == data) out.push_back(i);
     return out;
 }
 
 Item* Item::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Item* i : List())
+    for (Item* i : List().All())
         if (i->GetUID() == uid) return i;
     return nullptr;
 }
 
-const std::vector<Item*>& Item::GetAll() { return List(); }
+engine::Registry<Item>::Walk Item::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

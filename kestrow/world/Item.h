@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/world/Craftable.h"
 
@@ -59,12 +60,13 @@ public:
     static int CountInRange(const ItemData* data, engine::Vec3 pos, float range);
     static std::vector<Item*> GetAllOf(const ItemData* data);
     static Item* GetByUID(const std::string& uid);
-    static const std::vector<Item*>& GetAll();
+    static engine::Registry<Item>::Walk GetAll();
 
     // Drops the item onto the ground below it.
     void SnapToGround();
 
 private:
+    engine::Registry<Item>::Membership registered_;
     bool destroyed_ = false;
 };
 

@@ -12,8 +12,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Plant*>& List() {
-    static std::vector<Plant*> list;
+engine::Registry<Plant>& List() {
+    static engine::Registry<Plant> list;
     return list;
 }
 }  // namespace
@@ -28,11 +28,11 @@ std::string Plant::GetUID() const { return ObjectUid::Get(gameObject()); }
 
 void Plant::Awake() {
     Craftable::Awake();
-    List().push_back(this);
+    registered_.Join(List(), this);
 }
 
 void Plant::OnDestroy() {
-    std::erase(List(), this);
+    registered_.Leave();
     Craftable::OnDestroy();
 }
 
@@ -71,11 +71,11 @@ Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
 
 Plant* Plant::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Plant* p : List())
+    for (Plant* p : List().All())
         if (p->GetUID() == uid) return p;
     return nullptr;
 }
 
-const std::vector<Plant*>& Plant::GetAll() { return List(); }
+engine::Registry<Plant>::Walk Plant::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

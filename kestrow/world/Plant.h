@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "kestrow/world/Craftable.h"
 
 namespace engine {
@@ -30,8 +31,11 @@ public:
     static Plant* Create(const PlantData* data, engine::Vec3 pos, engine::Quat rot, int stage);
     static Plant* Spawn(const std::string& uid, engine::Transform* parent);
     static Plant* GetByUID(const std::string& uid);
-    static const std::vector<Plant*>& GetAll();
+    static engine::Registry<Plant>::Walk GetAll();
     std::string GetUID() const;
+
+private:
+    engine::Registry<Plant>::Membership registered_;
 };
 
 }  // namespace Kestrow

@@ -26,8 +26,7 @@
 namespace Kestrow {
 namespace {
 struct Registry {
-    std::vector<Selectable*> all;  // creation order; destroyed ones leave holes until compacted
-    size_t holes = 0;
+    engine::Registry<Selectable> all;  // creation order
     std::vector<Selectable*> active;  // the active set: places are reused last-freed first
     std::vector<int> free;
     int active_count = 0;
@@ -35,13 +34,6 @@ struct Registry {
 Registry& R() {
     static Registry r;
     return r;
-}
-
-void CompactAll() {
-    Registry& r = R();
-    if (r.holes == 0) return;
-    std::erase(r.all, nullptr);
-    r.holes = 0;
 }
 
 bool Usable(const Selectable* s) { return s && s->isActiveAndEnabled(); }
@@ -65,7 +57,7 @@ void Selectable::Reflect(engine::TypeBuilder& t) {
 
 Selectable::~Selectable() {
     // Objects torn down without their destroy hook (a discarded template) must not stay listed.
-    if (all_index_ >= 0 || active_slot_ >= 0) OnDestroy();
+    if (registered_.Joined() || active_slot_ >= 0) OnDestroy();
 }
 
 void Selectable::Awake() {
@@ -77,8 +69,7 @@ void Selectable::Awake() {
     for (engine::Component* c : gameObject()->GetComponentsInChildren<engine::Component>(true))
         if (c->TypeName() == "Animator") animators_.push_back(c);
     active_groups_ = groups;
-    all_index_ = static_cast<int>(r.all.size());
-    r.all.push_back(this);
+    registered_.Join(r.all, this);
     is_active_ = true;
     JoinActive();
 }
@@ -95,25 +86,8 @@ void Selectable::Start() {
 }
 
 void Selectable::OnDestroy() {
-    Registry& r = R();
     LeaveActive();
-    if (all_index_ >= 0) {
-        // The index may be stale after a compaction; find ourselves from there down.
-        size_t i = std::min(static_cast<size_t>(all_index_), r.all.size() - (r.all.empty() ? 0 : 1));
-        if (r.all.empty() || r.all[i] != this) {
-            auto it = std::find(r.all.begin(), r.all.end(), this);
-            i = it == r.all.end() ? r.all.size() : static_cast<size_t>(it - r.all.begin());
-        }
-        if (i < r.all.size()) {
-            r.all[i] = nullptr;
-            ++r.holes;
-        }
-        all_index_ = -1;
-        if (r.holes > 64 && r.holes * 2 > r.all.size()) {
-            CompactAll();
-            for (size_t k = 0; k < r.all.size(); ++k) r.all[k]->all_index_ = static_cast<int>(k);
-        }
-    }
+    registered_.Leave();
 }
 
 void Selectable::JoinActive() {
@@ -431,23 +405,16 @@ std::vector<Selectable*> Selectable::GetAllActive() {
     return out;
 }
 
-const std::vector<Selectable*>& Selectable::GetAll() {
-    CompactAll();
-    Registry& r = R();
-    for (size_t k = 0; k < r.all.size(); ++k) r.all[k]->all_index_ = static_cast<int>(k);
-    return r.all;
-}
+engine::Registry<Selectable>::Walk Selectable::GetAll() { return R().all.All(); }
 
 int Selectable::ActiveCount() { return R().active_count; }
 
 void Selectable::RefreshActiveByDistance(engine::Vec3 camera_point) {
     const GameData& gd = GameData::Get();
-    // SetActive never adds or removes selectables, so walking the list directly is safe.
-    for (Selectable* s : R().all)
-        if (s) {
-            float d = glm::distance(s->GetPosition(), camera_point);
-            s->SetActive(d < gd.optim_distance_multiplier * s->active_range, gd.optim_turn_off_objects);
-        }
+    for (Selectable* s : R().all.All()) {
+        float d = glm::distance(s->GetPosition(), camera_point);
+        s->SetActive(d < gd.optim_distance_multiplier * s->active_range, gd.optim_turn_off_objects);
+    }
 }
 
 }  // namespace Kestrow

@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 
@@ -115,7 +116,7 @@ public:
 
     // The active set in its order (holes skipped) and every selectable in creation order.
     static std::vector<Selectable*> GetAllActive();
-    static const std::vector<Selectable*>& GetAll();
+    static engine::Registry<Selectable>::Walk GetAll();
     static int ActiveCount();
 
     // Switches selectables on and off by distance from the camera point.
@@ -140,7 +141,7 @@ private:
     std::vector<const GroupData*> active_groups_;
     bool is_hovered_ = false;
     bool is_active_ = true;
-    int all_index_ = -1;
+    engine::Registry<Selectable>::Membership registered_;
     int active_slot_ = -1;
 };
 

@@ -12,8 +12,8 @@
 
 namespace Kestrow {
 namespace {
-std::vector<Spawnable*>& List() {
-    static std::vector<Spawnable*> list;
+engine::Registry<Spawnable>& List() {
+    static engine::Registry<Spawnable> list;
     return list;
 }
 }  // namespace
@@ -21,8 +21,8 @@ std::vector<Spawnable*>& List() {
 KESTROW_REGISTER_COMPONENT(Spawnable);
 
 void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::data); }
-void Spawnable::Awake() { List().push_back(this); }
-void Spawnable::OnDestroy() { std::erase(List(), this); }
+void Spawnable::Awake() { registered_.Join(List(), this); }
+void Spawnable::OnDestroy() { registered_.Leave(); }
 const SData* Spawnable::GetData() const { return data; }
 std::string Spawnable::GetUID() const { return ObjectUid::Get(gameObject()); }
 
@@ -65,25 +65,25 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
 
 int Spawnable::CountInRange(const SpawnData* data, engine::Vec3 pos, float range) {
     int n = 0;
-    for (Spawnable* s : List())
+    for (Spawnable* s : List().All())
         if (data && s->data == data && glm::distance(s->transform().position(), pos) <= range) ++n;
     return n;
 }
 
 std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
     std::vector<Spawnable*> out;
-    for (Spawnable* s : List())
+    for (Spawnable* s : List().All())
         if (data && s->data == data) out.push_back(s);
     return out;
 }
 
 Spawnable* Spawnable::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Spawnable* s : List())
+    for (Spawnable* s : List().All())
         if (s->GetUID() == uid) return s;
     return nullptr;
 }
 
-const std::vector<Spawnable*>& Spawnable::GetAll() { return List(); }
+engine::Registry<Spawnable>::Walk Spawnable::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "kestrow/world/SObject.h"
 
 namespace engine {
@@ -34,8 +35,11 @@ public:
     static int CountInRange(const SpawnData* data, engine::Vec3 pos, float range);
     static std::vector<Spawnable*> GetAllOf(const SpawnData* data);
     static Spawnable* GetByUID(const std::string& uid);
-    static const std::vector<Spawnable*>& GetAll();
+    static engine::Registry<Spawnable>::Walk GetAll();
     std::string GetUID() const;
+
+private:
+    engine::Registry<Spawnable>::Membership registered_;
 };
 
 }  // namespace Kestrow
