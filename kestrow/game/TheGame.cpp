@@ -10,30 +10,24 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/AssetData.h"
-#include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/GameData.h"
-#include "kestrow/data/ItemData.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/BlackPanel.h"
 #include "kestrow/ui/TheUI.h"
-#include "kestrow/world/Character.h"
-#include "kestrow/world/Construction.h"
 #include "kestrow/world/ExitZone.h"
-#include "kestrow/world/Item.h"
-#include "kestrow/world/Plant.h"
 #include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Regrowth.h"
-#include "kestrow/world/Spawnable.h"
 #include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 namespace {
 TheGame* g_instance = nullptr;
 
-// Keys first: re-creating and spoiling add and remove records while we go.
+// Keys first: moving pets adds and changes records while we go.
 template <class Map>
 std::vector<std::string> KeysOf(const Map& map) {
     std::vector<std::string> keys;
@@ -42,27 +36,12 @@ std::vector<std::string> KeysOf(const Map& map) {
     return keys;
 }
 
-// Catalog lookups by id over many records that share a few ids: the last ids seen are
-// compared before the registry is asked.
-template <class T>
-class RecentLookup {
-public:
-    const T* Get(const std::string& id) {
-        for (int i = 0; i < used_; ++i)
-            if (ids_[i].size() == id.size() && ids_[i] == id) return found_[i];
-        const T* rec = T::Get(id);
-        int slot = used_ < kSize ? used_++ : next_++ % kSize;
-        ids_[slot] = id;
-        found_[slot] = rec;
-        return rec;
-    }
-
-private:
-    static constexpr int kSize = 16;
-    std::string ids_[kSize];
-    const T* found_[kSize] = {};
-    int used_ = 0, next_ = 0;
-};
+// Re-creates the records of the saved kinds on one side of the players' placement.
+void Recreate(const PlayerData& data, engine::Transform* parent, bool before_players) {
+    for (const SavedKind& kind : SavedKinds::All())
+        if ((kind.order < SavedOrder::kPlayers) == before_players)
+            for (const std::string& uid : kind.uids(data)) kind.spawn(uid, parent);
+}
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(TheGame);
@@ -135,7 +114,7 @@ void TheGame::RunStartup() {
     container_ = container;
     engine::Transform* parent = &container->transform();
 
-    for (const std::string& uid : KeysOf(data->built_constructions)) Construction::Spawn(uid, parent);
+    Recreate(*data, parent, true);
 
     const std::string scene = SceneNav::GetCurrentScene();
     if (!data->current_scene.empty() && data->current_scene == scene) PlacePlayers(*data);
@@ -152,10 +131,7 @@ void TheGame::RunStartup() {
         }
     }
 
-    for (const std::string& uid : KeysOf(data->trained_characters)) Character::Spawn(uid, parent);
-    for (const std::string& uid : KeysOf(data->sowed_plants)) Plant::Spawn(uid, parent);
-    for (const std::string& uid : KeysOf(data->spawned_objects)) Spawnable::Spawn(uid, parent);
-    for (const std::string& uid : KeysOf(data->dropped_items)) Item::Spawn(uid, parent);
+    Recreate(*data, parent, false);
 
     data->current_scene = scene;
 
@@ -243,43 +219,15 @@ void TheGame::AdvanceClock(float game_hours) {
 void TheGame::UpdateDurability(PlayerData& data, float h) {
     const std::string scene = SceneNav::GetCurrentScene();
 
-    // 1. Items on the ground, in every scene; only those lying here can spoil now.
-    std::vector<std::string> spoiled;
-    {
-        RecentLookup<ItemData> items;
-        for (auto& [uid, rec] : data.dropped_items) {
-            if (!rec) continue;
-            const ItemData* item = items.Get(rec->item_id);
-            if (!item) continue;
-            if (item->durability_type == DurabilityType::Spoilage) rec->durability -= h;
-            if (item->HasDurability() && rec->durability <= 0 && rec->scene == scene) spoiled.push_back(uid);
-        }
-    }
-    for (const std::string& uid : spoiled)
-        if (Item* item = Item::GetByUID(uid)) item->SpoilItem();
+    // 1. Saved world objects, in every scene; only those of this scene can expire now.
+    for (const SavedKind& kind : SavedKinds::All())
+        if (kind.countdown) kind.countdown(data, h, scene);
 
     // 2. Inventories.
     for (auto& [uid, inv] : data.inventories)
         if (inv) inv->UpdateAllDurability(h);
 
-    // 3. Constructions.
-    std::vector<std::string> broken;
-    {
-        RecentLookup<ConstructionData> constructions;
-        for (auto& [uid, rec] : data.built_constructions) {
-            if (!rec) continue;
-            const ConstructionData* c = constructions.Get(rec->construction_id);
-            if (!c) continue;
-            if (c->durability_type == DurabilityType::UsageTime ||
-                c->durability_type == DurabilityType::Spoilage)
-                rec->durability -= h;
-            if (c->HasDurability() && rec->durability <= 0 && rec->scene == scene) broken.push_back(uid);
-        }
-    }
-    for (const std::string& uid : broken)
-        if (Construction* c = Construction::GetByUID(uid)) c->Kill();
-
-    // 4. Timed bonuses of every player character.
+    // 3. Timed bonuses of every player character.
     for (auto& [id, character] : data.player_characters) {
         if (!character) continue;
         std::vector<BonusType> ended;
@@ -291,7 +239,7 @@ void TheGame::UpdateDurability(PlayerData& data, float h) {
         for (BonusType type : ended) character->RemoveTimedBonus(type);
     }
 
-    // 5. Regrowth: records of other scenes wait until their scene is active.
+    // 4. Regrowth: records of other scenes wait until their scene is active.
     std::vector<std::string> grown;
     for (auto& [uid, rec] : data.world_regrowth) {
         if (!rec) continue;

@@ -57,8 +57,16 @@ V* FindRecord(PlayerData::Records<V>& map, std::string_view uid) {
 }
 
 template <class V>
-V* StoreRecord(PlayerData::Records<V>& map, const std::string& uid, std::unique_ptr<V> record) {
-    return map.Set(uid, std::move(record)).get();
+V* StoreRecord(PlayerData::Records<V>& map, V record) {
+    std::string uid = record.uid;
+    return map.Set(uid, std::make_unique<V>(std::move(record))).get();
+}
+
+// Every record kind is added the same way: under a fresh uid.
+template <class V>
+V* AddRecord(PlayerData::Records<V>& map, V record) {
+    record.uid = GenerateUniqueID();
+    return StoreRecord(map, std::move(record));
 }
 
 }  // namespace
@@ -162,29 +170,14 @@ void PlayerData::FixData() {
 
 DroppedItemData* PlayerData::AddDroppedItem(const std::string& item_id, const std::string& scene,
                                             const Vector3Data& pos, int quantity, float durability) {
-    auto d = std::make_unique<DroppedItemData>();
-    d->uid = GenerateUniqueID();
-    d->item_id = item_id;
-    d->scene = scene;
-    d->pos = pos;
-    d->quantity = quantity;
-    d->durability = durability;
-    std::string uid = d->uid;
-    return StoreRecord(dropped_items, uid, std::move(d));
+    return AddRecord(dropped_items, DroppedItemData{"", item_id, scene, pos, quantity, durability});
 }
 
 DroppedItemData* PlayerData::AddDroppedItem(const std::string& item_id, const std::string& scene,
                                             const Vector3Data& pos, int quantity, float durability,
                                             const std::string& uid) {
     RemoveDroppedItem(uid);
-    auto d = std::make_unique<DroppedItemData>();
-    d->uid = uid;
-    d->item_id = item_id;
-    d->scene = scene;
-    d->pos = pos;
-    d->quantity = quantity;
-    d->durability = durability;
-    return StoreRecord(dropped_items, uid, std::move(d));
+    return StoreRecord(dropped_items, DroppedItemData{uid, item_id, scene, pos, quantity, durability});
 }
 
 DroppedItemData* PlayerData::GetDroppedItem(std::string_view uid) { return FindRecord(dropped_items, uid); }
@@ -192,30 +185,15 @@ DroppedItemData* PlayerData::GetDroppedItem(std::string_view uid) { return FindR
 BuiltConstructionData* PlayerData::AddConstruction(const std::string& construct_id, const std::string& scene,
                                                    const Vector3Data& pos, const QuaternionData& rot,
                                                    float durability) {
-    auto d = std::make_unique<BuiltConstructionData>();
-    d->uid = GenerateUniqueID();
-    d->construction_id = construct_id;
-    d->scene = scene;
-    d->pos = pos;
-    d->rot = rot;
-    d->durability = durability;
-    std::string uid = d->uid;
-    return StoreRecord(built_constructions, uid, std::move(d));
+    return AddRecord(built_constructions,
+                     BuiltConstructionData{"", construct_id, scene, pos, rot, durability});
 }
 
 BuiltConstructionData* PlayerData::GetConstructed(std::string_view uid) { return FindRecord(built_constructions, uid); }
 
 SowedPlantData* PlayerData::AddPlant(const std::string& plant_id, const std::string& scene, const Vector3Data& pos,
                                      const QuaternionData& rot, int stage) {
-    auto d = std::make_unique<SowedPlantData>();
-    d->uid = GenerateUniqueID();
-    d->plant_id = plant_id;
-    d->scene = scene;
-    d->pos = pos;
-    d->rot = rot;
-    d->growth_stage = stage;
-    std::string uid = d->uid;
-    return StoreRecord(sowed_plants, uid, std::move(d));
+    return AddRecord(sowed_plants, SowedPlantData{"", plant_id, scene, pos, rot, stage});
 }
 
 void PlayerData::GrowPlant(std::string_view plant_uid, int stage) {
@@ -226,14 +204,7 @@ SowedPlantData* PlayerData::GetSowedPlant(std::string_view uid) { return FindRec
 
 TrainedCharacterData* PlayerData::AddCharacter(const std::string& character_id, const std::string& scene,
                                                const Vector3Data& pos, const QuaternionData& rot) {
-    auto d = std::make_unique<TrainedCharacterData>();
-    d->uid = GenerateUniqueID();
-    d->character_id = character_id;
-    d->scene = scene;
-    d->pos = pos;
-    d->rot = rot;
-    std::string uid = d->uid;
-    return StoreRecord(trained_characters, uid, std::move(d));
+    return AddRecord(trained_characters, TrainedCharacterData{"", character_id, scene, pos, rot});
 }
 
 TrainedCharacterData* PlayerData::GetCharacter(std::string_view uid) { return FindRecord(trained_characters, uid); }
@@ -256,25 +227,17 @@ SceneObjectData* PlayerData::GetOrCreateSceneObject(const std::string& uid, cons
     SceneObjectData* existing = GetSceneObject(uid);
     if (existing && existing->scene == scene) return existing;
     if (uid.empty()) return nullptr;
-    auto d = std::make_unique<SceneObjectData>();
-    d->uid = uid;
-    d->scene = scene;
-    return StoreRecord(scene_objects, uid, std::move(d));
+    SceneObjectData d;
+    d.uid = uid;
+    d.scene = scene;
+    return StoreRecord(scene_objects, std::move(d));
 }
 
 SceneObjectData* PlayerData::GetSceneObject(std::string_view uid) { return FindRecord(scene_objects, uid); }
 
 SpawnedData* PlayerData::AddSpawnedObject(const std::string& id, const std::string& scene, const Vector3Data& pos,
                                           const QuaternionData& rot, float scale) {
-    auto d = std::make_unique<SpawnedData>();
-    d->id = id;
-    d->uid = GenerateUniqueID();
-    d->scene = scene;
-    d->pos = pos;
-    d->rot = rot;
-    d->scale = scale;
-    std::string uid = d->uid;
-    return StoreRecord(spawned_objects, uid, std::move(d));
+    return AddRecord(spawned_objects, SpawnedData{id, "", scene, pos, rot, scale});
 }
 
 SpawnedData* PlayerData::GetSpawnedObject(std::string_view uid) { return FindRecord(spawned_objects, uid); }

@@ -7,6 +7,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -19,6 +20,8 @@ engine::Registry<Character>& List() {
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Character);
+KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("trained_characters", SavedOrder::kTrainedCharacters,
+                                           &PlayerData::trained_characters, &Character::Spawn));
 
 void Character::Reflect(engine::TypeBuilder& t) { t.Field("data", &Character::data); }
 const CraftData* Character::GetCraftData() const { return data; }

@@ -7,6 +7,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -19,6 +20,22 @@ engine::Registry<Construction>& List() {
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Construction);
+KESTROW_REGISTER_SAVED_KIND([] {
+    SavedKind k = SavedKinds::Of("constructions", SavedOrder::kConstructions,
+                                 &PlayerData::built_constructions, &Construction::Spawn);
+    k.countdown = [](PlayerData& data, float hours, const std::string& scene) {
+        CountDownDurability<ConstructionData>(
+            data.built_constructions, &BuiltConstructionData::construction_id, hours, scene,
+            [](const ConstructionData& c) {
+                return c.durability_type == DurabilityType::UsageTime ||
+                       c.durability_type == DurabilityType::Spoilage;
+            },
+            [](const std::string& uid) {
+                if (Construction* c = Construction::GetByUID(uid)) c->Kill();
+            });
+    };
+    return k;
+}());
 
 void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
 const CraftData* Construction::GetCraftData() const { return data; }

@@ -12,6 +12,7 @@
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
@@ -36,6 +37,19 @@ std::optional<float> GroundBelow(const engine::Object* self, engine::Vec3 from, 
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Item);
+KESTROW_REGISTER_SAVED_KIND([] {
+    SavedKind k =
+        SavedKinds::Of("dropped_items", SavedOrder::kDroppedItems, &PlayerData::dropped_items, &Item::Spawn);
+    k.countdown = [](PlayerData& data, float hours, const std::string& scene) {
+        CountDownDurability<ItemData>(
+            data.dropped_items, &DroppedItemData::item_id, hours, scene,
+            [](const ItemData& i) { return i.durability_type == DurabilityType::Spoilage; },
+            [](const std::string& uid) {
+                if (Item* item = Item::GetByUID(uid)) item->SpoilItem();
+            });
+    };
+    return k;
+}());
 
 void Item::Reflect(engine::TypeBuilder& t) {
     t.Field("data", &Item::data)

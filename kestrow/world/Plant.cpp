@@ -7,6 +7,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/PlantData.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -19,6 +20,8 @@ engine::Registry<Plant>& List() {
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Plant);
+KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("sowed_plants", SavedOrder::kPlants, &PlayerData::sowed_plants,
+                                           &Plant::Spawn));
 
 void Plant::Reflect(engine::TypeBuilder& t) {
     t.Field("data", &Plant::data).Field("growth_stage", &Plant::growth_stage);

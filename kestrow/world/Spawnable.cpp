@@ -7,6 +7,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/SpawnData.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -19,6 +20,8 @@ engine::Registry<Spawnable>& List() {
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Spawnable);
+KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("spawned_objects", SavedOrder::kSpawnedObjects,
+                                           &PlayerData::spawned_objects, &Spawnable::Spawn));
 
 void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::data); }
 void Spawnable::Awake() { registered_.Join(List(), this); }

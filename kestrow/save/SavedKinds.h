@@ -1,0 +1,130 @@
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrow/save/PlayerData.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace Kestrow {
+
+// When a scene starts, saved kinds are re-created lowest order first. The players are placed
+// (and their pets moved beside them) at kPlayers, between the constructions and the rest.
+namespace SavedOrder {
+constexpr int kConstructions = 100;
+constexpr int kPlayers = 200;
+constexpr int kTrainedCharacters = 300;
+constexpr int kPlants = 400;
+constexpr int kSpawnedObjects = 500;
+constexpr int kDroppedItems = 600;
+}  // namespace SavedOrder
+
+// A kind of world object the save keeps as records keyed by uid. Registered once, next to the
+// kind (KESTROW_REGISTER_SAVED_KIND); the game's start-up and countdown passes reach every
+// kind through this table and name none of them.
+struct SavedKind {
+    std::string name;
+    int order = 0;
+    // The uids of its records, in record order, taken before any is re-created.
+    std::function<std::vector<std::string>(const PlayerData&)> uids;
+    // Re-creates the object of one record, if it belongs to the active scene.
+    std::function<void(const std::string& uid, engine::Transform* parent)> spawn;
+    // Counts its records down by `hours` of game time (optional).
+    std::function<void(PlayerData&, float hours, const std::string& scene)> countdown;
+};
+
+class SavedKinds {
+public:
+    // Adds a kind, or replaces the one of the same name.
+    static void Add(SavedKind kind) {
+        Remove(kind.name);
+        auto& t = Table();
+        auto at = std::upper_bound(t.begin(), t.end(), kind.order,
+                                   [](int order, const SavedKind& k) { return order < k.order; });
+        t.insert(at, std::move(kind));
+    }
+    static void Remove(const std::string& name) {
+        std::erase_if(Table(), [&](const SavedKind& k) { return k.name == name; });
+    }
+    // By order; kinds of one order in the order they were added.
+    static const std::vector<SavedKind>& All() { return Table(); }
+
+    // A kind whose records are the map `records` of PlayerData, re-created by spawn(uid, parent).
+    template <class R, class Spawn>
+    static SavedKind Of(std::string name, int order, PlayerData::Records<R> PlayerData::*records,
+                        Spawn spawn) {
+        SavedKind k;
+        k.name = std::move(name);
+        k.order = order;
+        k.uids = [records](const PlayerData& data) {
+            std::vector<std::string> keys;
+            keys.reserve((data.*records).Count());
+            for (const auto& [uid, rec] : data.*records) keys.push_back(uid);
+            return keys;
+        };
+        k.spawn = [spawn](const std::string& uid, engine::Transform* parent) { spawn(uid, parent); };
+        return k;
+    }
+
+private:
+    static std::vector<SavedKind>& Table() {
+        static std::vector<SavedKind> table;
+        return table;
+    }
+};
+
+// Catalog lookups by id over many records that share a few ids: the last ids seen are
+// compared before the catalog is asked.
+template <class T>
+class RecentLookup {
+public:
+    const T* Get(const std::string& id) {
+        for (int i = 0; i < used_; ++i)
+            if (ids_[i].size() == id.size() && ids_[i] == id) return found_[i];
+        const T* rec = T::Get(id);
+        int slot = used_ < kSize ? used_++ : next_++ % kSize;
+        ids_[slot] = id;
+        found_[slot] = rec;
+        return rec;
+    }
+
+private:
+    static constexpr int kSize = 16;
+    std::string ids_[kSize];
+    const T* found_[kSize] = {};
+    int used_ = 0, next_ = 0;
+};
+
+// The durability countdown of records whose catalog entry (Data, found by the record's `id`)
+// has durability: those it spends on lose `hours`; those of `scene` that run out are handed to
+// expire(uid) once the walk is done, since expiring removes records.
+template <class Data, class R, class Spends, class Expire>
+void CountDownDurability(PlayerData::Records<R>& records, std::string R::*id, float hours,
+                         const std::string& scene, Spends&& spends, Expire&& expire) {
+    std::vector<std::string> ended;
+    RecentLookup<Data> lookup;
+    for (auto& [uid, rec] : records) {
+        if (!rec) continue;
+        const Data* data = lookup.Get((*rec).*id);
+        if (!data) continue;
+        if (spends(*data)) rec->durability -= hours;
+        if (data->HasDurability() && rec->durability <= 0 && rec->scene == scene) ended.push_back(uid);
+    }
+    for (const std::string& uid : ended) expire(uid);
+}
+
+}  // namespace Kestrow
+
+#define KESTROW_SAVED_KIND_CAT2(a, b) a##b
+#define KESTROW_SAVED_KIND_CAT(a, b) KESTROW_SAVED_KIND_CAT2(a, b)
+// Registers a SavedKind at start-up, from the file of the kind it describes.
+#define KESTROW_REGISTER_SAVED_KIND(...)                                           \
+    static const bool KESTROW_SAVED_KIND_CAT(kestrow_saved_kind_, __LINE__) = [] { \
+        ::Kestrow::SavedKinds::Add(__VA_ARGS__);                                   \
+        return true;                                                               \
+    }()
