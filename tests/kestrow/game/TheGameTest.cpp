@@ -8,6 +8,7 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Item.h"
@@ -114,6 +115,51 @@ TEST_F(TheGameTest, StartupRecreatesConstructionsThenDroppedItemsInRecordOrder) 
     EXPECT_EQ(Item::GetByUID("d_stone")->quantity, 2);
     EXPECT_EQ(PlayerData::Get()->current_scene, "Isle");
     EXPECT_FALSE(new_game);
+}
+
+// A kind added in one place is saved, loaded, re-created in its turn and counted down. Its
+// records sit in a map the save already has, since the file format is fixed.
+TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn) {
+    float hours = 0;
+    int counted = 0;
+    SavedKind marker = SavedKinds::Of("test_markers", SavedOrder::kPlants, &PlayerData::scene_objects,
+                                      [](const std::string& uid, engine::Transform* parent) {
+                                          SceneObjectData* rec = PlayerData::Get()->GetSceneObject(uid);
+                                          if (!rec || rec->scene != "Isle") return;
+                                          engine::Object* o = engine::Object::Create("marker", parent);
+                                          o->transform().SetPosition(rec->pos);
+                                          ObjectUid::Set(o, uid);
+                                      });
+    marker.countdown = [&](PlayerData& data, float h, const std::string& scene) {
+        hours += h;
+        counted = scene == "Isle" ? data.scene_objects.Count() : -1;
+    };
+    SavedKinds::Add(marker);
+    struct Unregister {
+        ~Unregister() { SavedKinds::Remove("test_markers"); }
+    } unregister;
+
+    PlayerData* data = PlayerData::Get();
+    data->play_time = 50;
+    data->AddDroppedItem("stone", "Isle", Vec3(4, 0, 0), 2, 0, "d_stone");
+    data->GetOrCreateSceneObject("m_here", "Isle")->pos = Vector3Data(Vec3(1, 2, 3));
+    data->GetOrCreateSceneObject("m_there", "Cove");
+    std::string hut = data->AddConstruction("hut", "Isle", Vec3(1, 0, 0), engine::math::kIdentity, 5)->uid;
+    SaveAndForget();
+
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Isle"));
+    Frame();
+    std::vector<std::string> order;
+    for (engine::Transform* child : engine::Object::Find("SaveFileSpawns")->transform().children())
+        order.push_back(ObjectUid::Get(child->object()));
+    EXPECT_EQ(order, (std::vector<std::string>{hut, "m_here", "d_stone"}));
+    EXPECT_EQ(engine::Object::Find("marker")->transform().position(), Vec3(1, 2, 3));
+    TheGame::UpdateDurability(*PlayerData::Get(), 0.5f);
+    EXPECT_GT(hours, 0.5f);  // the frame's own pass, then ours
+    EXPECT_EQ(counted, 2);
+
+    SavedKinds::Remove("test_markers");
+    EXPECT_TRUE(std::ranges::none_of(SavedKinds::All(), [](const SavedKind& k) { return k.name == "test_markers"; }));
 }
 
 TEST_F(TheGameTest, SpoilageInAnotherSceneWaitsForThatScene) {
