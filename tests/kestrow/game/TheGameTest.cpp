@@ -159,7 +159,8 @@ TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn)
     EXPECT_EQ(counted, 2);
 
     SavedKinds::Remove("test_markers");
-    EXPECT_TRUE(std::ranges::none_of(SavedKinds::All(), [](const SavedKind& k) { return k.name == "test_markers"; }));
+    EXPECT_TRUE(
+        std::ranges::none_of(SavedKinds::All(), [](const SavedKind& k) { return k.name == "test_markers"; }));
 }
 
 TEST_F(TheGameTest, SpoilageInAnotherSceneWaitsForThatScene) {

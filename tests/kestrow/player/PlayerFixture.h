@@ -1,31 +1,17 @@
 #pragma once
 // A flat test island: a small catalog (food with a bowl, stone, two weapons, a backpack), item
 // and visual templates, a ground slab, and a player built in code with every sibling.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "engine/scene/World.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/ItemData.h"
-#include "kestrow/data/TheData.h"
-#include "kestrow/game/GameSetup.h"
 #include "kestrow/player/EquipAttach.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/save/SaveTool.h"
 #include "kestrow/world/PlayerCharacterFull.h"
+#include "tests/kestrow/GameFixture.h"
 
 namespace kestrow_test {
 
@@ -45,20 +31,10 @@ inline const char* kPlayerCatalog = R"([
    "item_template": "Items/stone"}
 ])";
 
-class PlayerTest : public testing::Test {
+class PlayerTest : public GameTest {
 protected:
     void SetUp() override {
-        engine::World::ResetForTests();
-        engine::SceneManager::Reset();
-        engine::Log::Clear();
-        engine::Random::InitState(7);
-        Kestrow::PlayerHooks::Reset();
-        Kestrow::GameSetup::Install();
-        folder_ = std::filesystem::temp_directory_path() / ("kestrow_player_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        Kestrow::SaveTool::SetFolder(folder_.string());
-        Kestrow::CatalogStore::UseFiles({{"player.json", kPlayerCatalog}});
-        Kestrow::TheData::LoadAll("");
+        StartGame("player", "player.json", kPlayerCatalog);
         for (const char* name : {"Items/bowl", "Items/berry", "Items/stone"})
             engine::TemplateLibrary::Register(
                 name, {{"name", name}, {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
@@ -68,15 +44,6 @@ protected:
         engine::Object* ground = engine::Object::Create("Ground");
         ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
         ground->transform().SetPosition({0, -0.5f, 0});
-    }
-    void TearDown() override {
-        engine::World::ResetForTests();
-        Kestrow::PlayerHooks::Reset();
-        Kestrow::PlayerCharacter::path_service = nullptr;
-        Kestrow::PlayerData::Unload();
-        Kestrow::CatalogStore::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
 
     // A player as the island's template has it: body, capsule, every sibling, a hand point.
@@ -107,12 +74,9 @@ protected:
         return pc;
     }
     static const Kestrow::ItemData* Data(const char* id) { return Kestrow::ItemData::Get(id); }
-    static void Frame(float dt = 1.0f / 60) { engine::World::RunFrame(dt); }
     static void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) Frame(dt);
     }
-
-    std::filesystem::path folder_;
 };
 
 }  // namespace kestrow_test

@@ -1,26 +1,12 @@
 #pragma once
 // A small island for world tests: a catalog of a few items, groups and a hut, item and hut
 // templates, a fresh saved game in a temporary folder and the game hooks installed.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <string>
-
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "engine/scene/World.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
-#include "kestrow/game/GameSetup.h"
-#include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/save/SaveTool.h"
-#include "kestrow/world/ActionLibrary.h"
+#include "tests/kestrow/GameFixture.h"
 
 namespace kestrow_test {
 
@@ -38,20 +24,10 @@ inline const char* kIslandCatalog = R"([
   {"kind": "construction", "id": "wall", "title": "Wall", "construction_template": "Build/hut"}
 ])";
 
-class WorldTest : public testing::Test {
+class WorldTest : public GameTest {
 protected:
     void SetUp() override {
-        engine::World::ResetForTests();
-        engine::SceneManager::Reset();
-        engine::Log::Clear();
-        engine::Random::InitState(7);
-        Kestrow::GameSetup::Install();
-        Kestrow::ActionLibrary::Clear();
-        folder_ = std::filesystem::temp_directory_path() / ("kestrow_world_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        Kestrow::SaveTool::SetFolder(folder_.string());
-        Kestrow::CatalogStore::UseFiles({{"island.json", kIslandCatalog}});
-        Kestrow::TheData::LoadAll("");
+        StartGame("world", "island.json", kIslandCatalog);
         for (const char* name : {"Items/bowl", "Items/berry", "Items/stone"})
             engine::TemplateLibrary::Register(
                 name,
@@ -61,34 +37,12 @@ protected:
             "Build/hut",
             {{"name", "hut"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
         Kestrow::PlayerData::NewGame("test");
-        // Other suites point the inventory model elsewhere; these tests use the saved game's.
-        Kestrow::InventoryData::Store store;
-        store.get = [](Kestrow::InventoryType type, const std::string& uid) -> Kestrow::InventoryData* {
-            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-            return d ? d->GetInventory(type, uid) : nullptr;
-        };
-        store.exists = [](const std::string& uid) {
-            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-            return d && d->HasInventory(uid);
-        };
-        Kestrow::InventoryData::SetStore(std::move(store));
     }
-    void TearDown() override {
-        engine::World::ResetForTests();
-        Kestrow::PlayerData::Unload();
-        Kestrow::CatalogStore::Reset();
-        Kestrow::ActionLibrary::Clear();
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    static void Frame(float dt = 1.0f / 60) { engine::World::RunFrame(dt); }
     // Reads the catalog again, so item actions added since resolve.
     static void ReloadCatalog() {
         Kestrow::CatalogStore::Reload("");
         Kestrow::TheData::LoadAll("");
     }
-
-    std::filesystem::path folder_;
 };
 
 }  // namespace kestrow_test
