@@ -57,7 +57,8 @@ protected:
     void StartGame(const std::string& name, const std::string& catalog_file, const char* catalog) {
         ResetGame();
         Kestrow::GameSetup::Install();
-        folder_ = std::filesystem::temp_directory_path() / ("kestrow_" + name + "_" + std::to_string(::getpid()));
+        folder_ =
+            std::filesystem::temp_directory_path() / ("kestrow_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         Kestrow::SaveTool::SetFolder(folder_.string());
         Kestrow::CatalogStore::UseFiles({{catalog_file, catalog}});
