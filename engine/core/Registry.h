@@ -111,6 +111,26 @@ public:
     }
 
     Walk All() { return Walk(*this); }
+    // The first entry that pred accepts, or null.
+    template <class Pred>
+    T* Find(Pred&& pred) {
+        for (T* t : All())
+            if (pred(t)) return t;
+        return nullptr;
+    }
+    template <class Pred>
+    int CountIf(Pred&& pred) {
+        int n = 0;
+        for (T* t : All()) n += pred(t) ? 1 : 0;
+        return n;
+    }
+    template <class Pred>
+    std::vector<T*> Filter(Pred&& pred) {
+        std::vector<T*> out;
+        for (T* t : All())
+            if (pred(t)) out.push_back(t);
+        return out;
+    }
     // Every joined entry, those waiting for the next walk included.
     size_t Count() const { return items_.size() - holes_ + waiting_.size(); }
 

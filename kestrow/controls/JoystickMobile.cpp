@@ -71,9 +71,7 @@ void JoystickMobile::OnDestroy() {
 JoystickMobile* JoystickMobile::Get() { return Instance().get(); }
 
 JoystickMobile* JoystickMobile::Get(int id) {
-    for (JoystickMobile* j : List().All())
-        if (j->joystick_id == id) return j;
-    return nullptr;
+    return List().Find([&](const JoystickMobile* j) { return j->joystick_id == id; });
 }
 
 Vec2 JoystickMobile::RestingScreenPosition() const {

@@ -171,9 +171,7 @@ void PlayerControls::Update() {
 }
 
 PlayerControls* PlayerControls::Get(int id) {
-    for (PlayerControls* c : List().All())
-        if (c->player_id == id) return c;
-    return nullptr;
+    return List().Find([&](const PlayerControls* c) { return c->player_id == id; });
 }
 
 PlayerControls* PlayerControls::GetFirst() { return First().get(); }

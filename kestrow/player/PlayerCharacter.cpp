@@ -142,9 +142,7 @@ void PlayerCharacter::CancelSelection() { selected_slot_.reset(); }
 // ---- registry ----
 
 PlayerCharacter* PlayerCharacter::Get(int id) {
-    for (PlayerCharacter* p : List().All())
-        if (p->player_id == id) return p;
-    return nullptr;
+    return List().Find([&](const PlayerCharacter* p) { return p->player_id == id; });
 }
 
 PlayerCharacter* PlayerCharacter::GetFirst() { return First().get(); }

@@ -69,9 +69,7 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
 
 Character* Character::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Character* c : List().All())
-        if (c->GetUID() == uid) return c;
-    return nullptr;
+    return List().Find([&](const Character* c) { return c->GetUID() == uid; });
 }
 
 engine::Registry<Character>::Walk Character::GetAll() { return List().All(); }

@@ -91,9 +91,7 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
 
 Construction* Construction::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Construction* c : List().All())
-        if (c->GetUID() == uid) return c;
-    return nullptr;
+    return List().Find([&](const Construction* c) { return c->GetUID() == uid; });
 }
 
 engine::Registry<Construction>::Walk Construction::GetAll() { return List().All(); }

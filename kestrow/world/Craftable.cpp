@@ -31,17 +31,13 @@ engine::Registry<Craftable>::Walk Craftable::GetAll() { return List().All(); }
 
 int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range) {
     if (!data) return 0;
-    int n = 0;
-    for (Craftable* c : List().All())
-        if (c->GetCraftData() == data && glm::distance(c->transform().position(), pos) <= range) ++n;
-    return n;
+    return List().CountIf([&](const Craftable* c) {
+        return c->GetCraftData() == data && glm::distance(c->transform().position(), pos) <= range;
+    });
 }
 
 std::vector<Craftable*> Craftable::GetAllOf(const CraftData* data) {
-    std::vector<Craftable*> out;
-    for (Craftable* c : List().All())
-        if (data && c->GetCraftData() == data) out.push_back(c);
-    return out;
+    return List().Filter([&](const Craftable* c) { return data && c->GetCraftData() == data; });
 }
 
 Craftable* Craftable::Create(const CraftData* data, engine::Vec3 pos) {

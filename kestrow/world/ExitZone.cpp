@@ -34,9 +34,7 @@ void ExitZone::OnTriggerEnter(engine::Collider& other) {
 }
 
 ExitZone* ExitZone::GetIndex(int index) {
-    for (ExitZone* z : List().All())
-        if (z->entry_index == index) return z;
-    return nullptr;
+    return List().Find([&](const ExitZone* z) { return z->entry_index == index; });
 }
 
 engine::Registry<ExitZone>::Walk ExitZone::GetAll() { return List().All(); }

@@ -240,31 +240,23 @@ Item* Item::GetNearest(engine::Vec3 pos, float range) {
 }
 
 int Item::CountInRange(engine::Vec3 pos, float range) {
-    int n = 0;
-    for (Item* i : List().All())
-        if (glm::distance(i->transform().position(), pos) <= range) ++n;
-    return n;
+    return List().CountIf(
+        [&](const Item* i) { return glm::distance(i->transform().position(), pos) <= range; });
 }
 
 int Item::CountInRange(const ItemData* data, engine::Vec3 pos, float range) {
-    int n = 0;
-    for (Item* i : List().All())
-        if (data && i->data == data && glm::distance(i->transform().position(), pos) <= range) ++n;
-    return n;
+    return List().CountIf([&](const Item* i) {
+        return data && i->data == data && glm::distance(i->transform().position(), pos) <= range;
+    });
 }
 
 std::vector<Item*> Item::GetAllOf(const ItemData* data) {
-    std::vector<Item*> out;
-    for (Item* i : List().All())
-        if (data && i->data == data) out.push_back(i);
-    return out;
+    return List().Filter([&](const Item* i) { return data && i->data == data; });
 }
 
 Item* Item::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Item* i : List().All())
-        if (i->GetUID() == uid) return i;
-    return nullptr;
+    return List().Find([&](const Item* i) { return i->GetUID() == uid; });
 }
 
 engine::Registry<Item>::Walk Item::GetAll() { return List().All(); }

@@ -74,9 +74,7 @@ Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
 
 Plant* Plant::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Plant* p : List().All())
-        if (p->GetUID() == uid) return p;
-    return nullptr;
+    return List().Find([&](const Plant* p) { return p->GetUID() == uid; });
 }
 
 engine::Registry<Plant>::Walk Plant::GetAll() { return List().All(); }

@@ -67,24 +67,18 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
 }
 
 int Spawnable::CountInRange(const SpawnData* data, engine::Vec3 pos, float range) {
-    int n = 0;
-    for (Spawnable* s : List().All())
-        if (data && s->data == data && glm::distance(s->transform().position(), pos) <= range) ++n;
-    return n;
+    return List().CountIf([&](const Spawnable* s) {
+        return data && s->data == data && glm::distance(s->transform().position(), pos) <= range;
+    });
 }
 
 std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
-    std::vector<Spawnable*> out;
-    for (Spawnable* s : List().All())
-        if (data && s->data == data) out.push_back(s);
-    return out;
+    return List().Filter([&](const Spawnable* s) { return data && s->data == data; });
 }
 
 Spawnable* Spawnable::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Spawnable* s : List().All())
-        if (s->GetUID() == uid) return s;
-    return nullptr;
+    return List().Find([&](const Spawnable* s) { return s->GetUID() == uid; });
 }
 
 engine::Registry<Spawnable>::Walk Spawnable::GetAll() { return List().All(); }
