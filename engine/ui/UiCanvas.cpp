@@ -23,8 +23,8 @@ struct EnumNames<UiScaleMode> {
 };
 
 namespace {
-std::vector<UiCanvas*>& Live() {
-    static std::vector<UiCanvas*> list;
+Registry<UiCanvas>& Live() {
+    static Registry<UiCanvas> list;
     return list;
 }
 int ModeRank(UiRenderMode m) { return m == UiRenderMode::World ? 0 : m == UiRenderMode::ScreenCamera ? 1 : 2; }
@@ -46,20 +46,15 @@ void UiCanvas::Awake() {
     if (keep_across_loads && !object()->transform().parent()) Object::DontDestroyOnLoad(object());
 }
 
-void UiCanvas::OnEnable() {
-    auto& l = Live();
-    if (std::find(l.begin(), l.end(), this) == l.end()) l.push_back(this);
-}
+void UiCanvas::OnEnable() { registered_.Join(Live(), this); }
+void UiCanvas::OnDisable() { registered_.Leave(); }
+void UiCanvas::OnDestroy() { registered_.Leave(); }
 
-void UiCanvas::OnDisable() { std::erase(Live(), this); }
-void UiCanvas::OnDestroy() { std::erase(Live(), this); }
-
-const std::vector<UiCanvas*>& UiCanvas::All() { return Live(); }
+Registry<UiCanvas>::Walk UiCanvas::All() { return Live().All(); }
 
 std::vector<UiCanvas*> UiCanvas::Sorted() {
-    std::vector<UiCanvas*> out;
-    for (UiCanvas* c : Live())
-        if (c->isActiveAndEnabled() && c->IsRoot()) out.push_back(c);
+    std::vector<UiCanvas*> out =
+        Live().Filter([](const UiCanvas* c) { return c->isActiveAndEnabled() && c->IsRoot(); });
     const UiCamera& cam = UiSystem::Get().Camera();
     std::stable_sort(out.begin(), out.end(), [&](const UiCanvas* a, const UiCanvas* b) {
         if (ModeRank(a->mode) != ModeRank(b->mode)) return ModeRank(a->mode) < ModeRank(b->mode);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UiRect.h"
 
@@ -37,7 +38,7 @@ public:
 
     // Live canvases in draw order (bottom first).
     static std::vector<UiCanvas*> Sorted();
-    static const std::vector<UiCanvas*>& All();
+    static Registry<UiCanvas>::Walk All();
 
     // True unless another canvas sits above this one.
     bool IsRoot() const;
@@ -62,6 +63,8 @@ public:
 
 private:
     void LayoutChildren(const UiRect& parent);
+
+    Registry<UiCanvas>::Membership registered_;
 };
 
 }  // namespace engine
