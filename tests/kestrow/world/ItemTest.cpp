@@ -86,3 +86,23 @@ TEST_F(ItemTest, AProviderStopsAtItsMaximumAndKeepsItsCountUnderItsUid) {
     EXPECT_EQ(provider->GetNbItem(), 2);
     EXPECT_EQ(player->GetInventory()->CountItem("berry"), 1);
 }
+
+TEST_F(ItemTest, SpoilingWhileWalkingTheItemsSkipsTheDestroyedAndHoldsTheNewForTheNextWalk) {
+    for (int i = 0; i < 4; ++i) Item::Create(ItemData::Get("berry"), Vec3(static_cast<float>(i), 0, 0), 1);
+    std::vector<Item*> seen;
+    std::vector<engine::Ref<Item>> later;
+    for (Item* i : Item::GetAll()) later.emplace_back(i);
+    for (Item* i : Item::GetAll()) {
+        seen.push_back(i);
+        if (seen.size() == 2) {
+            later[2]->SpoilItem();  // leaves a bowl behind, which waits for the next walk
+            later[0]->SpoilItem();
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<Item*>{later[0].get(), later[1].get(), later[3].get()}));
+    Frame();
+    std::vector<const ItemData*> now;
+    for (Item* i : Item::GetAll()) now.push_back(i->data);
+    EXPECT_EQ(now, (std::vector<const ItemData*>{ItemData::Get("berry"), ItemData::Get("berry"),
+                                                 ItemData::Get("bowl"), ItemData::Get("bowl")}));
+}
