@@ -214,7 +214,7 @@ TEST(Settings, AFailingFlushLogsItsErrorOnceUntilItChanges) {
     // After a flush that worked, the same failure is news again.
     std::filesystem::remove_all(path);
     EXPECT_TRUE(Settings::Save());
-    std::filesystem::create_directories(tmp);
+    std::filesystem::create_directories(path + "/inside");
     Settings::SetInt("a", 2);
     EXPECT_FALSE(Settings::Save());
     EXPECT_EQ(count(), 3);

@@ -196,8 +196,10 @@ TEST(SaveFormat, AnEmptySlotIsNoEntryWrittenOrRead) {
     inv->items.Set(1, nullptr);
     inv->AddItemAt("stone", 2, 3, 0, "");
     d.dropped_items.Set("gone", nullptr);
+    std::string bytes(SaveFormat::Write(d));
+    EXPECT_EQ(Dump(bytes).find("null"), std::string::npos) << Dump(bytes);
     std::string error;
-    auto back = SaveFormat::Read(SaveFormat::Write(d), error);
+    auto back = SaveFormat::Read(bytes, error);
     ASSERT_TRUE(back) << error;
     const InventoryData* binv = back->inventories.Find("player_0")->get();
     EXPECT_EQ(binv->items.Count(), 2);
