@@ -87,12 +87,18 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
         fs::create_directories(fs::path(data) / "blocked.kestrow" / "inside");
         fs::create_directories(fs::path(data) / ("taken.kestrow.tmp" + std::to_string(game.Pid())));
         std::vector<std::pair<std::string, std::string>> failures = {{"blocked", "cannot replace"},
-                                                                     {"taken", "cannot create"}};
-        // A read-only folder, where the mode stops the writer (not for root).
-        bool read_only = ::chmod(data.c_str(), 0555) == 0 && ::access(data.c_str(), W_OK) != 0;
-        if (read_only) failures.push_back({"other", "Permission denied"});
-        else ::chmod(data.c_str(), 0755);
+                                                                     {"taken", "cannot create"},
+                                                                     {"other", "Permission denied"}};
+        bool read_only = false;
         for (const auto& [slot, why] : failures) {
+            if (slot == "other") {
+                // A read-only folder, where the mode stops the writer (not for root).
+                read_only = ::chmod(data.c_str(), 0555) == 0 && ::access(data.c_str(), W_OK) != 0;
+                if (!read_only) {
+                    ::chmod(data.c_str(), 0755);
+                    continue;
+                }
+            }
             Json r = game.Op({{"op", "save"}, {"slot", slot}});
             EXPECT_EQ(r["ok"], false) << slot;
             std::string error = r.value("error", "");
