@@ -51,7 +51,8 @@ std::string SlotFile(const std::string& slot) {
 }
 
 // Reads the slot: its game, or null with why in status.
-std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStatus& status, std::string* error) {
+std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStatus& status,
+                                     std::string* error) {
     status = SaveTool::LoadStatus::Missing;
     if (!PlayerData::IsValidSlot(name)) {
         status = SaveTool::LoadStatus::InvalidName;

@@ -82,7 +82,8 @@ public:
     // the file was not written; then the slot binding and the last save stay as they were.
     static bool Save(const std::string& filename, PlayerData* data, std::string* error = nullptr);
     // Makes data the current game under the slot, then writes it.
-    static bool Save(const std::string& filename, std::unique_ptr<PlayerData> data, std::string* error = nullptr);
+    static bool Save(const std::string& filename, std::unique_ptr<PlayerData> data,
+                     std::string* error = nullptr);
     bool Save();
     // A slot name whose file (with the extension) is a valid file name.
     static bool IsValidSlot(std::string_view filename);

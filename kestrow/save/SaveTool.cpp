@@ -49,7 +49,9 @@ void OpenFolder() {
 
 constexpr std::string_view kTempMark = ".tmp";
 
-std::string TempPath(const std::string& path) { return path + std::string(kTempMark) + std::to_string(::getpid()); }
+std::string TempPath(const std::string& path) {
+    return path + std::string(kTempMark) + std::to_string(::getpid());
+}
 
 // The process that wrote a temporary file named SLOT.kestrow.tmpPID, or 0 for any other name.
 pid_t TempOwner(std::string_view name) {
@@ -130,7 +132,8 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
 // True for a character with the Unicode White_Space property.
 bool IsWhiteSpace(uint32_t c) {
     return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+           c == 0x3000;
 }
 
 // Whether the UTF-8 text is only white space; a byte that is not valid UTF-8 is not blank.
@@ -224,7 +227,8 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes)
     return {};
 }
 
-std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status, std::string* error) {
+std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status,
+                                               std::string* error) {
     LoadStatus dummy;
     LoadStatus& st = status ? *status : dummy;
     if (!IsValidFilename(filename)) {
@@ -286,9 +290,10 @@ std::string SaveTool::MoveAside(const std::string& filename) {
 }
 
 int SaveTool::RemoveStaleTemporaries() {
+    namespace fs = std::filesystem;
     int removed = 0;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(Folder(), ec); !ec && it != std::filesystem::directory_iterator();
+    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         std::string name = it->path().filename().string();
         pid_t owner = TempOwner(name);
@@ -298,13 +303,14 @@ int SaveTool::RemoveStaleTemporaries() {
         if (fd < 0) continue;
         struct stat held {}, named {};
         // A lock held means a writer still has it (its id may live in another process space).
-        bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                     ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+        bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                     ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                     named.st_dev == held.st_dev && named.st_ino == held.st_ino;
         if (stale && ::unlink(path.c_str()) == 0) ++removed;
         ::close(fd);
     }
     if (removed > 0)
-        engine::Log::Info("Removed " + std::to_string(removed) + " temporary file(s) of unfinished saves in " + Folder());
+        engine::Log::Info("Removed " + std::to_string(removed) + " file(s) of unfinished saves in " + Folder());
     return removed;
 }
 

@@ -189,13 +189,15 @@ TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {
 
 // The engine retries a failed flush every second: the error is worth one line until it changes.
 TEST(Settings, AFailingFlushLogsItsErrorOnceUntilItChanges) {
-    auto dir = std::filesystem::temp_directory_path() / ("kestrow_settings_fail_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_settings_fail_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::string path = (dir / "settings.json").string();
     auto count = [] {
         int n = 0;
-        for (const std::string& line : Log::Lines()) n += line.find("Settings not saved") != std::string::npos;
+        for (const std::string& line : Log::Lines())
+            n += line.find("Settings not saved") != std::string::npos;
         return n;
     };
     Settings::Open(path);
@@ -214,6 +216,7 @@ TEST(Settings, AFailingFlushLogsItsErrorOnceUntilItChanges) {
     // After a flush that worked, the same failure is news again.
     std::filesystem::remove_all(path);
     EXPECT_TRUE(Settings::Save());
+    std::filesystem::remove(path);
     std::filesystem::create_directories(path + "/inside");
     Settings::SetInt("a", 2);
     EXPECT_FALSE(Settings::Save());

@@ -131,7 +131,8 @@ TEST_F(SavedGame, ASlotThatCannotBeReadIsReportedAndLeftWhereItIs) {
         std::function<bool(const std::string& path)> make;  // false: not possible here
         const char* error;
     } cases[] = {
-        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, "is not a regular file"},
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+         "is not a regular file"},
         {"device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
          "is not a regular file"},
         {"folder", [](const std::string& p) { return fs::create_directory(p); }, "is not a regular file"},
@@ -213,7 +214,7 @@ TEST_F(SavedGame, TemporariesOfKilledSavesAreRemovedWhenTheFolderIsNextOpened) {
     ::close(ready[1]);
     for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
-    EXPECT_TRUE(engine::Log::Contains("Removed 2 temporary file(s) of unfinished saves"));
+    EXPECT_TRUE(engine::Log::Contains("Removed 2 file(s) of unfinished saves"));
     // Once the writer is gone (it held the lock too), so are its files.
     EXPECT_EQ(SaveTool::RemoveStaleTemporaries(), 2);
     EXPECT_FALSE(fs::exists(locked));
@@ -223,9 +224,12 @@ TEST_F(SavedGame, TemporariesOfKilledSavesAreRemovedWhenTheFolderIsNextOpened) {
 TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
     PlayerData* d = PlayerData::NewGame("ok");
     const std::string longest(192, 'n');  // with ".kestrow", the longest file name taken
-    for (const std::string& name : std::vector<std::string>{"", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape",
-                             "\u3000", "\u00a0\u2003 \u205f", "\u2028", (longest + "x"),
-                             std::string(200, 'n')}) {
+    const std::vector<std::string> invalid = {
+        "", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape",
+        "\u3000", "\u00a0\u2003 \u205f", "\u2028",  // Unicode white space only
+        longest + "x", std::string(200, 'n'),        // no room for ".kestrow" and the save's suffixes
+    };
+    for (const std::string& name : invalid) {
         EXPECT_FALSE(PlayerData::IsValidSlot(name)) << name;
         std::string error;
         EXPECT_FALSE(PlayerData::Save(name, d, &error)) << name;
@@ -242,7 +246,8 @@ TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
         EXPECT_TRUE(PlayerData::HasSave(name)) << name;
     }
     // The settings file is outside input: a stored name that is no slot is not used.
-    for (const std::string& stored : std::vector<std::string>{"../x", "/etc/passwd", "\u3000", std::string(193, 'n')}) {
+    for (const std::string& stored :
+         std::vector<std::string>{"../x", "/etc/passwd", "\u3000", std::string(193, 'n')}) {
         engine::Settings::SetString(PlayerData::kLastSaveKey, stored);
         EXPECT_EQ(PlayerData::GetLastSave(), "player") << stored;
     }

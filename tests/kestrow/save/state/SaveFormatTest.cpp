@@ -285,9 +285,11 @@ TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
         {R"({"day": 9999999999})", "day: number out of range"},
         {R"({"dropped_items": {"a": null}})", "dropped_items.a: a record cannot be null"},
         {R"({"player_characters": {"one": {}}})", "player_characters.one: key is not a number"},
-        {R"({"last_save": {"ticks": 1, "kind": "Mars"}})", "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
+        {R"({"last_save": {"ticks": 1, "kind": "Mars"}})",
+         "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
         {R"({"last_save": {"ticks": 1, "kind": 4}})", "last_save.kind: number out of range"},
-        {R"({"last_save": {"ticks": 1, "kind": [2]}})", "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
+        {R"({"last_save": {"ticks": 1, "kind": [2]}})",
+         "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
         {R"([1, 2])", "the save: expected an object"},
     };
     for (const Case& c : cases) {
