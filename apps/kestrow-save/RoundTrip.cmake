@@ -28,3 +28,31 @@ execute_process(COMMAND "${TOOL}" list "${OUT}" RESULT_VARIABLE rc OUTPUT_VARIAB
 if(NOT rc EQUAL 0 OR NOT out MATCHES "b +day 3 +played 1234.5 s +last saved 2024-05-17 14:03:21 local")
   message(FATAL_ERROR "list: ${out}")
 endif()
+# A date's kind by number, as in the stream, builds; a kind that is neither is refused by path.
+file(WRITE "${OUT}/kind.json" "{\"last_save\": {\"ticks\": 638515514011234567, \"kind\": 2}}")
+execute_process(COMMAND "${TOOL}" build "${OUT}/kind.json" "${OUT}/kind.kestrow" RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "build with a numeric date kind: ${rc} ${err}")
+endif()
+execute_process(COMMAND "${TOOL}" dump "${OUT}/kind.kestrow" OUTPUT_VARIABLE out)
+if(NOT out MATCHES "\"kind\": \"Local\"")
+  message(FATAL_ERROR "numeric date kind: ${out}")
+endif()
+file(WRITE "${OUT}/badkind.json" "{\"last_save\": {\"ticks\": 1, \"kind\": [2]}}")
+execute_process(COMMAND "${TOOL}" build "${OUT}/badkind.json" "${OUT}/badkind.kestrow" RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "last_save.kind: expected")
+  message(FATAL_ERROR "build with a bad date kind: ${rc} ${err}")
+endif()
+# Only regular files are read: a pipe is refused at once instead of waiting for a writer.
+file(REMOVE "${OUT}/pipe.kestrow")
+execute_process(COMMAND mkfifo "${OUT}/pipe.kestrow" RESULT_VARIABLE made)
+if(made EQUAL 0)
+  execute_process(COMMAND "${TOOL}" check "${OUT}/pipe.kestrow" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  TIMEOUT 20)
+  if(NOT rc EQUAL 1 OR NOT out MATCHES "is not a regular file")
+    message(FATAL_ERROR "check of a pipe: ${rc} ${out}")
+  endif()
+  file(REMOVE "${OUT}/pipe.kestrow")
+endif()

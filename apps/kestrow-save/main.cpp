@@ -29,9 +29,10 @@ int Usage() {
 }
 
 std::unique_ptr<PlayerData> ReadSave(const std::string& path, std::string& error) {
-    std::optional<std::string> bytes = engine::files::ReadAll(path, &error);
-    if (!bytes) return nullptr;
-    auto data = SaveFormat::Read(*bytes, error);
+    std::string bytes;
+    error = SaveTool::ReadSaveBytes(path, bytes);
+    if (!error.empty()) return nullptr;
+    auto data = SaveFormat::Read(bytes, error);
     if (data) data->FixData();
     return data;
 }
@@ -60,13 +61,13 @@ int Dump(const std::string& path) {
 }
 
 int Build(const std::string& json_path, const std::string& out) {
-    std::string error;
-    std::optional<std::string> text = engine::files::ReadAll(json_path, &error);
-    if (!text) {
+    std::string text;
+    std::string error = SaveTool::ReadSaveBytes(json_path, text);
+    if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(*text, nullptr, false);
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         std::fprintf(stderr, "%s: not valid JSON\n", json_path.c_str());
         return 1;
@@ -122,10 +123,7 @@ int List(const std::string& dir) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::SetEcho(false);
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string cmd = argv[1];
     if (cmd == "dump" && argc == 3) return Dump(argv[2]);
@@ -133,4 +131,20 @@ int main(int argc, char** argv) {
     if (cmd == "check" && argc == 3) return Check(argv[2]);
     if (cmd == "list" && argc <= 3) return List(argc == 3 ? argv[2] : SaveTool::GetFolder());
     return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Log::SetEcho(false);
+    // Every error above is reported where it happens; this catches what slipped through
+    // (out of memory, say), so the tool still ends with a message and a failure code.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrow-save: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "kestrow-save: unexpected failure\n");
+    }
+    return 1;
 }

@@ -147,8 +147,10 @@ public:
         return false;
     }
 
-    // Empties the map; like .NET it keeps its bucket count.
+    // Empties the map; like .NET it keeps its bucket count, and it counts as a change only when
+    // a place was ever used since the last clear (a map emptied by removals still counts).
     void Clear() {
+        if (count_ == 0) return;
         ++version_;
         slots_.clear();
         meta_.clear();

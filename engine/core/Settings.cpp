@@ -10,6 +10,7 @@ namespace {
 struct Store {
     std::string path;
     bool dirty = false;
+    std::string last_error;  // logged once; the flush retries every frame interval
 };
 Store& store() {
     static Store s;
@@ -27,6 +28,7 @@ void Settings::Open(const std::string& path) {
     m.clear();
     store().path = path;
     store().dirty = false;
+    store().last_error.clear();
     if (path.empty() || !files::Exists(path)) return;
     std::string err;
     auto text = files::ReadAll(path, &err);
@@ -105,10 +107,12 @@ bool Settings::Save() {
     }
     std::string err = files::WriteAtomic(store().path, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) {
-        Log::Error("Settings not saved: " + err);
+        if (err != store().last_error) Log::Error("Settings not saved: " + err);
+        store().last_error = err;
         return false;
     }
     store().dirty = false;
+    store().last_error.clear();
     return true;
 }
 

@@ -46,7 +46,7 @@ std::string ReadSlot(const Json& args) {
     if (!args.contains("slot")) return PlayerData::GetLastSave();
     if (!args["slot"].is_string()) throw ConsoleError("slot must be a string");
     std::string slot = args["slot"].get<std::string>();
-    if (!SaveTool::IsValidFilename(slot)) throw ConsoleError("invalid slot name");
+    if (!PlayerData::IsValidSlot(slot)) throw ConsoleError("invalid slot name");
     return slot;
 }
 
@@ -157,13 +157,15 @@ void GameSetup::RegisterConsole() {
         std::string slot = ReadSlot(args);
         TheGame* game = TheGame::Get();
         if (!game) throw ConsoleError("no game running in this scene");
-        if (!game->Save(slot)) throw ConsoleError("could not save to slot '" + slot + "'");
+        std::string error;
+        if (!game->Save(slot, &error)) throw ConsoleError("could not save to slot '" + slot + "': " + error);
         return Json{{"file", SaveTool::GetPath(slot + PlayerData::kExtension)}};
     });
     engine::Console::Register("load", [](const Json& args) {
         std::string slot = ReadSlot(args);
         if (!PlayerData::HasSave(slot)) throw ConsoleError("no saved game in slot '" + slot + "'");
-        if (!TheGame::Load(slot)) throw ConsoleError("could not load slot '" + slot + "'");
+        std::string error;
+        if (!TheGame::Load(slot, &error)) throw ConsoleError("could not load slot '" + slot + "': " + error);
         return Json::object();
     });
     engine::Console::Register("scene", [](const Json& args) {

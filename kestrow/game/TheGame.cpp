@@ -286,24 +286,35 @@ bool TheGame::Save() {
     return data && Save(data->filename);
 }
 
-bool TheGame::Save(const std::string& filename) {
+bool TheGame::Save(const std::string& filename, std::string* error) {
     PlayerData* data = PlayerData::Get();
-    if (!SaveTool::IsValidFilename(filename) || !data) return false;
+    if (!PlayerData::IsValidSlot(filename) || !data) {
+        if (error) *error = data ? "invalid slot name" : "no game to save";
+        return false;
+    }
     for (PlayerCharacter* player : PlayerCharacter::GetAll())
         if (PlayerCharacterData* pdata = player->SaveData()) pdata->position = player->GetPosition();
     data->current_scene = SceneNav::GetCurrentScene();
     data->current_entry_index = -1;
     beforeSave(filename);
-    PlayerData::Save(filename, data);
-    return true;
+    return PlayerData::Save(filename, data, error);
 }
 
 bool TheGame::Load() { return Load(PlayerData::GetLastSave()); }
 
-bool TheGame::Load(const std::string& filename) {
-    if (!SaveTool::IsValidFilename(filename)) return false;
-    PlayerData::Unload();
-    PlayerData* data = PlayerData::AutoLoad(filename);
+bool TheGame::Load(const std::string& filename, std::string* error) {
+    if (!PlayerData::IsValidSlot(filename)) {
+        if (error) *error = "invalid slot name";
+        return false;
+    }
+    SaveTool::LoadStatus status = PlayerData::Open(filename, error);
+    if (status == SaveTool::LoadStatus::Missing) {
+        PlayerData::Unload();
+        PlayerData::NewGame(filename);
+    } else if (status != SaveTool::LoadStatus::Ok) {
+        return false;
+    }
+    PlayerData* data = PlayerData::Get();
     afterLoad();
     // A slot never saved in a scene (a new game) restarts the scene we are in.
     if (data && !data->current_scene.empty())
@@ -316,7 +327,7 @@ bool TheGame::Load(const std::string& filename) {
 bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::GetCurrentScene()); }
 
 bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
-    if (!SaveTool::IsValidFilename(filename)) return false;
+    if (!PlayerData::IsValidSlot(filename)) return false;
     PlayerData::NewGame(filename);
     afterNewGame();
     SceneNav::GoTo(scene);

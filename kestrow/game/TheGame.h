@@ -76,10 +76,13 @@ public:
     void TransitionToScene(const std::string& scene, int entry_index);
     static void GoToScene(const std::string& scene, int entry_index = 0);
 
+    // False, with why in error, when the slot name is invalid or the file was not written.
     bool Save();
-    bool Save(const std::string& filename);
+    bool Save(const std::string& filename, std::string* error = nullptr);
     static bool Load();
-    static bool Load(const std::string& filename);
+    // False, with why in error, for an invalid name or a slot file that cannot be read: the
+    // running game goes on. A slot never saved starts a new game under its name.
+    static bool Load(const std::string& filename, std::string* error = nullptr);
     static bool NewGame();
     static bool NewGame(const std::string& filename, const std::string& scene);
     static void DeleteGame(const std::string& filename);

@@ -47,7 +47,37 @@ void MakeCurrent(std::unique_ptr<PlayerData> data, const std::string& file_loade
 
 // The slot's file name, or "" (which nothing accepts) for an invalid slot name.
 std::string SlotFile(const std::string& slot) {
-    return SaveTool::IsValidFilename(slot) ? slot + PlayerData::kExtension : std::string();
+    return PlayerData::IsValidSlot(slot) ? slot + PlayerData::kExtension : std::string();
+}
+
+// Reads the slot: its game, or null with why in status.
+std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStatus& status,
+                                     std::string* error) {
+    status = SaveTool::LoadStatus::Missing;
+    if (!PlayerData::IsValidSlot(name)) {
+        status = SaveTool::LoadStatus::InvalidName;
+        if (error) *error = "invalid slot name";
+        return nullptr;
+    }
+    std::unique_ptr<PlayerData> data = SaveTool::LoadFile(SlotFile(name), &status, error);
+    if (data) data->FixData();
+    return data;
+}
+
+// A fresh game under the slot; the slot's file was last read with status. A file that was
+// read and is not a save goes aside so the next save cannot destroy it.
+PlayerData* StartNewGame(const std::string& name, SaveTool::LoadStatus status) {
+    if (status == SaveTool::LoadStatus::Damaged) {
+        std::string aside = SaveTool::MoveAside(SlotFile(name));
+        if (!aside.empty())
+            engine::Log::Warning("Save slot " + name + " could not be read; kept it as " + aside);
+    } else if (status == SaveTool::LoadStatus::Unreadable) {
+        engine::Log::Warning("Save slot " + name + " could not be read; left it where it is");
+    }
+    auto data = std::make_unique<PlayerData>(name);
+    data->FixData();
+    MakeCurrent(std::move(data), name);
+    return PlayerData::Get();
 }
 
 template <class V>
@@ -80,66 +110,91 @@ PlayerData* PlayerData::NewGame() { return NewGame(GetLastSave()); }
 
 PlayerData* PlayerData::NewGame(const std::string& name) {
     SaveTool::LoadStatus status = SaveTool::LoadStatus::Missing;
-    if (SaveTool::DoesFileExist(SlotFile(name))) SaveTool::LoadFile(SlotFile(name), &status);
-    if (status == SaveTool::LoadStatus::Damaged) {
-        std::string aside = SaveTool::MoveAside(SlotFile(name));
-        if (!aside.empty())
-            engine::Log::Warning("Save slot " + name + " could not be read; kept it as " + aside);
-    }
-    auto data = std::make_unique<PlayerData>(name);
-    data->FixData();
-    MakeCurrent(std::move(data), name);
-    return Get();
+    if (SaveTool::DoesFileExist(SlotFile(name))) ReadSlot(name, status, nullptr);
+    return StartNewGame(name, status);
 }
 
 PlayerData* PlayerData::Load(const std::string& name) {
     Current& c = TheCurrent();
     if (c.data && c.file_loaded == name) return c.data.get();
-    std::unique_ptr<PlayerData> data = SaveTool::LoadFile(SlotFile(name));
-    if (data) {
-        data->FixData();
-        MakeCurrent(std::move(data), name);
-    } else {
-        // A missing or unreadable slot leaves no current data, not an older game of another slot.
-        MakeCurrent(nullptr, c.file_loaded);
-    }
+    SaveTool::LoadStatus status;
+    std::unique_ptr<PlayerData> data = ReadSlot(name, status, nullptr);
+    // A missing or unreadable slot leaves no current data, not an older game of another slot.
+    std::string bound = data ? name : c.file_loaded;
+    MakeCurrent(std::move(data), bound);
     return Get();
 }
 
+SaveTool::LoadStatus PlayerData::Open(const std::string& name, std::string* error) {
+    SaveTool::LoadStatus status;
+    std::unique_ptr<PlayerData> data = ReadSlot(name, status, error);
+    if (data) MakeCurrent(std::move(data), name);
+    return status;
+}
+
 PlayerData* PlayerData::AutoLoad(const std::string& name) {
-    if (!Get()) Load(name);
-    if (!Get()) NewGame(name);
+    if (Get()) return Get();
+    // Read once: a damaged file is judged by this read, not parsed again by the new game.
+    SaveTool::LoadStatus status;
+    std::unique_ptr<PlayerData> data = ReadSlot(name, status, nullptr);
+    if (!data) return StartNewGame(name, status);
+    MakeCurrent(std::move(data), name);
     return Get();
 }
 
 PlayerData* PlayerData::LoadLast() { return AutoLoad(GetLastSave()); }
 
-void PlayerData::Save(const std::string& name, PlayerData* data) {
-    if (!data || name.empty()) return;
+bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* error) {
+    if (!data || name.empty()) {
+        if (error) *error = data ? "no slot name" : "no game to save";
+        return false;
+    }
+    if (!IsValidSlot(name)) {
+        std::string what = "invalid slot name '" + name + "'";
+        engine::Log::Error("Error Saving Data " + what);
+        if (error) *error = what;
+        return false;
+    }
+    bool current = data == Get();
+    std::string old_name = data->filename, old_version = data->version, old_loaded = TheCurrent().file_loaded;
+    SaveDateTime old_time = data->last_save;
     data->filename = name;
     data->last_save = SaveDateTime::Now();
     data->version = AppVersion();
-    if (data == Get()) TheCurrent().file_loaded = name;
-    SaveTool::SaveFile(SlotFile(name), *data);
+    if (current) TheCurrent().file_loaded = name;
+    if (!SaveTool::SaveFile(SlotFile(name), *data, error)) {
+        // Nothing was saved: the game stays bound to the slot it had.
+        data->filename = std::move(old_name);
+        data->version = std::move(old_version);
+        data->last_save = old_time;
+        if (current) TheCurrent().file_loaded = std::move(old_loaded);
+        return false;
+    }
     SetLastSave(name);
+    return true;
 }
 
-void PlayerData::Save(const std::string& name, std::unique_ptr<PlayerData> data) {
-    if (!data || name.empty()) return;
+bool PlayerData::Save(const std::string& name, std::unique_ptr<PlayerData> data, std::string* error) {
+    if (!data || name.empty()) return Save(name, data.get(), error);
     PlayerData* raw = data.get();
     MakeCurrent(std::move(data), name);
-    Save(name, raw);
+    return Save(name, raw, error);
 }
 
-void PlayerData::Save() { Save(TheCurrent().file_loaded, this); }
+bool PlayerData::Save() { return Save(TheCurrent().file_loaded, this); }
+
+bool PlayerData::IsValidSlot(std::string_view name) {
+    return SaveTool::IsValidFilename(name) && SaveTool::IsValidFilename(std::string(name) + kExtension);
+}
 
 void PlayerData::SetLastSave(const std::string& name) {
-    if (SaveTool::IsValidFilename(name)) engine::Settings::SetString(kLastSaveKey, name);
+    if (IsValidSlot(name)) engine::Settings::SetString(kLastSaveKey, name);
 }
 
 std::string PlayerData::GetLastSave() {
     std::string name = engine::Settings::GetString(kLastSaveKey, "");
-    return name.empty() ? kDefaultSlot : name;
+    // The settings file is outside input: a name that is not a slot must not become a path.
+    return IsValidSlot(name) ? name : kDefaultSlot;
 }
 
 bool PlayerData::HasSave(const std::string& name) { return SaveTool::DoesFileExist(SlotFile(name)); }

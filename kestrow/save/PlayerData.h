@@ -11,6 +11,7 @@
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/RegrowthData.h"
 #include "kestrow/save/SaveDateTime.h"
+#include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SceneObjectData.h"
 #include "kestrow/save/SowedPlantData.h"
 #include "kestrow/save/SpawnedData.h"
@@ -66,18 +67,28 @@ public:
     // The current saved game (process-wide).
     static PlayerData* Get();
     static PlayerData* NewGame();
-    // Starts a new game under the slot in memory only. An existing slot file that cannot be
-    // read is moved aside first, so the next save does not destroy it.
+    // Starts a new game under the slot in memory only. An existing slot file whose bytes are
+    // not a save is moved aside first, so the next save does not destroy it; one that cannot be
+    // read at all stays where it is.
     static PlayerData* NewGame(const std::string& filename);
     static PlayerData* Load(const std::string& filename);
+    // Reads the slot and makes it the current game. On any failure the current game stays as
+    // it was and error says why (status Missing for a slot never saved).
+    static SaveTool::LoadStatus Open(const std::string& filename, std::string* error = nullptr);
     static PlayerData* AutoLoad(const std::string& filename);
     static PlayerData* LoadLast();
-    // Writes data to the slot (rebinding the current game to it when data is the current one).
-    static void Save(const std::string& filename, PlayerData* data);
+    // Writes data to the slot (rebinding the current game to it when data is the current one)
+    // and remembers the slot as the last save. False, with the error logged and in error, when
+    // the file was not written; then the slot binding and the last save stay as they were.
+    static bool Save(const std::string& filename, PlayerData* data, std::string* error = nullptr);
     // Makes data the current game under the slot, then writes it.
-    static void Save(const std::string& filename, std::unique_ptr<PlayerData> data);
-    void Save();
+    static bool Save(const std::string& filename, std::unique_ptr<PlayerData> data,
+                     std::string* error = nullptr);
+    bool Save();
+    // A slot name whose file (with the extension) is a valid file name.
+    static bool IsValidSlot(std::string_view filename);
     static void SetLastSave(const std::string& filename);
+    // The stored last save, or "player" when none or not a valid slot name is stored.
     static std::string GetLastSave();
     static bool HasSave(const std::string& filename);
     static bool HasLastSave();

@@ -2,6 +2,7 @@
 // belongs to. Missing members keep their defaults and unknown ones are ignored, as the
 // .NET reader does; anything else that does not fit is an error with its byte offset.
 
+#include <set>
 #include <vector>
 
 #include "engine/serial/NrbfReader.h"
@@ -207,6 +208,7 @@ private:
         static const std::string pair_name = "System.Collections.Generic.KeyValuePair`2[[" +
                                              std::string(Info<K>::name) + "],[" + std::string(Info<V>::name) + "]]";
         const Schema::Entry* pair_entry = nullptr;  // pairs share one schema entry: compare names once
+        std::set<K> skipped;                          // keys of empty slots, still unique
         for (uint32_t i = 0; i < count; ++i) {
             const Value& e = g_.EntryValue(array, i);
             uint32_t pr;
@@ -225,7 +227,15 @@ private:
                 if (kv->kind == Value::Kind::Null) return Fail(std::string(what) + " has a null key", kv->offset);
             }
             if (!Read(*kv, key, what)) return false;
-            if (out.Contains(key)) return Fail(std::string(what) + " has the same key twice", kv->offset);
+            if (out.Contains(key) || skipped.count(key))
+                return Fail(std::string(what) + " has the same key twice", kv->offset);
+            // A pair without its record (another writer's empty slot) is an empty slot here.
+            if constexpr (Info<V>::kind == Kind::Record && Pointee<V>::pointer) {
+                if (vv->kind == Value::Kind::Null) {
+                    skipped.insert(key);
+                    continue;
+                }
+            }
             V value{};
             if (!Read(*vv, value, what)) return false;
             out.Add(key, std::move(value));

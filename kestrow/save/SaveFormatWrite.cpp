@@ -161,18 +161,11 @@ private:
             auto put = [&](const char*, const auto& field) { Value(field); };
             Fields<T>::Visit(put, v);
         } else if constexpr (k == Kind::Record) {
-            // Records are held by pointer in maps; a missing one is written as null.
+            // Records are held by pointer in maps; WritePairs leaves out the empty ones.
             using R = typename Pointee<T>::type;
             const R* record;
-            if constexpr (Pointee<T>::pointer) {
-                if (!v) {
-                    w_.Null();
-                    return;
-                }
-                record = v.get();
-            } else {
-                record = &v;
-            }
+            if constexpr (Pointee<T>::pointer) record = v.get();
+            else record = &v;
             int32_t id = w_.NewObjectId();
             Queue<R>(&SaveWriter::WriteRecord<R>, record, id);
             w_.Reference(id);
@@ -216,12 +209,24 @@ private:
         w_.BeginObject(ComparerLayout<K>(), id);
     }
 
+    // An entry without its record (an empty slot) is no entry: nothing is written for it, so
+    // every reader sees the same map.
+    template <class V>
+    static bool Present(const V& value) {
+        if constexpr (Info<V>::kind == Kind::Record && Pointee<V>::pointer) return value != nullptr;
+        else return true;
+    }
+
     template <class K, class V>
     void WritePairs(const void* p, int32_t id) {
         const auto& d = *static_cast<const engine::DotNetDictionary<K, V>*>(p);
-        w_.BeginBinaryArray(id, d.Count(), MemberType::System(PairName<K, V>()));
+        int32_t count = d.Count();
+        if constexpr (Info<V>::kind == Kind::Record && Pointee<V>::pointer)
+            for (const auto& entry : d) count -= !Present(entry.second);
+        w_.BeginBinaryArray(id, count, MemberType::System(PairName<K, V>()));
         Writer::Layout pair = PairLayout<K, V>();
         for (const auto& [key, value] : d) {
+            if (!Present(value)) continue;
             w_.BeginInline(pair);
             Value(key);
             Value(value);

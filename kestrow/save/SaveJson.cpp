@@ -158,11 +158,22 @@ private:
                                           !Int(*t, 0, int64_t(engine::nrbf::kMaxDateTimeTicks), ticks, path + ".ticks"))
                 return false;
             out.ticks = ticks;
-            std::string kind = j.value("kind", std::string("Unspecified"));
-            if (kind == "Local") out.kind = SaveDateTime::Kind::Local;
-            else if (kind == "Utc") out.kind = SaveDateTime::Kind::Utc;
-            else if (kind == "Unspecified") out.kind = SaveDateTime::Kind::Unspecified;
-            else return Fail(path + ".kind", "expected Local, Utc or Unspecified");
+            out.kind = SaveDateTime::Kind::Unspecified;
+            auto kind = j.find("kind");
+            if (kind == j.end()) return true;
+            // By name, or by number as the stream stores it (3 is .NET's other local kind).
+            int64_t number = -1;
+            if (kind->is_number_integer()) {
+                if (!Int(*kind, 0, 3, number, path + ".kind")) return false;
+                out.kind = number == 0 ? SaveDateTime::Kind::Unspecified
+                                       : number == 1 ? SaveDateTime::Kind::Utc : SaveDateTime::Kind::Local;
+            } else if (*kind == "Local") {
+                out.kind = SaveDateTime::Kind::Local;
+            } else if (*kind == "Utc") {
+                out.kind = SaveDateTime::Kind::Utc;
+            } else if (*kind != "Unspecified") {
+                return Fail(path + ".kind", "expected Local, Utc, Unspecified or 0 to 3");
+            }
         } else if constexpr (k == Kind::Struct) {
             return Fields(j, out, path);
         } else if constexpr (k == Kind::Record) {

@@ -1,13 +1,19 @@
 #include "kestrow/save/SaveTool.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "engine/core/Files.h"
@@ -31,13 +37,51 @@ std::string& Folder() {
     return folder;
 }
 
+// Folders this process has read or written in, each cleaned of stale temporaries once.
+std::set<std::string>& OpenedFolders() {
+    static std::set<std::string> opened;
+    return opened;
+}
+
+void OpenFolder() {
+    if (OpenedFolders().insert(Folder()).second) SaveTool::RemoveStaleTemporaries();
+}
+
+constexpr std::string_view kTempMark = ".tmp";
+
+std::string TempPath(const std::string& path) {
+    return path + std::string(kTempMark) + std::to_string(::getpid());
+}
+
+// The process that wrote a temporary file named SLOT.kestrow.tmpPID, or 0 for any other name.
+pid_t TempOwner(std::string_view name) {
+    size_t mark = name.rfind(kTempMark);
+    if (mark == std::string_view::npos) return 0;
+    std::string_view file = name.substr(0, mark);
+    std::string_view digits = name.substr(mark + kTempMark.size());
+    std::string_view ext = PlayerData::kExtension;
+    if (!file.ends_with(ext) || !SaveTool::IsValidFilename(file.substr(0, file.size() - ext.size())) ||
+        !SaveTool::IsValidFilename(file))
+        return 0;
+    int64_t pid = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (digits.empty() || digits[0] == '0' || ec != std::errc() || end != digits.data() + digits.size() ||
+        pid <= 0 || pid > INT_MAX)
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
+
 // Streams the save into a temporary file beside the slot, starting the disk's writeback after
 // each piece so the final flush has little left, then renames it over the slot: a crash leaves
 // the old file or the new one. Empty on success, else what went wrong.
 std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string tmp = TempPath(path);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
+    // Held while the file exists under this name, so a cleanup never takes a live save's file.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     std::string error;
     off_t written = 0;
     auto sink = [&](std::string_view bytes) {
@@ -85,15 +129,45 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
     return {};
 }
 
+// True for a character with the Unicode White_Space property.
+bool IsWhiteSpace(uint32_t c) {
+    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+           c == 0x3000;
+}
+
+// Whether the UTF-8 text is only white space; a byte that is not valid UTF-8 is not blank.
+bool IsBlank(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        uint32_t c = len == 1 ? b : b & (0x7f >> len);
+        for (int k = 1; k < len; ++k) {
+            unsigned char cont = static_cast<unsigned char>(s[i + k]);
+            if ((cont & 0xc0) != 0x80) return false;
+            c = (c << 6) | (cont & 0x3f);
+        }
+        if (!IsWhiteSpace(c)) return false;
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace
 
-void SaveTool::SetFolder(const std::string& folder) { Folder() = folder; }
+void SaveTool::SetFolder(const std::string& folder) {
+    Folder() = folder;
+    OpenedFolders().erase(folder);
+}
 const std::string& SaveTool::GetFolder() { return Folder(); }
 std::string SaveTool::GetPath(const std::string& filename) { return Folder() + "/" + filename; }
 
 bool SaveTool::IsValidFilename(std::string_view name) {
-    if (name.empty() || name.size() > 200) return false;
-    if (name.find_first_not_of(" \t") == std::string_view::npos) return false;
+    // Room for ".tmp" + the largest process id, or ".damaged." + four digits, within NAME_MAX.
+    static_assert(kMaxFilename + 14 <= 255);
+    if (name.empty() || name.size() > kMaxFilename) return false;
+    if (IsBlank(name)) return false;
     if (name == "." || name == "..") return false;
     for (unsigned char c : name) {
         if (c < 0x20 || c == 0x7f) return false;
@@ -102,39 +176,83 @@ bool SaveTool::IsValidFilename(std::string_view name) {
     return true;
 }
 
-bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data) {
-    if (!IsValidFilename(filename)) return false;
-    if (!engine::files::MakeDirs(Folder())) {
-        engine::Log::Error("Error Saving Data cannot create the folder " + Folder());
+bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        engine::Log::Error("Error Saving Data " + what);
+        if (error) *error = what;
         return false;
-    }
-    std::string error = WriteSaveStream(GetPath(filename), data);
-    if (!error.empty()) {
-        engine::Log::Error("Error Saving Data " + error);
-        return false;
-    }
+    };
+    if (!IsValidFilename(filename)) return fail("invalid file name '" + filename + "'");
+    if (!engine::files::MakeDirs(Folder())) return fail("cannot create the folder " + Folder());
+    OpenFolder();
+    std::string what = WriteSaveStream(GetPath(filename), data);
+    if (!what.empty()) return fail(what);
     return true;
 }
 
-std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status) {
+std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    // Not blocking: opening a pipe for reading would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return "cannot read " + path + ": " + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    auto too_large = [&] { return path + " is larger than " + std::to_string(kMaxSaveBytes >> 20) + " MB"; };
+    if (static_cast<uint64_t>(st.st_size) > kMaxSaveBytes) return too_large();
+    // Sized by the file, but read to its end: it may have grown since.
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, kMaxSaveBytes + 1));
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::string what = "cannot read " + path + ": " + std::strerror(errno);
+            bytes.clear();
+            return what;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > kMaxSaveBytes) {
+            bytes.clear();
+            return too_large();
+        }
+    }
+    bytes.resize(got);
+    return {};
+}
+
+std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status,
+                                               std::string* error) {
     LoadStatus dummy;
     LoadStatus& st = status ? *status : dummy;
     if (!IsValidFilename(filename)) {
         st = LoadStatus::InvalidName;
+        if (error) *error = "invalid file name '" + filename + "'";
         return nullptr;
     }
+    OpenFolder();
     std::string path = GetPath(filename);
     if (!engine::files::Exists(path)) {
         st = LoadStatus::Missing;
+        if (error) *error = "no file " + path;
         return nullptr;
     }
-    std::string error;
-    std::optional<std::string> bytes = engine::files::ReadAll(path, &error);
+    std::string bytes;
+    std::string what = ReadSaveBytes(path, bytes);
+    // Only bytes that were read and are not a save make a damaged file.
+    bool read = what.empty();
     std::unique_ptr<PlayerData> data;
-    if (bytes) data = SaveFormat::Read(*bytes, error);
+    if (read && !(data = SaveFormat::Read(bytes, what))) what = path + ": " + what;
     if (!data) {
-        engine::Log::Error("Error Loading Data " + path + ": " + error);
-        st = LoadStatus::Damaged;
+        engine::Log::Error("Error Loading Data " + what);
+        st = read ? LoadStatus::Damaged : LoadStatus::Unreadable;
+        if (error) *error = what;
         return nullptr;
     }
     st = LoadStatus::Ok;
@@ -146,10 +264,13 @@ void SaveTool::DeleteFile(const std::string& filename) {
 }
 
 bool SaveTool::DoesFileExist(const std::string& filename) {
-    return IsValidFilename(filename) && engine::files::Exists(GetPath(filename));
+    if (!IsValidFilename(filename)) return false;
+    OpenFolder();
+    return engine::files::Exists(GetPath(filename));
 }
 
 std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
+    OpenFolder();
     std::vector<std::string> out;
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(Folder(), ec); !ec && it != std::filesystem::directory_iterator();
@@ -166,6 +287,31 @@ std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
 std::string SaveTool::MoveAside(const std::string& filename) {
     if (!IsValidFilename(filename)) return {};
     return engine::files::MoveAside(GetPath(filename), ".damaged");
+}
+
+int SaveTool::RemoveStaleTemporaries() {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        pid_t owner = TempOwner(name);
+        if (owner == 0 || ProcessAlive(owner)) continue;
+        std::string path = it->path().string();
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        // A lock held means a writer still has it (its id may live in another process space).
+        bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                     ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                     named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+        if (stale && ::unlink(path.c_str()) == 0) ++removed;
+        ::close(fd);
+    }
+    if (removed > 0)
+        engine::Log::Info("Removed " + std::to_string(removed) + " file(s) of unfinished saves in " + Folder());
+    return removed;
 }
 
 }  // namespace Kestrow

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,7 +12,15 @@ class PlayerData;
 // The save files' layer: paths in the data folder, safe writes, reads, listing.
 class SaveTool {
 public:
-    enum class LoadStatus { Ok, InvalidName, Missing, Damaged };
+    // Unreadable: the file could not be opened or read, is not a regular file or is too large
+    // (it may be fine: it stays where it is). Damaged: its bytes were read and are not a save.
+    enum class LoadStatus { Ok, InvalidName, Missing, Unreadable, Damaged };
+
+    // Far above any real save; a larger file is refused rather than read into memory.
+    static constexpr size_t kMaxSaveBytes = size_t{512} << 20;
+    // Longest file name accepted, in bytes; the suffixes the save code adds beside it
+    // (".tmp" + a process id, ".damaged.N") still fit the file systems' 255.
+    static constexpr size_t kMaxFilename = 200;
 
     // The persistent data folder (default: $KESTROW_DATA_DIR, else $XDG_DATA_HOME/kestrow,
     // else ~/.local/share/kestrow).
@@ -20,20 +29,29 @@ public:
     static std::string GetPath(const std::string& filename);
 
     // Writes beside the file, flushes and renames over it: a crash leaves the old file or the
-    // new one. A failure is logged as "Error Saving Data " + what went wrong.
-    static bool SaveFile(const std::string& filename, const PlayerData& data);
-    // The saved game, or null (missing, invalid name, or unreadable: logged as
-    // "Error Loading Data " + what was wrong and where).
-    static std::unique_ptr<PlayerData> LoadFile(const std::string& filename, LoadStatus* status = nullptr);
+    // new one. A failure is logged as "Error Saving Data " + what went wrong (also in error).
+    static bool SaveFile(const std::string& filename, const PlayerData& data, std::string* error = nullptr);
+    // The saved game, or null (missing, invalid name, or unreadable or damaged: logged as
+    // "Error Loading Data " + what was wrong and where, also in error).
+    static std::unique_ptr<PlayerData> LoadFile(const std::string& filename, LoadStatus* status = nullptr,
+                                                std::string* error = nullptr);
+    // Reads a save file whole: a regular file of at most kMaxSaveBytes, nothing else (a pipe or
+    // a device would block or never end). Empty on success, else what went wrong.
+    static std::string ReadSaveBytes(const std::string& path, std::string& bytes);
     static void DeleteFile(const std::string& filename);
     static bool DoesFileExist(const std::string& filename);
-    // False for empty or blank names, characters file systems forbid, control characters,
-    // path separators and the names "." and "..".
+    // False for empty or blank names (any Unicode white space is blank), names longer than
+    // kMaxFilename, characters file systems forbid, control characters, path separators and
+    // the names "." and "..".
     static bool IsValidFilename(std::string_view filename);
     // File names (with extension) in the folder ending with extension, sorted.
     static std::vector<std::string> GetAllSave(const std::string& extension);
     // Moves an unreadable file to filename + ".damaged" (numbered if taken); the new path or "".
     static std::string MoveAside(const std::string& filename);
+    // Deletes the temporary files that saves killed midway left in the folder (only the names
+    // SaveFile makes, only when their writer is gone); the number deleted. Runs by itself the
+    // first time the game reads or writes in a folder.
+    static int RemoveStaleTemporaries();
 };
 
 }  // namespace Kestrow

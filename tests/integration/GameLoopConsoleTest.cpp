@@ -2,7 +2,11 @@
 // the real island, headless.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "GameProcess.h"
 
@@ -62,4 +66,61 @@ TEST(GameLoopConsole, ClockSlotsAndScenes) {
     EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "mainMenu");
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// A save that cannot reach the disk answers with the error and logs it; the last save stays on
+// the slot that was written, and the next start opens that one.
+TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
+    namespace fs = std::filesystem;
+    std::string data = GameProcess::TempDir("failed_save");
+    float saved = 0;
+    {
+        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 5}})["ok"], true);
+        ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "good"}})["ok"], true);
+        saved = game.Op({{"op", "state"}})["day_time"].get<float>();
+        game.Op({{"op", "step"}, {"frames", 120}});
+        game.Op({{"op", "log"}});
+
+        // Ways to make the write fail that hold even for root: the slot's file name, or its
+        // temporary file's name, taken by a folder.
+        fs::create_directories(fs::path(data) / "blocked.kestrow" / "inside");
+        fs::create_directories(fs::path(data) / ("taken.kestrow.tmp" + std::to_string(game.Pid())));
+        std::vector<std::pair<std::string, std::string>> failures = {{"blocked", "cannot replace"},
+                                                                     {"taken", "cannot create"},
+                                                                     {"other", "Permission denied"}};
+        bool read_only = false;
+        for (const auto& [slot, why] : failures) {
+            if (slot == "other") {
+                // A read-only folder, where the mode stops the writer (not for root).
+                read_only = ::chmod(data.c_str(), 0555) == 0 && ::access(data.c_str(), W_OK) != 0;
+                if (!read_only) {
+                    ::chmod(data.c_str(), 0755);
+                    continue;
+                }
+            }
+            Json r = game.Op({{"op", "save"}, {"slot", slot}});
+            EXPECT_EQ(r["ok"], false) << slot;
+            std::string error = r.value("error", "");
+            EXPECT_NE(error.find("could not save to slot '" + slot + "'"), std::string::npos) << error;
+            EXPECT_NE(error.find(why), std::string::npos) << error;
+            Json log = game.Op({{"op", "log"}});
+            bool logged = false;
+            for (const Json& line : log["lines"])
+                logged |= line.get<std::string>().find("Error Saving Data") != std::string::npos;
+            EXPECT_TRUE(logged) << slot << ": " << log.dump();
+            EXPECT_EQ(game.Op({{"op", "state"}})["slot"], "good") << slot;
+        }
+        if (read_only) ::chmod(data.c_str(), 0755);
+        EXPECT_FALSE(fs::exists(fs::path(data) / "other.kestrow"));
+        EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    GameProcess again({"--seed", "3", "--scene", "LargeMap"}, data);
+    Json s = again.Op({{"op", "state"}});
+    EXPECT_EQ(s["slot"], "good");
+    EXPECT_NEAR(s["day_time"].get<float>(), saved, 1e-3f);
+    EXPECT_EQ(again.Op({{"op", "quit"}})["ok"], true);
+    EXPECT_EQ(again.Wait(), 0);
+    fs::remove_all(data);
 }

@@ -21,6 +21,7 @@ public:
     Json Op(const Json& request, double timeout_s = 60) { return Send(request.dump(), timeout_s); }
     // Closes stdin and waits for the exit code.
     int Wait(double timeout_s = 30);
+    int Pid() const { return pid_; }
 
     static std::string Binary();
     static std::string TempDir(const std::string& tag);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/core/Event.h"
@@ -181,6 +183,44 @@ TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {
     EXPECT_FALSE(Settings::HasKey("Brawns"));
     EXPECT_TRUE(Log::Contains("damaged"));
     EXPECT_TRUE(files::Exists(path + ".damaged"));
+    Settings::Open("");
+    std::filesystem::remove_all(dir);
+}
+
+// The engine retries a failed flush every second: the error is worth one line until it changes.
+TEST(Settings, AFailingFlushLogsItsErrorOnceUntilItChanges) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_settings_fail_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "settings.json").string();
+    auto count = [] {
+        int n = 0;
+        for (const std::string& line : Log::Lines())
+            n += line.find("Settings not saved") != std::string::npos;
+        return n;
+    };
+    Settings::Open(path);
+    Log::Clear();
+    // Fails even for root: the temporary file's name is taken by a folder.
+    std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    std::filesystem::create_directories(tmp);
+    Settings::SetInt("a", 1);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Settings::Save());
+    EXPECT_EQ(count(), 1);
+    // Another error is logged again, once.
+    std::filesystem::remove(tmp);
+    std::filesystem::create_directories(path + "/inside");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Settings::Save());
+    EXPECT_EQ(count(), 2);
+    // After a flush that worked, the same failure is news again.
+    std::filesystem::remove_all(path);
+    EXPECT_TRUE(Settings::Save());
+    std::filesystem::remove(path);
+    std::filesystem::create_directories(path + "/inside");
+    Settings::SetInt("a", 2);
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_EQ(count(), 3);
     Settings::Open("");
     std::filesystem::remove_all(dir);
 }

@@ -61,13 +61,17 @@ TEST(DotNetDictionary, HashSizeFollowsDotNetGrowthAndVersionCountsMutations) {
     m.Set(1, 2);      // overwrite counts
     m.Remove(7);      // failed remove does not
     m.Remove(1);
-    m.Clear();        // clear always counts
+    m.Clear();        // emptied by removals, but its places were used: counts
+    EXPECT_EQ(m.Version(), 4);
+    m.Clear();        // nothing since the last clear: does not count
     EXPECT_EQ(m.Version(), 4);
     EXPECT_EQ(m.HashSize(), 3);  // an emptied map keeps its buckets
     EXPECT_TRUE(m.Empty());
     m.Reserve(10);               // only a never-filled map takes a capacity
     EXPECT_EQ(m.HashSize(), 3);
     DotNetDictionary<int, int> r;
+    r.Clear();  // never held an entry: no change
+    EXPECT_EQ(r.Version(), 0);
     r.Reserve(10);
     EXPECT_EQ(r.HashSize(), 11);
 }

@@ -224,6 +224,33 @@ TEST_F(TheGameTest, SavingStoresNoEntryIndexSoLoadingPlacesThePlayerWhereItStood
     EXPECT_EQ(PlayerCharacter::GetFirst()->GetPosition(), Vec3(5, 0, 5));
 }
 
+// A save that did not reach the disk, or a slot that cannot be read, is an error: the running
+// game goes on as it was, bound to its own slot.
+TEST_F(TheGameTest, AFailedSaveOrLoadAnswersWithTheErrorAndTheGameGoesOn) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Cove"));
+    Frame();
+    ASSERT_TRUE(TheGame::Get()->Save("good"));
+    PlayerData* running = PlayerData::Get();
+    running->day = 7;
+    std::filesystem::create_directories(folder_ / "blocked.kestrow" / "inside");
+    std::string error;
+    EXPECT_FALSE(TheGame::Get()->Save("blocked", &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_EQ(PlayerData::GetLastSave(), "good");
+
+    Write(folder_ / "broken.kestrow", "not a save");
+    error.clear();
+    EXPECT_FALSE(TheGame::Load("broken", &error));
+    EXPECT_NE(error.find("no stream header"), std::string::npos) << error;
+    engine::SceneManager::ProcessPendingLoad();
+    EXPECT_EQ(PlayerData::Get(), running);
+    EXPECT_EQ(PlayerData::Get()->day, 7);
+    EXPECT_EQ(PlayerData::FileLoaded(), "good");
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "broken.kestrow"));  // nothing lost either
+    EXPECT_TRUE(TheGame::Get()->Save());
+    EXPECT_EQ(PlayerData::GetLastSave(), "good");
+}
+
 TEST_F(TheGameTest, TwoSecondsAfterDeathTheLoopStops) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Isle"));
     Frame();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/core/Files.h"
@@ -36,6 +40,11 @@ protected:
     void TearDown() override { PlayerData::Unload(); }
 
     std::string Slot(const std::string& name) { return (dir_ / (name + ".kestrow")).string(); }
+    static int CountLog(std::string_view needle) {
+        int n = 0;
+        for (const std::string& line : engine::Log::Lines()) n += line.find(needle) != std::string::npos;
+        return n;
+    }
     void Scribble(const std::string& path, const std::string& text) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     }
@@ -100,44 +109,173 @@ TEST_F(SavedGame, AnUnreadableSlotIsSetAsideBeforeANewGameTakesItsName) {
     Scribble(Slot("player"), "not a save at all");
     PlayerData* d = PlayerData::AutoLoad("player");
     ASSERT_TRUE(d);
-    EXPECT_TRUE(engine::Log::Contains("Error Loading Data "));
+    EXPECT_EQ(CountLog("Error Loading Data "), 1);  // read and judged once
     EXPECT_TRUE(engine::Log::Contains("player.kestrow.damaged"));
     EXPECT_FALSE(fs::exists(Slot("player")));
     EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged").value_or(""), "not a save at all");
     // A second damaged file does not replace the first one.
     PlayerData::Unload();
     Scribble(Slot("player"), "also broken");
+    engine::Log::Clear();
     PlayerData::NewGame("player");
+    EXPECT_EQ(CountLog("Error Loading Data "), 1);
     EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged.1").value_or(""), "also broken");
     EXPECT_EQ(engine::files::ReadAll(Slot("player") + ".damaged").value_or(""), "not a save at all");
 }
 
+// Only bytes that were read and are not a save make a damaged slot; a slot that cannot be
+// read (or must not be: not a file, far too large) is reported and stays where it is.
+TEST_F(SavedGame, ASlotThatCannotBeReadIsReportedAndLeftWhereItIs) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& path)> make;  // false: not possible here
+        const char* error;
+    } cases[] = {
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+         "is not a regular file"},
+        {"device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+         "is not a regular file"},
+        {"folder", [](const std::string& p) { return fs::create_directory(p); }, "is not a regular file"},
+        {"huge",
+         [](const std::string& p) {
+             // Sparse: no disk and no memory, just a size past the bound.
+             int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+             bool ok = fd >= 0 && ::ftruncate(fd, off_t(SaveTool::kMaxSaveBytes) + 1) == 0;
+             if (fd >= 0) ::close(fd);
+             return ok;
+         },
+         "is larger than 512 MB"},
+        {"locked out",
+         [](const std::string& p) {
+             // Root reads whatever the mode says: then there is no such case to make.
+             std::ofstream(p) << "a save we may not read";
+             return ::chmod(p.c_str(), 0) == 0 && ::access(p.c_str(), R_OK) != 0;
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        PlayerData::Unload();
+        engine::Log::Clear();
+        std::string path = Slot(c.name);
+        if (!c.make(path)) {
+            std::printf("note: the %s case cannot be made here\n", c.name);
+            continue;
+        }
+        fs::file_status before = fs::symlink_status(path);
+        std::string error;
+        EXPECT_NE(PlayerData::Open(c.name, &error), SaveTool::LoadStatus::Ok) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        PlayerData* d = PlayerData::AutoLoad(c.name);
+        ASSERT_TRUE(d) << c.name;
+        EXPECT_TRUE(d->IsNewGame()) << c.name;
+        EXPECT_EQ(CountLog("Error Loading Data "), 2) << c.name;  // Open, then AutoLoad: once each
+        EXPECT_TRUE(engine::Log::Contains("left it where it is")) << c.name;
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.name;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".damaged"))) << c.name;
+        ::chmod(path.c_str(), 0644);
+    }
+}
+
+// Saves killed midway leave SLOT.kestrow.tmpPID behind; the next start removes those whose
+// writer is gone, and nothing else.
+TEST_F(SavedGame, TemporariesOfKilledSavesAreRemovedWhenTheFolderIsNextOpened) {
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // A live writer, and a file locked by a process whose id means nothing here.
+    std::string locked = Slot("held") + ".tmp" + std::to_string(dead);
+    Scribble(locked, "held");
+    pid_t live = ::fork();
+    if (live == 0) {
+        int fd = ::open(locked.c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    std::string d = std::to_string(dead), l = std::to_string(live);
+    std::vector<std::string> stale = {"player.kestrow.tmp" + d, "slot 2.kestrow.tmp" + d};
+    std::vector<std::string> kept = {"live.kestrow.tmp" + l, "held.kestrow.tmp" + d, "settings.json.tmp" + d,
+                                     "notes.tmp" + d, "a.kestrow.tmp" + d + "x", "a.kestrow.tmp0" + d,
+                                     ".kestrow.tmp" + d, "a.kestrow.damaged", "a.kestrow"};
+    for (const std::string& name : stale) Scribble((dir_ / name).string(), "half a save");
+    for (const std::string& name : kept)
+        if (name != "held.kestrow.tmp" + d) Scribble((dir_ / name).string(), "not ours to remove");
+    SaveTool::SetFolder(dir_.string());
+    PlayerData::LoadLast();
+    ::kill(live, SIGKILL);
+    ::waitpid(live, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    EXPECT_TRUE(engine::Log::Contains("Removed 2 file(s) of unfinished saves"));
+    // Once the writer is gone (it held the lock too), so are its files.
+    EXPECT_EQ(SaveTool::RemoveStaleTemporaries(), 2);
+    EXPECT_FALSE(fs::exists(locked));
+    EXPECT_FALSE(fs::exists(dir_ / ("live.kestrow.tmp" + l)));
+}
+
 TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
     PlayerData* d = PlayerData::NewGame("ok");
-    for (std::string name : {"", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape"}) {
-        EXPECT_FALSE(SaveTool::IsValidFilename(name)) << name;
-        PlayerData::Save(name, d);
+    const std::string longest(192, 'n');  // with ".kestrow", the longest file name taken
+    const std::vector<std::string> invalid = {
+        "", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape",
+        "\u3000", "\u00a0\u2003 \u205f", "\u2028",  // Unicode white space only
+        longest + "x", std::string(200, 'n'),        // no room for ".kestrow" and the save's suffixes
+    };
+    for (const std::string& name : invalid) {
+        EXPECT_FALSE(PlayerData::IsValidSlot(name)) << name;
+        std::string error;
+        EXPECT_FALSE(PlayerData::Save(name, d, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
         EXPECT_FALSE(PlayerData::HasSave(name)) << name;
         PlayerData::SetLastSave(name);
     }
     EXPECT_EQ(PlayerData::GetLastSave(), "player");
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.kestrow"));
-    EXPECT_TRUE(SaveTool::IsValidFilename("slot 2 (copy)"));
+    for (const std::string& name : std::vector<std::string>{"slot 2 (copy)", "a\u3000b", longest}) {
+        EXPECT_TRUE(PlayerData::IsValidSlot(name)) << name;
+        EXPECT_TRUE(PlayerData::Save(name, d)) << name;
+        EXPECT_TRUE(PlayerData::HasSave(name)) << name;
+    }
+    // The settings file is outside input: a stored name that is no slot is not used.
+    for (const std::string& stored :
+         std::vector<std::string>{"../x", "/etc/passwd", "\u3000", std::string(193, 'n')}) {
+        engine::Settings::SetString(PlayerData::kLastSaveKey, stored);
+        EXPECT_EQ(PlayerData::GetLastSave(), "player") << stored;
+    }
 }
 
-TEST_F(SavedGame, AFailedWriteIsLoggedKeepsTheGameAndStillRemembersTheSlot) {
-    PlayerData* d = PlayerData::NewGame("a");
+TEST_F(SavedGame, AFailedSaveIsAnErrorAndTheLastSaveStaysOnTheGoodSlot) {
+    PlayerData* d = PlayerData::NewGame("good");
+    d->day = 2;
+    ASSERT_TRUE(d->Save());
     // A folder where the slot file should be: the final rename cannot replace it.
     fs::create_directories(dir_ / "a.kestrow" / "inside");
     d->day = 3;
-    d->Save();
-    EXPECT_TRUE(engine::Log::Contains("Error Saving Data "));
+    std::string error;
+    EXPECT_FALSE(PlayerData::Save("a", d, &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    EXPECT_TRUE(engine::Log::Contains("Error Saving Data " + error));
     EXPECT_EQ(PlayerData::Get(), d);
     EXPECT_EQ(d->day, 3);
-    EXPECT_EQ(PlayerData::GetLastSave(), "a");
+    EXPECT_EQ(PlayerData::GetLastSave(), "good");
+    // Still bound to the slot it was saved in: the next plain save goes there.
+    EXPECT_EQ(d->filename, "good");
+    EXPECT_EQ(PlayerData::FileLoaded(), "good");
+    EXPECT_TRUE(d->Save());
     EXPECT_TRUE(fs::is_directory(dir_ / "a.kestrow" / "inside"));
-    for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().filename(), "a.kestrow");
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_TRUE(e.path().filename() == "a.kestrow" || e.path().filename() == "good.kestrow") << e.path();
+    PlayerData::Unload();
+    EXPECT_EQ(PlayerData::LoadLast()->day, 3);
 }
 
 TEST_F(SavedGame, AFileFromBeforeRegrowthExistedLoadsWithAnEmptyRegrowthMap) {

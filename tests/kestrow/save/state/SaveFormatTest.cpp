@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/serial/NrbfNames.h"
 #include "engine/serial/NrbfReader.h"
 #include "engine/serial/NrbfWriter.h"
 #include "kestrow/save/PlayerData.h"
@@ -186,6 +187,87 @@ TEST(SaveFormat, StreamsThatDoNotFitTheRecordsAreRejectedWithWhereAndWhy) {
     }
 }
 
+// An empty slot is no entry on both sides: our writer leaves it out, and a null record from
+// another writer reads as an empty slot instead of refusing the whole file.
+TEST(SaveFormat, AnEmptySlotIsNoEntryWrittenOrRead) {
+    PlayerData d("s");
+    InventoryData* inv = d.GetInventory(InventoryType::Inventory, 0);
+    inv->AddItemAt("wood", 0, 2, 0, "");
+    inv->items.Set(1, nullptr);
+    inv->AddItemAt("stone", 2, 3, 0, "");
+    d.dropped_items.Set("gone", nullptr);
+    std::string bytes(SaveFormat::Write(d));
+    EXPECT_EQ(Dump(bytes).find("null"), std::string::npos) << Dump(bytes);
+    std::string error;
+    auto back = SaveFormat::Read(bytes, error);
+    ASSERT_TRUE(back) << error;
+    const InventoryData* binv = back->inventories.Find("player_0")->get();
+    EXPECT_EQ(binv->items.Count(), 2);
+    EXPECT_FALSE(binv->items.Contains(1));
+    EXPECT_EQ(binv->GetInventoryItem(2)->item_id, "stone");
+    EXPECT_TRUE(back->dropped_items.Empty());
+
+    // Another writer's map of dropped items: "gone" has a null record, "kept" a real one.
+    using namespace engine::nrbf;
+    namespace names = engine::nrbf::names;
+    std::string lib(SaveFormat::kLibraryName);
+    std::string key = names::Qualified(names::kString, "");
+    std::string value = names::Qualified("Kestrow.DroppedItemData", lib);
+    std::string pair_name = names::KeyValuePair(key, value);
+    // The third pair's key decides whether the file is sound.
+    auto foreign = [&](const char* third_key) {
+        Writer w;
+        auto l = w.Library(lib);
+        MemberDef root_members[] = {{"dropped_items", MemberType::System(names::Dictionary(key, value))}};
+        MemberDef map_members[] = {{"Version", MemberType::Prim(PrimitiveType::Int32)},
+                                   {"Comparer", MemberType::System(names::GenericComparer(key))},
+                                   {"HashSize", MemberType::Prim(PrimitiveType::Int32)},
+                                   {"KeyValuePairs", MemberType::System(pair_name + "[]")}};
+        MemberDef pair_members[] = {{"key", MemberType::Str()},
+                                    {"value", MemberType::Game("Kestrow.DroppedItemData", l)}};
+        MemberDef item_members[] = {{"uid", MemberType::Str()}, {"item_id", MemberType::Str()}};
+        auto root_layout = w.DefineClass("Kestrow.PlayerData", l, root_members);
+        auto map_layout = w.DefineClass(names::Dictionary(key, value), Writer::kSystem, map_members);
+        auto comparer_layout = w.DefineClass(names::GenericComparer(key), Writer::kSystem, {});
+        auto pair_layout = w.DefineClass(pair_name, Writer::kSystem, pair_members);
+        auto item_layout = w.DefineClass("Kestrow.DroppedItemData", l, item_members);
+        int32_t root = w.Begin();
+        int32_t map = w.NewObjectId(), comparer = w.NewObjectId(), pairs = w.NewObjectId();
+        int32_t item = w.NewObjectId();
+        w.BeginObject(root_layout, root);
+        w.Reference(map);
+        w.BeginObject(map_layout, map);
+        w.Int32(3);
+        w.Reference(comparer);
+        w.Int32(3);
+        w.Reference(pairs);
+        w.BeginObject(comparer_layout, comparer);
+        w.BeginBinaryArray(pairs, 3, MemberType::System(pair_name));
+        w.BeginInline(pair_layout);
+        w.String("gone");
+        w.Null();
+        w.BeginInline(pair_layout);
+        w.String("kept");
+        w.Reference(item);
+        w.BeginInline(pair_layout);
+        w.String(third_key);
+        w.Null();
+        w.BeginObject(item_layout, item);
+        w.String("kept");
+        w.String("wood");
+        return std::string(w.End());
+    };
+    auto read = SaveFormat::Read(foreign("also gone"), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->dropped_items.Count(), 1);
+    EXPECT_EQ(read->GetDroppedItem("kept")->item_id, "wood");
+    EXPECT_FALSE(read->dropped_items.Contains("gone"));
+    EXPECT_EQ(read->dropped_items.Version(), 3);
+    // An empty slot still holds its key: the same key twice is still refused.
+    EXPECT_FALSE(SaveFormat::Read(foreign("gone"), error));
+    EXPECT_NE(error.find("dropped_items has the same key twice"), std::string::npos) << error;
+}
+
 TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
     auto d = ReadOk(Fixture("sample.kestrow"));
     ASSERT_TRUE(d);
@@ -203,12 +285,31 @@ TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
         {R"({"day": 9999999999})", "day: number out of range"},
         {R"({"dropped_items": {"a": null}})", "dropped_items.a: a record cannot be null"},
         {R"({"player_characters": {"one": {}}})", "player_characters.one: key is not a number"},
-        {R"({"last_save": {"ticks": 1, "kind": "Mars"}})", "last_save.kind: expected Local, Utc or Unspecified"},
+        {R"({"last_save": {"ticks": 1, "kind": "Mars"}})",
+         "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
+        {R"({"last_save": {"ticks": 1, "kind": 4}})", "last_save.kind: number out of range"},
+        {R"({"last_save": {"ticks": 1, "kind": [2]}})",
+         "last_save.kind: expected Local, Utc, Unspecified or 0 to 3"},
         {R"([1, 2])", "the save: expected an object"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(SaveJson::FromJson(nlohmann::ordered_json::parse(c.json), error)) << c.json;
         EXPECT_EQ(error, c.message);
+    }
+    // The date's kind by number, as the stream stores it.
+    struct Kind {
+        const char* json;
+        SaveDateTime::Kind kind;
+    } kinds[] = {{R"({"last_save": {"ticks": 5, "kind": 0}})", SaveDateTime::Kind::Unspecified},
+                 {R"({"last_save": {"ticks": 5, "kind": 1}})", SaveDateTime::Kind::Utc},
+                 {R"({"last_save": {"ticks": 5, "kind": 2}})", SaveDateTime::Kind::Local},
+                 {R"({"last_save": {"ticks": 5, "kind": 3}})", SaveDateTime::Kind::Local},
+                 {R"({"last_save": {"ticks": 5}})", SaveDateTime::Kind::Unspecified}};
+    for (const Kind& k : kinds) {
+        auto d = SaveJson::FromJson(nlohmann::ordered_json::parse(k.json), error);
+        ASSERT_TRUE(d) << k.json << ": " << error;
+        EXPECT_EQ(d->last_save.kind, k.kind) << k.json;
+        EXPECT_EQ(d->last_save.ticks, 5) << k.json;
     }
 }
 
