@@ -8,7 +8,10 @@
 // degrees), enums (integer values, or names when EnumNames is specialised), std::vector of
 // those, Ref<Object> and Ref<Component kind> (paths inside the template, "/" for the scene),
 // and TemplateRef. Other layers add codecs for their own types.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -152,6 +155,17 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an integer");
+        // get<F> would wrap a value that does not fit.
+        bool fits = j.is_number_unsigned()
+                        ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<F>::max())
+                        : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<F>::min()) &&
+                              (std::is_signed_v<F> ? j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<F>::max())
+                                                   : static_cast<uint64_t>(j.get<int64_t>()) <=
+                                                         static_cast<uint64_t>(std::numeric_limits<F>::max()));
+        if (!fits)
+            throw FieldError("out of range: " + j.dump() + " is not within " +
+                             std::to_string(std::numeric_limits<F>::min()) + ".." +
+                             std::to_string(std::numeric_limits<F>::max()));
         v = j.get<F>();
     }
     static Json Write(const F& v) { return v; }
@@ -161,7 +175,11 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number");
-        v = j.get<F>();
+        // A double beyond the field's range would become infinity.
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+            throw FieldError("out of range: " + j.dump());
+        v = static_cast<F>(d);
     }
     static Json Write(const F& v) { return v; }
 };

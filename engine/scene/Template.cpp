@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Object.h"
@@ -73,6 +74,7 @@ const Json* TemplateLibrary::Get(const std::string& name, std::string* error) {
         auto text = files::ReadAll(path, &err);
         if (text) {
             try {
+                if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
                 Json j = Json::parse(*text);
                 return &(l.cache[name] = std::move(j));
             } catch (const std::exception& e) {

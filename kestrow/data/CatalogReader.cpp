@@ -4,10 +4,12 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/JsonDepth.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/BonusEffectData.h"
@@ -87,6 +89,14 @@ const char* TypeName(const json& v) {
     }
 }
 
+// A bad value as a message shows it: strings quoted (and cut short), anything else by its type.
+std::string Shown(const json& v) {
+    if (!v.is_string()) return TypeName(v);
+    std::string s = v.get<std::string>();
+    if (s.size() > 60) s = s.substr(0, 60) + "...";
+    return json(s).dump();
+}
+
 // Reads the fields of one record object; every field it is not asked for is unknown.
 class RecordReader {
 public:
@@ -100,17 +110,24 @@ public:
         }
     }
     void Int(const char* key, int& out) {
-        if (const json* v = Take(key)) {
-            if (v->is_number_integer() && v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX)
-                out = v->get<int>();
-            else Wrong(key, "an integer", *v);
-        }
+        const json* v = Take(key);
+        if (!v) return;
+        if (!v->is_number_integer()) return Wrong(key, "an integer", *v);
+        // Unsigned beyond int64 reads as negative through get<int64_t>.
+        bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(INT32_MAX)
+                                            : v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX;
+        if (!fits) return Problem(key, "out of range: " + v->dump() + " is not within -2147483648..2147483647");
+        out = v->get<int>();
     }
     void Float(const char* key, float& out) {
-        if (const json* v = Take(key)) {
-            if (v->is_number() && std::isfinite(v->get<double>())) out = v->get<float>();
-            else Wrong(key, "a number", *v);
-        }
+        const json* v = Take(key);
+        if (!v) return;
+        if (!v->is_number()) return Wrong(key, "a number", *v);
+        // A double beyond float's range would become infinity.
+        double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return Problem(key, "out of range: " + v->dump() + " does not fit a float");
+        out = static_cast<float>(d);
     }
     void Bool(const char* key, bool& out) {
         if (const json* v = Take(key)) {
@@ -130,7 +147,8 @@ public:
         }
         std::string names;
         for (const EnumName& n : EnumNames<E>()) names += (names.empty() ? "" : ", ") + std::string(n.name);
-        Problem(key, "expected one of " + names + ", got " + v->dump());
+        // Only a string is quoted back: dumping an arbitrary value recurses through all of it.
+        Problem(key, "expected one of " + names + ", got " + Shown(*v));
     }
     void Asset(const char* key, AssetRef& out) {
         if (const json* v = Take(key)) {
@@ -462,6 +480,10 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
     std::vector<Source> sources;
 
     for (const auto& [file, text] : files) {
+        if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+            ctx.Problem(file, "", "", deep);
+            continue;
+        }
         json doc = json::parse(text, nullptr, false);
         if (doc.is_discarded()) {
             // Parse again with exceptions for a message with the byte position.
