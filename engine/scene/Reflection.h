@@ -50,6 +50,7 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;
+    std::vector<std::string> building;  // templates being built, outermost first
 
     void Error(const std::string& field, const std::string& message);
     // Resolves a path: "." the template root, "A/B" below it, "/A/B" from a scene root.

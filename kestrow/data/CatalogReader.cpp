@@ -70,6 +70,7 @@ struct Context {
     CatalogContents* out = nullptr;
     std::vector<std::function<void(const Index&)>> links;
     std::vector<AssetRef*> assets;
+    std::vector<AssetUse> uses;
 
     void Problem(const std::string& file, const std::string& record, const std::string& field,
                  const std::string& message, bool quiet = false) {
@@ -156,6 +157,7 @@ public:
             if (!v->is_string()) return Wrong(key, "a name", *v);
             out.name = v->get<std::string>();
             ctx_.assets.push_back(&out);
+            ctx_.uses.push_back({file_, label_, key, &out});
         }
     }
     void Assets(const char* key, std::vector<AssetRef>& out, AssetKind kind) {
@@ -171,7 +173,10 @@ public:
             }
             out[i].name = (*v)[i].get<std::string>();
         }
-        for (AssetRef& r : out) ctx_.assets.push_back(&r);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ctx_.assets.push_back(&out[i]);
+            ctx_.uses.push_back({file_, label_, std::string(key) + "[" + std::to_string(i) + "]", &out[i]});
+        }
     }
     // A reference by id; null or "" leaves it null.
     template <class T>
@@ -575,6 +580,7 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
 
     for (auto& link : ctx.links) link(index);
     for (AssetRef* ref : ctx.assets) AssetResolver::Resolve(*ref);
+    out.assets = std::move(ctx.uses);
     return out;
 }
 
