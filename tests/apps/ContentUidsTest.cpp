@@ -78,8 +78,13 @@ TEST_F(ContentUids, FillsExactlyTheObjectsThatLackOne) {
     // Three ways to lack one: an emptied id, a UniqueID without the field, a selectable without UniqueID.
     std::vector<size_t> picked;
     for (auto& [i, id] : ids) picked.push_back(i);
-    size_t a = picked[3], b = picked[40], c = picked[100];
-    while (scene["objects"][c]["template"] != "World/tree_birch") ++c;
+    size_t a = picked[3], b = picked[40], c = 0;
+    for (size_t i : picked)
+        if (i > b && scene["objects"][i].value("template", "") == "World/tree_birch") {
+            c = i;
+            break;
+        }
+    ASSERT_NE(c, 0u);
     Uid(scene, a)["unique_id"] = "";
     Uid(scene, b).erase("unique_id");
     ASSERT_EQ(scene["objects"][c]["template"], "World/tree_birch") << "a selectable template";

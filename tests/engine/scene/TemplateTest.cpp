@@ -115,7 +115,7 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
          "A/B: Mover.target: no object at"},
         {R"({"name": "A", "components": [{"type": "Mover", "spawn": "ghost"}]})", "no template named \"ghost\""},
         {R"({"name": "A", "colour": 1})", "A: colour: unknown key"},
-        {R"({"name": "A", "children": [{"template": "bad"}]})", "nest too deep"},
+        {R"({"name": "A", "children": [{"template": "bad"}]})", "A/bad: template: \"bad\" contains itself (bad > bad)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);
