@@ -94,3 +94,30 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
 }
 
 }  // namespace
+
+TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_deep" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    const std::pair<const char*, std::string> files[] = {
+        {"data/items.json", R"([{"kind": "item", "id": "x", "type": )" + deep + "}]"},
+        {"templates/Deep.json", R"({"name": "Deep", "components": [{"type": "Selectable", "groups": )" + deep + "}]}"},
+        {"scenes/build.json", R"({"scenes": ["Deep"]})"},
+        {"scenes/Deep.json", R"({"objects": )" + deep + "}"},
+        {"ui/Deep.json", R"({"name": "Deep", "children": )" + deep + "}"},
+    };
+    for (auto& [name, text] : files) {
+        fs::create_directories((dir / name).parent_path());
+        ASSERT_EQ(engine::files::WriteAtomic((dir / name).string(), text), "");
+    }
+    std::vector<std::string> got = Check(dir.string());
+    ASSERT_EQ(got.size(), 4u);
+    for (const char* name : {"data/items.json", "templates/Deep.json", "scenes/Deep.json", "ui/Deep.json"}) {
+        bool found = false;
+        for (const std::string& p : got)
+            found |= p.find(name) != std::string::npos && p.find("nested deeper than 200 levels") != std::string::npos;
+        EXPECT_TRUE(found) << name;
+    }
+    fs::remove_all(dir);
+}
