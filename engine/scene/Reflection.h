@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -157,12 +158,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an integer");
         // get<F> would wrap a value that does not fit.
-        bool fits = j.is_number_unsigned()
-                        ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<F>::max())
-                        : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<F>::min()) &&
-                              (std::is_signed_v<F> ? j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<F>::max())
-                                                   : static_cast<uint64_t>(j.get<int64_t>()) <=
-                                                         static_cast<uint64_t>(std::numeric_limits<F>::max()));
+        bool fits = j.is_number_unsigned() ? std::in_range<F>(j.get<uint64_t>()) : std::in_range<F>(j.get<int64_t>());
         if (!fits)
             throw FieldError("out of range: " + j.dump() + " is not within " +
                              std::to_string(std::numeric_limits<F>::min()) + ".." +

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/AssetData.h"
@@ -81,8 +82,8 @@ template <class E>
 struct CatalogEnumCodec {
     static void Read(const Json& j, E& v, LoadContext&) {
         if (j.is_number_integer()) {
-            bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
-                                               : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+            bool fits = j.is_number_unsigned() ? std::in_range<int>(j.get<uint64_t>())
+                                               : std::in_range<int>(j.get<int64_t>());
             if (!fits) throw FieldError("out of range: " + j.dump());
             v = static_cast<E>(j.get<int>());
             return;

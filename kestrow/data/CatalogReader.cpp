@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/JsonDepth.h"
 #include "kestrow/data/AssetData.h"
@@ -115,8 +116,8 @@ public:
         if (!v) return;
         if (!v->is_number_integer()) return Wrong(key, "an integer", *v);
         // Unsigned beyond int64 reads as negative through get<int64_t>.
-        bool fits = v->is_number_unsigned() ? v->get<uint64_t>() <= uint64_t(INT32_MAX)
-                                            : v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX;
+        bool fits = v->is_number_unsigned() ? std::in_range<int>(v->get<uint64_t>())
+                                            : std::in_range<int>(v->get<int64_t>());
         if (!fits) return Problem(key, "out of range: " + v->dump() + " is not within -2147483648..2147483647");
         out = v->get<int>();
     }
