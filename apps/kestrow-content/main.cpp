@@ -1,5 +1,5 @@
 // kestrow-content check [DIR]: validates a content folder and prints every problem found.
-// kestrow-content uids DIR: gives template instances in scene files the uids they lack.
+// kestrow-content uids DIR: gives authored scene objects that need a uid the one they lack.
 #include <cstdio>
 #include <string>
 

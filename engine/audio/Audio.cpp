@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -67,7 +68,9 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("no file " + path.string());
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (std::string deep = JsonDepthError(text); !deep.empty()) return fail(path.string() + ": " + deep);
+        nlohmann::json j = nlohmann::json::parse(text);
         auto clip = std::make_shared<AudioClip>(SoundSynth::Build(j, name));
         s.clips[name] = clip;
         return clip;

@@ -8,13 +8,17 @@
 // degrees), enums (integer values, or names when EnumNames is specialised), std::vector of
 // those, Ref<Object> and Ref<Component kind> (paths inside the template, "/" for the scene),
 // and TemplateRef. Other layers add codecs for their own types.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -47,6 +51,7 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;
+    std::vector<std::string> building;  // templates being built, outermost first
 
     void Error(const std::string& field, const std::string& message);
     // Resolves a path: "." the template root, "A/B" below it, "/A/B" from a scene root.
@@ -152,6 +157,12 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F, bool>>> {
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an integer");
+        // get<F> would wrap a value that does not fit.
+        bool fits = j.is_number_unsigned() ? std::in_range<F>(j.get<uint64_t>()) : std::in_range<F>(j.get<int64_t>());
+        if (!fits)
+            throw FieldError("out of range: " + j.dump() + " is not within " +
+                             std::to_string(std::numeric_limits<F>::min()) + ".." +
+                             std::to_string(std::numeric_limits<F>::max()));
         v = j.get<F>();
     }
     static Json Write(const F& v) { return v; }
@@ -161,7 +172,11 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number");
-        v = j.get<F>();
+        // A double beyond the field's range would become infinity.
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max()))
+            throw FieldError("out of range: " + j.dump());
+        v = static_cast<F>(d);
     }
     static Json Write(const F& v) { return v; }
 };

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
@@ -33,6 +34,7 @@ void SceneManager::SetRoot(const std::string& dir) {
         return;
     }
     try {
+        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
         auto j = Json::parse(*text);
         if (!j.contains("scenes") || !j["scenes"].is_array()) throw std::runtime_error("expected {\"scenes\": [names]}");
         for (auto& n : j["scenes"]) {
@@ -89,6 +91,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     }
     Json j;
     try {
+        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
         j = Json::parse(*text);
     } catch (const std::exception& e) {
         Log::Error(file + ": not valid JSON: " + e.what());

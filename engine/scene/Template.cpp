@@ -1,9 +1,11 @@
 #include "engine/scene/Template.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Object.h"
@@ -73,6 +75,7 @@ const Json* TemplateLibrary::Get(const std::string& name, std::string* error) {
         auto text = files::ReadAll(path, &err);
         if (text) {
             try {
+                if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
                 Json j = Json::parse(*text);
                 return &(l.cache[name] = std::move(j));
             } catch (const std::exception& e) {
@@ -153,6 +156,13 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
             return nullptr;
         }
         std::string name = node["template"].get<std::string>();
+        if (std::find(ctx.building.begin(), ctx.building.end(), name) != ctx.building.end()) {
+            std::string chain;
+            for (const std::string& b : ctx.building) chain += b + " > ";
+            ctx.Error("template", "\"" + name + "\" contains itself (" + chain + name + ")");
+            ctx.object_path = saved_path;
+            return nullptr;
+        }
         std::string err;
         const Json* t = TemplateLibrary::Get(name, &err);
         if (!t) {
@@ -165,7 +175,9 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
         ctx.file = "templates/" + name + ".json";
         ctx.root = nullptr;
         ctx.object_path.clear();
+        ctx.building.push_back(name);
         o = BuildNode(*t, parent, ctx, depth + 1);
+        ctx.building.pop_back();
         ctx.file = saved_file;
         ctx.root = saved_root ? saved_root : o;
         ctx.object_path = inner_path;
@@ -339,6 +351,7 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, co
     }
     LoadContext ctx;
     ctx.file = "templates/" + name + ".json";
+    ctx.building.push_back(name);
     Object* o = BuildNode(*t, parent, ctx, 0);
     for (auto& d : ctx.deferred) {
         ctx.root = d.root;

@@ -36,9 +36,10 @@ struct State {
     double fixed_acc = 0;
     double fixed_time = 0;
 };
+State* g_current = nullptr;  // a ScratchWorld's, while one lives
 State& S() {
     static State s;
-    return s;
+    return g_current ? *g_current : s;
 }
 
 }  // namespace
@@ -481,6 +482,20 @@ void World::DestroyAll(bool all) {
         if (Object* o = r.get()) DestroyNow(o);
     // Destroy hooks may have queued more.
     ProcessDestroyQueue();
+}
+
+ScratchWorld::ScratchWorld() : previous_(g_current), own_(new State) { g_current = static_cast<State*>(own_); }
+
+ScratchWorld::~ScratchWorld() {
+    State& s = S();
+    std::vector<Ref<Object>> roots;
+    for (auto& o : s.objects)
+        if (o && !o->transform().parent()) roots.emplace_back(o.get());
+    for (auto& r : roots)
+        if (Object* o = r.get()) World::DestroyNow(o);
+    World::ProcessDestroyQueue();
+    g_current = static_cast<State*>(previous_);
+    delete static_cast<State*>(own_);
 }
 
 void World::ResetForTests() {

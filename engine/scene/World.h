@@ -61,6 +61,7 @@ private:
     friend class Object;
     friend class Component;
     friend class TemplateLoader;
+    friend class ScratchWorld;
     static Object* Adopt(std::unique_ptr<Object> obj);
     static void AwakeComponent(Component* c);
     static void AwakeTree(Object* root);
@@ -70,6 +71,22 @@ private:
     static void EnableChanged(Component* c);
     static void RemoveFromLists(Component* c);
     static void DestroyNow(Object* obj);
+};
+
+// An empty world that stands in for the running one while it lives, so a content check can
+// build objects without adding them to the game's lists. Whatever is left in it goes with it
+// (without wake or destroy hooks for objects never awoken), and the world from before comes
+// back as it was.
+class ScratchWorld {
+public:
+    ScratchWorld();
+    ~ScratchWorld();
+    ScratchWorld(const ScratchWorld&) = delete;
+    ScratchWorld& operator=(const ScratchWorld&) = delete;
+
+private:
+    void* previous_;
+    void* own_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -57,6 +58,7 @@ bool UiPanels::Read(const std::string& name, nlohmann::json& out, std::string& f
         return false;
     }
     try {
+        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
         out = nlohmann::json::parse(*text);
     } catch (const std::exception& e) {
         errors.push_back(file + ": not valid JSON: " + e.what());

@@ -3,9 +3,11 @@
 //   "loots": ["tree_wood", "tree_branch"], "required_item": "axe", "data": "island"
 // Records are looked up in the catalog loaded at that moment (TheData loads it first).
 // Catalog enumerations are written by member name ("equip_slot": "Hand") or by value.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/AssetData.h"
@@ -80,15 +82,21 @@ template <class E>
 struct CatalogEnumCodec {
     static void Read(const Json& j, E& v, LoadContext&) {
         if (j.is_number_integer()) {
+            bool fits = j.is_number_unsigned() ? std::in_range<int>(j.get<uint64_t>())
+                                               : std::in_range<int>(j.get<int64_t>());
+            if (!fits) throw FieldError("out of range: " + j.dump());
             v = static_cast<E>(j.get<int>());
             return;
         }
-        if (j.is_string())
-            if (auto e = Kestrow::ParseEnum<E>(j.get<std::string>())) {
-                v = *e;
-                return;
-            }
-        throw FieldError("unknown value " + j.dump());
+        // Only a name is quoted back: dumping any other value recurses through all of it.
+        if (!j.is_string()) throw FieldError("expected a member name or its number");
+        if (auto e = Kestrow::ParseEnum<E>(j.get<std::string>())) {
+            v = *e;
+            return;
+        }
+        std::string name = j.get<std::string>();
+        if (name.size() > 60) name = name.substr(0, 60) + "...";
+        throw FieldError("unknown value " + Json(name).dump());
     }
     static Json Write(const E& v) {
         std::string_view name = Kestrow::EnumToString(v);

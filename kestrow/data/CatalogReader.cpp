@@ -4,10 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
+#include "engine/core/JsonDepth.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/BonusEffectData.h"
@@ -68,6 +71,7 @@ struct Context {
     CatalogContents* out = nullptr;
     std::vector<std::function<void(const Index&)>> links;
     std::vector<AssetRef*> assets;
+    std::vector<AssetUse> uses;
 
     void Problem(const std::string& file, const std::string& record, const std::string& field,
                  const std::string& message, bool quiet = false) {
@@ -87,6 +91,14 @@ const char* TypeName(const json& v) {
     }
 }
 
+// A bad value as a message shows it: strings quoted (and cut short), anything else by its type.
+std::string Shown(const json& v) {
+    if (!v.is_string()) return TypeName(v);
+    std::string s = v.get<std::string>();
+    if (s.size() > 60) s = s.substr(0, 60) + "...";
+    return json(s).dump();
+}
+
 // Reads the fields of one record object; every field it is not asked for is unknown.
 class RecordReader {
 public:
@@ -100,17 +112,24 @@ public:
         }
     }
     void Int(const char* key, int& out) {
-        if (const json* v = Take(key)) {
-            if (v->is_number_integer() && v->get<int64_t>() >= INT32_MIN && v->get<int64_t>() <= INT32_MAX)
-                out = v->get<int>();
-            else Wrong(key, "an integer", *v);
-        }
+        const json* v = Take(key);
+        if (!v) return;
+        if (!v->is_number_integer()) return Wrong(key, "an integer", *v);
+        // Unsigned beyond int64 reads as negative through get<int64_t>.
+        bool fits = v->is_number_unsigned() ? std::in_range<int>(v->get<uint64_t>())
+                                            : std::in_range<int>(v->get<int64_t>());
+        if (!fits) return Problem(key, "out of range: " + v->dump() + " is not within -2147483648..2147483647");
+        out = v->get<int>();
     }
     void Float(const char* key, float& out) {
-        if (const json* v = Take(key)) {
-            if (v->is_number() && std::isfinite(v->get<double>())) out = v->get<float>();
-            else Wrong(key, "a number", *v);
-        }
+        const json* v = Take(key);
+        if (!v) return;
+        if (!v->is_number()) return Wrong(key, "a number", *v);
+        // A double beyond float's range would become infinity.
+        double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+            return Problem(key, "out of range: " + v->dump() + " does not fit a float");
+        out = static_cast<float>(d);
     }
     void Bool(const char* key, bool& out) {
         if (const json* v = Take(key)) {
@@ -130,7 +149,8 @@ public:
         }
         std::string names;
         for (const EnumName& n : EnumNames<E>()) names += (names.empty() ? "" : ", ") + std::string(n.name);
-        Problem(key, "expected one of " + names + ", got " + v->dump());
+        // Only a string is quoted back: dumping an arbitrary value recurses through all of it.
+        Problem(key, "expected one of " + names + ", got " + Shown(*v));
     }
     void Asset(const char* key, AssetRef& out) {
         if (const json* v = Take(key)) {
@@ -138,6 +158,7 @@ public:
             if (!v->is_string()) return Wrong(key, "a name", *v);
             out.name = v->get<std::string>();
             ctx_.assets.push_back(&out);
+            ctx_.uses.push_back({file_, label_, key, &out});
         }
     }
     void Assets(const char* key, std::vector<AssetRef>& out, AssetKind kind) {
@@ -153,7 +174,10 @@ public:
             }
             out[i].name = (*v)[i].get<std::string>();
         }
-        for (AssetRef& r : out) ctx_.assets.push_back(&r);
+        for (size_t i = 0; i < out.size(); ++i) {
+            ctx_.assets.push_back(&out[i]);
+            ctx_.uses.push_back({file_, label_, std::string(key) + "[" + std::to_string(i) + "]", &out[i]});
+        }
     }
     // A reference by id; null or "" leaves it null.
     template <class T>
@@ -462,6 +486,10 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
     std::vector<Source> sources;
 
     for (const auto& [file, text] : files) {
+        if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+            ctx.Problem(file, "", "", deep);
+            continue;
+        }
         json doc = json::parse(text, nullptr, false);
         if (doc.is_discarded()) {
             // Parse again with exceptions for a message with the byte position.
@@ -553,6 +581,7 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
 
     for (auto& link : ctx.links) link(index);
     for (AssetRef* ref : ctx.assets) AssetResolver::Resolve(*ref);
+    out.assets = std::move(ctx.uses);
     return out;
 }
 

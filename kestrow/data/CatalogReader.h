@@ -4,15 +4,23 @@
 #include <utility>
 #include <vector>
 
+#include "kestrow/data/AssetRef.h"
 #include "kestrow/data/ContentProblem.h"
 #include "kestrow/data/DataAsset.h"
 
 namespace Kestrow {
 
+// Where a record names a template, sprite, sound or action, for the content check.
+struct AssetUse {
+    std::string file, record, field;
+    const AssetRef* ref = nullptr;  // inside one of the records
+};
+
 // Catalog records read from JSON files, linked by id, in load order.
 struct CatalogContents {
     std::vector<std::unique_ptr<DataAsset>> records;
     std::vector<ContentProblem> problems;
+    std::vector<AssetUse> assets;
 };
 
 // Turns catalog JSON into records. A file holds an array of record objects, each naming its

@@ -7,8 +7,11 @@
 
 namespace Kestrow {
 
-// Validation of a whole content folder, as `kestrow-content check` runs it. The catalog check is
-// built in; other content (templates, scenes, panels) adds its own check with Register.
+// Validation of a whole content folder, as `kestrow-content check` runs it: the catalog, the names
+// it gives (templates, icons, sounds, actions), then every template, scene and panel, built into
+// a world of their own with the component kinds linked into the program. The catalog check is
+// built in; the others register themselves where they are linked (ContentCheckObjects.cpp), and
+// further ones may be added with Register, running in the order registered.
 class ContentCheck {
 public:
     // Adds every problem found under content_dir to problems.
@@ -19,6 +22,10 @@ public:
     static std::vector<ContentProblem> Run(const std::string& content_dir);
     // The catalog part: loads data/ into the registries (later checks resolve ids against it).
     static void CheckCatalog(const std::string& content_dir, std::vector<ContentProblem>& problems);
+    // Every template, icon, sound and action a catalog record names resolves (in ContentCheckObjects.cpp).
+    static void CheckNames(const std::string& content_dir, std::vector<ContentProblem>& problems);
+    // Every template, scene and panel builds, and the sounds their components name exist.
+    static void CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems);
 };
 
 }  // namespace Kestrow

@@ -17,13 +17,21 @@ KESTROW_REGISTER_COMPONENT(UniqueID);
 
 namespace {
 
-// Scene files give authored objects their uid as the node's "uid"; it lands on the object's
-// UniqueID (added when the template has none) before anything wakes.
+// A scene node may give its object's uid as the node's "uid"; it lands on the object's UniqueID
+// (added when there is none) before anything wakes. The handler runs after the node's components
+// and overrides are read, so a UniqueID that already holds another id is a content error, never
+// silently replaced: saved records refer to the id it had.
 const bool kSceneUids = [] {
-    engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext&) {
+    engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext& ctx) {
+        const std::string value = uid.get<std::string>();
+        if (value.empty()) return;
         UniqueID* id = o.GetComponent<UniqueID>();
+        if (id && !id->unique_id.empty() && id->unique_id != value) {
+            ctx.Error("uid", "\"" + value + "\" differs from the UniqueID's unique_id \"" + id->unique_id + "\"");
+            return;
+        }
         if (!id) id = o.AddComponent<UniqueID>();
-        id->unique_id = uid.get<std::string>();
+        id->unique_id = value;
     });
     return true;
 }();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/DotNetDictionary.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "kestrow/data/CatalogReader.h"
 #include "kestrow/data/CatalogStore.h"
@@ -49,6 +50,7 @@ void Problem(const std::string& file, const std::string& record, const std::stri
 
 void ReadFile(const std::string& file, const std::string& text) {
     Library& l = L();
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) return Problem(file, "", "", deep);
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return Problem(file, "", "", "not valid JSON");
     if (!doc.is_array()) return Problem(file, "", "", "expected an array of records");

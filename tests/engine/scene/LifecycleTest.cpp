@@ -193,3 +193,25 @@ TEST_F(Lifecycle, ComponentLookupsWalkChildrenDepthFirstAndAncestors) {
     EXPECT_EQ(Object::FindObjectsOfType<Probe>().size(), 2u);
     EXPECT_EQ(Object::Find("c2"), c2);
 }
+
+TEST_F(Lifecycle, AScratchWorldHidesTheRunningOneAndTakesItsObjectsAlong) {
+    Object* live = Object::Create("Live");
+    auto* p = live->AddComponent<Probe>();
+    World::FlushStarts();
+    const size_t before = World::ObjectCount();
+    {
+        ScratchWorld scratch;
+        EXPECT_EQ(World::ObjectCount(), 0u);
+        Object* built = Object::Create("Built");
+        built->AddComponent<Probe>()->id = "b";
+        Object::Create("Child")->transform().SetParent(&built->transform());
+        bool saw_live = false;
+        World::ForEachObject([&](Object& o) { return !(saw_live = &o == live); });
+        EXPECT_FALSE(saw_live);
+        EXPECT_EQ(World::ObjectCount(), 2u);
+    }
+    EXPECT_EQ(World::ObjectCount(), before);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.OnDestroy"), g_calls.end()) << "left objects are destroyed";
+    World::DispatchUpdate();
+    EXPECT_EQ(p->updates, 1) << "the running world goes on as it was";
+}

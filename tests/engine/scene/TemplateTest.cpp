@@ -110,12 +110,15 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
     } cases[] = {
         {R"({"name": "A", "components": [{"type": "Mover", "sped": 1}]})", "bad.json: A: Mover.sped: unknown field"},
         {R"({"name": "A", "components": [{"type": "Mover", "speed": "fast"}]})", "A: Mover.speed: expected a number"},
+        {R"({"name": "A", "components": [{"type": "Mover", "speed": 1e39}]})", "A: Mover.speed: out of range: 1e+39"},
+        {R"({"name": "A", "components": [{"type": "Mover", "hits": 4294967296}]})",
+         "A: Mover.hits: out of range: 4294967296 is not within -2147483648..2147483647"},
         {R"({"name": "A", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Mover", "target": "Missing"}]}]})",
          "A/B: Mover.target: no object at"},
         {R"({"name": "A", "components": [{"type": "Mover", "spawn": "ghost"}]})", "no template named \"ghost\""},
         {R"({"name": "A", "colour": 1})", "A: colour: unknown key"},
-        {R"({"name": "A", "children": [{"template": "bad"}]})", "nest too deep"},
+        {R"({"name": "A", "children": [{"template": "bad"}]})", "A/bad: template: \"bad\" contains itself (bad > bad)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -115,6 +115,15 @@ TEST_F(CatalogTest, BadRecordsNameTheFileRecordAndField) {
          "bad.json: item 'x': field 'craft_quantity': expected an integer, got a number"},
         {R"([{"kind":"item","id":"x","type":"Weapon"}])",
          "bad.json: item 'x': field 'type': expected one of Basic, Consumable, Equipment, got \"Weapon\""},
+        {R"([{"kind":"item","id":"x","type":[[["Basic"]]]}])",
+         "bad.json: item 'x': field 'type': expected one of Basic, Consumable, Equipment, got an array"},
+        {R"([{"kind":"item","id":"x","damage":4294967296}])",
+         "bad.json: item 'x': field 'damage': out of range: 4294967296 is not within -2147483648..2147483647"},
+        {R"([{"kind":"item","id":"x","damage":18446744073709551615}])",
+         "bad.json: item 'x': field 'damage': out of range: 18446744073709551615 is not within "
+         "-2147483648..2147483647"},
+        {R"([{"kind":"item","id":"x","range":1e39}])",
+         "bad.json: item 'x': field 'range': out of range: 1e+39 does not fit a float"},
         {R"([{"kind":"item","id":"x","craft_items":["wood"]}])",
          "bad.json: item 'x': field 'craft_items': no item with id 'wood'"},
         {R"([{"kind":"item","id":"x","craft_near":"forge"}])",
@@ -136,6 +145,11 @@ TEST_F(CatalogTest, BadRecordsNameTheFileRecordAndField) {
         EXPECT_EQ(got[0], c.expected);
         EXPECT_TRUE(engine::Log::Contains(c.expected)) << "problems are logged at load";
     }
+    // 70,000 levels: refused before anything recurses through it.
+    std::string deep = R"([{"kind":"item","id":"x","type":)" + std::string(70000, '[') + std::string(70000, ']') + "}]";
+    Use({{"deep.json", deep}});
+    ASSERT_EQ(CatalogStore::Problems().size(), 1u);
+    EXPECT_EQ(CatalogStore::Problems()[0].ToString(), "deep.json: nested deeper than 200 levels (at byte 230)");
     Use({{"broken.json", "[{"}});
     ASSERT_EQ(CatalogStore::Problems().size(), 1u);
     EXPECT_NE(CatalogStore::Problems()[0].ToString().find("broken.json: "), std::string::npos);

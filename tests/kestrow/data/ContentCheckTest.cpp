@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/core/Files.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/World.h"
 #include "kestrow/data/ContentCheck.h"
 
 using namespace Kestrow;
@@ -26,7 +32,13 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
                                         "items with this ID: stone"},
                    {"unknown_field", "unknown_field/data/items.json: item 'stone': field 'weight': unknown field"},
                    {"dangling_reference",
-                    "dangling_reference/data/items.json: item 'axe': field 'craft_items': no item with id 'branch'"}}) {
+                    "dangling_reference/data/items.json: item 'axe': field 'craft_items': no item with id 'branch'"},
+                   {"dangling_template", "dangling_template/data/items.json: item 'stone': field 'item_template': no "
+                                         "template named \"Items/stone\""},
+                   {"self_template", "self_template/templates/Pile.json: Pile/Pile: template: \"Pile\" contains "
+                                     "itself (Pile > Pile)"},
+                   {"item_template",
+                    "item_template/templates/Items/stone.json: stone: Item.data: no item with id 'pebble'"}}) {
         std::vector<std::string> got = Check(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);
@@ -36,6 +48,38 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
 TEST(ContentCheck, TheShippedContentHasNoProblems) {
     std::vector<std::string> got = Check(std::string(KESTROW_SOURCE_DIR) + "/content");
     for (const std::string& p : got) ADD_FAILURE() << p;
+}
+
+// Counts the objects of the world it is built in, as its field is read.
+struct CountingProbe : engine::Component {
+    static inline size_t seen = 0;
+    static void Reflect(engine::TypeBuilder& t) {
+        t.Custom("count", [](engine::Component&, const engine::Json&, engine::LoadContext&) {
+            seen = engine::World::ObjectCount();
+        });
+    }
+};
+KESTROW_REGISTER_COMPONENT(CountingProbe);
+
+TEST(ContentCheck, BuildsIntoAWorldOfItsOwn) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_world" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "templates");
+    fs::copy(kFixtures + "unknown_field/data", dir / "data", fs::copy_options::recursive);
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "templates/Probe.json").string(),
+                                         R"({"name": "Probe", "components": [{"type": "CountingProbe", "count": 0}]})"),
+              "");
+    engine::World::ResetForTests();
+    engine::Object* live = engine::Object::Create("Live");
+    Check(dir.string());
+    EXPECT_EQ(CountingProbe::seen, 1u) << "the template was built beside the running game's objects";
+    EXPECT_EQ(engine::World::ObjectCount(), 1u);
+    bool alive = false;
+    engine::World::ForEachObject([&](engine::Object& o) { return !(alive = &o == live); });
+    EXPECT_TRUE(alive);
+    engine::World::ResetForTests();
+    fs::remove_all(dir);
 }
 
 TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem) {
@@ -50,3 +94,30 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
 }
 
 }  // namespace
+
+TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_deep" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    const std::pair<const char*, std::string> files[] = {
+        {"data/items.json", R"([{"kind": "item", "id": "x", "type": )" + deep + "}]"},
+        {"templates/Deep.json", R"({"name": "Deep", "components": [{"type": "Selectable", "groups": )" + deep + "}]}"},
+        {"scenes/build.json", R"({"scenes": ["Deep"]})"},
+        {"scenes/Deep.json", R"({"objects": )" + deep + "}"},
+        {"ui/Deep.json", R"({"name": "Deep", "children": )" + deep + "}"},
+    };
+    for (auto& [name, text] : files) {
+        fs::create_directories((dir / name).parent_path());
+        ASSERT_EQ(engine::files::WriteAtomic((dir / name).string(), text), "");
+    }
+    std::vector<std::string> got = Check(dir.string());
+    ASSERT_EQ(got.size(), 4u);
+    for (const char* name : {"data/items.json", "templates/Deep.json", "scenes/Deep.json", "ui/Deep.json"}) {
+        bool found = false;
+        for (const std::string& p : got)
+            found |= p.find(name) != std::string::npos && p.find("nested deeper than 200 levels") != std::string::npos;
+        EXPECT_TRUE(found) << name;
+    }
+    fs::remove_all(dir);
+}

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
@@ -130,4 +131,38 @@ TEST_F(UniqueIDs, GenerateAllClearsRepeatsAndFillsEveryEmptyIdOnce) {
     EXPECT_NE(comps[1].unique_id, comps[3].unique_id);
     UniqueID::ClearAll(list);
     for (auto& c : comps) EXPECT_EQ(c.unique_id, "");
+}
+
+TEST_F(UniqueIDs, ASceneNodeUidNeverReplacesTheIdItsUniqueIDHolds) {
+    struct Case {
+        const char* node;
+        const char* uid;    // the object's id after the load, when it loads
+        const char* error;  // part of the load error, when it does not
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "components": [{"type": "UniqueID", "unique_id": "keepMe123456"}],
+             "uid": "otherOne1234"})",
+         nullptr, "A: uid: \"otherOne1234\" differs from the UniqueID's unique_id \"keepMe123456\""},
+        {R"({"name": "A", "components": [{"type": "UniqueID", "unique_id": "keepMe123456"}],
+             "uid": "keepMe123456"})",
+         "keepMe123456", nullptr},
+        {R"({"name": "A", "components": [{"type": "UniqueID", "unique_id": "keepMe123456"}], "uid": ""})",
+         "keepMe123456", nullptr},
+        {R"({"name": "A", "components": [{"type": "UniqueID"}], "uid": "fromNode1234"})", "fromNode1234", nullptr},
+        {R"({"name": "A", "uid": "fromNode1234"})", "fromNode1234", nullptr},
+    };
+    for (const Case& c : cases) {
+        engine::LoadContext ctx;
+        ctx.file = "scene.json";
+        auto roots = engine::TemplateLoader::BuildAll(engine::Json::array({engine::Json::parse(c.node)}), ctx);
+        if (c.error) {
+            EXPECT_TRUE(roots.empty()) << c.node;
+            ASSERT_EQ(ctx.errors.size(), 1u) << c.node;
+            EXPECT_NE(ctx.errors[0].find(c.error), std::string::npos) << ctx.errors[0];
+            continue;
+        }
+        ASSERT_EQ(roots.size(), 1u) << c.node << (ctx.errors.empty() ? "" : ctx.errors[0]);
+        EXPECT_EQ(roots[0]->GetComponent<UniqueID>()->unique_id, c.uid);
+        engine::World::DestroyAll();
+    }
 }

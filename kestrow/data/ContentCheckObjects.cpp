@@ -1,0 +1,220 @@
+// The parts of the content check that build objects: names catalog records give, templates,
+// scenes and panels.
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/World.h"
+#include "engine/ui/UiPanels.h"
+#include "engine/ui/UiSprites.h"
+#include "kestrow/data/CatalogReader.h"
+#include "kestrow/data/ContentCheck.h"
+
+namespace Kestrow {
+namespace {
+namespace fs = std::filesystem;
+using engine::Json;
+
+// Component fields that hold a sound's name as a plain string. A kind or field that no longer
+// exists is reported, so the list cannot silently go stale.
+struct SoundField {
+    const char* kind;
+    const char* field;
+};
+constexpr SoundField kSoundFields[] = {{"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
+
+bool SafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    for (auto& part : fs::path(name))
+        if (part == "..") return false;
+    return true;
+}
+
+bool SoundExists(const std::string& content_dir, const std::string& name) {
+    return SafeName(name) && engine::files::Exists(content_dir + "/sounds/" + name + ".json");
+}
+
+// Sets the template and panel roots for the check and puts the game's back afterwards.
+class Roots {
+public:
+    explicit Roots(const std::string& content_dir)
+        : templates_(engine::TemplateLibrary::Root()), panels_(engine::UiPanels::Root()) {
+        engine::TemplateLibrary::SetRoot(content_dir + "/templates");
+        engine::UiPanels::SetRoot(content_dir + "/ui");
+    }
+    ~Roots() {
+        engine::TemplateLibrary::SetRoot(templates_);
+        engine::UiPanels::SetRoot(panels_);
+    }
+
+private:
+    std::string templates_, panels_;
+};
+
+// A loader message ("templates/a.json: Obj: field: what") as a problem of that file.
+ContentProblem FromLoader(const std::string& content_dir, const std::string& error) {
+    size_t colon = error.find(": ");
+    if (colon == std::string::npos) return {content_dir, "", "", error};
+    return {content_dir + "/" + error.substr(0, colon), "", "", error.substr(colon + 2)};
+}
+
+// Sound names in the components of a template, scene or panel tree (overrides included).
+void CheckSounds(const std::string& content_dir, const std::string& file, const Json& root,
+                 std::vector<ContentProblem>& problems) {
+    auto check = [&](const std::string& where, const std::string& kind, const Json& fields) {
+        if (!fields.is_object()) return;
+        for (const SoundField& s : kSoundFields) {
+            if (kind != s.kind) continue;
+            auto it = fields.find(s.field);
+            if (it == fields.end() || !it->is_string() || it->get<std::string>().empty()) continue;
+            if (!SoundExists(content_dir, it->get<std::string>()))
+                problems.push_back({file, where, std::string(s.kind) + "." + s.field,
+                                    "no sound named \"" + it->get<std::string>() + "\""});
+        }
+    };
+    std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
+    while (!todo.empty()) {
+        auto [node, path] = todo.back();
+        todo.pop_back();
+        if (!node->is_object()) continue;
+        std::string name = node->value("name", node->value("template", std::string("object")));
+        std::string where = path.empty() ? name : path + "/" + name;
+        if (auto c = node->find("components"); c != node->end() && c->is_array())
+            for (const Json& comp : *c)
+                if (comp.is_object() && comp.contains("type") && comp["type"].is_string())
+                    check(where, comp["type"].get<std::string>(), comp);
+        if (auto f = node->find("fields"); f != node->end() && f->is_object())
+            for (auto& [key, fields] : f->items()) check(where, key.substr(key.rfind(':') + 1), fields);
+        if (auto ch = node->find("children"); ch != node->end() && ch->is_array())
+            for (const Json& child : *ch) todo.push_back({&child, where});
+        if (auto objs = node->find("objects"); objs != node->end() && objs->is_array())
+            for (const Json& child : *objs) todo.push_back({&child, path});
+    }
+}
+
+// A content file read for the sound check; null when it cannot be (the build reports why).
+std::optional<Json> ReadTree(const std::string& path) {
+    auto text = engine::files::ReadAll(path);
+    if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::vector<std::string> JsonFiles(const fs::path& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const bool kRegistered = [] {
+    ContentCheck::Register("names", ContentCheck::CheckNames);
+    ContentCheck::Register("objects", ContentCheck::CheckObjects);
+    return true;
+}();
+
+}  // namespace
+
+void ContentCheck::CheckNames(const std::string& content_dir, std::vector<ContentProblem>& problems) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& path : CatalogReader::ListFiles(content_dir + "/data"))
+        if (auto text = engine::files::ReadAll(path)) files.emplace_back(path, std::move(*text));
+    // Read again for the places of each name; the catalog check has reported what is wrong in it.
+    CatalogContents catalog = CatalogReader::Read(files);
+    Roots roots(content_dir);
+    for (const AssetUse& use : catalog.assets) {
+        const std::string& name = use.ref->name;
+        if (name.empty()) continue;
+        std::string missing;
+        switch (use.ref->kind) {
+            case AssetKind::Template:
+                if (!engine::TemplateLibrary::Exists(name)) missing = "no template named \"" + name + "\"";
+                break;
+            case AssetKind::Sprite:
+                // An icon is an interface sprite, or the template whose model is drawn as the icon.
+                if (!engine::UiSprites::Find(name) && !engine::TemplateLibrary::Exists(name))
+                    missing = "no sprite or template named \"" + name + "\"";
+                break;
+            case AssetKind::Sound:
+                if (!SoundExists(content_dir, name)) missing = "no sound named \"" + name + "\"";
+                break;
+            case AssetKind::Action:
+                // Resolved by the layer that defines actions, when it is linked in.
+                if (AssetResolver::Current() && !use.ref->handle) missing = "no action named \"" + name + "\"";
+                break;
+        }
+        if (!missing.empty()) problems.push_back({use.file, use.record, use.field, missing});
+    }
+}
+
+void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems) {
+    for (const SoundField& s : kSoundFields) {
+        const engine::TypeInfo* t = engine::TypeRegistry::Find(s.kind);
+        if (t && !t->FindField(s.field))
+            problems.push_back({"", "", std::string(s.kind) + "." + s.field, "the sound check names a field that is gone"});
+    }
+    Roots roots(content_dir);
+    // Nothing the check builds may join the running game's objects.
+    engine::ScratchWorld scratch;
+    auto report = [&](const std::vector<std::string>& errors) {
+        for (const std::string& e : errors) problems.push_back(FromLoader(content_dir, e));
+    };
+
+    const fs::path templates = fs::path(content_dir) / "templates";
+    for (const std::string& name : JsonFiles(templates)) {
+        std::string error;
+        const Json* t = engine::TemplateLibrary::Get(name, &error);
+        if (!t) {
+            problems.push_back(FromLoader(content_dir, error.rfind("templates/", 0) == 0
+                                                           ? error
+                                                           : "templates/" + name + ".json: " + error));
+            continue;
+        }
+        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json"));
+        CheckSounds(content_dir, (templates / (name + ".json")).string(), *t, problems);
+    }
+
+    const fs::path scenes = fs::path(content_dir) / "scenes";
+    std::vector<std::string> build;
+    if (auto list = ReadTree((scenes / "build.json").string());
+        list && list->is_object() && list->contains("scenes") && (*list)["scenes"].is_array()) {
+        for (const Json& n : (*list)["scenes"])
+            if (n.is_string()) build.push_back(n.get<std::string>());
+    } else if (fs::exists(scenes)) {
+        problems.push_back({(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
+    }
+    for (const std::string& name : build)
+        if (!SafeName(name) || !fs::exists(scenes / (name + ".json")))
+            problems.push_back({(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
+    for (const std::string& name : JsonFiles(scenes)) {
+        if (name == "build") continue;
+        const std::string path = (scenes / (name + ".json")).string();
+        auto text = engine::files::ReadAll(path);
+        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read";
+        Json j = deep.empty() ? Json::parse(*text, nullptr, false) : Json();
+        if (!deep.empty() || j.is_discarded() || !j.is_object() || !j.contains("objects")) {
+            problems.push_back({path, "", "", deep.empty() ? "expected {\"objects\": [...]} in valid JSON" : deep});
+            continue;
+        }
+        report(engine::TemplateLoader::Check(j["objects"], "scenes/" + name + ".json"));
+        CheckSounds(content_dir, path, j, problems);
+    }
+
+    for (const std::string& name : engine::UiPanels::List()) {
+        report(engine::UiPanels::Check(name));
+        if (auto j = ReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
+            CheckSounds(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
+    }
+}
+
+}  // namespace Kestrow
