@@ -3,8 +3,8 @@
 
 namespace Kestrow {
 
-// The language in which texts are shown. The localisation layer sets it from the device
-// language; until then it stays English.
+// The language in which texts are shown, as catalog records read it. It is the one process-wide
+// language that LanguageManager chooses and switches; until then it stays English.
 enum class LanguageId : int { English = 0, Chinese = 1 };
 
 class DisplayLanguage {
