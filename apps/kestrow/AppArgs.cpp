@@ -55,7 +55,8 @@ const char* AppArgs::Usage() {
            "  --control -          automation console on stdin/stdout (JSON lines)\n"
            "  --fixed-dt SECONDS   frame time of headless runs (default 1/60)\n"
            "  --max-fps N          cap the frame rate of the window\n"
-           "  --screenshot FILE    write a PNG of the last frame (with --frames)\n";
+           "  --screenshot FILE    write a PNG of the last frame (with --frames)\n"
+           "  --lang en|zh         show the texts in English or Chinese\n";
 }
 
 AppArgs AppArgs::Parse(int argc, char** argv) {
@@ -97,6 +98,11 @@ AppArgs AppArgs::Parse(int argc, char** argv) {
         } else if (arg == "--max-fps") {
             if (auto v = value("--max-fps"); v && (!ParseDouble(*v, a.engine.max_fps) || a.engine.max_fps < 0))
                 a.error = "--max-fps needs a positive number";
+        } else if (arg == "--lang") {
+            if (auto v = value("--lang")) {
+                a.lang = *v;
+                if (a.lang != "en" && a.lang != "zh") a.error = "--lang takes \"en\" or \"zh\"";
+            }
         } else if (arg == "--screenshot") {
             if (auto v = value("--screenshot")) a.screenshot = *v;
         } else {

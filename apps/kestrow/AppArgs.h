@@ -9,6 +9,7 @@ struct AppArgs {
     engine::EngineConfig engine;
     std::optional<int> seed;
     std::string screenshot;
+    std::string lang;  // "en" or "zh"; empty follows the settings and the device
     bool help = false;
     std::string error;  // set when the command line is wrong
 

@@ -14,6 +14,8 @@
 #include "engine/scene/World.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
+#include "kestrow/lang/LanguageManager.h"
+#include "kestrow/lang/LanguageTexts.h"
 #include "engine/ui/UiHost.h"
 #include "engine/ui/UiPanels.h"
 
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     eng.Configure(cfg, std::move(host));
     engine::UiPanels::SetRoot(cfg.content_dir + "/ui");
     engine::UiHost::Install();
+    LanguageTexts::Load(cfg.content_dir + "/text");
+    LanguageManager::Configure(args.lang, platform_host->GetPlatform().PreferredLocales());
+    LanguageManager::Ensure();
 
     std::string first = cfg.scene;
     if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList()[0];

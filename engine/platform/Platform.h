@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/render/Renderer.h"
@@ -38,6 +39,9 @@ public:
     virtual void SetFrameCap(double max_fps) = 0;
     virtual void SetVsync(bool on) = 0;
     virtual void SetTitle(const std::string&) {}
+    // The user's preferred locales, most wanted first ("zh_CN", "en_GB"). Empty when the
+    // platform cannot tell (the headless one), so callers fall back to the environment.
+    virtual std::vector<std::string> PreferredLocales() const { return {}; }
 
     // The audio device the platform made; Audio::SetBackend takes it over.
     virtual std::unique_ptr<AudioBackend> TakeAudioBackend() = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/console/Console.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiText.h"
@@ -46,6 +47,32 @@ Console::Json ListPanels() {
     return panels;
 }
 
+// Alpha of a graphic as drawn: its own times every alpha group above it.
+float ShownAlpha(const UiGraphic& g) {
+    float a = g.color.a;
+    for (const Transform* t = &g.transform(); t && a > 0; t = t->parent())
+        if (auto* group = t->object()->GetComponent<UiAlphaGroup>()) a *= group->alpha;
+    return a;
+}
+
+// Every text a player can see now, topmost canvas first, with its path below its canvas.
+Console::Json ListTexts() {
+    Console::Json texts = Console::Json::array();
+    auto canvases = UiCanvas::Sorted();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Transform& root = (*it)->object()->transform();
+        // A canvas inside another one is listed with its root.
+        if (!(*it)->isActiveAndEnabled() || !(*it)->IsRoot()) continue;
+        for (UiText* t : (*it)->object()->GetComponentsInChildren<UiText>()) {
+            if (!t->isActiveAndEnabled() || ShownAlpha(*t) <= 0.001f) continue;
+            texts.push_back({{"path", PathBelow(root, t->transform())},
+                             {"text", t->Shown()},
+                             {"canvas", (*it)->object()->name}});
+        }
+    }
+    return texts;
+}
+
 UiButton* FindButton(const std::string& path) {
     auto canvases = UiCanvas::Sorted();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -59,7 +86,7 @@ UiButton* FindButton(const std::string& path) {
 }  // namespace
 
 void UiConsole::Register() {
-    Console::Register("ui", [](const Console::Json&) { return Console::Json{{"panels", ListPanels()}}; });
+    Console::Register("ui", [](const Console::Json&) { return Console::Json{{"panels", ListPanels()}, {"texts", ListTexts()}}; });
     Console::Register("click", [](const Console::Json& args) {
         if (!args.contains("path") || !args["path"].is_string()) throw ConsoleError("click needs \"path\" (a string)");
         const std::string path = args["path"].get<std::string>();

@@ -1,5 +1,6 @@
 #include "engine/ui/UiText.h"
 
+#include "engine/core/TextLanguage.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiFont.h"
 #include "engine/ui/UiRect.h"
@@ -18,10 +19,6 @@ struct EnumNames<UiTextAlign> {
         {UiTextAlign::LowerRight, "lower_right"}};
 };
 
-namespace {
-int g_language = 0;
-}
-
 void UiText::Reflect(TypeBuilder& t) {
     UiGraphic::Reflect(t);
     t.Field("text", &UiText::text)
@@ -33,10 +30,10 @@ void UiText::Reflect(TypeBuilder& t) {
         .Field("fit_height", &UiText::fit_height);
 }
 
-void UiText::SetLanguage(int language) { g_language = language; }
-int UiText::Language() { return g_language; }
+void UiText::SetLanguage(int language) { TextLanguage::Set(language); }
+int UiText::Language() { return TextLanguage::Get(); }
 
-const std::string& UiText::Shown() const { return g_language == 1 && !text_zh.empty() ? text_zh : text; }
+const std::string& UiText::Shown() const { return TextLanguage::Get() == 1 && !text_zh.empty() ? text_zh : text; }
 
 const Image* UiText::Texture() const {
     UiFont* f = UiFont::Default();

@@ -4,6 +4,7 @@
 
 #include "kestrow/data/CatalogReader.h"
 #include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/TextCheck.h"
 #include "kestrow/data/TheData.h"
 
 namespace Kestrow {
@@ -13,7 +14,7 @@ struct Entry {
     ContentCheck::Checker check;
 };
 std::vector<Entry>& Checkers() {
-    static std::vector<Entry> list = {{"catalog", ContentCheck::CheckCatalog}};
+    static std::vector<Entry> list = {{"catalog", ContentCheck::CheckCatalog}, {"texts", TextCheck::Run}};
     return list;
 }
 }  // namespace

@@ -1,11 +1,10 @@
 #include "kestrow/data/DisplayLanguage.h"
 
-namespace Kestrow {
-namespace {
-LanguageId g_language = LanguageId::English;
-}
+#include "engine/core/TextLanguage.h"
 
-LanguageId DisplayLanguage::Get() { return g_language; }
-void DisplayLanguage::Set(LanguageId language) { g_language = language; }
+namespace Kestrow {
+
+LanguageId DisplayLanguage::Get() { return static_cast<LanguageId>(engine::TextLanguage::Get()); }
+void DisplayLanguage::Set(LanguageId language) { engine::TextLanguage::Set(static_cast<int>(language)); }
 
 }  // namespace Kestrow

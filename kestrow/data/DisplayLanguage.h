@@ -1,15 +1,19 @@
 #pragma once
 #include <string>
 
+#include "kestrow/lang/Language.h"
+
 namespace Kestrow {
 
-// The language in which texts are shown. The localisation layer sets it from the device
-// language; until then it stays English.
-enum class LanguageId : int { English = 0, Chinese = 1 };
+using LanguageId = ::Language;
 
+// The language in which texts are shown, as catalog records read it: the one process-wide
+// language that LanguageManager chooses and switches (English until then).
 class DisplayLanguage {
 public:
     static LanguageId Get();
+    // Sets the language without re-applying placed texts; the game switches through
+    // LanguageManager::SwitchLanguage, which does both.
     static void Set(LanguageId language);
     static bool IsChinese() { return Get() == LanguageId::Chinese; }
     // The Chinese text when the language is Chinese, else the English one.

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlKeys.h"
+#include "engine/platform/sdl/SdlLocale.h"
 #include "engine/platform/sdl/SdlMixerAudio.h"
 
 namespace engine {
@@ -121,6 +122,7 @@ public:
         if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) Log::Warning("vsync is not available");
     }
     void SetTitle(const std::string& t) override { SDL_SetWindowTitle(window_, t.c_str()); }
+    std::vector<std::string> PreferredLocales() const override { return SdlPreferredLocales(); }
     std::unique_ptr<AudioBackend> TakeAudioBackend() override {
         if (audio_) return std::move(audio_);
         return std::make_unique<NullAudioBackend>();

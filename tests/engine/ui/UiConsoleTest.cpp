@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/console/Console.h"
+#include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiConsole.h"
 #include "engine/ui/UiText.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -56,6 +57,34 @@ TEST_F(UiConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
         EXPECT_TRUE(e.contains("error")) << bad;
     }
     EXPECT_EQ(plays, 1);
+}
+
+TEST_F(UiConsoleTest, UiTextsAreTheTextsAPlayerSeesInTheCurrentLanguage) {
+    UiCanvas* c = MakeCanvas("Hud", UiRenderMode::Overlay, 10);
+    UiRect* bar = MakeRect(c, "Bar", {0, 0}, {400, 40});
+    auto* title = MakeRect(bar, "Title", {0, 0}, {100, 40})->object()->AddComponent<UiText>();
+    title->text = "Hunger";
+    title->text_zh = "饥饿";
+    MakeRect(bar, "Value", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->text = "80";
+    UiRect* off = MakeRect(c, "Off", {0, 0}, {100, 40});
+    off->object()->AddComponent<UiText>()->text = "inactive";
+    off->object()->SetActive(false);
+    UiRect* faded = MakeRect(c, "Faded", {0, 0}, {100, 40});
+    faded->object()->AddComponent<UiAlphaGroup>()->alpha = 0;
+    MakeRect(faded, "Caption", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->text = "hidden by its group";
+    MakeRect(c, "Clear", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->color.a = 0;
+
+    auto texts = [&] {
+        std::vector<std::pair<std::string, std::string>> out;
+        const auto reply = Send(R"({"op": "ui"})");
+        for (const auto& t : reply["texts"]) out.emplace_back(t["path"], t["text"]);
+        return out;
+    };
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(texts(), (Texts{{"Bar/Title", "Hunger"}, {"Bar/Value", "80"}}));
+    UiText::SetLanguage(1);
+    EXPECT_EQ(texts(), (Texts{{"Bar/Title", "饥饿"}, {"Bar/Value", "80"}}));
+    UiText::SetLanguage(0);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "kestrow/lang/LanguageTexts.h"
+
+#include <map>
+
+#include "engine/core/Log.h"
+#include "kestrow/lang/LanguageManager.h"
+
+namespace {
+std::map<std::string, Kestrow::TextPair>& Table() {
+    static std::map<std::string, Kestrow::TextPair> table;
+    return table;
+}
+}  // namespace
+
+bool LanguageTexts::Load(const std::string& folder) {
+    std::vector<Kestrow::ContentProblem> problems;
+    for (const std::string& f : Kestrow::TextTableFile::ListFiles(folder))
+        Kestrow::TextTableFile::Read(f, Table(), problems);
+    for (const auto& p : problems) engine::Log::Error(p.ToString());
+    return problems.empty();
+}
+
+void LanguageTexts::Clear() { Table().clear(); }
+
+const LanguageTexts::Pair* LanguageTexts::Find(const std::string& key) {
+    auto it = Table().find(key);
+    return it == Table().end() ? nullptr : &it->second;
+}
+
+std::string LanguageTexts::Get(const std::string& key) {
+    if (const Pair* p = Find(key)) return LanguageManager::Pick(p->chinese, p->english);
+    engine::Log::Warning("No text '" + key + "'");
+    return key;
+}
