@@ -6,6 +6,7 @@
 //   kestrow-save list [DIR]        the slots of a folder (default: the game's data folder)
 
 #include <cstdio>
+#include "engine/core/JsonDepth.h"
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -65,6 +66,10 @@ int Build(const std::string& json_path, const std::string& out) {
     std::string error = SaveTool::ReadSaveBytes(json_path, text);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+        std::fprintf(stderr, "%s: %s\n", json_path.c_str(), deep.c_str());
         return 1;
     }
     nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);

@@ -1,4 +1,5 @@
 #include "engine/console/Console.h"
+#include "engine/core/JsonDepth.h"
 
 #include <map>
 #include <vector>
@@ -46,6 +47,7 @@ Console::Json Console::Dispatch(const std::string& op, const Json& args) {
 std::string Console::HandleLine(const std::string& line) {
     Json in;
     try {
+        if (std::string deep = JsonDepthError(line); !deep.empty()) return ErrorReply("not a JSON line: " + deep);
         in = Json::parse(line);
     } catch (const std::exception& e) {
         return ErrorReply(std::string("not a JSON line: ") + e.what());

@@ -1,4 +1,5 @@
 #include "engine/core/Settings.h"
+#include "engine/core/JsonDepth.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ void Settings::Open(const std::string& path) {
     auto text = files::ReadAll(path, &err);
     try {
         if (!text) throw std::runtime_error(err);
+        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
         auto j = nlohmann::json::parse(*text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         for (auto& [k, v] : j.items()) {

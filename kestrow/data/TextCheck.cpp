@@ -1,4 +1,5 @@
 #include "kestrow/data/TextCheck.h"
+#include "engine/core/JsonDepth.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -110,7 +111,10 @@ void TextCheck::Run(const std::string& content_dir, std::vector<ContentProblem>&
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
         std::ifstream in(f, std::ios::binary);
-        Json doc = Json::parse(in, nullptr, false);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Over-deep files are refused by the loaders; walking one here would overflow the stack.
+        if (!engine::JsonDepthError(text).empty()) continue;
+        Json doc = Json::parse(text, nullptr, false);
         // Malformed templates and scenes are the loaders' own faults to report.
         if (doc.is_discarded()) continue;
         Walker{f, table, problems}.Walk(doc, "");

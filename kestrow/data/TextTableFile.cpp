@@ -1,4 +1,5 @@
 #include "kestrow/data/TextTableFile.h"
+#include "engine/core/JsonDepth.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +15,12 @@ void TextTableFile::Read(const std::string& path, std::map<std::string, TextPair
         problems.push_back({path, "", "", "cannot be read"});
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
+        problems.push_back({path, "", "", deep});
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         problems.push_back({path, "", "", "is not a JSON object of texts"});
         return;

@@ -26,6 +26,11 @@ TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
         EXPECT_EQ(e["ok"], false) << c.line;
         EXPECT_NE(e["error"].get<std::string>().find(c.error), std::string::npos) << e.dump();
     }
+    // A line nested far deeper than any real one would overflow the stack once the reply is built.
+    std::string deep = R"({"op": "step", "frames": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    auto d = game.Send(deep);
+    EXPECT_EQ(d["ok"], false);
+    EXPECT_NE(d["error"].get<std::string>().find("nested deeper"), std::string::npos) << d.dump();
     // The game goes on after bad lines.
     EXPECT_EQ(game.Send(R"({"op": "step"})")["frame"], 4);
     EXPECT_TRUE(game.Send(R"({"op": "log"})")["lines"].is_array());
