@@ -84,6 +84,8 @@ void Selectable::Awake() {
 }
 
 void Selectable::Start() {
+    // Colliders are sized by now, whatever order the object's components woke in.
+    if (active_slot_ >= 0) SelectableIndex::Get().Rebin(this);
     if (generate_outline && outline_material) BuildOutline();
     const AssetData& assets = AssetData::Get();
     if (!groups.empty() && assets.item_merge_fx.IsSet()) {
