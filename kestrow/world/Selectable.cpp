@@ -155,7 +155,8 @@ void Selectable::BuildOutline() {
         copy->layer = mr->gameObject()->layer;
         copy->transform().SetPositionAndRotation(src.position(), src.rotation());
         copy->transform().SetLocalScale(src.lossyScale());
-        copy->SetActive(false);
+        // Only the first copy is switched by the hover; the others hang under it and follow.
+        if (!first) copy->SetActive(false);
         copy->transform().SetParent(first ? &first->transform() : &transform(), true);
         auto* r = copy->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mr->mesh());

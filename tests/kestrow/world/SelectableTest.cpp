@@ -265,9 +265,13 @@ TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->cast_shadows());
     EXPECT_EQ(copy->material(0), s->outline_material);
+    engine::Object* second = outline->transform().children()[0]->object();
+    EXPECT_FALSE(second->activeInHierarchy());
     s->SetHover(true);
     EXPECT_TRUE(outline->activeSelf());
+    EXPECT_TRUE(second->activeInHierarchy());  // every mesh shows, not only the first
     s->SetActive(false, false);  // a change of state clears the hover
     EXPECT_FALSE(s->IsHovered());
     EXPECT_FALSE(outline->activeSelf());
+    EXPECT_FALSE(second->activeInHierarchy());
 }
