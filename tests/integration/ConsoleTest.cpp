@@ -22,6 +22,9 @@ TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
         {R"({"frames": 1})", "missing \"op\""},
         {R"({"op": "fly"})", "unknown op"},
         {R"({"op": "step", "frames": "many"})", "frames must be"},
+        {R"({"op": "step", "frames": -1})", "frames must be"},
+        {R"({"op": "step", "frames": 216001})", "from 0 to 216000"},  // more than a game day
+        {R"({"op": "step", "frames": 18446744073709551615})", "frames must be"},
     };
     for (auto& c : bad) {
         auto e = game.Send(c.line);
