@@ -139,14 +139,20 @@ void SelectableIndex::Rebin(Selectable* s) {
 }
 
 void SelectableIndex::RefreshPending() {
-    std::vector<int> waiting = pending_;
-    for (int slot : waiting) {
+    // Walk a swapped-out list: Bin adds entries that still wait back to pending_.
+    waiting_.swap(pending_);
+    for (int slot : waiting_) {
         Entry& e = entries_[slot];
-        if (e.s && e.pending && BoundsKnown(e.s)) {
-            Unbin(slot);
-            Bin(slot);
+        if (!e.s || !e.pending) continue;
+        if (!BoundsKnown(e.s)) {
+            pending_.push_back(slot);
+            continue;
         }
+        e.pending = false;
+        Unbin(slot);
+        Bin(slot);
     }
+    waiting_.clear();
 }
 
 void SelectableIndex::RefreshIfNeeded() {

@@ -63,6 +63,7 @@ private:
     std::unordered_map<uint64_t, std::vector<int>> cells_;
     std::vector<int> big_;
     std::vector<int> pending_;  // slots binned before all their colliders existed in physics
+    std::vector<int> waiting_;  // scratch for RefreshPending
     size_t count_ = 0;
     uint32_t stamp_ = 0;
     uint64_t seen_latest_ = 0;
