@@ -99,7 +99,8 @@ Json Equip(const Json& args, bool on) {
         if (!stack) throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
         const ItemData* item = ItemData::Get(stack->item_id);
         if (!item || item->type != ItemType::Equipment)
-            throw engine::ConsoleError(stack->item_id + " in slot " + std::to_string(slot) + " is not equipment");
+            throw engine::ConsoleError(stack->item_id + " in slot " + std::to_string(slot) +
+                                       " is not equipment");
         inv->EquipItem(slot);
         return Json::object();
     }
@@ -107,7 +108,8 @@ Json Equip(const Json& args, bool on) {
     auto eslot = static_cast<EquipSlot>(slot);
     if (eslot == EquipSlot::None || EnumToString(eslot).empty())
         throw engine::ConsoleError("no equipment slot " + std::to_string(slot));
-    if (!equip->GetEquippedItem(eslot)) throw engine::ConsoleError("nothing equipped in slot " + std::to_string(slot));
+    if (!equip->GetEquippedItem(eslot))
+        throw engine::ConsoleError("nothing equipped in slot " + std::to_string(slot));
     inv->UnequipItem(slot);
     if (equip->GetEquippedItem(eslot)) throw engine::ConsoleError("no room to put it back");
     return Json::object();
