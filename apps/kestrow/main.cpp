@@ -10,14 +10,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/lang/LanguageManager.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "engine/ui/UiHost.h"
-#include "engine/ui/UiPanels.h"
 
 int main(int argc, char** argv) {
     AppArgs args = AppArgs::Parse(argc, argv);
@@ -40,8 +38,6 @@ int main(int argc, char** argv) {
     }
     if (args.seed) engine::Random::InitState(*args.seed);
     engine::Settings::Open(cfg.data_dir + "/settings.json");
-    engine::TemplateLibrary::SetRoot(cfg.content_dir + "/templates");
-    engine::SceneManager::SetRoot(cfg.content_dir + "/scenes");
     // Scene files name catalog records by id, so the catalog is read before any scene is built.
     Kestrow::GameSetup::Configure(cfg.content_dir, cfg.data_dir);
     Kestrow::TheData::LoadAll("");
@@ -68,7 +64,6 @@ int main(int argc, char** argv) {
     engine::PlatformHost* platform_host = host.get();
     engine::Engine& eng = engine::Engine::Get();
     eng.Configure(cfg, std::move(host));
-    engine::UiPanels::SetRoot(cfg.content_dir + "/ui");
     engine::UiHost::Install();
     LanguageTexts::Load(cfg.content_dir + "/text");
     LanguageManager::Configure(args.lang, platform_host->GetPlatform().PreferredLocales());

@@ -31,6 +31,23 @@ void Console::AddStateProvider(const std::string& name, StateProvider provider) 
     T().state.emplace_back(name, std::move(provider));
 }
 
+int64_t Console::Integer(const Json& args, const char* name, int64_t lo, int64_t hi,
+                         std::optional<int64_t> fallback) {
+    const std::string range = "from " + std::to_string(lo) + " to " + std::to_string(hi);
+    auto it = args.find(name);
+    if (it == args.end()) {
+        if (fallback) return *fallback;
+        throw ConsoleError(std::string("missing \"") + name + "\" (a whole number, " + range + ")");
+    }
+    // Unsigned values past the signed range are compared as they are, never wrapped.
+    bool in_range = it->is_number_unsigned() ? it->get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX) &&
+                                                   it->get<int64_t>() >= lo && it->get<int64_t>() <= hi
+                    : it->is_number_integer() ? it->get<int64_t>() >= lo && it->get<int64_t>() <= hi
+                                              : false;
+    if (!in_range) throw ConsoleError(std::string(name) + " must be a whole number " + range);
+    return it->get<int64_t>();
+}
+
 bool Console::Has(const std::string& op) { return op == "state" || T().ops.count(op) != 0; }
 
 Console::Json Console::Dispatch(const std::string& op, const Json& args) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace engine {
@@ -25,6 +28,12 @@ public:
     static Json Dispatch(const std::string& op, const Json& args);
 
     static void Clear();
+
+    // The whole-number argument `name`, which must lie in lo..hi: absent, it is `fallback` (an
+    // error when there is none); a fraction, a string or a value out of range is an error that
+    // names the range, never a value cut to fit.
+    static int64_t Integer(const Json& args, const char* name, int64_t lo, int64_t hi,
+                           std::optional<int64_t> fallback = std::nullopt);
 };
 
 // Thrown by a handler to reply {"ok": false, "error": what()}.

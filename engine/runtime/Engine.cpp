@@ -53,13 +53,8 @@ void Engine::Frame() {
 
 void Engine::RegisterConsoleOps() {
     Console::Register("step", [this](const Console::Json& a) {
-        long frames = 1;
-        if (a.contains("frames")) {
-            if (!a["frames"].is_number_integer() || a["frames"].get<long>() < 0)
-                throw ConsoleError("frames must be a whole number, 0 or more");
-            frames = a["frames"].get<long>();
-        }
-        for (long i = 0; i < frames && !quit_; ++i) Frame();
+        int64_t frames = Console::Integer(a, "frames", 0, kMaxStepFrames, 1);
+        for (int64_t i = 0; i < frames && !quit_; ++i) Frame();
         return Console::Json{{"frame", Time::frameCount()},
                              {"time", Time::timeAsDouble()},
                              {"unscaled_time", Time::realtimeSinceStartup()}};

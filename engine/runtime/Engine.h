@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ struct EngineConfig {
 class Engine {
 public:
     static Engine& Get();
+
+    // Most frames one console `step` (or held joystick) runs: an hour of play at 60 frames a
+    // second, a whole game day on the island, so a stray count cannot hang the game for good.
+    static constexpr int64_t kMaxStepFrames = 216000;
 
     void Configure(const EngineConfig& config, std::unique_ptr<Host> host);
     const EngineConfig& Config() const { return config_; }

@@ -83,12 +83,7 @@ Json Key(const Json& a) {
 
 Json Pointer(const Json& a) {
     engine::Vec2 p(Number(a, "x"), Number(a, "y"));
-    int button = 0;
-    if (a.contains("button")) {
-        if (!a["button"].is_number_integer() || a["button"].get<int>() < 0 || a["button"].get<int>() > 1)
-            throw ConsoleError("\"button\" must be 0 (left) or 1 (right)");
-        button = a["button"].get<int>();
-    }
+    int button = static_cast<int>(engine::Console::Integer(a, "button", 0, 1, 0));  // 0 left, 1 right
     if (a.contains("down") && !a["down"].is_boolean()) throw ConsoleError("\"down\" must be true or false");
     Input::InjectMouseMove(p);
     if (a.contains("down")) Input::InjectMouseButton(button, a["down"].get<bool>());
@@ -113,12 +108,7 @@ Json TapWorld(const Json& a) {
 
 Json Joystick(const Json& a) {
     engine::Vec2 dir = Vector<2>(a, "dir");
-    long frames = 1;
-    if (a.contains("frames")) {
-        if (!a["frames"].is_number_integer() || a["frames"].get<long>() < 0)
-            throw ConsoleError("frames must be a whole number, 0 or more");
-        frames = a["frames"].get<long>();
-    }
+    int64_t frames = engine::Console::Integer(a, "frames", 0, engine::Engine::kMaxStepFrames, 1);
     JoystickMobile* stick = JoystickMobile::Get();
     if (!stick || !stick->isActiveAndEnabled()) throw ConsoleError("no on-screen joystick in this scene");
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
@@ -135,7 +125,7 @@ Json Joystick(const Json& a) {
         throw ConsoleError("the joystick could not be grabbed there (the interface covers it or it is off the view)");
     }
     Input::InjectTouchMove(kConsoleFinger, lean);
-    for (long i = 0; i < frames && !eng.QuitRequested(); ++i) eng.Frame();
+    for (int64_t i = 0; i < frames && !eng.QuitRequested(); ++i) eng.Frame();
     // Lifted between frames: the next step sees the release.
     Input::InjectTouchUp(kConsoleFinger);
     return FrameReply();

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControls.h"
 
 namespace Kestrow {
@@ -45,13 +46,10 @@ void PlayerControlsGamepad::Bind(PlayerControls& c) {
     c.gamepad_cancel = Pressed(PadButton::B);
     c.gamepad_update = nullptr;
     c.gamepad_linked = true;
-    // Someone holding a controller plays with it, touch screen or not.
-    c.gamepad_controls = true;
 }
 
 void PlayerControlsGamepad::Unbind(PlayerControls& c) {
     c.gamepad_linked = false;
-    c.gamepad_controls = false;
     c.gamepad_move = c.gamepad_freelook = c.gamepad_menu = c.gamepad_dpad = c.gamepad_camera = nullptr;
     c.gamepad_pause = c.gamepad_action = c.gamepad_attack = c.gamepad_jump = nullptr;
     c.gamepad_craft = c.gamepad_use = c.gamepad_accept = c.gamepad_cancel = nullptr;
@@ -65,15 +63,25 @@ void PlayerControlsGamepad::Update() {
         if (PlayerControls* c = PlayerControls::Get(player_id); c && c == PlayerControls::GetFirst()) {
             Bind(*c);
             bound_ = c;
+            // On a desktop, plugging a controller in is choosing it. A touch screen keeps its mode
+            // (free look, taps as attacks) until the player picks the gamepad.
+            mode_set_ = !ControlsHooks::IsMobile() && !c->gamepad_controls;
+            if (mode_set_) c->gamepad_controls = true;
         }
     } else if (!connected && bound_) {
-        Unbind(*bound_);
-        bound_.reset();
+        Release(*bound_);
     }
 }
 
+void PlayerControlsGamepad::Release(PlayerControls& c) {
+    Unbind(c);
+    if (mode_set_) c.gamepad_controls = false;
+    mode_set_ = false;
+    bound_.reset();
+}
+
 void PlayerControlsGamepad::OnDestroy() {
-    if (PlayerControls* c = bound_.get(); c && !c->IsDestroyed()) Unbind(*c);
+    if (PlayerControls* c = bound_.get(); c && !c->IsDestroyed()) Release(*c);
     bound_.reset();
 }
 

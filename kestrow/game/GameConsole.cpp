@@ -15,6 +15,7 @@
 #include "kestrow/data/SpawnData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/SceneNav.h"
+#include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
@@ -143,6 +144,7 @@ void GameSetup::RegisterConsole() {
         s["selectables"] = Selectable::GetAll().size();
         s["active_selectables"] = Selectable::ActiveCount();
         s["items"] = Item::GetAll().size();
+        if (const TheAudio* audio = TheAudio::Get()) s["music_playing"] = audio->IsMusicPlaying("music");
     });
     engine::Console::Register("find", Find);
     engine::Console::Register("new_game", [](const Json& args) {

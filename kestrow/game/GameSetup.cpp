@@ -1,7 +1,10 @@
 #include "kestrow/game/GameSetup.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/UiPanels.h"
 #include "kestrow/data/ActionHooks.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/AssetRef.h"
@@ -69,7 +72,14 @@ void GameSetup::Install() {
 }
 
 void GameSetup::Configure(const std::string& content_dir, const std::string& data_dir) {
-    if (!content_dir.empty()) CatalogStore::SetContentRoot(content_dir);
+    // Every reader of content takes its folder from the one root, so the game runs from anywhere.
+    if (!content_dir.empty()) {
+        CatalogStore::SetContentRoot(content_dir);
+        engine::TemplateLibrary::SetRoot(content_dir + "/templates");
+        engine::SceneManager::SetRoot(content_dir + "/scenes");
+        engine::UiPanels::SetRoot(content_dir + "/ui");
+        engine::Audio::SetSoundsDir(content_dir + "/sounds");
+    }
     if (!data_dir.empty()) SaveTool::SetFolder(data_dir);
 }
 

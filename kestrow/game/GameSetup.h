@@ -13,7 +13,8 @@ class TheData;
 class GameSetup {
 public:
     static void Install();
-    // Where content and saves live, before the first scene loads.
+    // Where content (catalog, templates, scenes, panels, sounds) and saves live, before the first
+    // scene loads.
     static void Configure(const std::string& content_dir, const std::string& data_dir);
     // More scene objects to add when missing (the action selector, when it exists).
     static void AddSceneSetup(std::function<void(TheData&)> fn);

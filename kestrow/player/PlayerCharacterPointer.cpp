@@ -14,6 +14,10 @@
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
+namespace {
+// The pointer is gated by the pause exactly as the keys are (they are read in the paused Update).
+bool PointerPaused() { return TheGame::IsGamePaused() || PlayerHooks::IsPaused(); }
+}  // namespace
 
 // ---- shortcuts for world objects ----
 
@@ -32,13 +36,13 @@ void PlayerCharacter::AutoTakeItem(Item* item) {
 
 void PlayerCharacter::OnClick(const Vec3&) {
     TheCamera* cam = TheCamera::Get();
-    if (IsControlsEnabled() && cam && cam->IsFreelook()) AttackFront();
+    if (!PointerPaused() && IsControlsEnabled() && cam && cam->IsFreelook()) AttackFront();
 }
 
 void PlayerCharacter::OnRightClick(const Vec3&) {}
 
 void PlayerCharacter::OnMouseHold(const Vec3& pos) {
-    if (TheGame::IsMobile() || !IsControlsEnabled()) return;
+    if (TheGame::IsMobile() || PointerPaused() || !IsControlsEnabled()) return;
     PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     if (auto_move && mouse && mouse->GetMouseHoldDuration() > 1) StopAutoMove();
     PlayerCharacterCraft* craft = Crafting();
@@ -56,12 +60,12 @@ void PlayerCharacter::OnMouseHold(const Vec3& pos) {
 
 void PlayerCharacter::OnMouseRelease(const Vec3& pos) {
     PlayerCharacterCraft* craft = Crafting();
-    if (!TheGame::IsMobile() || !IsControlsEnabled() || !craft) return;
+    if (!TheGame::IsMobile() || PointerPaused() || !IsControlsEnabled() || !craft) return;
     if (interact_type == PlayerInteractBehavior::MoveAndInteract || craft->IsInBuildRange()) craft->TryBuildAt(pos);
 }
 
 void PlayerCharacter::OnClickFloor(const Vec3& pos) {
-    if (!IsControlsEnabled()) return;
+    if (PointerPaused() || !IsControlsEnabled()) return;
     CancelBusy();
     PlayerCharacterCraft* craft = Crafting();
     if (craft && craft->IsBuildMode()) {
@@ -86,7 +90,7 @@ void PlayerCharacter::OnClickFloor(const Vec3& pos) {
 }
 
 void PlayerCharacter::OnClickObject(Selectable* selectable, const Vec3& pos) {
-    if (!IsControlsEnabled() || !selectable) return;
+    if (PointerPaused() || !IsControlsEnabled() || !selectable) return;
     PlayerCharacterCraft* craft = Crafting();
     if (craft && craft->IsBuildMode()) {
         OnClickFloor(pos);

@@ -1,7 +1,11 @@
 // The player and every inventory in the automation console's `state` reply.
+#include <algorithm>
+#include <climits>
+
 #include "engine/console/Console.h"
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/DataEnums.h"
+#include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
@@ -65,7 +69,7 @@ Json Drop(const Json& args) {
     PlayerCharacter* p = PlayerCharacter::GetFirst();
     PlayerCharacterInventory* inv = p ? p->Inventory() : nullptr;
     if (!inv) throw engine::ConsoleError("no player");
-    if (!args.contains("slot") || !args["slot"].is_number_integer()) throw engine::ConsoleError("slot must be an integer");
+    int slot = static_cast<int>(engine::Console::Integer(args, "slot", 0, INT32_MAX));
     Kestrow::InventoryData* from = inv->InventoryData();
     if (args.contains("inventory")) {
         if (!args["inventory"].is_string()) throw engine::ConsoleError("inventory must be a uid");
@@ -75,7 +79,6 @@ Json Drop(const Json& args) {
         const auto* rec = data ? data->inventories.Find(uid) : nullptr;
         from = rec ? rec->get() : nullptr;
     }
-    int slot = args["slot"].get<int>();
     if (!from || !from->GetInventoryItem(slot)) throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
     inv->DropItem(from, slot);
     return Json::object();
@@ -87,10 +90,28 @@ Json Equip(const Json& args, bool on) {
     PlayerCharacter* p = PlayerCharacter::GetFirst();
     PlayerCharacterInventory* inv = p ? p->Inventory() : nullptr;
     if (!inv) throw engine::ConsoleError("no player");
-    if (!args.contains("slot") || !args["slot"].is_number_integer()) throw engine::ConsoleError("slot must be an integer");
-    int slot = args["slot"].get<int>();
-    if (on) inv->EquipItem(slot);
-    else inv->UnequipItem(slot);
+    Kestrow::InventoryData* main = inv->InventoryData();
+    Kestrow::InventoryData* equip = inv->EquipData();
+    if (!main || !equip) throw engine::ConsoleError("the player has no inventory");
+    if (on) {
+        int slot = static_cast<int>(engine::Console::Integer(args, "slot", 0, std::max(main->size - 1, 0)));
+        const InventoryItemData* stack = main->GetInventoryItem(slot);
+        if (!stack) throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
+        const ItemData* item = ItemData::Get(stack->item_id);
+        if (!item || item->type != ItemType::Equipment)
+            throw engine::ConsoleError(stack->item_id + " in slot " + std::to_string(slot) +
+                                       " is not equipment");
+        inv->EquipItem(slot);
+        return Json::object();
+    }
+    int slot = static_cast<int>(engine::Console::Integer(args, "slot", INT32_MIN, INT32_MAX));
+    auto eslot = static_cast<EquipSlot>(slot);
+    if (eslot == EquipSlot::None || EnumToString(eslot).empty())
+        throw engine::ConsoleError("no equipment slot " + std::to_string(slot));
+    if (!equip->GetEquippedItem(eslot))
+        throw engine::ConsoleError("nothing equipped in slot " + std::to_string(slot));
+    inv->UnequipItem(slot);
+    if (equip->GetEquippedItem(eslot)) throw engine::ConsoleError("no room to put it back");
     return Json::object();
 }
 

@@ -28,6 +28,7 @@ StackPtr MakeStack(const std::string& item_id, int quantity, float durability, c
 // Both slots are written first (an empty side as null), then the empty sides are removed. This
 // order decides where in the walking order each stack ends up.
 void SwapStacks(InventoryData& inv1, int slot1, InventoryData& inv2, int slot2) {
+    if (slot1 < 0 || slot2 < 0) return;  // no slot to swap with: nothing happens
     StackPtr* p1 = inv1.items.Find(slot1);
     StackPtr* p2 = inv2.items.Find(slot2);
     StackPtr s1 = p1 ? std::move(*p1) : nullptr;

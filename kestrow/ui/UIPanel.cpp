@@ -17,8 +17,8 @@ void UIPanel::Awake() {
     engine::UiAlphaGroup* group = GetComponent<engine::UiAlphaGroup>();
     if (!group) group = gameObject()->AddComponent<engine::UiAlphaGroup>();
     canvas_group = group;
-    SetAlpha(0);
-    visible = false;
+    // A panel that starts inactive runs this step inside its first Show: keep what that Show asked.
+    SetAlpha(visible && show_at_once_ ? 1.0f : 0.0f);
 }
 
 void UIPanel::Start() {}
@@ -40,8 +40,9 @@ void UIPanel::Toggle(bool instant) {
 
 void UIPanel::Show(bool instant) {
     visible = true;
+    show_at_once_ = instant || display_speed < 0.01f;
     gameObject()->SetActive(true);
-    if (instant || display_speed < 0.01f) SetAlpha(1);
+    if (show_at_once_) SetAlpha(1);
     onShow();
 }
 

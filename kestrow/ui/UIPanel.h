@@ -41,6 +41,8 @@ public:
 
 private:
     void SetAlpha(float a);
+
+    bool show_at_once_ = false;  // the last Show skipped the fade
 };
 
 }  // namespace Kestrow

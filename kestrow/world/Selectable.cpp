@@ -75,6 +75,8 @@ void Selectable::Awake() {
 }
 
 void Selectable::Start() {
+    // Colliders are sized by now, whatever order the object's components woke in.
+    if (active_slot_ >= 0) SelectableIndex::Get().Rebin(this);
     if (generate_outline && outline_material) BuildOutline();
     const AssetData& assets = AssetData::Get();
     if (!groups.empty() && assets.item_merge_fx.IsSet()) {
@@ -127,7 +129,8 @@ void Selectable::BuildOutline() {
         copy->layer = mr->gameObject()->layer;
         copy->transform().SetPositionAndRotation(src.position(), src.rotation());
         copy->transform().SetLocalScale(src.lossyScale());
-        copy->SetActive(false);
+        // Only the first copy is switched by the hover; the others hang under it and follow.
+        if (!first) copy->SetActive(false);
         copy->transform().SetParent(first ? &first->transform() : &transform(), true);
         auto* r = copy->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mr->mesh());

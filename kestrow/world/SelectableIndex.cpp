@@ -32,8 +32,17 @@ uint64_t SelectableIndex::VersionOf(const Selectable* s) const {
     return v;
 }
 
+bool SelectableIndex::BoundsKnown(const Selectable* s) {
+    // A collider that has not run its creation step reports a point; its real box comes later.
+    for (const auto& c : s->colliders_)
+        if (const engine::Collider* col = c.get(); col && !col->Id()) return false;
+    return true;
+}
+
 void SelectableIndex::Bin(int slot) {
     Entry& e = entries_[slot];
+    e.pending = !BoundsKnown(e.s);
+    if (e.pending) pending_.push_back(slot);
     engine::Vec3 lo, hi;
     e.s->ReachBounds(lo, hi);
     e.x0 = CellOf(lo.x);
@@ -58,6 +67,10 @@ void SelectableIndex::Bin(int slot) {
 
 void SelectableIndex::Unbin(int slot) {
     Entry& e = entries_[slot];
+    if (e.pending) {
+        std::erase(pending_, slot);
+        e.pending = false;
+    }
     if (e.big) {
         std::erase(big_, slot);
         return;
@@ -100,6 +113,7 @@ void SelectableIndex::Clear() {
     entries_.clear();
     cells_.clear();
     big_.clear();
+    pending_.clear();
     count_ = 0;
     min_x_ = min_z_ = 0;
     max_x_ = max_z_ = -1;
@@ -117,7 +131,32 @@ void SelectableIndex::Refresh() {
     seen_latest_ = engine::Transform::LatestVersion();
 }
 
+void SelectableIndex::Rebin(Selectable* s) {
+    int slot = s ? s->ActiveSlot() : -1;
+    if (slot < 0 || static_cast<size_t>(slot) >= entries_.size() || entries_[slot].s != s) return;
+    Unbin(slot);
+    Bin(slot);
+}
+
+void SelectableIndex::RefreshPending() {
+    // Walk a swapped-out list: Bin adds entries that still wait back to pending_.
+    waiting_.swap(pending_);
+    for (int slot : waiting_) {
+        Entry& e = entries_[slot];
+        if (!e.s || !e.pending) continue;
+        if (!BoundsKnown(e.s)) {
+            pending_.push_back(slot);
+            continue;
+        }
+        e.pending = false;
+        Unbin(slot);
+        Bin(slot);
+    }
+    waiting_.clear();
+}
+
 void SelectableIndex::RefreshIfNeeded() {
+    if (!pending_.empty()) RefreshPending();
     // Nothing moved anywhere since the last check: every entry is still where it was binned.
     if (engine::Transform::LatestVersion() != seen_latest_) Refresh();
 }

@@ -24,6 +24,8 @@ public:
     void Clear();
     // Re-bins entries whose object moved since they were binned (static objects never move).
     void Refresh();
+    // Re-bins one entry now (its colliders may have changed shape since it was binned).
+    void Rebin(Selectable* s);
 
     // Cell edge in world units; changing it re-bins everything.
     void SetCellSize(float size);
@@ -43,6 +45,7 @@ private:
         uint32_t stamp = 0;
         bool big = false;  // too many cells: kept in big_ instead
         bool moves = true;
+        bool pending = false;  // a collider had no bounds yet: re-binned once it has them
     };
     static uint64_t Key(int x, int z) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
@@ -51,12 +54,16 @@ private:
     void Bin(int slot);
     void Unbin(int slot);
     uint64_t VersionOf(const Selectable* s) const;
+    static bool BoundsKnown(const Selectable* s);
+    void RefreshPending();
     void RefreshIfNeeded();
 
     float cell_ = 4.0f;
     std::vector<Entry> entries_;  // by active slot
     std::unordered_map<uint64_t, std::vector<int>> cells_;
     std::vector<int> big_;
+    std::vector<int> pending_;  // slots binned before all their colliders existed in physics
+    std::vector<int> waiting_;  // scratch for RefreshPending
     size_t count_ = 0;
     uint32_t stamp_ = 0;
     uint64_t seen_latest_ = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "GameProcess.h"
 
 using kestrow_test::GameProcess;
@@ -20,6 +22,9 @@ TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
         {R"({"frames": 1})", "missing \"op\""},
         {R"({"op": "fly"})", "unknown op"},
         {R"({"op": "step", "frames": "many"})", "frames must be"},
+        {R"({"op": "step", "frames": -1})", "frames must be"},
+        {R"({"op": "step", "frames": 216001})", "from 0 to 216000"},  // more than a game day
+        {R"({"op": "step", "frames": 18446744073709551615})", "frames must be"},
     };
     for (auto& c : bad) {
         auto e = game.Send(c.line);
@@ -36,4 +41,13 @@ TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
     EXPECT_TRUE(game.Send(R"({"op": "log"})")["lines"].is_array());
     EXPECT_EQ(game.Send(R"({"op": "quit"})")["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST(Console, TempFoldersOfATestAreRemovedWithIt) {
+    std::string a = GameProcess::TempDir("cleanup_a"), b = GameProcess::TempDir("cleanup_b");
+    std::filesystem::create_directories(a + "/data/deep");
+    ASSERT_TRUE(std::filesystem::is_directory(b));
+    GameProcess::RemoveTempDirs();  // what the end of every test runs
+    EXPECT_FALSE(std::filesystem::exists(a));
+    EXPECT_FALSE(std::filesystem::exists(b));
 }

@@ -135,5 +135,9 @@ TEST_F(ControlsConsole, KeysAndPointerAreCheckedAndInjected) {
     Ok(*game, {{"op", "pointer"}, {"x", 100}, {"y", 600}, {"button", 1}, {"down", false}});
     Error(*game, {{"op", "pointer"}, {"x", 100}});
     Error(*game, {{"op", "pointer"}, {"x", 1}, {"y", 1}, {"button", 7}, {"down", true}});
+    // 2^32 + 1 is no button, not the right one cut down to 32 bits: the lock stays.
+    Error(*game, {{"op", "pointer"}, {"x", 100}, {"y", 600}, {"button", 4294967297LL}, {"down", true}});
+    Ok(*game, {{"op", "step"}});
+    EXPECT_EQ(State()["camera"]["locked"], true);
     Error(*game, {{"op", "tap"}, {"x", "left"}, {"y", 1}});
 }

@@ -124,3 +124,17 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
     EXPECT_EQ(again.Wait(), 0);
     fs::remove_all(data);
 }
+
+// Started from a folder that holds no content, the game reads its sounds from --content too.
+TEST(GameLoopConsole, StartedFromAnotherFolderTheGameFindsItsSounds) {
+    std::string dir = GameProcess::TempDir("elsewhere");
+    std::filesystem::create_directories(dir + "/cwd");
+    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, dir + "/data", dir + "/cwd");
+    ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 10}})["ok"], true);
+    Json s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["music_playing"], true) << s.dump();
+    for (const Json& line : game.Op({{"op", "log"}})["lines"])
+        EXPECT_EQ(line.get<std::string>().find("sound \""), std::string::npos) << line;
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Wait(), 0);
+}

@@ -10,19 +10,48 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace kestrow_test {
 
 std::string GameProcess::Binary() { return std::string(KESTROW_BINARY_DIR) + "/apps/kestrow/kestrow"; }
 
+namespace {
+std::vector<std::string>& Made() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
+// Runs after each test's tear-down, when its game has quit, whether the test passed or not.
+class TempDirCleaner : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { GameProcess::RemoveTempDirs(); }
+};
+}  // namespace
+
 std::string GameProcess::TempDir(const std::string& tag) {
+    static bool listening = [] {
+        testing::UnitTest::GetInstance()->listeners().Append(new TempDirCleaner);  // gtest owns it
+        return true;
+    }();
+    (void)listening;
     auto dir = std::filesystem::temp_directory_path() /
                ("kestrow_it_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    Made().push_back(dir.string());
     return dir.string();
 }
 
-GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_dir) {
+void GameProcess::RemoveTempDirs() {
+    for (const std::string& dir : Made()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    Made().clear();
+}
+
+GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_dir,
+                         const std::string& work_dir) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> argv{Binary(), "--headless", "--control", "-", "--data-dir", data_dir,
@@ -34,6 +63,7 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
         ::dup2(out[1], 1);
         ::close(in[1]);
         ::close(out[0]);
+        if (!work_dir.empty() && ::chdir(work_dir.c_str()) != 0) ::_exit(126);
         std::vector<char*> cargv;
         for (auto& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);

@@ -9,8 +9,10 @@ namespace kestrow_test {
 class GameProcess {
 public:
     using Json = nlohmann::json;
-    // Starts `kestrow --headless --control - <args>`; content defaults to the source tree's.
-    explicit GameProcess(std::vector<std::string> args, const std::string& data_dir);
+    // Starts `kestrow --headless --control - <args>`; content defaults to the source tree's. The
+    // game runs in work_dir when one is given, else in the test's own working folder.
+    explicit GameProcess(std::vector<std::string> args, const std::string& data_dir,
+                         const std::string& work_dir = "");
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
@@ -24,7 +26,10 @@ public:
     int Pid() const { return pid_; }
 
     static std::string Binary();
+    // A fresh folder under the temporary directory, removed when the running test ends.
     static std::string TempDir(const std::string& tag);
+    // Removes every folder TempDir made so far (what the end of each test does).
+    static void RemoveTempDirs();
 
 private:
     int pid_ = -1;

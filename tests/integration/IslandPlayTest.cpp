@@ -89,6 +89,13 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
                 for (auto& it : inv["items"])
                     if (it["item_id"] == "berries") berry_slot = it["slot"];
         ASSERT_GE(berry_slot, 0);
+        // Slots that do not exist are refused, and a number past 32 bits is not cut down to one.
+        const int64_t wrapped = (int64_t{1} << 32) + berry_slot;
+        for (Json bad : {Json{{"op", "drop"}, {"slot", wrapped}}, Json{{"op", "equip"}, {"slot", wrapped}},
+                         Json{{"op", "equip"}, {"slot", 99}}, Json{{"op", "equip"}, {"slot", berry_slot}},
+                         Json{{"op", "unequip"}, {"slot", 12345}}, Json{{"op", "unequip"}, {"slot", 10}}})
+            EXPECT_EQ(game.Op(bad)["ok"], false) << bad.dump();
+        EXPECT_EQ(Stacks(game.Op({{"op", "state"}})), Stacks(s));
         ASSERT_EQ(game.Op({{"op", "drop"}, {"slot", berry_slot}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 2}});
         s = game.Op({{"op", "state"}});

@@ -130,40 +130,52 @@ TEST_F(PlayerControlsTest, KeyFieldsAreReadByNameFromContent) {
     TemplateLibrary::Clear();
 }
 
-// No controller: the hooks stay unset and nothing changes. Plugged in: the stick moves the
-// player and the buttons press. Unplugged: back to keys only.
-TEST_F(PlayerControlsTest, AConnectedControllerDrivesTheHooksOfTheFirstPlayer) {
-    PlayerControls* c = Make();
-    Frame();
-    EXPECT_FALSE(c->gamepad_linked);
-    EXPECT_FALSE(c->IsGamePad());
-    EXPECT_FALSE(PlayerControls::IsAnyGamePad());
+// No controller: the hooks stay unset and nothing changes. Plugged in: the hooks are bound; on a
+// desktop the stick then moves the player and the buttons press, while a touch screen stays out
+// of gamepad mode until the player picks it. Unplugged: back to keys only.
+TEST_F(PlayerControlsTest, AConnectedControllerBindsTheFirstPlayerAndSwitchesModeOnlyOnADesktop) {
+    for (bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "mobile" : "desktop");
+        ResetAll();
+        Kestrow::ControlsHooks::is_mobile = [mobile] { return mobile; };
+        PlayerControls* c = Make();
+        Frame();
+        EXPECT_FALSE(c->gamepad_linked);
+        EXPECT_FALSE(c->IsGamePad());
+        EXPECT_FALSE(PlayerControls::IsAnyGamePad());
 
-    Input::InjectPadConnected(true);
-    Input::InjectPadAxis(PadAxis::LeftX, 1);
-    Input::InjectPadAxis(PadAxis::LeftY, 1);
-    Input::InjectPadButton(PadButton::A, true);
-    Frame();
-    EXPECT_TRUE(c->gamepad_linked);
-    EXPECT_TRUE(PlayerControls::IsAnyGamePad());
-    EXPECT_NEAR(c->GetMove().x, 0.70710677f, 1e-5f);  // clamped to length 1
-    EXPECT_TRUE(c->IsPressAction());
-    EXPECT_TRUE(c->IsPressMenuAccept());
-    EXPECT_TRUE(c->IsPressUISelect());
-    Frame();
-    EXPECT_FALSE(c->IsPressAction());  // the button's edge is gone
-    // With a gamepad the arrow keys look around.
-    Input::InjectKey(Key::RightArrow, true);
-    Input::InjectPadAxis(PadAxis::LeftX, 0);
-    Input::InjectPadAxis(PadAxis::LeftY, 0);
-    Frame();
-    EXPECT_EQ(c->GetFreelook(), Vec2(1, 0));
+        Input::InjectPadConnected(true);
+        Input::InjectPadAxis(PadAxis::LeftX, 1);
+        Input::InjectPadAxis(PadAxis::LeftY, 1);
+        Input::InjectPadButton(PadButton::A, true);
+        Frame();
+        EXPECT_TRUE(c->gamepad_linked);
+        EXPECT_EQ(c->IsGamePad(), !mobile);
+        EXPECT_EQ(PlayerControls::IsAnyGamePad(), !mobile);
+        EXPECT_NEAR(c->GetMove().x, mobile ? 0.0f : 0.70710677f, 1e-5f);  // clamped to length 1
+        EXPECT_EQ(c->IsPressAction(), !mobile);
+        EXPECT_EQ(c->IsPressMenuAccept(), !mobile);
+        EXPECT_EQ(c->IsPressUISelect(), !mobile);
+        Frame();
+        EXPECT_FALSE(c->IsPressAction());  // the button's edge is gone
+        if (mobile) {
+            c->gamepad_controls = true;  // the player picks the gamepad
+            Frame();
+            EXPECT_NEAR(c->GetMove().x, 0.70710677f, 1e-5f);
+        }
+        // With a gamepad the arrow keys look around.
+        Input::InjectKey(Key::RightArrow, true);
+        Input::InjectPadAxis(PadAxis::LeftX, 0);
+        Input::InjectPadAxis(PadAxis::LeftY, 0);
+        Frame();
+        EXPECT_EQ(c->GetFreelook(), Vec2(1, 0));
 
-    Input::InjectPadConnected(false);
-    Frame();
-    EXPECT_FALSE(c->gamepad_linked);
-    EXPECT_FALSE(c->IsGamePad());
-    EXPECT_EQ(c->GetFreelook(), Vec2(0));
+        Input::InjectPadConnected(false);
+        Frame();
+        EXPECT_FALSE(c->gamepad_linked);
+        EXPECT_EQ(c->IsGamePad(), mobile);  // a mode the player picked stays picked
+        EXPECT_EQ(c->GetFreelook(), mobile ? Vec2(1, 0) : Vec2(0));
+    }
 }
 
 // Hooks that a binding left unset read as no input instead of failing.

@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Object.h"
 #include "kestrow/controls/JoystickMobile.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerHooks.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/ItemProvider.h"
@@ -157,6 +158,37 @@ TEST_F(PlayerTest, InteractOnlyNeverWalks) {
     EXPECT_EQ(used, 1);
     Frames(30);
     EXPECT_LT(glm::length(p->GetPosition()), 0.05f);
+}
+
+TEST_F(PlayerTest, TapsDuringAScriptOrPlayerPauseQueueNothingCancelNothingUseNothing) {
+    TheGame* game = engine::Object::Create("Game")->AddComponent<TheGame>();
+    PlayerCharacter* p = MakePlayer();
+    Selectable* bush = MakeSelectable("bush", SelectableType::Interact, {0, 0, 0.8f});
+    int used = 0;
+    bush->onUse.Add([&](PlayerCharacter*) { used++; });
+    Frame();
+    struct Pause {
+        const char* name;
+        void (TheGame::*pause)();
+        void (TheGame::*resume)();
+    };
+    for (Pause c : {Pause{"script", &TheGame::PauseScripts, &TheGame::UnpauseScripts},
+                    Pause{"escape", &TheGame::Pause, &TheGame::Unpause}}) {
+        SCOPED_TRACE(c.name);
+        int done = 0;
+        p->TriggerProgressBusy(0.5f, [&] { done++; });
+        (game->*c.pause)();
+        p->OnClickFloor({0, 0, 5});
+        p->OnClickObject(bush, bush->GetPosition());
+        p->OnMouseHold({0, 0, 5});
+        EXPECT_FALSE(p->IsAutoMove());
+        EXPECT_TRUE(p->IsBusy());
+        EXPECT_EQ(used, 0);
+        (game->*c.resume)();
+        Frames(40);
+        EXPECT_EQ(done, 1);  // the busy action ran to its end
+        EXPECT_LT(glm::length(p->GetPosition()), 0.05f);
+    }
 }
 
 TEST_F(PlayerTest, ClickOnTheFloorWalksThereAndDropsTheSelectedSlotOnArrival) {

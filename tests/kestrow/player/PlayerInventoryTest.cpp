@@ -113,15 +113,37 @@ TEST_F(Inv, UsingItemsTakesFromMainThenEquipmentThenBag) {
     InventoryData* bag = EquipBag();
     Main()->AddItem("stone", 1, 0, "");
     bag->AddItem("stone", 2, 0, "");
-    EXPECT_EQ(inv->CountItem(Data("stone")), 3);
-    inv->UseItem(Data("stone"), 3);
+    inv->UseItem(Data("stone"), 2);
+    EXPECT_EQ(Main()->CountItem("stone"), 0);
+    EXPECT_EQ(bag->CountItem("stone"), 1);
+    inv->UseItem(Data("stone"), 3);  // more than is held: what there is
     EXPECT_EQ(inv->CountItem(Data("stone")), 0);
+
+    // One axe in each inventory: each use takes the next in order.
+    const int hand = static_cast<int>(EquipSlot::Hand);
+    Main()->AddItemAt("axe", 0, 1, 20, "in_main");
+    Equip()->AddItemAt("axe", hand, 1, 20, "in_hand");
+    bag->AddItemAt("axe", 0, 1, 20, "in_bag");
+    struct Left {
+        int main, equipped, bag;
+    } after[] = {{0, 1, 1}, {0, 0, 1}, {0, 0, 0}};
+    for (const Left& l : after) {
+        inv->UseItem(Data("axe"), 1);
+        EXPECT_EQ(Main()->CountItem("axe"), l.main);
+        EXPECT_EQ(Equip()->CountItem("axe"), l.equipped);
+        EXPECT_EQ(bag->CountItem("axe"), l.bag);
+    }
 
     const GroupData* food = CatalogStore::FindGroup("food");
     Main()->AddItem("berry", 2, 5, "");
+    bag->AddItem("berry", 1, 5, "");
     inv->UseItemInGroup(food, 2);
+    EXPECT_EQ(Main()->CountItem("berry"), 0);
+    EXPECT_EQ(bag->CountItem("berry"), 1);
+    EXPECT_EQ(Main()->CountItem("bowl"), 2);  // containers come back where the food was
+    inv->UseItemInGroup(food, 1);
     EXPECT_EQ(inv->CountItemInGroup(food), 0);
-    EXPECT_EQ(Main()->CountItem("bowl"), 2);  // containers come back
+    EXPECT_EQ(bag->CountItem("bowl"), 1);
     inv->UseItemInGroup(nullptr, 1);
 }
 

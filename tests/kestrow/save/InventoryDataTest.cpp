@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -182,6 +183,23 @@ TEST_F(InventoryDataTest, SwappingMovesStacksAndABagNeverEntersABag) {
     // The same pair the other way round puts the bag into the bag: refused.
     InventoryData::SwapInventoryItems(&bag, 3, &inv, 5);
     EXPECT_TRUE(bag.IsItemIn("stone", 3));
+}
+
+TEST_F(InventoryDataTest, SwapsWithANegativeSlotDoNothing) {
+    InventoryData chest(InventoryType::Storage, "chest");
+    inv.AddItemAt("stone", 0, 2, 0, "s");
+    chest.AddItemAt("berry", 1, 3, 5, "b");
+    const std::pair<int, int> cases[] = {{0, -1}, {-1, 0}, {-3, -3}};
+    for (auto [a, b] : cases) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+        inv.SwapItemSlots(a, b);
+        InventoryData::SwapInventoryItems(&inv, a, &chest, b < 0 ? b : 1);
+        InventoryData::SwapInventoryItems(&chest, a < 0 ? a : 1, &inv, b);
+        EXPECT_EQ(Slots(inv), std::vector<int>{0});
+        EXPECT_EQ(inv.GetInventoryItem(0)->uid, "s");
+        EXPECT_EQ(Slots(chest), std::vector<int>{1});
+        EXPECT_EQ(chest.GetInventoryItem(1)->uid, "b");
+    }
 }
 
 TEST_F(InventoryDataTest, CombiningMovesTheWholeStackOntoTheSameItem) {

@@ -56,6 +56,22 @@ TEST_F(PanelTest, APanelWithoutSpeedSwitchesAtOnceBothWays) {
     EXPECT_FALSE(p->gameObject()->activeSelf());
 }
 
+TEST_F(PanelTest, APanelThatStartsInactiveShowsTheFirstTime) {
+    for (bool instant : {true, false}) {
+        SCOPED_TRACE(instant ? "instant" : "fading");
+        engine::Object* o = engine::Object::Create("panel");
+        o->SetActive(false);
+        auto* p = o->AddComponent<UIPanel>();
+        p->Show(instant);
+        EXPECT_TRUE(p->IsVisible());
+        EXPECT_EQ(p->GetAlpha(), instant ? 1.0f : 0.0f);
+        for (int i = 0; i < 3; ++i) p->Fade(0.05f);
+        EXPECT_TRUE(p->IsVisible());
+        EXPECT_TRUE(o->activeSelf());
+        EXPECT_NEAR(p->GetAlpha(), instant ? 1.0f : 0.6f, 1e-5f);
+    }
+}
+
 TEST_F(PanelTest, ProgressBarRollsOverTwoSecondsAndAnEmptyRangeShowsEmpty) {
     auto* bar = engine::Object::Create("bar")->AddComponent<ProgressBar>();
     bar->SetValue(10);
@@ -95,12 +111,17 @@ TEST_F(PanelTest, ThePauseKeyPausesAndResumesAndThePanelFollowsInTheSameFrame) {
 }
 
 TEST_F(PanelTest, BlackPanelClearsItsCaptionWhenHidden) {
-    auto* black = engine::Object::Create("black")->AddComponent<BlackPanel>();
+    engine::Object* o = engine::Object::Create("black");
+    auto* caption = engine::Object::Create("caption", &o->transform())->AddComponent<engine::UiText>();
+    auto* black = o->AddComponent<BlackPanel>();
+    black->text = caption;
     EXPECT_EQ(BlackPanel::Get(), black);
     black->ShowText("Loading", true);
     EXPECT_TRUE(black->IsFullyVisible());
+    EXPECT_EQ(caption->text, "Loading");
     black->Hide(true);
     EXPECT_FALSE(black->IsVisible());
+    EXPECT_EQ(caption->text, "");
 }
 
 TEST_F(PanelTest, TheShippedInterfaceRootBuildsWithItsBlackCover) {

@@ -38,12 +38,25 @@ struct LoggedMerge : MAction {
 
 class SelectableTest : public kestrow_test::WorldTest {
 protected:
+    // Where the box collider sits, and so whether it wakes before the selectable or after it.
+    enum class BoxAt { Before, After, Child };
     Selectable* Make(const char* name, Vec3 pos, SelectableType type = SelectableType::Interact,
-                     float box = 0) {
+                     float box = 0, BoxAt at = BoxAt::Before) {
         engine::Object* o = engine::Object::Create(name);
         o->transform().SetPosition(pos);
-        if (box > 0) o->AddComponent<engine::BoxCollider>()->SetSize(Vec3(box, 1, 2));
+        if (at != BoxAt::Before) o->SetActive(false);  // everything wakes in order on activation
+        auto add_box = [&](engine::Object* on) {
+            if (box > 0) on->AddComponent<engine::BoxCollider>()->SetSize(Vec3(box, 1, 2));
+        };
+        if (at == BoxAt::Before) add_box(o);
+        if (at == BoxAt::Child) {
+            engine::Object* child = engine::Object::Create("part", &o->transform());
+            child->transform().SetLocalPosition(Vec3(box * 0.5f, 0, 0));
+            add_box(child);
+        }
         auto* s = o->AddComponent<Selectable>();
+        if (at == BoxAt::After) add_box(o);
+        o->SetActive(true);
         s->type = type;
         s->onUse.Add([](PlayerCharacter*) { ++g_runs; });
         return s;
@@ -96,7 +109,7 @@ TEST_F(SelectableTest, OptimisationLeavesDontOptimizeAloneAndSkipsNoChanges) {
     EXPECT_EQ(Selectable::GetNearest(Vec3(100, 0, 0), 5), far);
 }
 
-TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesAndHoles) {
+TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesHolesAndLateColliders) {
     const GroupData* wood = CatalogStore::FindGroup("wood");
     std::vector<Selectable*> all;
     for (int i = 0; i < 600; ++i) {
@@ -105,8 +118,9 @@ TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesAndHoles) {
         auto type = i % 7 == 0   ? SelectableType::InteractSurface
                     : i % 5 == 0 ? SelectableType::InteractBound
                                  : SelectableType::Interact;
-        float box = i % 11 == 0 ? static_cast<float>(engine::Random::Range(1, 40)) : 0.0f;
-        Selectable* s = Make("s", p, type, box);
+        float box = i % 11 == 0 || i % 13 == 0 ? static_cast<float>(engine::Random::Range(1, 40)) : 0.0f;
+        BoxAt at = i % 13 == 0 ? (i % 2 ? BoxAt::Child : BoxAt::After) : BoxAt::Before;
+        Selectable* s = Make("s", p, type, box, at);
         if (i % 3 == 0) s->AddGroup(wood);
         all.push_back(s);
     }
@@ -129,6 +143,11 @@ TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesAndHoles) {
     for (int i = 200; i < 260; ++i)
         all[i]->transform().SetPosition(Vec3(engine::Random::Range(-30, 30), 0, 5));
     for (int i = 300; i < 320; ++i) all[i]->gameObject()->SetActive(false);
+    check(400);
+    // Boxes sized after their creation step but before the first frame are binned at full size.
+    for (int i = 330; i < 600; ++i)
+        if (auto* box = all[i]->GetComponent<engine::BoxCollider>()) box->SetSize(Vec3(30, 1, 30));
+    Frame();
     check(400);
 }
 
@@ -246,9 +265,13 @@ TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->cast_shadows());
     EXPECT_EQ(copy->material(0), s->outline_material);
+    engine::Object* second = outline->transform().children()[0]->object();
+    EXPECT_FALSE(second->activeInHierarchy());
     s->SetHover(true);
     EXPECT_TRUE(outline->activeSelf());
+    EXPECT_TRUE(second->activeInHierarchy());  // every mesh shows, not only the first
     s->SetActive(false, false);  // a change of state clears the hover
     EXPECT_FALSE(s->IsHovered());
     EXPECT_FALSE(outline->activeSelf());
+    EXPECT_FALSE(second->activeInHierarchy());
 }
