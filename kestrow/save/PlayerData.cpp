@@ -1,5 +1,7 @@
 #include "kestrow/save/PlayerData.h"
 
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "kestrow/save/SaveTool.h"
@@ -15,6 +17,9 @@ const char* AppVersion() { return KESTROW_VERSION; }
 struct Current {
     std::unique_ptr<PlayerData> data;
     std::string file_loaded;
+    // Slots whose file is there but could not be read: a fresh game under such a name must not
+    // write over a save that may be fine once the player can read it again.
+    std::set<std::string, std::less<>> unreadable;
 };
 
 Current& TheCurrent() {
@@ -61,6 +66,8 @@ std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStat
     }
     std::unique_ptr<PlayerData> data = SaveTool::LoadFile(SlotFile(name), &status, error);
     if (data) data->FixData();
+    if (status == SaveTool::LoadStatus::Unreadable) TheCurrent().unreadable.insert(name);
+    else TheCurrent().unreadable.erase(name);
     return data;
 }
 
@@ -151,6 +158,12 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
     }
     if (!IsValidSlot(name)) {
         std::string what = "invalid slot name '" + name + "'";
+        engine::Log::Error("Error Saving Data " + what);
+        if (error) *error = what;
+        return false;
+    }
+    if (TheCurrent().unreadable.count(name) && SaveTool::DoesFileExist(SlotFile(name))) {
+        std::string what = "slot '" + name + "' could not be read; it is kept, not written over";
         engine::Log::Error("Error Saving Data " + what);
         if (error) *error = what;
         return false;

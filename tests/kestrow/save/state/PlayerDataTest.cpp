@@ -162,6 +162,7 @@ TEST_F(SavedGame, ASlotThatCannotBeReadIsReportedAndLeftWhereItIs) {
             continue;
         }
         fs::file_status before = fs::symlink_status(path);
+        std::uintmax_t size_before = before.type() == fs::file_type::regular ? fs::file_size(path) : 0;
         std::string error;
         EXPECT_NE(PlayerData::Open(c.name, &error), SaveTool::LoadStatus::Ok) << c.name;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
@@ -172,6 +173,14 @@ TEST_F(SavedGame, ASlotThatCannotBeReadIsReportedAndLeftWhereItIs) {
         EXPECT_TRUE(engine::Log::Contains("left it where it is")) << c.name;
         EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.name;
         EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".damaged"))) << c.name;
+        // The fresh game under its name must not write over it either.
+        std::string save_error;
+        EXPECT_FALSE(PlayerData::Save(c.name, d, &save_error)) << c.name;
+        EXPECT_NE(save_error.find("could not be read"), std::string::npos) << c.name << ": " << save_error;
+        EXPECT_EQ(fs::symlink_status(path).type(), before.type()) << c.name;
+        if (before.type() == fs::file_type::regular) {
+            EXPECT_EQ(fs::file_size(path), size_before) << c.name;
+        }
         ::chmod(path.c_str(), 0644);
     }
 }
