@@ -10,8 +10,10 @@
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
 
 namespace Kestrow {
 
@@ -39,6 +41,12 @@ void PlaceAt(UiRect& r, Vec2 canvas_point) {
     Vec2 local = parent->ToCanvas().Inverse().Apply(canvas_point);
     r.SetLocalPosition(engine::Vec3(local, r.object()->transform().localPosition().z));
 }
+// Build mode belongs to the first player's crafting.
+bool FirstPlayerBuilding() {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
+    return craft && craft->IsBuildMode();
+}
 }  // namespace
 
 void JoystickMobile::Reflect(engine::TypeBuilder& t) {
@@ -58,7 +66,7 @@ void JoystickMobile::Awake() {
     if (!canvas) canvas = GetComponent<engine::UiAlphaGroup>();
     if (!rect) rect = GetComponent<UiRect>();
     if (engine::UiAlphaGroup* g = canvas.get()) g->SetAlpha(0);
-    if (!ControlsHooks::IsMobile()) SetEnabled(false);
+    if (!TheGame::IsMobile()) SetEnabled(false);
 }
 
 void JoystickMobile::Start() { joystick_pos = RestingScreenPosition(); }
@@ -116,7 +124,7 @@ void JoystickMobile::Update() {
     if (multi_touch) joystick_active = false;
 
     if (engine::UiAlphaGroup* g = canvas.get()) {
-        float target = ControlsHooks::IsBuildMode() ? 0.f : 1.f;
+        float target = FirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
         g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::deltaTime()));
     }

@@ -65,6 +65,7 @@ public:
     static PlayerControls* GetFirst();
     static const std::vector<PlayerControls*>& GetAll();
     static bool IsAnyGamePad();
+    static bool IsAnyPressPause();
 
     Vec2 GetMove() const { return move; }
     Vec2 GetFreelook() const { return freelook; }

@@ -9,12 +9,14 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/BlackPanel.h"
@@ -24,10 +26,8 @@
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Regrowth.h"
 #include "kestrow/world/Spawnable.h"
-#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 namespace {
@@ -176,7 +176,7 @@ void TheGame::PlacePlayers(PlayerData& data) {
         if (!pdata) continue;
         if (data.current_entry_index < 0) {
             player->transform().SetPosition(pdata->position);
-            WorldHooks::CameraMoveToTarget(pdata->position);
+            if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
                 engine::Vec3 pos = zone->transform().position() + zone->entry_offset;
@@ -188,7 +188,7 @@ void TheGame::PlacePlayers(PlayerData& data) {
                     player->transform().SetRotation(engine::math::LookRotation(dir));
                     player->FaceTorward(player->GetPosition() + dir);
                 }
-                WorldHooks::CameraMoveToTarget(pos);
+                if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pos);
             }
         }
         pdata->position = player->GetPosition();

@@ -69,7 +69,9 @@ public:
     float GetTimestamp() const;
     bool IsNight() const;
     bool IsWeather(WeatherEffect effect) const;
-    static bool IsMobile() { return true; }
+    static bool IsMobile() { return mobile_; }
+    // The game always runs in mobile mode; tests switch it off to reach the desktop branches.
+    static void SetMobileForTests(bool mobile) { mobile_ = mobile; }
     // True once the player has been dead long enough that the loop stopped.
     bool IsGameOver() const { return game_over_; }
 
@@ -95,6 +97,7 @@ public:
     engine::Object* SpawnContainer() const;
 
 private:
+    static inline bool mobile_ = true;
     void RunStartup();
     void PlacePlayers(PlayerData& data);
 

@@ -9,7 +9,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Template.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 
 namespace Kestrow {
 
@@ -45,6 +45,21 @@ std::string UniqueID::GenerateUniqueID(int min, int max) { return Kestrow::Gener
 bool UniqueID::HasID(std::string_view id) {
     auto it = Registry().find(std::string(id));
     return it != Registry().end() && it->second;
+}
+
+std::string UniqueID::IdOf(const engine::Object* obj) {
+    const UniqueID* id = obj ? obj->GetComponent<UniqueID>() : nullptr;
+    return id ? id->unique_id : std::string();
+}
+
+void UniqueID::SetIdOf(engine::Object* obj, const std::string& uid) {
+    if (!obj) return;
+    UniqueID* id = obj->GetComponent<UniqueID>();
+    if (!id) {
+        if (uid.empty()) return;
+        id = obj->AddComponent<UniqueID>();
+    }
+    id->SetUID(uid);
 }
 
 engine::Object* UniqueID::GetByID(std::string_view id) {

@@ -24,7 +24,6 @@
 #include "kestrow/player/PlayerCharacterJump.h"
 #include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/player/PlayerCharacterSwim.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/ui/ItemSlot.h"
@@ -45,7 +44,7 @@ engine::Ref<PlayerCharacter>& First() {
     return first;
 }
 Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
-bool GamePaused() { return TheGame::IsGamePaused() || PlayerHooks::IsPaused(); }
+bool GamePaused() { return TheGame::IsGamePaused(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(PlayerCharacter);
@@ -591,8 +590,7 @@ void PlayerCharacter::SetDead(bool dead) {
 
 bool PlayerCharacter::IsControlsEnabled() const {
     TheUI* ui = TheUI::Get();
-    return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened()) &&
-           !PlayerHooks::IsFullPanelOpened();
+    return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened());
 }
 
 bool PlayerCharacter::IsMovementEnabled() const {

@@ -6,8 +6,8 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -22,7 +22,7 @@ KESTROW_REGISTER_COMPONENT(Character);
 
 void Character::Reflect(engine::TypeBuilder& t) { t.Field("data", &Character::data); }
 const CraftData* Character::GetCraftData() const { return data; }
-std::string Character::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Character::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 void Character::Awake() {
     Craftable::Awake();

@@ -6,8 +6,8 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/ConstructionData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -22,7 +22,7 @@ KESTROW_REGISTER_COMPONENT(Construction);
 
 void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
 const CraftData* Construction::GetCraftData() const { return data; }
-std::string Construction::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Construction::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 void Construction::Awake() {
     Craftable::Awake();

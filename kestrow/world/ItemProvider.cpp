@@ -10,10 +10,10 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -31,7 +31,7 @@ void ItemProvider::Reflect(engine::TypeBuilder& t) {
 }
 
 std::string ItemProvider::AmountKey() const {
-    std::string uid = ObjectUid::Get(gameObject());
+    std::string uid = UniqueID::IdOf(gameObject());
     return uid.empty() ? std::string() : uid + "_amount";
 }
 

@@ -6,8 +6,8 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/SpawnData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -24,7 +24,7 @@ void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::da
 void Spawnable::Awake() { List().push_back(this); }
 void Spawnable::OnDestroy() { std::erase(List(), this); }
 const SData* Spawnable::GetData() const { return data; }
-std::string Spawnable::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Spawnable::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos) {
     engine::Quat rot = engine::math::Euler(engine::Vec3(0, 180, 0));

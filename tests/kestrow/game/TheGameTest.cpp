@@ -7,12 +7,13 @@
 #include "engine/scene/SceneManager.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Item.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "tests/kestrow/world/WorldFixture.h"
 
 using namespace Kestrow;
@@ -107,7 +108,7 @@ TEST_F(TheGameTest, StartupRecreatesConstructionsThenDroppedItemsInRecordOrder) 
     ASSERT_NE(spawns, nullptr);
     std::vector<std::string> order;
     for (engine::Transform* child : spawns->transform().children())
-        order.push_back(ObjectUid::Get(child->object()));
+        order.push_back(UniqueID::IdOf(child->object()));
     EXPECT_EQ(order, expected);
     EXPECT_EQ(Construction::GetAll().size(), 2u);
     ASSERT_NE(Item::GetByUID("d_stone"), nullptr);

@@ -22,10 +22,16 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/player/EquipAttach.h"
-#include "kestrow/player/PlayerHooks.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterCombat.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
+#include "kestrow/player/PlayerCharacterJump.h"
+#include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
-#include "kestrow/world/PlayerCharacterFull.h"
+#include "kestrow/world/Selectable.h"
 
 namespace kestrow_test {
 
@@ -52,7 +58,6 @@ protected:
         engine::SceneManager::Reset();
         engine::Log::Clear();
         engine::Random::InitState(7);
-        Kestrow::PlayerHooks::Reset();
         Kestrow::GameSetup::Install();
         folder_ = std::filesystem::temp_directory_path() / ("kestrow_player_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
@@ -71,7 +76,6 @@ protected:
     }
     void TearDown() override {
         engine::World::ResetForTests();
-        Kestrow::PlayerHooks::Reset();
         Kestrow::PlayerCharacter::path_service = nullptr;
         Kestrow::PlayerData::Unload();
         Kestrow::CatalogStore::Reset();

@@ -61,17 +61,6 @@ protected:
             "Build/hut",
             {{"name", "hut"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
         Kestrow::PlayerData::NewGame("test");
-        // Other suites point the inventory model elsewhere; these tests use the saved game's.
-        Kestrow::InventoryData::Store store;
-        store.get = [](Kestrow::InventoryType type, const std::string& uid) -> Kestrow::InventoryData* {
-            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-            return d ? d->GetInventory(type, uid) : nullptr;
-        };
-        store.exists = [](const std::string& uid) {
-            Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-            return d && d->HasInventory(uid);
-        };
-        Kestrow::InventoryData::SetStore(std::move(store));
     }
     void TearDown() override {
         engine::World::ResetForTests();
