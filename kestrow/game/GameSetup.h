@@ -15,8 +15,6 @@ public:
     static void Install();
     // Where content and saves live, before the first scene loads.
     static void Configure(const std::string& content_dir, const std::string& data_dir);
-    // More scene objects to add when missing (the action selector, when it exists).
-    static void AddSceneSetup(std::function<void(TheData&)> fn);
     // Registers the console ops of the game (state, find, new_game, save, load, scene).
     static void RegisterConsole();
 };

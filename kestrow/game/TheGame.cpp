@@ -120,7 +120,8 @@ bool TheGame::IsNight() const {
     return d && (d->day_time >= 18.0f || d->day_time < 6.0f);
 }
 
-bool TheGame::IsWeather(WeatherEffect effect) const { return weather_query && weather_query(effect); }
+// No weather on the island yet: no effect is ever current.
+bool TheGame::IsWeather(WeatherEffect) const { return false; }
 
 engine::Object* TheGame::SpawnContainer() const { return container_.get(); }
 

@@ -36,8 +36,6 @@ public:
     float game_speed = 1;
     float game_speed_per_sec = 0.002f;
 
-    // The weather system answers IsWeather once it exists.
-    static inline std::function<bool(WeatherEffect)> weather_query;
 
     TheGame() = default;
     ~TheGame() override;

@@ -18,7 +18,8 @@ KESTROW_REGISTER_COMPONENT(UniqueID);
 namespace {
 
 // Scene files give authored objects their uid as the node's "uid"; it lands on the object's
-// UniqueID (added when the template has none) before anything wakes.
+// UniqueID (added when the template has none) before anything wakes. The engine's loader knows
+// no components of the game, so this is its one uid seam, set here at static start-up.
 const bool kSceneUids = [] {
     engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext&) {
         UniqueID* id = o.GetComponent<UniqueID>();

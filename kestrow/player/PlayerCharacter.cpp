@@ -29,6 +29,7 @@
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/gen/IslandNavigation.h"
 
 namespace Kestrow {
 
@@ -328,7 +329,10 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
 }
 
 Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
-    if (!water_depth) return dir;
+    // Stand-in until swimming: the island's water depth (<= 0 on dry land); no island, no water.
+    const IslandNavigation* nav = IslandNavigation::Main();
+    if (!nav) return dir;
+    auto water_depth = [nav](float x, float z) { return nav->WaterDepth(x, z); };
     Vec3 step = Horizontal(dir);
     float len = math::Length(step);
     if (len < 1e-4f) return dir;
@@ -424,16 +428,11 @@ void PlayerCharacter::CalculateNavmesh() {
     calculating_path = true;
     path_found = false;
     auto_move_pos_next = auto_move_pos;
-    PathDone done = [this](bool ok, const std::vector<Vec3>& corners) { FinishCalculateNavmesh(ok, corners); };
-    if (path_service) {
-        path_service(transform().position(), auto_move_pos, done);
-    } else {
-        engine::NavPath path;
-        bool ok = engine::Navigation::CalculatePath(transform().position(), auto_move_pos, 1, path);
-        done(ok, path.corners);
-    }
-    // A service that never answered leaves us steering straight at the destination.
-    calculating_path = false;
+    // A path that reaches only part of the way (a target in the sea) still leads to the shore.
+    engine::NavPath path;
+    bool ok = engine::Navigation::CalculatePath(transform().position(), auto_move_pos, 1, path) &&
+              path.corners.size() > 1;
+    FinishCalculateNavmesh(ok, path.corners);
 }
 
 void PlayerCharacter::FinishCalculateNavmesh(bool success, const std::vector<Vec3>& corners) {

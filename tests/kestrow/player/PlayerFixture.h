@@ -76,7 +76,6 @@ protected:
     }
     void TearDown() override {
         engine::World::ResetForTests();
-        Kestrow::PlayerCharacter::path_service = nullptr;
         Kestrow::PlayerData::Unload();
         Kestrow::CatalogStore::Reset();
         std::error_code ec;
