@@ -343,6 +343,9 @@ void PlayerCharacterInventory::EquipItemTo(Kestrow::InventoryData* inventory, in
     }
     if (s.quantity != 1 || item->type != ItemType::Equipment) return;
     Stack old = Stack::Of(equip->GetEquippedItem(slot));
+    // The old item takes the vacated slot: a bag never goes into a bag (it may be its own).
+    const ItemData* old_item = ItemData::Get(old.item_id);
+    if (inventory->type == InventoryType::Bag && old_item && old_item->IsBag()) return;
     inventory->RemoveItemAt(islot, 1);
     equip->UnequipItem(slot);
     equip->EquipItem(slot, s.item_id, s.durability, s.uid);

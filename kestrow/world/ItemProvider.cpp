@@ -12,8 +12,9 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/save/InventoryData.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -88,8 +89,13 @@ void ItemProvider::RemoveItem() {
 void ItemProvider::GainItem(PlayerCharacter* player, int quantity) {
     if (!player || items.empty()) return;
     const ItemData* item = items[engine::Random::Range(0, static_cast<int>(items.size()))];
-    InventoryData* inv = player->GetInventory();
-    if (item && inv) inv->AddItem(item->id, quantity, item->durability, "");
+    if (!item || quantity <= 0) return;
+    // The provider has already given the item up: the player's gain rule places it (main
+    // inventory, bag, else the ground), so a full inventory loses nothing.
+    if (PlayerCharacterInventory* inv = player->Inventory())
+        inv->GainItem(item, quantity, transform().position());
+    else
+        Item::Create(item, player->GetPosition(), quantity);
 }
 
 void ItemProvider::PlayTakeSound() {

@@ -4,6 +4,7 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/ItemProvider.h"
@@ -79,6 +80,7 @@ TEST_F(ItemTest, AProviderStopsAtItsMaximumAndKeepsItsCountUnderItsUid) {
     EXPECT_EQ(PlayerData::Get()->GetCustomInt("bush1_amount"), 3);
 
     engine::Object* p = engine::Object::Create("player");
+    p->AddComponent<PlayerCharacterInventory>();
     auto* player = p->AddComponent<PlayerCharacter>();
     bush->GetComponent<Selectable>()->Use(player, Vec3(0));
     EXPECT_EQ(provider->GetNbItem(), 3);  // the take lasts 0.5 s
