@@ -12,7 +12,6 @@
 #include "engine/ui/UiRect.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/game/TheGame.h"
-#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 
 namespace Kestrow {
@@ -40,12 +39,6 @@ void PlaceAt(UiRect& r, Vec2 canvas_point) {
     parent->Recalculate();
     Vec2 local = parent->ToCanvas().Inverse().Apply(canvas_point);
     r.SetLocalPosition(engine::Vec3(local, r.object()->transform().localPosition().z));
-}
-// Build mode belongs to the first player's crafting.
-bool FirstPlayerBuilding() {
-    PlayerCharacter* p = PlayerCharacter::GetFirst();
-    PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
-    return craft && craft->IsBuildMode();
 }
 }  // namespace
 
@@ -124,7 +117,7 @@ void JoystickMobile::Update() {
     if (multi_touch) joystick_active = false;
 
     if (engine::UiAlphaGroup* g = canvas.get()) {
-        float target = FirstPlayerBuilding() ? 0.f : 1.f;
+        float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
         g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::deltaTime()));
     }

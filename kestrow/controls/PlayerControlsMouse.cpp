@@ -11,7 +11,6 @@
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/game/TheGame.h"
-#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/Selectable.h"
@@ -40,12 +39,6 @@ float SignedAngle2D(Vec2 from, Vec2 to) {
 bool BlockingPanelOpened() {
     TheUI* ui = TheUI::Get();
     return ui && ui->IsBlockingPanelOpened();
-}
-// Build mode belongs to the first player's crafting.
-bool FirstPlayerBuilding() {
-    PlayerCharacter* p = PlayerCharacter::GetFirst();
-    PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
-    return craft && craft->IsBuildMode();
 }
 }  // namespace
 
@@ -141,7 +134,7 @@ void PlayerControlsMouse::RaycastHover() {
     for (auto& r : raycast_list_)
         if (Selectable* s = r.get()) s->SetHover(false);
     raycast_list_.clear();
-    if (BlockingPanelOpened() || FirstPlayerBuilding()) return;
+    if (BlockingPanelOpened() || PlayerCharacterCraft::IsFirstPlayerBuilding()) return;
     const engine::Camera* cam = TheCamera::GetCamera();
     if (!cam) return;
     engine::Ray ray = cam->ScreenPointToRay(GetCursorPosition());

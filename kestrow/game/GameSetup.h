@@ -1,11 +1,7 @@
 #pragma once
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace Kestrow {
-
-class TheData;
 
 // Connects the game layers to the catalog and the engine: action names, scene queries on
 // records, the objects a gameplay scene must have, and the console ops. Runs when the program

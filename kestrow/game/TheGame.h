@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -35,7 +34,6 @@ public:
     bool scene_transition = false;
     float game_speed = 1;
     float game_speed_per_sec = 0.002f;
-
 
     TheGame() = default;
     ~TheGame() override;

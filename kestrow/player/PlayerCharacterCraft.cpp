@@ -15,4 +15,10 @@ PlayerCharacter* PlayerCharacterCraft::GetCharacter() const {
 
 void PlayerCharacterCraft::Awake() { character_ = GetComponent<PlayerCharacter>(); }
 
+bool PlayerCharacterCraft::IsFirstPlayerBuilding() {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
+    return craft && craft->IsBuildMode();
+}
+
 }  // namespace Kestrow
