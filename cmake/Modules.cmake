@@ -1,5 +1,6 @@
-# kestrow_module(NAME SOURCES ... DEPS ...) makes an object library for one engine or game
-# folder, so a folder can be built and tested on its own while the rest of the tree changes.
+# kestrow_module(NAME SOURCES ... DEPS ...) makes an object library for one engine folder, so
+# a folder can be built and tested on its own while the rest of the tree changes. (The game is
+# one library, kestrow_game: its folders call each other both ways.)
 function(kestrow_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} OBJECT ${M_SOURCES})
