@@ -1,5 +1,6 @@
-# kestrow_module(NAME SOURCES ... DEPS ...) makes an object library for one engine or game
-# folder, so a folder can be built and tested on its own while the rest of the tree changes.
+# kestrow_module(NAME SOURCES ... DEPS ...) makes an object library for one engine folder, so
+# a folder can be built and tested on its own while the rest of the tree changes. (The game is
+# one library, kestrow_game: its folders call each other both ways.)
 function(kestrow_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} OBJECT ${M_SOURCES})
@@ -9,8 +10,9 @@ function(kestrow_module name)
 endfunction()
 
 # kestrow_tests(NAME SOURCES ... DEPS ...) adds tests to kestrow_tests and to a
-# per-folder executable test_<NAME> (not built by default). DEPS lists every object library
-# the tests need, engine_core included: object files are linked only from direct links.
+# per-folder executable test_<NAME> (not built by default). DEPS lists every engine object
+# library the tests need, engine_core included (object files are linked only from direct
+# links), or kestrow_game for tests of the game, which is linked whole.
 function(kestrow_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   set(abs)
@@ -18,6 +20,7 @@ function(kestrow_tests name)
     list(APPEND abs ${CMAKE_CURRENT_SOURCE_DIR}/${s})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY KESTROW_TEST_SOURCES ${abs})
+  list(TRANSFORM T_DEPS REPLACE "^kestrow_game$" "$<LINK_LIBRARY:WHOLE_ARCHIVE,kestrow_game>")
   add_executable(test_${name} EXCLUDE_FROM_ALL ${T_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} kestrow_test_main kestrow_warnings)
 endfunction()

@@ -13,7 +13,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Random.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;

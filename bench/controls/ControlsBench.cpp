@@ -17,7 +17,6 @@
 #include "engine/render/CameraComponent.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/JoystickMobile.h"
 #include "kestrow/controls/PhysicsTool.h"
 #include "kestrow/controls/PlayerControls.h"
@@ -56,11 +55,11 @@ Scene& Build() {
     }
     s.player = Object::Create("player");
     s.player->AddComponent<PlayerControls>();
-    ControlsHooks::first_player = [] { return s.player; };
     s.mouse = Object::Create("pointer")->AddComponent<PlayerControlsMouse>();
     Object* c = Object::Create("camera");
     c->transform().SetPositionAndRotation({0, 9, -9}, math::LookRotation(Vec3(0, -1, 1)));
     s.cam = c->AddComponent<TheCamera>();
+    s.cam->follow_target = s.player;
     Input::InjectMouseMove({640, 360});
     World::RunFrame(kDt);
     Input::EndFrame();

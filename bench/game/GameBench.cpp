@@ -16,8 +16,8 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 
 using namespace Kestrow;

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
@@ -19,6 +20,19 @@ bool WritePng(const Image& image, const std::string& path, std::string* error) {
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
         return fail("cannot write " + path);
+    return true;
+}
+
+bool ReadImage(const std::string& path, Image& image, std::string* error) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!p) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    image.Resize(w, h, Image::Format::RGBA8);
+    image.pixels.assign(p, p + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(p);
     return true;
 }
 

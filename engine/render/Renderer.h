@@ -50,6 +50,8 @@ protected:
 
 // Writes an RGBA8 image as PNG (alpha kept). False with a message on failure.
 bool WritePng(const Image& image, const std::string& path, std::string* error = nullptr);
+// Reads a PNG (or any image stb reads) as RGBA8. False with a message on failure.
+bool ReadImage(const std::string& path, Image& image, std::string* error = nullptr);
 
 std::unique_ptr<Renderer> CreateNullRenderer();
 // Needs the GL context current. Null when GLES 3 is not available (message logged).

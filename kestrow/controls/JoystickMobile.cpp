@@ -10,8 +10,9 @@
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
 
 namespace Kestrow {
 
@@ -58,7 +59,7 @@ void JoystickMobile::Awake() {
     if (!canvas) canvas = GetComponent<engine::UiAlphaGroup>();
     if (!rect) rect = GetComponent<UiRect>();
     if (engine::UiAlphaGroup* g = canvas.get()) g->SetAlpha(0);
-    if (!ControlsHooks::IsMobile()) SetEnabled(false);
+    if (!TheGame::IsMobile()) SetEnabled(false);
 }
 
 void JoystickMobile::Start() { joystick_pos = RestingScreenPosition(); }
@@ -114,7 +115,7 @@ void JoystickMobile::Update() {
     if (multi_touch) joystick_active = false;
 
     if (engine::UiAlphaGroup* g = canvas.get()) {
-        float target = ControlsHooks::IsBuildMode() ? 0.f : 1.f;
+        float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
         g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::deltaTime()));
     }

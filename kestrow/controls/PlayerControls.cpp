@@ -5,9 +5,8 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControlsGamepad.h"
-#include "kestrow/ui/TheUI.h"
+#include "kestrow/game/TheGame.h"
 
 namespace Kestrow {
 
@@ -84,13 +83,9 @@ void PlayerControls::Reflect(engine::TypeBuilder& t) {
 
 void PlayerControls::Awake() {
     registered_.Join(List(), this);
-    // The interface root opens its pause panel on any player's pause key.
-    TheUI::GetHooks().pause_pressed = [] {
-        return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->IsPressPause(); });
-    };
     PlayerControls* first = First().get();
     if (!first || player_id < first->player_id) First() = this;
-    if (ControlsHooks::IsMobile()) gamepad_controls = false;
+    if (TheGame::IsMobile()) gamepad_controls = false;
     // A game controller plugged in later binds itself through this companion.
     bool has_binder = false;
     std::vector<PlayerControlsGamepad*> pads;
@@ -179,6 +174,10 @@ engine::Registry<PlayerControls>::Walk PlayerControls::GetAll() { return List().
 
 bool PlayerControls::IsAnyGamePad() {
     return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->gamepad_controls; });
+}
+
+bool PlayerControls::IsAnyPressPause() {
+    return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->IsPressPause(); });
 }
 
 bool PlayerControls::IsMoving() const { return Len(move) > 0.1f; }

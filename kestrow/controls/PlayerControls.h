@@ -66,6 +66,7 @@ public:
     static PlayerControls* GetFirst();
     static engine::Registry<PlayerControls>::Walk GetAll();
     static bool IsAnyGamePad();
+    static bool IsAnyPressPause();
 
     Vec2 GetMove() const { return move; }
     Vec2 GetFreelook() const { return freelook; }

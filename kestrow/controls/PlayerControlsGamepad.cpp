@@ -2,8 +2,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Reflection.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControls.h"
+#include "kestrow/game/TheGame.h"
 
 namespace Kestrow {
 
@@ -65,7 +65,7 @@ void PlayerControlsGamepad::Update() {
             bound_ = c;
             // On a desktop, plugging a controller in is choosing it. A touch screen keeps its mode
             // (free look, taps as attacks) until the player picks the gamepad.
-            mode_set_ = !ControlsHooks::IsMobile() && !c->gamepad_controls;
+            mode_set_ = !TheGame::IsMobile() && !c->gamepad_controls;
             if (mode_set_) c->gamepad_controls = true;
         }
     } else if (!connected && bound_) {

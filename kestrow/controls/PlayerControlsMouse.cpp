@@ -9,10 +9,11 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiSystem.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/TheCamera.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
+#include "kestrow/ui/TheUI.h"
 #include "kestrow/world/Selectable.h"
-#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 
@@ -35,6 +36,10 @@ float SignedAngle2D(Vec2 from, Vec2 to) {
     if (cross == 0 && dot == 0) return 0;
     return std::atan2(cross, dot) / engine::kDeg2Rad;
 }
+bool BlockingPanelOpened() {
+    TheUI* ui = TheUI::Get();
+    return ui && ui->IsBlockingPanelOpened();
+}
 }  // namespace
 
 void PlayerControlsMouse::Reflect(engine::TypeBuilder& t) {
@@ -45,22 +50,17 @@ void PlayerControlsMouse::Reflect(engine::TypeBuilder& t) {
 void PlayerControlsMouse::Awake() {
     Instance() = this;
     last_pos = Pointer3();
-    WorldHooks::Get().pointer_selectables = [] {
-        PlayerControlsMouse* m = Get();
-        return m ? m->GetRaycastList() : std::vector<Selectable*>{};
-    };
 }
 
 void PlayerControlsMouse::OnDestroy() {
     if (Instance().get() != this) return;
     Instance().reset();
-    WorldHooks::Get().pointer_selectables = nullptr;
 }
 
 PlayerControlsMouse* PlayerControlsMouse::Get() { return Instance().get(); }
 
 void PlayerControlsMouse::Update() {
-    const bool mobile = ControlsHooks::IsMobile();
+    const bool mobile = TheGame::IsMobile();
     const float dt = engine::Time::deltaTime();
     const Vec3 pointer = Pointer3();
 
@@ -134,7 +134,7 @@ void PlayerControlsMouse::RaycastHover() {
     for (auto& r : raycast_list_)
         if (Selectable* s = r.get()) s->SetHover(false);
     raycast_list_.clear();
-    if (ControlsHooks::IsBlockingPanelOpened() || ControlsHooks::IsBuildMode()) return;
+    if (BlockingPanelOpened() || PlayerCharacterCraft::IsFirstPlayerBuilding()) return;
     const engine::Camera* cam = TheCamera::GetCamera();
     if (!cam) return;
     engine::Ray ray = cam->ScreenPointToRay(GetCursorPosition());
@@ -169,7 +169,7 @@ void PlayerControlsMouse::RaycastFloor() {
 
 void PlayerControlsMouse::ClickHandling() {
     if (IsMouseOverUI()) return;
-    if (ControlsHooks::IsMobile()) {
+    if (TheGame::IsMobile()) {
         RaycastHover();
         RaycastFloor();
     }
@@ -197,7 +197,7 @@ void PlayerControlsMouse::ClickHandling() {
 
 void PlayerControlsMouse::RaiseAtFloor(engine::Event<Vec3>& e) {
     if (IsMouseOverUI()) return;
-    if (ControlsHooks::IsMobile()) {
+    if (TheGame::IsMobile()) {
         RaycastHover();
         RaycastFloor();
     }

@@ -6,10 +6,10 @@
 #include "engine/input/Input.h"
 #include "engine/render/CameraComponent.h"
 #include "engine/scene/Object.h"
-#include "kestrow/controls/ControlsHooks.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
-#include "kestrow/world/WorldHooks.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/ui/TheUI.h"
 
 namespace Kestrow {
 
@@ -26,6 +26,10 @@ constexpr float kPi = 3.14159265358979f;
 Vec3 Flat(Vec3 v) {
     v.y = 0;
     return math::Normalized(v);
+}
+bool BlockingPanelOpened() {
+    TheUI* ui = TheUI::Get();
+    return ui && ui->IsBlockingPanelOpened();
 }
 }  // namespace
 
@@ -62,23 +66,6 @@ void TheCamera::Awake() {
     pose->transform().SetLocalRotation(self.localRotation());
     target_ = pivot;
     cam_target_ = pose;
-    // World objects ask where the view is through these.
-    WorldHooks& w = WorldHooks::Get();
-    w.camera_position = [] {
-        TheCamera* c = Get();
-        return c ? c->transform().position() : Vec3(0);
-    };
-    w.camera_target = [] {
-        TheCamera* c = Get();
-        return c ? c->GetTargetPos() : Vec3(0);
-    };
-    w.camera_facing = [] {
-        TheCamera* c = Get();
-        return c ? c->GetFacingFront() : engine::math::kForward;
-    };
-    w.camera_move_to_target = [](Vec3 p) {
-        if (TheCamera* c = Get()) c->MoveToTarget(p);
-    };
 }
 
 void TheCamera::Start() {
@@ -90,15 +77,7 @@ void TheCamera::OnDestroy() {
     if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get(); mouse && right_click_sub_)
         mouse->onRightClick.Remove(right_click_sub_);
     if (Object* o = target_.get()) Object::Destroy(o);
-    if (Instance().get() == this) {
-        Instance().reset();
-        // Without this camera the world falls back on the scene's main camera.
-        WorldHooks& w = WorldHooks::Get();
-        w.camera_position = nullptr;
-        w.camera_target = nullptr;
-        w.camera_facing = nullptr;
-        w.camera_move_to_target = nullptr;
-    }
+    if (Instance().get() == this) Instance().reset();
     if (is_locked) {
         engine::Input::SetCursorLocked(false);
         engine::Input::SetCursorVisible(true);
@@ -130,7 +109,7 @@ Transform* TheCamera::CamTargetTransform() const {
 void TheCamera::LateUpdate() {
     if (!follow_target) {
         // Picked up lazily: the player may be created after the camera.
-        if (Object* p = ControlsHooks::FirstPlayer()) follow_target = p;
+        if (PlayerCharacter* p = PlayerCharacter::GetFirst()) follow_target = p->object();
         return;
     }
     if (!move_enabled || !TargetTransform() || !CamTargetTransform()) return;
@@ -139,7 +118,7 @@ void TheCamera::LateUpdate() {
     if (IsFreelook()) UpdateFreeCamera();
     else UpdateCamera();
 
-    if (is_locked && ControlsHooks::IsBlockingPanelOpened()) ToggleLock();
+    if (is_locked && BlockingPanelOpened()) ToggleLock();
 
     if (shake_timer > 0) {
         shake_timer -= engine::Time::deltaTime();
@@ -150,7 +129,7 @@ void TheCamera::LateUpdate() {
 }
 
 void TheCamera::UpdateControls() {
-    if (ControlsHooks::IsBlockingPanelOpened()) return;
+    if (BlockingPanelOpened()) return;
     PlayerControls* controls = PlayerControls::Get(0);
     PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     float rotate_cam = controls ? controls->GetRotateCam() : 0;

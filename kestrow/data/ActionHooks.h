@@ -10,8 +10,9 @@ class PlayerCharacter;
 class SAction;
 class Selectable;
 
-// What the catalog needs to know about action assets and selectables, filled by the layers
-// that define them. Unset hooks answer "no": no merge action, no automatic action, no group.
+// What the catalog needs to know about action assets and selectables, which the world layer
+// above it defines. Set once at start-up, in GameSetup::Install. Unset hooks answer "no": no
+// merge action, no automatic action, no group.
 struct ActionHooks {
     // nullopt when the action is not a merge action; else its merge_target (null: any target).
     std::function<std::optional<const GroupData*>(const SAction*)> merge_target;

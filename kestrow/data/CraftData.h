@@ -69,7 +69,8 @@ public:
         const std::function<bool(const std::string& id)>& is_unlocked, const GroupData* group);
 
     // Queries on the objects of a record that exist in the scene. The craftable-object registry
-    // answers them through SceneHooks; until it is set they count 0, list nothing, create nothing.
+    // of the world answers them through SceneHooks, set once at start-up (GameSetup::Install
+    // through Craftable::ConnectCatalog); until then they count 0, list nothing, create nothing.
     struct SceneHooks {
         std::function<int(const CraftData* data)> count;
         std::function<int(const CraftData* data, engine::Vec3 pos, float range)> count_in_range;

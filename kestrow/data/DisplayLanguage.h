@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "kestrow/lang/Language.h"
+#include "kestrow/data/Language.h"
 
 namespace Kestrow {
 

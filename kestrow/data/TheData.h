@@ -36,7 +36,7 @@ public:
     static void LoadAll(const std::string& folder);
 
     // Run at the end of Awake: adds the interface root, audio manager and action selector
-    // from `assets` when the scene has none (filled in by the layers that define them).
+    // from `assets` when the scene has none. Set once at start-up, in GameSetup::Install.
     static void SetSceneSetup(std::function<void(TheData&)> fn);
 };
 

@@ -22,11 +22,6 @@
 
 namespace Kestrow {
 namespace {
-std::vector<std::function<void(TheData&)>>& Extras() {
-    static std::vector<std::function<void(TheData&)>> v;
-    return v;
-}
-
 void AddIfMissing(bool present, const AssetRef& ref) {
     if (present || !ref.IsSet()) return;
     engine::TemplateLoader::Instantiate(ref.name, engine::Vec3(0));
@@ -65,7 +60,6 @@ void GameSetup::Install() {
         AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
         AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true),
                      assets->audio_manager);
-        for (auto& fn : Extras()) fn(data);
     });
 
     RegisterConsole();
@@ -82,7 +76,5 @@ void GameSetup::Configure(const std::string& content_dir, const std::string& dat
     }
     if (!data_dir.empty()) SaveTool::SetFolder(data_dir);
 }
-
-void GameSetup::AddSceneSetup(std::function<void(TheData&)> fn) { Extras().push_back(std::move(fn)); }
 
 }  // namespace Kestrow

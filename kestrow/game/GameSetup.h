@@ -1,11 +1,7 @@
 #pragma once
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace Kestrow {
-
-class TheData;
 
 // Connects the game layers to the catalog and the engine: action names, scene queries on
 // records, the objects a gameplay scene must have, and the console ops. Runs when the program
@@ -16,8 +12,6 @@ public:
     // Where content (catalog, templates, scenes, panels, sounds) and saves live, before the first
     // scene loads.
     static void Configure(const std::string& content_dir, const std::string& data_dir);
-    // More scene objects to add when missing (the action selector, when it exists).
-    static void AddSceneSetup(std::function<void(TheData&)> fn);
     // Registers the console ops of the game (state, find, new_game, save, load, scene).
     static void RegisterConsole();
 };

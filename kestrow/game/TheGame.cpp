@@ -9,19 +9,19 @@
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/BlackPanel.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/ExitZone.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Regrowth.h"
-#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 namespace {
@@ -99,7 +99,8 @@ bool TheGame::IsNight() const {
     return d && (d->day_time >= 18.0f || d->day_time < 6.0f);
 }
 
-bool TheGame::IsWeather(WeatherEffect effect) const { return weather_query && weather_query(effect); }
+// No weather on the island yet: no effect is ever current.
+bool TheGame::IsWeather(WeatherEffect) const { return false; }
 
 engine::Object* TheGame::SpawnContainer() const { return container_.get(); }
 
@@ -152,7 +153,7 @@ void TheGame::PlacePlayers(PlayerData& data) {
         if (!pdata) continue;
         if (data.current_entry_index < 0) {
             player->transform().SetPosition(pdata->position);
-            WorldHooks::CameraMoveToTarget(pdata->position);
+            if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
                 engine::Vec3 pos = zone->transform().position() + zone->entry_offset;
@@ -164,7 +165,7 @@ void TheGame::PlacePlayers(PlayerData& data) {
                     player->transform().SetRotation(engine::math::LookRotation(dir));
                     player->FaceTorward(player->GetPosition() + dir);
                 }
-                WorldHooks::CameraMoveToTarget(pos);
+                if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pos);
             }
         }
         pdata->position = player->GetPosition();

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -36,9 +35,6 @@ public:
     float game_speed = 1;
     float game_speed_per_sec = 0.002f;
 
-    // The weather system answers IsWeather once it exists.
-    static inline std::function<bool(WeatherEffect)> weather_query;
-
     TheGame() = default;
     ~TheGame() override;
     static void Reflect(engine::TypeBuilder& t);
@@ -69,7 +65,9 @@ public:
     float GetTimestamp() const;
     bool IsNight() const;
     bool IsWeather(WeatherEffect effect) const;
-    static bool IsMobile() { return true; }
+    static bool IsMobile() { return mobile_; }
+    // The game always runs in mobile mode; tests switch it off to reach the desktop branches.
+    static void SetMobileForTests(bool mobile) { mobile_ = mobile; }
     // True once the player has been dead long enough that the loop stopped.
     bool IsGameOver() const { return game_over_; }
 
@@ -98,6 +96,7 @@ public:
     engine::Object* SpawnContainer() const;
 
 private:
+    static inline bool mobile_ = true;
     void RunStartup();
     void PlacePlayers(PlayerData& data);
 

@@ -9,7 +9,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Template.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 
 namespace Kestrow {
 
@@ -20,7 +20,8 @@ namespace {
 // A scene node may give its object's uid as the node's "uid"; it lands on the object's UniqueID
 // (added when there is none) before anything wakes. The handler runs after the node's components
 // and overrides are read, so a UniqueID that already holds another id is a content error, never
-// silently replaced: saved records refer to the id it had.
+// silently replaced: saved records refer to the id it had. The engine's loader knows no
+// components of the game, so this is its one uid seam, set here at static start-up.
 const bool kSceneUids = [] {
     engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext& ctx) {
         const std::string value = uid.get<std::string>();
@@ -53,6 +54,21 @@ std::string UniqueID::GenerateUniqueID(int min, int max) { return Kestrow::Gener
 bool UniqueID::HasID(std::string_view id) {
     auto it = Registry().find(std::string(id));
     return it != Registry().end() && it->second;
+}
+
+std::string UniqueID::IdOf(const engine::Object* obj) {
+    const UniqueID* id = obj ? obj->GetComponent<UniqueID>() : nullptr;
+    return id ? id->unique_id : std::string();
+}
+
+void UniqueID::SetIdOf(engine::Object* obj, const std::string& uid) {
+    if (!obj) return;
+    UniqueID* id = obj->GetComponent<UniqueID>();
+    if (!id) {
+        if (uid.empty()) return;
+        id = obj->AddComponent<UniqueID>();
+    }
+    id->SetUID(uid);
 }
 
 engine::Object* UniqueID::GetByID(std::string_view id) {

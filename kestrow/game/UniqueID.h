@@ -15,7 +15,7 @@ namespace Kestrow {
 
 // An object's stable identifier in the saved game: keeps a process-wide registry from uid to
 // object, applies the saved hidden state at start, derives sub-identifiers for per-object
-// custom values, and offers the random uid generator used everywhere.
+// custom values. New ids come from GenerateUniqueID (UidGen.h).
 class UniqueID : public engine::Component {
 public:
     std::string uid_prefix;  // put in front of generated uids of this object
@@ -31,6 +31,10 @@ public:
     static std::string GenerateUniqueID(int min = 11, int max = 17);
     static bool HasID(std::string_view id);
     static engine::Object* GetByID(std::string_view id);
+    // The id an object carries, "" when it has none.
+    static std::string IdOf(const engine::Object* obj);
+    // Gives the object the id, adding the component when it has none; "" clears it.
+    static void SetIdOf(engine::Object* obj, const std::string& uid);
     // Authoring: clears repeated uids, then gives every empty one a new uid unseen in the list.
     static void GenerateAll(const std::vector<UniqueID*>& objs);
     static void ClearAll(const std::vector<UniqueID*>& objs);

@@ -3,7 +3,7 @@
 
 #include "engine/core/Trackable.h"
 #include "engine/scene/Component.h"
-#include "kestrow/lang/Language.h"
+#include "kestrow/data/Language.h"
 
 namespace engine {
 class TypeBuilder;

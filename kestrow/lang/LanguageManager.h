@@ -5,7 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
-#include "kestrow/lang/Language.h"
+#include "kestrow/data/Language.h"
 
 namespace engine {
 class TypeBuilder;

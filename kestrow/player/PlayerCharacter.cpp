@@ -24,12 +24,12 @@
 #include "kestrow/player/PlayerCharacterJump.h"
 #include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/player/PlayerCharacterSwim.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/gen/IslandNavigation.h"
 
 namespace Kestrow {
 
@@ -45,7 +45,7 @@ engine::Ref<PlayerCharacter>& First() {
     return first;
 }
 Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
-bool GamePaused() { return TheGame::IsGamePaused() || PlayerHooks::IsPaused(); }
+bool GamePaused() { return TheGame::IsGamePaused(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(PlayerCharacter);
@@ -327,7 +327,10 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
 }
 
 Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
-    if (!water_depth) return dir;
+    // Stand-in until swimming: the island's water depth (<= 0 on dry land); no island, no water.
+    const IslandNavigation* nav = IslandNavigation::Main();
+    if (!nav) return dir;
+    auto water_depth = [nav](float x, float z) { return nav->WaterDepth(x, z); };
     Vec3 step = Horizontal(dir);
     float len = math::Length(step);
     if (len < 1e-4f) return dir;
@@ -423,16 +426,11 @@ void PlayerCharacter::CalculateNavmesh() {
     calculating_path = true;
     path_found = false;
     auto_move_pos_next = auto_move_pos;
-    PathDone done = [this](bool ok, const std::vector<Vec3>& corners) { FinishCalculateNavmesh(ok, corners); };
-    if (path_service) {
-        path_service(transform().position(), auto_move_pos, done);
-    } else {
-        engine::NavPath path;
-        bool ok = engine::Navigation::CalculatePath(transform().position(), auto_move_pos, 1, path);
-        done(ok, path.corners);
-    }
-    // A service that never answered leaves us steering straight at the destination.
-    calculating_path = false;
+    // A path that reaches only part of the way (a target in the sea) still leads to the shore.
+    engine::NavPath path;
+    bool ok = engine::Navigation::CalculatePath(transform().position(), auto_move_pos, 1, path) &&
+              path.corners.size() > 1;
+    FinishCalculateNavmesh(ok, path.corners);
 }
 
 void PlayerCharacter::FinishCalculateNavmesh(bool success, const std::vector<Vec3>& corners) {
@@ -589,8 +587,7 @@ void PlayerCharacter::SetDead(bool dead) {
 
 bool PlayerCharacter::IsControlsEnabled() const {
     TheUI* ui = TheUI::Get();
-    return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened()) &&
-           !PlayerHooks::IsFullPanelOpened();
+    return move_enabled && controls_enabled && !IsDead() && !(ui && ui->IsFullPanelOpened());
 }
 
 bool PlayerCharacter::IsMovementEnabled() const {

@@ -111,13 +111,6 @@ public:
     bool calculating_path = false;
     bool path_found = false;
 
-    // Answers a path request before returning (success, corners). Unset: the scene's
-    // navigation mesh.
-    using PathDone = std::function<void(bool success, const std::vector<Vec3>& corners)>;
-    static inline std::function<void(const Vec3& from, const Vec3& to, const PathDone& done)> path_service;
-    // Stand-in until swimming: depth of the water at a point (<= 0 on dry land). Unset: no water.
-    static inline std::function<float(float x, float z)> water_depth;
-
     PlayerCharacter() = default;
     ~PlayerCharacter() override;
     static void Reflect(engine::TypeBuilder& t);

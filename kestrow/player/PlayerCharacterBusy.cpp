@@ -7,7 +7,6 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/world/ItemProvider.h"
 
 namespace Kestrow {
@@ -105,7 +104,6 @@ void PlayerCharacter::Sleep(const ActionSleep* target, float sleep_speed_mult) {
     auto_move_attack.reset();
     is_sleep = true;
     if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(sleep_speed_mult);
-    PlayerHooks::SetSpeedMultiplier(sleep_speed_mult);
 }
 
 void PlayerCharacter::StopSleep() {
@@ -113,7 +111,6 @@ void PlayerCharacter::StopSleep() {
     is_sleep = false;
     sleep_target = nullptr;
     if (TheGame* game = TheGame::Get()) game->SetGameSpeedMultiplier(1);
-    PlayerHooks::SetSpeedMultiplier(1);
 }
 
 }  // namespace Kestrow

@@ -20,6 +20,8 @@ public:
     void Awake() override;
 
     bool IsBuildMode() const { return false; }
+    // The controls hide the stick and the pointer's hover while the first player places something.
+    static bool IsFirstPlayerBuilding();
     bool CanBuild() const { return false; }
     bool ClickedBuild() const { return false; }  // a build spot was confirmed
     engine::Object* GetCurrentBuildable() const { return nullptr; }

@@ -13,12 +13,11 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/DroppedItemData.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Item.h"
 
@@ -173,11 +172,7 @@ void PlayerCharacterInventory::AutoTakeItem(Kestrow::InventoryData* inventory, I
 void PlayerCharacterInventory::StoreTakenItem(Kestrow::InventoryData* inventory, Item* item) {
     const DroppedItemData* record = item->SaveData();
     float durability = record ? record->durability : item->data->durability;
-    int slot = inventory->AddItem(item->data->id, item->quantity, durability, item->GetUID());
-    if (PlayerHooks::take_fx) {
-        Vec3 p = item->transform().position();
-        PlayerHooks::take_fx(p.x, p.y, p.z, inventory, slot);
-    }
+    inventory->AddItem(item->data->id, item->quantity, durability, item->GetUID());
     item->TakeItem();
 }
 
@@ -193,21 +188,17 @@ void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const
 }
 
 void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
-                                        const Vec3& source_pos) {
+                                        const Vec3& /*source_pos: where the interface's fly-to-slot effect starts*/) {
     if (!item || quantity <= 0) return;
     if (!inventory || !inventory->CanTakeItem(item->id, quantity)) {
         // What does not fit falls at the character's feet, so nothing gained is ever lost.
         Item::Create(item, OwnPosition(), quantity);
         return;
     }
-    int slot;
-    if (inventory->type == InventoryType::Equipment) {
+    if (inventory->type == InventoryType::Equipment)
         inventory->EquipItem(item->equip_slot, item->id, item->durability, FreshId());
-        slot = static_cast<int>(item->equip_slot);
-    } else {
-        slot = inventory->AddItem(item->id, quantity, item->durability, FreshId());
-    }
-    if (PlayerHooks::take_fx) PlayerHooks::take_fx(source_pos.x, source_pos.y, source_pos.z, inventory, slot);
+    else
+        inventory->AddItem(item->id, quantity, item->durability, FreshId());
 }
 
 bool PlayerCharacterInventory::CanTakeItem(const ItemData* item, int quantity) const {
@@ -307,7 +298,6 @@ void PlayerCharacterInventory::BuildItem(Kestrow::InventoryData* inventory, int 
     if (!c) return;
     if (PlayerCharacterCraft* craft = c->Crafting()) craft->BuildItem(inventory, slot);
     c->CancelSelection();
-    PlayerHooks::CancelSelection(PlayerID());
 }
 
 void PlayerCharacterInventory::DropItem(int slot) { DropItem(InventoryData(), slot); }
@@ -321,10 +311,269 @@ void PlayerCharacterInventory::DropItem(Kestrow::InventoryData* inventory, int s
         inventory->RemoveItemAt(slot, s.quantity);
         Item* dropped = Item::Create(item, OwnPosition(), s.quantity, s.durability, s.uid);
         if (PlayerCharacter* c = GetCharacter()) c->CancelSelection();
-        PlayerHooks::CancelSelection(PlayerID());
         onDropItem(dropped);
     } else if (item->CanBeBuilt()) {
         BuildItem(inventory, slot);
+    }
+}
+
+// ---- equipment ----
+
+void PlayerCharacterInventory::EquipItem(int islot) { EquipItem(InventoryData(), islot); }
+
+void PlayerCharacterInventory::EquipItem(Kestrow::InventoryData* inventory, int islot) {
+    if (!inventory) return;
+    const ItemData* item = inventory->GetItem(islot);
+    if (item && item->type == ItemType::Equipment) EquipItemTo(inventory, islot, static_cast<int>(item->equip_slot));
+}
+
+void PlayerCharacterInventory::EquipItemTo(int islot, int eslot) { EquipItemTo(InventoryData(), islot, eslot); }
+
+void PlayerCharacterInventory::EquipItemTo(Kestrow::InventoryData* inventory, int islot, int eslot) {
+    Kestrow::InventoryData* equip = EquipData();
+    if (!inventory || !equip || inventory == equip || eslot <= 0) return;
+    Stack s = Stack::Of(inventory->GetInventoryItem(islot));
+    const ItemData* item = ItemData::Get(s.item_id);
+    if (s.item_id.empty() || s.quantity <= 0 || !item) return;
+    EquipSlot slot = static_cast<EquipSlot>(eslot);
+    if (!equip->HasEquippedItem(slot)) {
+        equip->EquipItem(slot, s.item_id, s.durability, s.uid);
+        inventory->RemoveItemAt(islot, 1);
+        return;
+    }
+    if (s.quantity != 1 || item->type != ItemType::Equipment) return;
+    Stack old = Stack::Of(equip->GetEquippedItem(slot));
+    // The old item takes the vacated slot: a bag never goes into a bag (it may be its own).
+    const ItemData* old_item = ItemData::Get(old.item_id);
+    if (inventory->type == InventoryType::Bag && old_item && old_item->IsBag()) return;
+    inventory->RemoveItemAt(islot, 1);
+    equip->UnequipItem(slot);
+    equip->EquipItem(slot, s.item_id, s.durability, s.uid);
+    inventory->AddItemAt(old.item_id, islot, 1, old.durability, old.uid);
+}
+
+void PlayerCharacterInventory::UnequipItem(int eslot) {
+    Kestrow::InventoryData* equip = EquipData();
+    Kestrow::InventoryData* main = InventoryData();
+    if (!equip || !main) return;
+    EquipSlot slot = static_cast<EquipSlot>(eslot);
+    Stack s = Stack::Of(equip->GetEquippedItem(slot));
+    if (s.item_id.empty()) return;
+    const ItemData* item = ItemData::Get(s.item_id);
+    Kestrow::InventoryData* bag = BagData();  // before the unequip: it may be this very bag
+    if (main->CanTakeItem(s.item_id, 1)) {
+        equip->UnequipItem(slot);
+        main->AddItem(s.item_id, 1, s.durability, s.uid);
+    } else if (bag && item && !item->IsBag() && bag->CanTakeItem(s.item_id, 1)) {
+        equip->UnequipItem(slot);
+        bag->AddItem(s.item_id, 1, s.durability, s.uid);
+    }
+}
+
+void PlayerCharacterInventory::UnequipItemTo(int eslot, int islot) { UnequipItemTo(InventoryData(), eslot, islot); }
+
+void PlayerCharacterInventory::UnequipItemTo(Kestrow::InventoryData* inventory, int eslot, int islot) {
+    Kestrow::InventoryData* equip = EquipData();
+    if (!inventory || !equip || inventory == equip) return;
+    EquipSlot slot = static_cast<EquipSlot>(eslot);
+    Stack s = Stack::Of(equip->GetEquippedItem(slot));
+    const ItemData* item = ItemData::Get(s.item_id);
+    if (!item) return;
+    if (inventory->type == InventoryType::Bag && item->IsBag()) return;
+    Stack dest = Stack::Of(inventory->GetInventoryItem(islot));
+    if (dest.item_id.empty() || dest.quantity <= 0 || (dest.item_id == s.item_id && dest.quantity < item->inventory_max)) {
+        equip->UnequipItem(slot);
+        inventory->AddItemAt(s.item_id, islot, 1, s.durability, s.uid);
+        return;
+    }
+    const ItemData* other = ItemData::Get(dest.item_id);
+    if (dest.quantity != 1 || !other || other->type != ItemType::Equipment || other->equip_slot != slot) return;
+    inventory->RemoveItemAt(islot, 1);
+    equip->UnequipItem(slot);
+    equip->EquipItem(slot, dest.item_id, dest.durability, dest.uid);
+    inventory->AddItemAt(s.item_id, islot, 1, s.durability, s.uid);
+}
+
+void PlayerCharacterInventory::RemoveEquipItem(int eslot) {
+    Kestrow::InventoryData* equip = EquipData();
+    if (!equip) return;
+    EquipSlot slot = static_cast<EquipSlot>(eslot);
+    const ItemData* item = equip->GetEquippedItemData(slot);
+    if (!item) return;
+    equip->UnequipItem(slot);
+    if (const ItemData* container = item->container_data)
+        equip->EquipItem(slot, container->id, container->durability, GenerateUniqueID(11, 17));
+}
+
+const InventoryItemData* PlayerCharacterInventory::GetEquippedItem(int eslot) const {
+    Kestrow::InventoryData* equip = EquipData();
+    return equip ? equip->GetEquippedItem(static_cast<EquipSlot>(eslot)) : nullptr;
+}
+
+const ItemData* PlayerCharacterInventory::GetEquippedItemData(int eslot) const {
+    Kestrow::InventoryData* equip = EquipData();
+    return equip ? equip->GetEquippedItemData(static_cast<EquipSlot>(eslot)) : nullptr;
+}
+
+bool PlayerCharacterInventory::HasEquippedItem(int eslot) const { return GetEquippedItem(eslot) != nullptr; }
+
+void PlayerCharacterInventory::UpdateDurability(int eslot, float value) {
+    if (Kestrow::InventoryData* equip = EquipData()) equip->AddItemDurability(eslot, value);
+}
+
+void PlayerCharacterInventory::UpdateAllEquippedItemsDurability(bool weapon, float value) {
+    Kestrow::InventoryData* equip = EquipData();
+    if (!equip) return;
+    std::vector<int> slots;
+    for (auto& [slot, entry] : equip->items) {
+        if (!entry) continue;
+        const ItemData* item = ItemData::Get(entry->item_id);
+        if (item && item->IsWeapon() == weapon && item->durability_type == DurabilityType::UsageCount) slots.push_back(slot);
+    }
+    for (int slot : slots) equip->AddItemDurability(slot, value);
+}
+
+// ---- slot-panel moves ----
+
+void PlayerCharacterInventory::MoveItem(ItemSlot* from, ItemSlot* to, bool limit_one_item) {
+    if (!from || !to) return;
+    MoveItem(from->GetInventory(), from->index, to->GetInventory(), to->index, limit_one_item);
+}
+
+void PlayerCharacterInventory::MoveItem(Kestrow::InventoryData* from_inv, int from_slot, Kestrow::InventoryData* to_inv,
+                                        int to_slot, bool limit_one_item) {
+    if (!from_inv || !to_inv) return;
+    if (to_inv->type == InventoryType::Equipment) {
+        EquipItem(from_inv, from_slot);
+        return;
+    }
+    if (from_inv->type == InventoryType::Equipment) {
+        UnequipItemTo(to_inv, from_slot, to_slot);
+        return;
+    }
+    Stack a = Stack::Of(from_inv->GetInventoryItem(from_slot));
+    Stack b = Stack::Of(to_inv->GetInventoryItem(to_slot));
+    bool same = !a.item_id.empty() && a.item_id == b.item_id;
+    if (same) {
+        if (!limit_one_item) CombineItems(from_inv, from_slot, to_inv, to_slot);
+        return;
+    }
+    if (!limit_one_item || b.item_id.empty() || (a.quantity < 2 && b.quantity < 2))
+        SwapItems(from_inv, from_slot, to_inv, to_slot);
+}
+
+void PlayerCharacterInventory::CombineItems(Kestrow::InventoryData* inventory1, int slot1,
+                                            Kestrow::InventoryData* inventory2, int slot2) {
+    PlayerData* data = PlayerData::Get();
+    if (!data || !inventory1 || !inventory2) return;
+    Stack a = Stack::Of(inventory1->GetInventoryItem(slot1));
+    Stack b = Stack::Of(inventory2->GetInventoryItem(slot2));
+    const ItemData* item = ItemData::Get(a.item_id);
+    if (!item || a.item_id != b.item_id || item->inventory_max < a.quantity + b.quantity) return;
+    data->CombineInventoryItems(inventory1, slot1, inventory2, slot2);
+}
+
+void PlayerCharacterInventory::SwapItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2,
+                                         int slot2) {
+    if (PlayerData* data = PlayerData::Get(); data && inventory1 && inventory2)
+        data->SwapInventoryItems(inventory1, slot1, inventory2, slot2);
+}
+
+// ---- counting ----
+
+int PlayerCharacterInventory::CountItem(const ItemData* item) const {
+    if (!item) return 0;
+    int n = 0;
+    for (Kestrow::InventoryData* inv : {InventoryData(), EquipData(), BagData()})
+        if (inv) n += inv->CountItem(item->id);
+    return n;
+}
+
+int PlayerCharacterInventory::CountItemInGroup(const GroupData* group) const {
+    if (!group) return 0;
+    int n = 0;
+    for (Kestrow::InventoryData* inv : {InventoryData(), EquipData(), BagData()})
+        if (inv) n += inv->CountItemInGroup(group);
+    return n;
+}
+
+bool PlayerCharacterInventory::HasEmptySlot() const {
+    Kestrow::InventoryData* main = InventoryData();
+    Kestrow::InventoryData* bag = BagData();
+    return (main && main->HasEmptySlot()) || (bag && bag->HasEmptySlot());
+}
+
+const InventoryItemData* PlayerCharacterInventory::GetFirstItemInGroup(const GroupData* group) const {
+    if (!group) return nullptr;
+    for (Kestrow::InventoryData* inv : {InventoryData(), EquipData(), BagData()})
+        if (inv)
+            if (const InventoryItemData* e = inv->GetFirstItemInGroup(group)) return e;
+    return nullptr;
+}
+
+// ---- equipment visuals ----
+
+EquipAttach* PlayerCharacterInventory::GetEquipAttachment(EquipSlot slot, EquipSide side) const {
+    if (slot == EquipSlot::None) return nullptr;
+    for (const auto& ref : equip_attachments_) {
+        EquipAttach* a = ref.get();
+        if (a && a->slot == slot && (a->side == side || a->side == EquipSide::Default || side == EquipSide::Default))
+            return a;
+    }
+    return nullptr;
+}
+
+Kestrow::EquipItem* PlayerCharacterInventory::GetEquippedWeaponMesh() const {
+    Kestrow::InventoryData* equip = EquipData();
+    const InventoryItemData* weapon = equip ? equip->GetEquippedWeapon() : nullptr;
+    if (!weapon) return nullptr;
+    const auto* v = equipped_items_.Find(weapon->item_id);
+    return v ? v->get() : nullptr;
+}
+
+Kestrow::EquipItem* PlayerCharacterInventory::GetEquippedItemMesh(EquipSlot slot) const {
+    const InventoryItemData* e = GetEquippedItem(static_cast<int>(slot));
+    if (!e) return nullptr;
+    const auto* v = equipped_items_.Find(e->item_id);
+    return v ? v->get() : nullptr;
+}
+
+void PlayerCharacterInventory::SyncEquippedVisuals() {
+    Kestrow::InventoryData* equip = EquipData();
+    std::vector<std::string> ids;
+    if (equip)
+        for (auto& [slot, entry] : equip->items)
+            if (entry && std::find(ids.begin(), ids.end(), entry->item_id) == ids.end()) ids.push_back(entry->item_id);
+
+    for (const std::string& id : ids) {
+        if (equipped_items_.Contains(id)) continue;
+        engine::Ref<Kestrow::EquipItem> visual;
+        const ItemData* data = ItemData::Get(id);
+        if (data && data->equipped_template.IsSet() && engine::TemplateLibrary::Exists(data->equipped_template.name)) {
+            engine::Object* o =
+                engine::TemplateLoader::Instantiate(data->equipped_template.name, OwnPosition(), engine::math::kIdentity);
+            Kestrow::EquipItem* e = o ? o->GetComponent<Kestrow::EquipItem>() : nullptr;
+            if (e) {
+                e->data = data;
+                e->target = GetEquipAttachment(data->equip_slot, data->equip_side);
+                if (e->child_left.get()) e->target_left = GetEquipAttachment(data->equip_slot, EquipSide::Left);
+                if (e->child_right.get()) e->target_right = GetEquipAttachment(data->equip_slot, EquipSide::Right);
+                visual = e;
+            } else if (o) {
+                // Nothing could keep it on the body.
+                engine::Object::Destroy(o);
+            }
+        }
+        equipped_items_.Set(id, visual);
+    }
+
+    std::vector<std::string> gone;
+    for (auto& [id, visual] : equipped_items_)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) gone.push_back(id);
+    for (const std::string& id : gone) {
+        if (auto* v = equipped_items_.Find(id))
+            if (Kestrow::EquipItem* e = v->get()) engine::Object::Destroy(e->gameObject());
+        equipped_items_.Remove(id);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Selectable.h"
@@ -16,7 +15,7 @@
 namespace Kestrow {
 namespace {
 // The pointer is gated by the pause exactly as the keys are (they are read in the paused Update).
-bool PointerPaused() { return TheGame::IsGamePaused() || PlayerHooks::IsPaused(); }
+bool PointerPaused() { return TheGame::IsGamePaused(); }
 }  // namespace
 
 // ---- shortcuts for world objects ----
@@ -76,12 +75,11 @@ void PlayerCharacter::OnClickFloor(const Vec3& pos) {
     if (interact_type != PlayerInteractBehavior::MoveAndInteract) return;
     MoveTo(pos);
     Kestrow::InventoryData* inv = nullptr;
-    int slot = PlayerHooks::SelectedSlot(player_id, &inv);
-    if (!PlayerHooks::selected_slot)
-        if (ItemSlot* s = GetSelectedSlot()) {
-            inv = s->GetInventory();
-            slot = s->index;
-        }
+    int slot = -1;
+    if (ItemSlot* s = GetSelectedSlot()) {
+        inv = s->GetInventory();
+        slot = s->index;
+    }
     auto_move_drop = inv ? slot : -1;
     if (inv) {
         auto_move_drop_inventory_type = static_cast<int>(inv->type);

@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "kestrow/data/ItemData.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
+#include "kestrow/save/PlayerData.h"
 
 namespace Kestrow {
 namespace {
-
-InventoryData::Store& TheStore() {
-    static InventoryData::Store store;
-    return store;
-}
 
 int InventoryMax(std::string_view item_id) {
     const ItemData* item = ItemData::Get(item_id);
@@ -43,11 +39,9 @@ void SwapStacks(InventoryData& inv1, int slot1, InventoryData& inv2, int slot2) 
 
 }  // namespace
 
-void InventoryData::SetStore(Store store) { TheStore() = std::move(store); }
-
 InventoryData* InventoryData::Get(InventoryType type, const std::string& uid) {
-    if (uid.empty() || !TheStore().get) return nullptr;
-    return TheStore().get(type, uid);
+    PlayerData* d = PlayerData::Get();
+    return d && !uid.empty() ? d->GetInventory(type, uid) : nullptr;
 }
 
 InventoryData* InventoryData::Get(InventoryType type, int player_id) {
@@ -58,7 +52,10 @@ InventoryData* InventoryData::GetEquip(InventoryType type, int player_id) {
     return Get(type, "player_equip_" + std::to_string(player_id));
 }
 
-bool InventoryData::Exists(const std::string& uid) { return TheStore().exists && TheStore().exists(uid); }
+bool InventoryData::Exists(const std::string& uid) {
+    PlayerData* d = PlayerData::Get();
+    return d && d->HasInventory(uid);
+}
 
 InventoryData InventoryData::Clone() const {
     InventoryData copy(type, uid);

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,13 +33,8 @@ public:
     // Loaders call this after reading; the map is never missing here, so there is nothing to fix.
     void FixData() {}
 
-    // The saved game's inventories, reached through the store that owns them.
-    struct Store {
-        std::function<InventoryData*(InventoryType type, const std::string& uid)> get;
-        std::function<bool(const std::string& uid)> exists;
-    };
-    static void SetStore(Store store);
-    // The stored inventory, or a new empty one of that type stored under uid; null for "".
+    // The current saved game's inventory, or a new empty one of that type stored under uid;
+    // null for "" or without a saved game.
     static InventoryData* Get(InventoryType type, const std::string& uid);
     static InventoryData* Get(InventoryType type, int player_id);       // "player_" + id
     static InventoryData* GetEquip(InventoryType type, int player_id);  // "player_equip_" + id

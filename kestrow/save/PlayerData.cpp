@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "kestrow/save/SaveTool.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 
 namespace Kestrow {
 
@@ -27,25 +27,7 @@ Current& TheCurrent() {
     return c;
 }
 
-// Inventories reached from the inventory model live in the current saved game.
-void ConnectInventoryStore() {
-    static bool connected = false;
-    if (connected) return;
-    connected = true;
-    InventoryData::Store store;
-    store.get = [](InventoryType type, const std::string& uid) -> InventoryData* {
-        PlayerData* d = PlayerData::Get();
-        return d ? d->GetInventory(type, uid) : nullptr;
-    };
-    store.exists = [](const std::string& uid) {
-        PlayerData* d = PlayerData::Get();
-        return d && d->HasInventory(uid);
-    };
-    InventoryData::SetStore(std::move(store));
-}
-
 void MakeCurrent(std::unique_ptr<PlayerData> data, const std::string& file_loaded) {
-    ConnectInventoryStore();
     TheCurrent().data = std::move(data);
     TheCurrent().file_loaded = file_loaded;
 }

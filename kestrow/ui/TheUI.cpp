@@ -7,10 +7,11 @@
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "kestrow/controls/PlayerControls.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/UIPanel.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 
 namespace Kestrow {
 namespace {
@@ -19,11 +20,6 @@ bool Visible(const engine::Ref<UIPanel>& p) { return p && p->IsVisible(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(TheUI);
-
-TheUI::Hooks& TheUI::GetHooks() {
-    static Hooks hooks;
-    return hooks;
-}
 
 void TheUI::Reflect(engine::TypeBuilder& t) {
     t.Field("gameplay_ui", &TheUI::gameplay_ui)
@@ -54,7 +50,7 @@ void TheUI::Update() {
     TheGame* game = TheGame::Get();
     if (!game) return;
     // The pause key first, so the pause panel follows the pause state in the same frame.
-    if (GetHooks().pause_pressed && GetHooks().pause_pressed()) {
+    if (PlayerControls::IsAnyPressPause()) {
         if (!game->IsPausedByPlayer())
             game->Pause();
         else
@@ -63,24 +59,17 @@ void TheUI::Update() {
     if (UIPanel* p = pause_panel.get()) p->SetVisible(game->IsPausedByPlayer());
 }
 
-bool TheUI::IsBlockingPanelOpened() const {
-    if (GetHooks().blocking_panel_open && GetHooks().blocking_panel_open()) return true;
-    return IsFullPanelOpened();
-}
+bool TheUI::IsBlockingPanelOpened() const { return IsFullPanelOpened(); }
 
 bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
 
 void TheUI::OnClickPause() {
-    if (GetHooks().open_pause_menu) GetHooks().open_pause_menu();
     if (TheAudio* audio = TheAudio::Get(); audio && !ui_sound.empty()) audio->PlaySFX("UI", ui_sound, 0.8f);
 }
 
 void TheUI::ShowGameOver() {
     for (PlayerCharacter* p : PlayerCharacter::GetAll()) p->CancelSelection();
-    if (GetHooks().show_lost_panel)
-        GetHooks().show_lost_panel();
-    else if (UIPanel* p = game_over_panel.get())
-        p->Show(false);
+    if (UIPanel* p = game_over_panel.get()) p->Show(false);
 }
 
 engine::Vec2 TheUI::ScreenPointToCanvasPos(engine::Vec2 pos) const {

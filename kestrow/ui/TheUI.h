@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,16 +30,6 @@ public:
     engine::Color filter_yellow{1, 0.9f, 0.4f, 1};
     engine::Ref<engine::UiCanvas> canvas;
     engine::Ref<engine::UiRect> rect;
-
-    // What later layers answer: panels that block play, the pause key of the controls, the
-    // meta-game pause and lost panels.
-    struct Hooks {
-        std::function<bool()> blocking_panel_open;  // storage or reading panel visible
-        std::function<bool()> pause_pressed;        // any controls pressed pause this frame
-        std::function<void()> open_pause_menu;
-        std::function<void()> show_lost_panel;
-    };
-    static Hooks& GetHooks();
 
     TheUI() = default;
     ~TheUI() override;

@@ -6,9 +6,9 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -25,7 +25,7 @@ KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("trained_characters", SavedOrder::kTr
 
 void Character::Reflect(engine::TypeBuilder& t) { t.Field("data", &Character::data); }
 const CraftData* Character::GetCraftData() const { return data; }
-std::string Character::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Character::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 void Character::Awake() {
     Craftable::Awake();

@@ -6,9 +6,9 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/ConstructionData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -39,7 +39,7 @@ KESTROW_REGISTER_SAVED_KIND([] {
 
 void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
 const CraftData* Construction::GetCraftData() const { return data; }
-std::string Construction::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Construction::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 void Construction::Awake() {
     Craftable::Awake();

@@ -6,7 +6,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/game/TheGame.h"
-#include "kestrow/world/PlayerCharacterFull.h"
+#include "kestrow/player/PlayerCharacter.h"
 
 namespace Kestrow {
 namespace {

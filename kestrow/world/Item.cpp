@@ -11,10 +11,10 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -210,7 +210,7 @@ void Item::DestroyItem() {
     engine::Object::Destroy(gameObject());
 }
 
-std::string Item::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Item::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 bool Item::HasGroup(const GroupData* group) const {
     if (data && data->HasGroup(group)) return true;

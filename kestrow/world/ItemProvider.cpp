@@ -10,10 +10,11 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
-#include "kestrow/save/InventoryData.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -31,7 +32,7 @@ void ItemProvider::Reflect(engine::TypeBuilder& t) {
 }
 
 std::string ItemProvider::AmountKey() const {
-    std::string uid = ObjectUid::Get(gameObject());
+    std::string uid = UniqueID::IdOf(gameObject());
     return uid.empty() ? std::string() : uid + "_amount";
 }
 
@@ -88,8 +89,13 @@ void ItemProvider::RemoveItem() {
 void ItemProvider::GainItem(PlayerCharacter* player, int quantity) {
     if (!player || items.empty()) return;
     const ItemData* item = items[engine::Random::Range(0, static_cast<int>(items.size()))];
-    InventoryData* inv = player->GetInventory();
-    if (item && inv) inv->AddItem(item->id, quantity, item->durability, "");
+    if (!item || quantity <= 0) return;
+    // The provider has already given the item up: the player's gain rule places it (main
+    // inventory, bag, else the ground), so a full inventory loses nothing.
+    if (PlayerCharacterInventory* inv = player->Inventory())
+        inv->GainItem(item, quantity, transform().position());
+    else
+        Item::Create(item, player->GetPosition(), quantity);
 }
 
 void ItemProvider::PlayTakeSound() {

@@ -1,8 +1,8 @@
 #include "kestrow/world/MAction.h"
 
 #include "kestrow/data/ItemData.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemSlot.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {

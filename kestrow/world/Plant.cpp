@@ -6,9 +6,9 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/PlantData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -27,7 +27,7 @@ void Plant::Reflect(engine::TypeBuilder& t) {
     t.Field("data", &Plant::data).Field("growth_stage", &Plant::growth_stage);
 }
 const CraftData* Plant::GetCraftData() const { return data; }
-std::string Plant::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Plant::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 void Plant::Awake() {
     Craftable::Awake();

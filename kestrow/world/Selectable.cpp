@@ -4,24 +4,26 @@
 #include <limits>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/CameraComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Template.h"
+#include "kestrow/controls/PlayerControlsMouse.h"
+#include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionCodec.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/MAction.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/SelectableIndex.h"
-#include "kestrow/world/WorldHooks.h"
 
 namespace Kestrow {
 namespace {
@@ -34,6 +36,17 @@ struct Registry {
 Registry& R() {
     static Registry r;
     return r;
+}
+
+// Where the view is: the game's camera, or the scene's main camera in a scene without it.
+engine::Vec3 CameraPosition() {
+    if (TheCamera* c = TheCamera::Get()) return c->transform().position();
+    auto* cam = engine::CameraComponent::Main();
+    return cam ? cam->transform().position() : engine::Vec3(0);
+}
+engine::Vec3 CameraTarget() {
+    TheCamera* c = TheCamera::Get();
+    return c ? c->GetTargetPos() : CameraPosition();
 }
 
 bool Usable(const Selectable* s) { return s && s->isActiveAndEnabled(); }
@@ -261,11 +274,11 @@ engine::Vec3 Selectable::GetClosestPoint(engine::Vec3 pos) const {
 }
 
 bool Selectable::IsNearCamera(float distance) const {
-    return glm::distance(GetPosition(), WorldHooks::CameraTarget()) < distance;
+    return glm::distance(GetPosition(), CameraTarget()) < distance;
 }
 
 Character* Selectable::GetCharacter() const { return GetComponent<Character>(); }
-std::string Selectable::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Selectable::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 float Selectable::AutoInteractDistance(engine::Vec3 pos) const {
     float d = glm::distance(GetClosestInteractPoint(pos), pos);
@@ -377,12 +390,12 @@ Selectable* Selectable::GetNearestGroup(std::span<const GroupData* const> groups
 }
 
 Selectable* Selectable::GetNearestRaycast(float range) {
-    const auto& fn = WorldHooks::Get().pointer_selectables;
-    if (!fn) return nullptr;
-    engine::Vec3 cam = WorldHooks::CameraPosition();
+    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+    if (!mouse) return nullptr;
+    engine::Vec3 cam = CameraPosition();
     Selectable* best = nullptr;
     float min_d = range;
-    for (Selectable* s : fn())
+    for (Selectable* s : mouse->GetRaycastList())
         if (Usable(s)) {
             float d = glm::distance(s->GetPosition(), cam);
             if (d < min_d) {

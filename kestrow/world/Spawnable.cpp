@@ -6,9 +6,9 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/SpawnData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
-#include "kestrow/world/ObjectUid.h"
 #include "kestrow/world/WorldSpawn.h"
 
 namespace Kestrow {
@@ -27,7 +27,7 @@ void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::da
 void Spawnable::Awake() { registered_.Join(List(), this); }
 void Spawnable::OnDestroy() { registered_.Leave(); }
 const SData* Spawnable::GetData() const { return data; }
-std::string Spawnable::GetUID() const { return ObjectUid::Get(gameObject()); }
+std::string Spawnable::GetUID() const { return UniqueID::IdOf(gameObject()); }
 
 Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos) {
     engine::Quat rot = engine::math::Euler(engine::Vec3(0, 180, 0));

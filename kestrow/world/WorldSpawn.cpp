@@ -4,7 +4,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "kestrow/world/ObjectUid.h"
+#include "kestrow/game/UniqueID.h"
 
 namespace Kestrow {
 
@@ -18,7 +18,7 @@ engine::Object* WorldSpawn::Instantiate(const std::string& template_name, engine
         engine::Log::Warning("Cannot build the template " + template_name);
         return nullptr;
     }
-    if (!uid.empty()) ObjectUid::Set(o, uid);
+    if (!uid.empty()) UniqueID::SetIdOf(o, uid);
     return o;
 }
 
@@ -30,7 +30,7 @@ engine::Object* WorldSpawn::InstantiateOwnRotation(const std::string& template_n
         engine::Log::Warning("Cannot build the template " + template_name);
         return nullptr;
     }
-    if (!uid.empty()) ObjectUid::Set(o, uid);
+    if (!uid.empty()) UniqueID::SetIdOf(o, uid);
     return o;
 }
 

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "GameProcess.h"
+#include "engine/render/Renderer.h"
 
 using kestrow_test::GameProcess;
 using Json = nlohmann::json;
@@ -24,11 +21,13 @@ struct Shot {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
     bool Load(const std::string& file) {
-        int n = 0;
-        unsigned char* p = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!p) return false;
-        rgb.assign(p, p + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(p);
+        engine::Image img;
+        if (!engine::ReadImage(file, img)) return false;
+        w = img.width;
+        h = img.height;
+        rgb.resize(static_cast<size_t>(w) * h * 3);
+        for (size_t i = 0, n = static_cast<size_t>(w) * h; i < n; ++i)
+            for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = img.pixels[i * 4 + c];
         return true;
     }
     // Fraction of pixels in the box (top-left origin) that pass the test.

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,13 +14,12 @@
 #include "engine/scene/World.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/game/GameSetup.h"
-#include "kestrow/player/PlayerHooks.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/world/ActionLibrary.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 
 namespace kestrow_test {
 
@@ -35,19 +33,7 @@ inline void ResetGame(unsigned seed = 7) {
     Kestrow::PlayerData::Unload();
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
-    Kestrow::PlayerHooks::Reset();
-    Kestrow::PlayerCharacter::path_service = nullptr;
-    // Other suites point the inventory model elsewhere; the game keeps it in the saved game.
-    Kestrow::InventoryData::Store store;
-    store.get = [](Kestrow::InventoryType type, const std::string& uid) -> Kestrow::InventoryData* {
-        Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-        return d ? d->GetInventory(type, uid) : nullptr;
-    };
-    store.exists = [](const std::string& uid) {
-        Kestrow::PlayerData* d = Kestrow::PlayerData::Get();
-        return d && d->HasInventory(uid);
-    };
-    Kestrow::InventoryData::SetStore(std::move(store));
+    Kestrow::TheGame::SetMobileForTests(true);
 }
 
 class GameTest : public testing::Test {

@@ -8,7 +8,6 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Reflection.h"
-#include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/gen/IslandTerrain.h"
 
 namespace Kestrow {
@@ -101,24 +100,11 @@ engine::NavBakeResult IslandNavigation::Bake() {
 void IslandNavigation::Start() {
     MainRef() = this;
     Bake();
-    // A path that reaches only part of the way (a target in the sea) still leads to the shore.
-    PlayerCharacter::path_service = [](const Vec3& from, const Vec3& to,
-                                       const PlayerCharacter::PathDone& done) {
-        engine::NavPath path;
-        bool ok = engine::Navigation::CalculatePath(from, to, 1, path) && path.corners.size() > 1;
-        done(ok, path.corners);
-    };
-    PlayerCharacter::water_depth = [](float x, float z) {
-        IslandNavigation* nav = Main();
-        return nav ? nav->WaterDepth(x, z) : -1.0f;
-    };
 }
 
 void IslandNavigation::OnDestroy() {
     if (Main() != this) return;
     MainRef().reset();
-    PlayerCharacter::path_service = nullptr;
-    PlayerCharacter::water_depth = nullptr;
     engine::Navigation::Clear();
 }
 

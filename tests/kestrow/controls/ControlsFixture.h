@@ -1,5 +1,6 @@
 #pragma once
-// A bare world for the controls: input reset, hooks at their defaults, one frame = 1/60 s.
+// A bare world for the controls: input reset, mobile mode, one frame = 1/60 s, and an interface
+// root whose game-over panel stands for any blocking panel.
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
@@ -9,7 +10,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
-#include "kestrow/controls/ControlsHooks.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/ui/TheUI.h"
+#include "kestrow/ui/UIPanel.h"
 
 namespace kestrow_test {
 
@@ -26,7 +29,15 @@ protected:
         engine::UiSystem::Get().Reset();
         engine::UiSystem::Get().SetScreenSize({1280, 720});
         engine::RenderSystem::Get().SetFrameSize(1280, 720);  // cameras convert through it
-        Kestrow::ControlsHooks::Reset();
+        Kestrow::TheGame::SetMobileForTests(true);
+    }
+    // Opens or closes a panel that blocks play (made on first use).
+    static void SetBlockingPanel(bool open) {
+        Kestrow::TheUI* ui = Kestrow::TheUI::Get();
+        if (!ui) ui = engine::Object::Create("ui")->AddComponent<Kestrow::TheUI>();
+        if (!ui->game_over_panel)
+            ui->game_over_panel = engine::Object::Create("lost", &ui->transform())->AddComponent<Kestrow::UIPanel>();
+        ui->game_over_panel->SetVisible(open);
     }
     // One frame as the game runs it: edges read by this frame are cleared at its end.
     static void Frame(int n = 1) {

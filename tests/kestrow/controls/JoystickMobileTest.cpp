@@ -4,7 +4,6 @@
 #include "kestrow/controls/PlayerControlsMouse.h"
 
 using namespace engine;
-using Kestrow::ControlsHooks;
 using Kestrow::JoystickMobile;
 using Kestrow::PlayerControlsMouse;
 
@@ -99,9 +98,8 @@ TEST_F(JoystickTest, ASecondFingerDropsTheStickAndFreezesItsDirection) {
     EXPECT_EQ(stick->GetDir(), Vec2(0));
 }
 
-TEST_F(JoystickTest, ThePressMustLandInTheWorldAndBuildModeHidesTheStick) {
-    bool build = false;
-    ControlsHooks::is_build_mode = [&] { return build; };
+// Build mode hiding the stick comes with construction placement, which reports the mode.
+TEST_F(JoystickTest, ThePressMustLandInTheWorld) {
     Input::InjectMouseMove({-50, 100});  // outside the view
     Input::InjectMouseButton(0, true);
     Frame();
@@ -113,17 +111,13 @@ TEST_F(JoystickTest, ThePressMustLandInTheWorldAndBuildModeHidesTheStick) {
     Frame();
     Input::InjectMouseMove({300 + kFull, 200});
     Frame(20);
-    float shown = group->alpha;
-    EXPECT_GT(shown, 0.9f);
-    build = true;
-    Frame(5);
-    EXPECT_LT(group->alpha, shown);
-    EXPECT_TRUE(stick->IsActive());  // hidden, still steering
+    EXPECT_GT(group->alpha, 0.9f);
+    EXPECT_TRUE(stick->IsActive());
 }
 
 // Outside mobile mode the stick switches itself off.
 TEST_F(JoystickTest, DesktopModeDisablesTheStick) {
-    ControlsHooks::is_mobile = [] { return false; };
+    Kestrow::TheGame::SetMobileForTests(false);
     auto* desk = Object::Create("Joystick2")->AddComponent<JoystickMobile>();
     EXPECT_FALSE(desk->enabled());
     EXPECT_EQ(JoystickMobile::Get(), desk);

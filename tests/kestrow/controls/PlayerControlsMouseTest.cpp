@@ -10,7 +10,6 @@
 #include "kestrow/world/Selectable.h"
 
 using namespace engine;
-using Kestrow::ControlsHooks;
 using Kestrow::PlayerControlsMouse;
 using Kestrow::Selectable;
 using Kestrow::SelectableType;
@@ -139,8 +138,7 @@ TEST_F(PointerTest, PressesOnTheInterfaceNeverReachTheWorld) {
 }
 
 TEST_F(PointerTest, WithABlockingPanelOpenAClickFindsNoSelectableAndIsAFloorClick) {
-    bool blocking = true;
-    ControlsHooks::is_blocking_panel_opened = [&] { return blocking; };
+    SetBlockingPanel(true);
     Press();
     Frame();
     Release();
@@ -148,7 +146,7 @@ TEST_F(PointerTest, WithABlockingPanelOpenAClickFindsNoSelectableAndIsAFloorClic
     EXPECT_EQ(log, (Log{"click", "floor", "release"}));
     EXPECT_TRUE(mouse->GetRaycastList().empty());
     EXPECT_FALSE(bush->IsHovered());
-    blocking = false;
+    SetBlockingPanel(false);
     log.clear();
     Press();
     Frame();

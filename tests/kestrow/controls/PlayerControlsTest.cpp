@@ -137,7 +137,7 @@ TEST_F(PlayerControlsTest, AConnectedControllerBindsTheFirstPlayerAndSwitchesMod
     for (bool mobile : {false, true}) {
         SCOPED_TRACE(mobile ? "mobile" : "desktop");
         ResetAll();
-        Kestrow::ControlsHooks::is_mobile = [mobile] { return mobile; };
+        Kestrow::TheGame::SetMobileForTests(mobile);
         PlayerControls* c = Make();
         Frame();
         EXPECT_FALSE(c->gamepad_linked);

@@ -5,7 +5,6 @@
 #include "kestrow/controls/TheCamera.h"
 
 using namespace engine;
-using Kestrow::ControlsHooks;
 using Kestrow::FreelookMode;
 using Kestrow::PlayerControls;
 using Kestrow::PlayerControlsMouse;
@@ -20,24 +19,22 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
 }
 
 // The camera 10 up and 10 behind a player at the origin, with the player's controls and the
-// scene pointer. The first frame picks the player up.
+// scene pointer.
 class CameraTest : public kestrow_test::ControlsFixture {
 protected:
     Object* player = nullptr;
     TheCamera* cam = nullptr;
-    bool blocking = false;
     const Vec3 kOffset{0, 10, -10};
 
     void SetUp() override {
         ControlsFixture::SetUp();
         player = Object::Create("Player");
         player->AddComponent<PlayerControls>();
-        ControlsHooks::first_player = [this] { return player; };
-        ControlsHooks::is_blocking_panel_opened = [this] { return blocking; };
         Object::Create("Pointer")->AddComponent<PlayerControlsMouse>();
         Object* c = Object::Create("Main Camera");
         c->transform().SetPositionAndRotation(kOffset, math::LookRotation(Vec3(0, -1, 1)));
         cam = c->AddComponent<TheCamera>();
+        cam->follow_target = player;
         Input::InjectMouseMove({640, 360});
         Frame();
         ASSERT_EQ(cam->follow_target.get(), player);
@@ -127,31 +124,31 @@ TEST_F(CameraTest, LockModesAndBlockingPanels) {
     Input::InjectMouseButton(1, false);
     Frame();
     EXPECT_TRUE(cam->IsLocked());
-    blocking = true;
+    SetBlockingPanel(true);
     Frame();
     EXPECT_FALSE(cam->IsLocked());
     EXPECT_FALSE(Input::CursorLocked());
-    blocking = false;
+    SetBlockingPanel(false);
 
     cam->freelook_mode = FreelookMode::Hold;
     Input::InjectMouseButton(1, true);
     Frame();
     EXPECT_TRUE(cam->IsLocked());
-    blocking = true;
+    SetBlockingPanel(true);
     Input::InjectMouseButton(1, false);
     Frame(3);
     EXPECT_TRUE(cam->IsLocked());
-    blocking = false;
+    SetBlockingPanel(false);
     Frame();
     EXPECT_FALSE(cam->IsLocked());
 
     cam->freelook_mode = FreelookMode::Always;
     Frame();
     EXPECT_TRUE(cam->IsLocked());
-    blocking = true;
+    SetBlockingPanel(true);
     Frame();
     EXPECT_TRUE(cam->IsLocked());
-    blocking = false;
+    SetBlockingPanel(false);
     cam->freelook_mode = FreelookMode::Never;
     Frame();
     EXPECT_FALSE(cam->IsLocked());

@@ -7,13 +7,14 @@
 #include "engine/scene/SceneManager.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Item.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "tests/kestrow/world/WorldFixture.h"
 
 using namespace Kestrow;
@@ -108,7 +109,7 @@ TEST_F(TheGameTest, StartupRecreatesConstructionsThenDroppedItemsInRecordOrder) 
     ASSERT_NE(spawns, nullptr);
     std::vector<std::string> order;
     for (engine::Transform* child : spawns->transform().children())
-        order.push_back(ObjectUid::Get(child->object()));
+        order.push_back(UniqueID::IdOf(child->object()));
     EXPECT_EQ(order, expected);
     EXPECT_EQ(Construction::GetAll().size(), 2u);
     ASSERT_NE(Item::GetByUID("d_stone"), nullptr);
@@ -128,7 +129,7 @@ TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn)
                                           if (!rec || rec->scene != "Isle") return;
                                           engine::Object* o = engine::Object::Create("marker", parent);
                                           o->transform().SetPosition(rec->pos);
-                                          ObjectUid::Set(o, uid);
+                                          UniqueID::SetIdOf(o, uid);
                                       });
     marker.countdown = [&](PlayerData& data, float h, const std::string& scene) {
         hours += h;
@@ -151,7 +152,7 @@ TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn)
     Frame();
     std::vector<std::string> order;
     for (engine::Transform* child : engine::Object::Find("SaveFileSpawns")->transform().children())
-        order.push_back(ObjectUid::Get(child->object()));
+        order.push_back(UniqueID::IdOf(child->object()));
     EXPECT_EQ(order, (std::vector<std::string>{hut, "m_here", "d_stone"}));
     EXPECT_EQ(engine::Object::Find("marker")->transform().position(), Vec3(1, 2, 3));
     TheGame::UpdateDurability(*PlayerData::Get(), 0.5f);

@@ -4,7 +4,7 @@
 #include "engine/scene/Object.h"
 #include "kestrow/controls/JoystickMobile.h"
 #include "kestrow/game/TheGame.h"
-#include "kestrow/player/PlayerHooks.h"
+#include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/ItemProvider.h"
 #include "tests/kestrow/player/PlayerFixture.h"
@@ -196,10 +196,9 @@ TEST_F(PlayerTest, ClickOnTheFloorWalksThereAndDropsTheSelectedSlotOnArrival) {
     Frame();
     InventoryData* inv = p->InventoryData();
     inv->AddItem("stone", 3, 0, "s1");
-    PlayerHooks::selected_slot = [inv](int, InventoryData** out) {
-        *out = inv;
-        return 0;
-    };
+    auto* selected = engine::Object::Create("slot")->AddComponent<ItemSlot>();
+    selected->SetSlot(inv->type, inv->uid, 0);
+    p->SetSelectedSlot(selected);
     p->OnClickFloor({2, 0, 0});
     EXPECT_EQ(p->auto_move_drop, 0);
     EXPECT_EQ(p->GetAutoDropInventory(), inv);
@@ -278,9 +277,8 @@ TEST_F(PlayerTest, FishingLandsAfterTheLockAndFiftyStepsAndMovingCancelsIt) {
 }
 
 TEST_F(PlayerTest, SleepIsRefusedWhileRidingAndEndsWhenMoving) {
+    TheGame* game = engine::Object::Create("game")->AddComponent<TheGame>();
     PlayerCharacter* p = MakePlayer();
-    float mult = 1;
-    PlayerHooks::set_speed_multiplier = [&](float m) { mult = m; };
     Frame();
     p->Riding()->is_riding = true;
     EXPECT_FALSE(p->IsMovementEnabled());
@@ -292,13 +290,13 @@ TEST_F(PlayerTest, SleepIsRefusedWhileRidingAndEndsWhenMoving) {
     auto* bed = reinterpret_cast<const ActionSleep*>(&kBed);  // only its identity matters here
     p->Sleep(bed, 4);
     EXPECT_TRUE(p->IsSleeping());
-    EXPECT_EQ(mult, 4);
+    EXPECT_EQ(game->speed_multiplier, 4);
     p->Sleep(bed, 8);  // already asleep
-    EXPECT_EQ(mult, 4);
+    EXPECT_EQ(game->speed_multiplier, 4);
     p->move = Vec3(4, 0, 0);
     p->UpdateEndActions();
     EXPECT_FALSE(p->IsSleeping());
-    EXPECT_EQ(mult, 1);
+    EXPECT_EQ(game->speed_multiplier, 1);
 }
 
 TEST_F(PlayerTest, StickInputEndsAnAutoMoveAndFallingKeepsItsSpeed) {

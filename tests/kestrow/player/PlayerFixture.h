@@ -9,8 +9,15 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/player/EquipAttach.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterCombat.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
+#include "kestrow/player/PlayerCharacterJump.h"
+#include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/world/PlayerCharacterFull.h"
+#include "kestrow/world/Selectable.h"
 #include "tests/kestrow/GameFixture.h"
 
 namespace kestrow_test {

@@ -4,6 +4,7 @@
 #include "kestrow/player/EquipItem.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Item.h"
+#include "kestrow/world/ItemProvider.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 using namespace Kestrow;
@@ -80,6 +81,47 @@ TEST_F(Inv, AFullMainInventorySendsItemsToTheBagButNeverABag) {
     inv->GainItem(Data("backpack"), 1);
     EXPECT_EQ(Item::CountInRange(p->GetPosition(), 1), before + 1);
     EXPECT_EQ(Main()->CountItem("backpack"), 0);
+}
+
+// Whatever a provider gives up (a bush, a fishing spot) goes through the gain rule: the bag
+// when the main inventory is full, else the ground; never lost.
+TEST_F(Inv, ProviderAndFishingGainsFallBackToTheBagThenTheGround) {
+    engine::Object* bush = engine::Object::Create("Bush");
+    bush->transform().SetPosition({0, 0, 1});
+    auto* provider = bush->AddComponent<ItemProvider>();
+    provider->items = {Data("berry")};
+    provider->nb_item = 4;
+    provider->item_spawn_time = 1e9f;
+    Frame();
+    FillMain();
+    auto on_ground = [&] {
+        int n = 0;
+        for (Item* i : Item::GetAll())
+            if (i->data == Data("berry") && !i->IsDestroyed()) n += i->quantity;
+        return n;
+    };
+    provider->OnUse(p);
+    Frames(40);
+    EXPECT_EQ(provider->GetNbItem(), 3);
+    EXPECT_EQ(on_ground(), 1);
+
+    p->FishItem(provider, 2, 0.5f);
+    Frames(120);
+    EXPECT_FALSE(p->IsFishing());
+    EXPECT_EQ(provider->GetNbItem(), 2);
+    EXPECT_EQ(on_ground(), 3);
+
+    InventoryData* bag = EquipBag();
+    provider->OnUse(p);
+    Frames(40);
+    EXPECT_EQ(bag->CountItem("berry"), 1);
+    EXPECT_EQ(on_ground(), 3);
+    EXPECT_EQ(Main()->CountItem("stone"), 10 * Main()->size);
+    for (const auto& [slot, stack] : bag->items) {
+        if (stack && stack->item_id == "berry") {
+            EXPECT_FALSE(stack->uid.empty()) << "a fresh uid";
+        }
+    }
 }
 
 TEST_F(Inv, GainingAWeaponIntoTheEquipmentReplacesTheOneInItsSlot) {
@@ -186,6 +228,19 @@ TEST_F(Inv, UnequippingIntoBagSlotsKeepsBagsOutOfBags) {
     EXPECT_FALSE(bag->HasItemIn(3));
     inv->UnequipItemTo(Equip(), hand, 0);  // never into the equipment itself
     EXPECT_TRUE(inv->HasEquippedItem(hand));
+}
+
+TEST_F(Inv, EquippingABagFromABagSlotNeverPutsTheOldBagIntoABag) {
+    const int backpack = static_cast<int>(EquipSlot::Backpack);
+    InventoryData* bag = EquipBag();
+    bag->AddItemAt("stone", 1, 3, 0, "");
+    bag->AddItemAt("backpack", 0, 1, 0, "bag2");  // as an older save may hold it
+    inv->EquipItemTo(bag, 0, backpack);  // the swap would put bag1 into its own slot 0
+    EXPECT_EQ(inv->GetEquippedItem(backpack)->uid, "bag1");
+    EXPECT_EQ(bag->GetInventoryItem(0)->uid, "bag2");
+    EXPECT_EQ(inv->BagData()->CountItem("stone"), 3);
+    inv->EquipItem(bag, 0);
+    EXPECT_EQ(inv->GetEquippedItem(backpack)->uid, "bag1");
 }
 
 TEST_F(Inv, DraggingBetweenSlotsSwapsCombinesOrRefuses) {

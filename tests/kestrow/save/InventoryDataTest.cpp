@@ -9,8 +9,9 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/save/InventoryData.h"
+#include "kestrow/game/UidGen.h"
 #include "kestrow/save/InventorySlot.h"
-#include "kestrow/save/UidGen.h"
+#include "kestrow/save/PlayerData.h"
 
 using namespace Kestrow;
 
@@ -253,20 +254,19 @@ TEST_F(InventoryDataTest, ANullStackFromASaveReadsAsAnEmptySlot) {
     EXPECT_EQ(inv.AddItem("stone", 1, 0, ""), 1);
 }
 
-TEST_F(InventoryDataTest, LookupsGoThroughTheSavedGameStore) {
-    EXPECT_EQ(InventoryData::Get(InventoryType::Inventory, 0), nullptr);  // no store yet
-    std::vector<std::string> asked;
-    InventoryData::SetStore({[&](InventoryType, const std::string& uid) {
-                                 asked.push_back(uid);
-                                 return &inv;
-                             },
-                             [](const std::string& uid) { return uid == "player_0"; }});
-    EXPECT_EQ(InventoryData::Get(InventoryType::Inventory, 0), &inv);
-    InventoryData::GetEquip(InventoryType::Equipment, 3);
+TEST_F(InventoryDataTest, LookupsGoThroughTheSavedGame) {
+    PlayerData::Unload();
+    EXPECT_EQ(InventoryData::Get(InventoryType::Inventory, 0), nullptr);  // no saved game
+    EXPECT_FALSE(InventoryData::Exists("player_0"));
+    PlayerData::NewGame("inventory_lookups");
+    InventoryData* main = InventoryData::Get(InventoryType::Inventory, 0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main, PlayerData::Get()->GetInventory(InventoryType::Inventory, "player_0"));
+    EXPECT_EQ(InventoryData::GetEquip(InventoryType::Equipment, 3)->uid, "player_equip_3");
     EXPECT_EQ(InventoryData::Get(InventoryType::Bag, std::string()), nullptr);
-    EXPECT_EQ(asked, (std::vector<std::string>{"player_0", "player_equip_3"}));
     EXPECT_TRUE(InventoryData::Exists("player_0"));
-    InventoryData::SetStore({});
+    EXPECT_FALSE(InventoryData::Exists("player_9"));
+    PlayerData::Unload();
 }
 
 TEST(UidGen, IdsHaveElevenToSixteenLettersOfTheAlphabetAndFollowTheSeed) {

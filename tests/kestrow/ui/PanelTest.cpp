@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiText.h"
+#include "kestrow/controls/PlayerControls.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/ui/BlackPanel.h"
 #include "kestrow/ui/ProgressBar.h"
@@ -18,8 +20,14 @@ namespace {
 class PanelTest : public kestrow_test::WorldTest {
 protected:
     void TearDown() override {
-        TheUI::GetHooks() = {};
+        engine::Input::Reset();
         WorldTest::TearDown();
+    }
+    // A frame with the pause key pressed down in it (or not), as the game runs it.
+    static void PauseKeyFrame(bool down) {
+        engine::Input::InjectKey(engine::Key::Escape, down);
+        Frame();
+        engine::Input::EndFrame();
     }
     UIPanel* Panel(float speed) {
         auto* p = engine::Object::Create("panel")->AddComponent<UIPanel>();
@@ -95,18 +103,18 @@ TEST_F(PanelTest, ThePauseKeyPausesAndResumesAndThePanelFollowsInTheSameFrame) {
     TheUI* ui = root->AddComponent<TheUI>();
     UIPanel* pause = engine::Object::Create("pause", &root->transform())->AddComponent<UIPanel>();
     ui->pause_panel = pause;
-    bool pressed = false;
-    TheUI::GetHooks().pause_pressed = [&] { return pressed; };
-    pressed = true;
-    Frame();
+    engine::Object::Create("controls")->AddComponent<PlayerControls>();
+    PauseKeyFrame(true);
     EXPECT_TRUE(TheGame::Get()->IsPausedByPlayer());
     EXPECT_TRUE(pause->IsVisible());
     EXPECT_TRUE(ui->IsMenuOpened());
-    Frame();  // held down counts again only as the controls report it
+    PauseKeyFrame(true);  // held down is not pressed again
+    EXPECT_TRUE(TheGame::Get()->IsPausedByPlayer());
+    PauseKeyFrame(false);
+    PauseKeyFrame(true);
     EXPECT_FALSE(TheGame::Get()->IsPausedByPlayer());
     EXPECT_FALSE(pause->IsVisible());
-    pressed = false;
-    Frame();
+    PauseKeyFrame(false);
     EXPECT_FALSE(TheGame::Get()->IsPausedByPlayer());
 }
 

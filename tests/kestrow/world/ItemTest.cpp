@@ -2,11 +2,12 @@
 
 #include "engine/scene/Object.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/game/UniqueID.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/ItemProvider.h"
-#include "kestrow/world/ObjectUid.h"
-#include "kestrow/world/PlayerCharacterFull.h"
 #include "kestrow/world/Selectable.h"
 #include "tests/kestrow/world/WorldFixture.h"
 
@@ -51,7 +52,7 @@ TEST_F(ItemTest, SpoilingLeavesTheContainerAndTakingRemovesTheRecord) {
 TEST_F(ItemTest, AnAuthoredItemPickedUpBeforeTheSaveStaysGone) {
     PlayerData::Get()->RemoveObject("authored_stone");
     engine::Object* o = engine::TemplateLoader::Instantiate("Items/stone", Vec3(0), engine::math::kIdentity);
-    ObjectUid::Set(o, "authored_stone");
+    UniqueID::SetIdOf(o, "authored_stone");
     engine::Ref<engine::Object> ref(o);
     Frame();
     Frame();
@@ -69,7 +70,7 @@ TEST_F(ItemTest, AnAuthoredItemPickedUpBeforeTheSaveStaysGone) {
 
 TEST_F(ItemTest, AProviderStopsAtItsMaximumAndKeepsItsCountUnderItsUid) {
     engine::Object* bush = engine::Object::Create("bush");
-    ObjectUid::Set(bush, "bush1");
+    UniqueID::SetIdOf(bush, "bush1");
     bush->AddComponent<Selectable>();
     auto* provider = bush->AddComponent<ItemProvider>();
     provider->items = {ItemData::Get("berry")};
@@ -79,6 +80,7 @@ TEST_F(ItemTest, AProviderStopsAtItsMaximumAndKeepsItsCountUnderItsUid) {
     EXPECT_EQ(PlayerData::Get()->GetCustomInt("bush1_amount"), 3);
 
     engine::Object* p = engine::Object::Create("player");
+    p->AddComponent<PlayerCharacterInventory>();
     auto* player = p->AddComponent<PlayerCharacter>();
     bush->GetComponent<Selectable>()->Use(player, Vec3(0));
     EXPECT_EQ(provider->GetNbItem(), 3);  // the take lasts 0.5 s

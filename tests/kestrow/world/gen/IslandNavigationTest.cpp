@@ -90,7 +90,7 @@ TEST_F(IslandNavigationTest, MeshBakedAtStartGivesCompletePathsRoundRocksAndNone
     EXPECT_TRUE(engine::Navigation::Mesh().IsBaked());
     EXPECT_GT(nav_->LastBake().tiles, 1);
     EXPECT_TRUE(player_->use_navmesh);  // the template turns paths on
-    EXPECT_TRUE(PlayerCharacter::path_service);
+    EXPECT_EQ(IslandNavigation::Main(), nav_);
 
     // Far apart on land: from the player's start in the south to the northern hill's foot.
     Vec3 from = player_->GetPosition();

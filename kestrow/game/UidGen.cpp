@@ -1,4 +1,4 @@
-#include "kestrow/save/UidGen.h"
+#include "kestrow/game/UidGen.h"
 
 #include "engine/core/Random.h"
 

@@ -1,0 +1,29 @@
+#include "kestrow/player/PlayerCharacterJump.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "kestrow/player/PlayerCharacter.h"
+
+namespace Kestrow {
+
+KESTROW_REGISTER_COMPONENT(PlayerCharacterJump);
+
+void PlayerCharacterJump::Reflect(engine::TypeBuilder& t) {
+    t.Field("jump_power", &PlayerCharacterJump::jump_power).Field("jump_duration", &PlayerCharacterJump::jump_duration);
+}
+
+void PlayerCharacterJump::Update() {
+    if (jump_timer_ > 0) jump_timer_ = std::max(0.0f, jump_timer_ - engine::Time::deltaTime());
+}
+
+void PlayerCharacterJump::Jump() {
+    PlayerCharacter* c = GetComponent<PlayerCharacter>();
+    if (!c || IsJumping() || !c->IsGrounded() || c->IsBusy() || !c->IsMovementEnabled()) return;
+    c->SetFallVect(engine::Vec3(0, jump_power, 0));
+    jump_timer_ = jump_duration;
+}
+
+}  // namespace Kestrow
