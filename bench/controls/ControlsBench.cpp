@@ -45,11 +45,11 @@ Scene& Build() {
     std::uniform_real_distribution<float> xz(-100, 100);
     Object* floor = Object::Create("floor");
     floor->layer = 9;
-    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->SetSize({220, 1, 220});
     for (int i = 0; i < kTrees; ++i) {
         Object* t = Object::Create("tree");
-        t->transform().SetPosition({xz(rng), 2, xz(rng)});
+        t->GetTransform().SetPosition({xz(rng), 2, xz(rng)});
         t->AddComponent<BoxCollider>()->SetSize({0.6f, 4, 0.6f});
         t->AddComponent<Selectable>();
     }
@@ -57,7 +57,7 @@ Scene& Build() {
     s.player->AddComponent<PlayerControls>();
     s.mouse = Object::Create("pointer")->AddComponent<PlayerControlsMouse>();
     Object* c = Object::Create("camera");
-    c->transform().SetPositionAndRotation({0, 9, -9}, math::LookRotation(Vec3(0, -1, 1)));
+    c->GetTransform().SetPositionAndRotation({0, 9, -9}, math::LookRotation(Vec3(0, -1, 1)));
     s.cam = c->AddComponent<TheCamera>();
     s.cam->follow_target = s.player;
     Input::InjectMouseMove({640, 360});
@@ -71,7 +71,7 @@ void BM_DetectGround(benchmark::State& st) {
     float dist;
     Vec3 normal;
     for (auto _ : st) {
-        bool g = PhysicsTool::DetectGround(s.player->transform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal);
+        bool g = PhysicsTool::DetectGround(s.player->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal);
         benchmark::DoNotOptimize(g);
     }
 }
@@ -120,11 +120,11 @@ void BM_ControlsFrame(benchmark::State& st) {
     for (auto _ : st) {
         if (n % 10 == 0) Input::InjectMouseButton(0, true);
         if (n % 10 == 1) Input::InjectMouseButton(0, false);
-        s.player->transform().Translate({0.05f, 0, 0.05f});
+        s.player->GetTransform().Translate({0.05f, 0, 0.05f});
         World::RunFrame(kDt);
         Input::EndFrame();
         if (++n == 4000) {
-            s.player->transform().SetPosition({0, 0, 0});
+            s.player->GetTransform().SetPosition({0, 0, 0});
             n = 0;
         }
     }

@@ -56,7 +56,7 @@ void NearestQueries() {
     constexpr int kObjects = 100000, kQueries = 5000;  // 10,000 queries over both range sets
     for (int i = 0; i < kObjects; ++i) {
         engine::Object* o = engine::Object::Create("s");
-        o->transform().SetPosition(
+        o->GetTransform().SetPosition(
             Vec3(engine::Random::Range(-500.0f, 500.0f), 0, engine::Random::Range(-500.0f, 500.0f)));
         o->is_static = i % 2 == 0;
         auto* s = o->AddComponent<Selectable>();
@@ -112,10 +112,10 @@ void NearestQueries() {
                     grid * 1e6, scan * 1e6, scan / grid);
     }
     // One object moving per frame makes the next query re-check the movable half.
-    engine::Object* mover = Selectable::GetAll()[1]->gameObject();
+    engine::Object* mover = Selectable::GetAll()[1]->GetObject();
     double moved = Seconds([&] {
         for (int f = 0; f < 100; ++f) {
-            mover->transform().SetPosition(Vec3(static_cast<float>(f), 0, 0));
+            mover->GetTransform().SetPosition(Vec3(static_cast<float>(f), 0, 0));
             sink = sink + reinterpret_cast<uintptr_t>(
                               Selectable::GetNearestAutoInteract(near_q[f].pos, near_q[f].range));
         }

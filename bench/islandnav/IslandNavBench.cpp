@@ -76,7 +76,7 @@ int main() {
         "  one thread per core %.2f ms  one thread %.2f ms (baseline): %.3f of the baseline (%.1fx faster)\n",
         threaded, single, threaded / single, single / threaded);
     std::printf("  path across the island (%zu corners, %s): %.4f ms, %.5f of the one-thread bake\n",
-                path.corners.size(), path.complete() ? "complete" : "not complete", query, query / single);
+                path.corners.size(), path.Complete() ? "complete" : "not complete", query, query / single);
     engine::World::DestroyAll(true);
     return 0;
 }

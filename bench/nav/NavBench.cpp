@@ -156,7 +156,7 @@ void RunOurs(benchmark::State& state, const std::vector<std::pair<Vec3, Vec3>>& 
     Fixture& f = Get();
     size_t i = 0, complete = 0;
     for (auto _ : state) {
-        complete += f.mesh.CalculatePath(pairs[i].first, pairs[i].second).complete();
+        complete += f.mesh.CalculatePath(pairs[i].first, pairs[i].second).Complete();
         if (++i == pairs.size()) i = 0;
     }
     state.counters["complete"] = double(complete) / double(state.iterations());

@@ -58,7 +58,7 @@ Scene& Get() {
             o->layer = 1;
             o->is_static = true;
             float x = pos(rng), z = pos(rng);
-            o->transform().SetPosition({x, TerrainHeight(x, z), z});
+            o->GetTransform().SetPosition({x, TerrainHeight(x, z), z});
             if (i % 2) {
                 o->AddComponent<BoxCollider>()->SetSize({1 + unit(rng), 1 + 2 * unit(rng), 1 + unit(rng)});
             } else {
@@ -72,7 +72,7 @@ Scene& Get() {
             Object* o = Object::Create("character");
             o->layer = 2;
             float x = 200 + 100 * unit(rng), z = 200 + 100 * unit(rng);
-            o->transform().SetPosition({x, TerrainHeight(x, z) + 0.05f, z});
+            o->GetTransform().SetPosition({x, TerrainHeight(x, z) + 0.05f, z});
             auto* c = o->AddComponent<CapsuleCollider>();
             c->SetRadius(0.4f);
             c->SetHeight(1.8f);
@@ -86,19 +86,19 @@ Scene& Get() {
         PhysicsSystem::Get().SyncTransforms();
         // Warm the trees and caches so the first benchmark does not pay for the rest.
         for (int i = 0; i < 200000; ++i)
-            PhysicsSystem::Get().world().Raycast(sc->ray_origins[i], {0, -1, 0}, 200);
+            PhysicsSystem::Get().GetWorld().Raycast(sc->ray_origins[i], {0, -1, 0}, 200);
         return sc;
     }();
     return *s;
 }
 
 btCollisionWorld* Native() {
-    return static_cast<btCollisionWorld*>(PhysicsSystem::Get().world().NativeWorld());
+    return static_cast<btCollisionWorld*>(PhysicsSystem::Get().GetWorld().NativeWorld());
 }
 
 void BM_DownRay_Ours(benchmark::State& state) {
     Scene& s = Get();
-    PhysicsWorld& w = PhysicsSystem::Get().world();
+    PhysicsWorld& w = PhysicsSystem::Get().GetWorld();
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         hits += w.Raycast(s.ray_origins[i], {0, -1, 0}, 200).has_value();
@@ -141,8 +141,8 @@ void BM_DownRayAfterMove_Scene(benchmark::State& state) {
     Scene& s = Get();
     size_t i = 0;
     for (auto _ : state) {
-        Transform& t = s.characters[i % s.characters.size()]->transform();
-        t.SetPosition(t.position() + Vec3(0, 0.001f, 0));
+        Transform& t = s.characters[i % s.characters.size()]->GetTransform();
+        t.SetPosition(t.Position() + Vec3(0, 0.001f, 0));
         benchmark::DoNotOptimize(Physics::Raycast(s.ray_origins[i], {0, -1, 0}, 200));
         if (++i == s.ray_origins.size()) i = 0;
     }
@@ -173,7 +173,7 @@ void BM_Step200Characters_Raw(benchmark::State& state) {
     auto* w = static_cast<btDiscreteDynamicsWorld*>(Native());
     std::vector<btRigidBody*> bodies;
     for (Rigidbody* rb : s.characters)
-        bodies.push_back(static_cast<btRigidBody*>(PhysicsSystem::Get().world().NativeObject(
+        bodies.push_back(static_cast<btRigidBody*>(PhysicsSystem::Get().GetWorld().NativeObject(
             static_cast<Collider*>(rb->GetComponent<Collider>())->Id())));
     int step = 0;
     for (auto _ : state) {

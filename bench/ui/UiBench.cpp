@@ -31,21 +31,21 @@ const std::string kParagraph =
 int g_widgets = 0;
 
 UiRect* Rect(Object* parent, const char* name, Vec2 pos, Vec2 size) {
-    Object* o = Object::Create(name, &parent->transform());
+    Object* o = Object::Create(name, &parent->GetTransform());
     auto* r = o->AddComponent<UiRect>();
     r->anchored_position = pos;
     r->size_delta = size;
     return r;
 }
 UiImage* Image(Object* parent, const char* name, Vec2 pos, Vec2 size, const char* sprite) {
-    auto* img = Rect(parent, name, pos, size)->object()->AddComponent<UiImage>();
+    auto* img = Rect(parent, name, pos, size)->GetObject()->AddComponent<UiImage>();
     if (sprite) img->SetSprite(sprite);
     if (sprite && std::string(sprite) == "Panel") img->type = UiImageType::Sliced;
     g_widgets++;
     return img;
 }
 UiText* Text(Object* parent, const char* name, Vec2 pos, Vec2 size, const std::string& s, float font) {
-    auto* t = Rect(parent, name, pos, size)->object()->AddComponent<UiText>();
+    auto* t = Rect(parent, name, pos, size)->GetObject()->AddComponent<UiText>();
     t->text = s;
     t->font_size = font;
     g_widgets++;
@@ -60,26 +60,26 @@ void BuildHud() {
     auto* canvas = co->AddComponent<UiCanvas>();
     canvas->mode = UiRenderMode::ScreenCamera;
     canvas->reference_resolution = {1280, 720};
-    Object* inv = Image(co, "Inventory", {0, -40}, {720, 560}, "Panel")->object();
+    Object* inv = Image(co, "Inventory", {0, -40}, {720, 560}, "Panel")->GetObject();
     for (int i = 0; i < 56; ++i) {
         const Vec2 p(-300 + (i % 8) * 86, 240 - (i / 8) * 76);
         UiImage* slot = Image(inv, "Slot", p, {80, 80}, "Panel");
-        slot->object()->AddComponent<UiButton>();
-        Image(slot->object(), "Icon", {0, 4}, {56, 56}, "Circle");
-        Text(slot->object(), "Count", {18, -26}, {40, 24}, std::to_string(i * 7 % 99), 16);
-        UiImage* dura = Image(slot->object(), "Durability", {0, -36}, {70, 6}, "White");
+        slot->GetObject()->AddComponent<UiButton>();
+        Image(slot->GetObject(), "Icon", {0, 4}, {56, 56}, "Circle");
+        Text(slot->GetObject(), "Count", {18, -26}, {40, 24}, std::to_string(i * 7 % 99), 16);
+        UiImage* dura = Image(slot->GetObject(), "Durability", {0, -36}, {70, 6}, "White");
         dura->type = UiImageType::Filled;
         dura->fill_amount = 0.3f + 0.01f * static_cast<float>(i);
     }
     for (int i = 0; i < 9; ++i) {
         UiImage* slot = Image(co, "Hot", {-360 + i * 90.0f, 320}, {80, 60}, "Panel");
-        slot->object()->AddComponent<UiButton>();
-        Image(slot->object(), "Icon", {0, 0}, {48, 48}, "Circle");
-        Text(slot->object(), "Count", {18, -18}, {40, 20}, std::to_string(i + 1), 14);
+        slot->GetObject()->AddComponent<UiButton>();
+        Image(slot->GetObject(), "Icon", {0, 0}, {48, 48}, "Circle");
+        Text(slot->GetObject(), "Count", {18, -18}, {40, 20}, std::to_string(i + 1), 14);
     }
     const char* names[] = {"生命 Health", "饥饿 Hunger", "口渴 Thirst", "快乐 Happiness", "体温 Heat", "经验 XP"};
     for (int i = 0; i < 6; ++i) {
-        Object* bar = Image(co, "Bar", {-520, 300 - i * 36.0f}, {200, 24}, "Panel")->object();
+        Object* bar = Image(co, "Bar", {-520, 300 - i * 36.0f}, {200, 24}, "Panel")->GetObject();
         UiImage* fill = Image(bar, "Fill", {0, 0}, {190, 16}, "White");
         fill->type = UiImageType::Filled;
         fill->fill_amount = 0.5f;
@@ -88,14 +88,14 @@ void BuildHud() {
     }
     for (int i = 0; i < 10; ++i) {
         UiImage* b = Image(co, "Button", {-450 + i * 100.0f, -320}, {90, 44}, "Panel");
-        b->object()->AddComponent<UiButton>();
-        Text(b->object(), "Label", {0, 0}, {90, 40}, "按钮 " + std::to_string(i), 16);
+        b->GetObject()->AddComponent<UiButton>();
+        Text(b->GetObject(), "Label", {0, 0}, {90, 40}, "按钮 " + std::to_string(i), 16);
     }
     UiImage* clock = Image(co, "Clock", {560, 280}, {80, 80}, "Ring");
     clock->type = UiImageType::Filled;
     clock->fill_method = UiFillMethod::Radial360;
     clock->fill_amount = 0.4f;
-    Text(clock->object(), "Day", {0, -56}, {120, 24}, "第 3 天", 16);
+    Text(clock->GetObject(), "Day", {0, -56}, {120, 24}, "第 3 天", 16);
     Text(co, "Gold", {560, 200}, {120, 24}, "金币 1234", 16);
     Text(co, "Build", {560, 170}, {160, 24}, "Build 0.1.0", 12);
 }

@@ -31,7 +31,7 @@ public:
     void OnAnimate() override {
         // A copy: an animator may enable or destroy another while posing.
         std::vector<Ref<Animator>> list = animators_;
-        float dt = Time::deltaTime();
+        float dt = Time::DeltaTime();
         for (auto& r : list)
             if (Animator* a = r.get()) a->Tick(dt);
     }
@@ -49,16 +49,16 @@ void Animator::Awake() { Rebind(); }
 void Animator::Rebind() {
     ApplyRest();
     parts_.clear();
-    std::vector<Transform*> stack{&transform()};
+    std::vector<Transform*> stack{&GetTransform()};
     while (!stack.empty()) {
         Transform* tr = stack.back();
         stack.pop_back();
-        Object* o = tr->object();
+        Object* o = tr->GetObject();
         // The first object of each name wins, nearest the root first.
         if (std::ranges::find(kParts, o->name) != std::end(kParts) &&
             std::ranges::none_of(parts_, [&](const Bound& b) { return b.part == o->name; }))
-            parts_.push_back({o, o->name, tr->localPosition(), tr->localRotation()});
-        for (auto it = tr->children().rbegin(); it != tr->children().rend(); ++it) stack.push_back(*it);
+            parts_.push_back({o, o->name, tr->LocalPosition(), tr->LocalRotation()});
+        for (auto it = tr->Children().rbegin(); it != tr->Children().rend(); ++it) stack.push_back(*it);
     }
 }
 
@@ -81,8 +81,8 @@ void Animator::OnDestroy() { OnDisable(); }
 void Animator::ApplyRest() {
     for (Bound& b : parts_)
         if (Object* o = b.object.get()) {
-            o->transform().SetLocalPosition(b.rest_position);
-            o->transform().SetLocalRotation(b.rest_rotation);
+            o->GetTransform().SetLocalPosition(b.rest_position);
+            o->GetTransform().SetLocalRotation(b.rest_rotation);
         }
 }
 
@@ -99,8 +99,8 @@ void Animator::Tick(float dt) {
         Object* o = b.object.get();
         if (!o) continue;
         PartPose p = controller_.Pose(b.part);
-        o->transform().SetLocalPosition(b.rest_position + b.rest_rotation * p.offset);
-        o->transform().SetLocalRotation(b.rest_rotation * p.rotation);
+        o->GetTransform().SetLocalPosition(b.rest_position + b.rest_rotation * p.offset);
+        o->GetTransform().SetLocalRotation(b.rest_rotation * p.rotation);
     }
 }
 

@@ -20,9 +20,9 @@ public:
     void Play();
     void Stop();
     bool IsPlaying() const;
-    float volume() const { return volume_; }
+    float Volume() const { return volume_; }
     void SetVolume(float v);  // 0..1, applies to the playing voice at once
-    bool mute() const { return mute_; }
+    bool Mute() const { return mute_; }
     void SetMute(bool m);
 
 private:

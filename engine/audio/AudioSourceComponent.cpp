@@ -12,7 +12,7 @@ void AudioSourceComponent::Reflect(TypeBuilder& t) {
              static_cast<AudioSourceComponent&>(c).SetClip(j.get<std::string>());
          },
          [](const Component& c) {
-             auto& clip = static_cast<const AudioSourceComponent&>(c).clip();
+             auto& clip = static_cast<const AudioSourceComponent&>(c).Clip();
              return clip ? Json(clip->name) : Json();
          })
         .Custom(
@@ -20,25 +20,25 @@ void AudioSourceComponent::Reflect(TypeBuilder& t) {
                 if (!j.is_number()) throw FieldError("expected a number");
                 static_cast<AudioSourceComponent&>(c).SetVolume(j.get<float>());
             },
-            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).volume()); })
+            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Volume()); })
         .Custom(
             "loop", [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_boolean()) throw FieldError("expected true or false");
                 static_cast<AudioSourceComponent&>(c).SetLoop(j.get<bool>());
             },
-            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).loop()); })
+            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Loop()); })
         .Custom(
             "mute", [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_boolean()) throw FieldError("expected true or false");
                 static_cast<AudioSourceComponent&>(c).SetMute(j.get<bool>());
             },
-            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).mute()); })
+            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Mute()); })
         .Custom(
             "priority", [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_number_integer()) throw FieldError("expected an integer");
                 static_cast<AudioSourceComponent&>(c).Source().priority = j.get<int>();
             },
-            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).priority()); })
+            [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Priority()); })
         .Field("play_on_awake", &AudioSourceComponent::play_on_awake);
 }
 

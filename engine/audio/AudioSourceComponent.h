@@ -17,17 +17,17 @@ public:
     void Play() { source_.Play(); }
     void Stop() { source_.Stop(); }
     bool IsPlaying() const { return source_.IsPlaying(); }
-    const AudioClipPtr& clip() const { return source_.clip; }
+    const AudioClipPtr& Clip() const { return source_.clip; }
     void SetClip(AudioClipPtr clip) { source_.clip = std::move(clip); }
     // By sound name (content/sounds); a missing sound leaves no clip.
     void SetClip(const std::string& name);
-    float volume() const { return source_.volume(); }
+    float Volume() const { return source_.Volume(); }
     void SetVolume(float v) { source_.SetVolume(v); }
-    bool loop() const { return source_.loop; }
+    bool Loop() const { return source_.loop; }
     void SetLoop(bool l) { source_.loop = l; }
-    bool mute() const { return source_.mute(); }
+    bool Mute() const { return source_.Mute(); }
     void SetMute(bool m) { source_.SetMute(m); }
-    int priority() const { return source_.priority; }
+    int Priority() const { return source_.priority; }
     AudioSource& Source() { return source_; }
 
     bool play_on_awake = false;

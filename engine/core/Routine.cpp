@@ -33,12 +33,12 @@ Routine::~Routine() {
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::ScaledUntil;
-    p.until = Time::timeAsDouble() + seconds;
+    p.until = Time::ScaledTimeAsDouble() + seconds;
 }
 void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::RealUntil;
-    p.until = Time::realtimeSinceStartup() + seconds;
+    p.until = Time::RealtimeSinceStartup() + seconds;
 }
 void NextFrame::await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::WaitKind::Frame; }
 void WaitFixedStep::await_suspend(Routine::Handle h) const noexcept {
@@ -79,13 +79,13 @@ bool Ready(Running& r, bool fixed) {
         case Routine::WaitKind::None:
             return true;
         case Routine::WaitKind::Frame:
-            return !fixed && r.started_frame != Time::frameCount();
+            return !fixed && r.started_frame != Time::FrameCount();
         case Routine::WaitKind::FixedStep:
             return fixed;
         case Routine::WaitKind::ScaledUntil:
-            return !fixed && Time::timeAsDouble() >= p.until - 1e-9;
+            return !fixed && Time::ScaledTimeAsDouble() >= p.until - 1e-9;
         case Routine::WaitKind::RealUntil:
-            return !fixed && Time::realtimeSinceStartup() >= p.until - 1e-9;
+            return !fixed && Time::RealtimeSinceStartup() >= p.until - 1e-9;
         case Routine::WaitKind::Condition:
             return !fixed && (!p.condition || p.condition());
     }
@@ -117,7 +117,7 @@ void RunPass(bool fixed) {
         Routine::Handle h = r.h;
         h.promise().wait = Routine::WaitKind::None;
         h.promise().condition = nullptr;
-        s.list[i].started_frame = Time::frameCount();
+        s.list[i].started_frame = Time::FrameCount();
         h.resume();
         // The list may have grown; re-read the entry.
         if (s.list[i].h.done()) s.list[i].stopped = true;
@@ -141,7 +141,7 @@ RoutineId RoutineScheduler::Start(Routine r, const Trackable* owner, std::functi
         return 0;
     }
     Running run{id, h, owner ? owner->HandleIndex() : 0, owner ? owner->HandleGeneration() : 0,
-                std::move(owner_active), Time::frameCount()};
+                std::move(owner_active), Time::FrameCount()};
     s.list.push_back(std::move(run));
     return id;
 }

@@ -14,7 +14,7 @@ void Time::BeginFrame(float unscaled_dt) {
 }
 
 void Time::SetInFixedStep(bool in, double fixed_time) {
-    // Inside a fixed step, deltaTime reads the fixed step as game code expects.
+    // Inside a fixed step, DeltaTime() reads the fixed step as game code expects.
     if (in) {
         s_.frame_delta_saved = s_.delta;
         s_.delta = s_.fixed_delta;

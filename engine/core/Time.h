@@ -15,18 +15,18 @@ struct TimeState {
 // Frame clock. Scaled values stop when the time scale is 0; unscaled ones go on.
 class Time {
 public:
-    static float deltaTime() { return s_.delta; }
-    static float unscaledDeltaTime() { return s_.unscaled_delta; }
-    static float fixedDeltaTime() { return s_.fixed_delta; }
-    static float time() { return static_cast<float>(s_.time); }
-    static double timeAsDouble() { return s_.time; }
-    static float unscaledTime() { return static_cast<float>(s_.unscaled_time); }
-    static double realtimeSinceStartup() { return s_.unscaled_time; }
+    static float DeltaTime() { return s_.delta; }
+    static float UnscaledDeltaTime() { return s_.unscaled_delta; }
+    static float FixedDeltaTime() { return s_.fixed_delta; }
+    static float ScaledTime() { return static_cast<float>(s_.time); }
+    static double ScaledTimeAsDouble() { return s_.time; }
+    static float UnscaledTime() { return static_cast<float>(s_.unscaled_time); }
+    static double RealtimeSinceStartup() { return s_.unscaled_time; }
     // Scaled seconds since the active scene was loaded.
-    static float timeSinceLevelLoad() { return static_cast<float>(s_.time - s_.level_load_time); }
-    static float timeScale() { return s_.time_scale; }
+    static float TimeSinceLevelLoad() { return static_cast<float>(s_.time - s_.level_load_time); }
+    static float TimeScale() { return s_.time_scale; }
     static void SetTimeScale(float scale) { s_.time_scale = scale < 0 ? 0 : scale; }
-    static int64_t frameCount() { return s_.frame_count; }
+    static int64_t FrameCount() { return s_.frame_count; }
     static bool InFixedStep() { return s_.in_fixed_step; }
 
     // Engine side: advance the clock by one frame of real seconds.

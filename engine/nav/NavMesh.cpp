@@ -51,7 +51,7 @@ void NavMesh::Clear() {
 void* NavMesh::NativeMesh() const { return impl_->mesh.get(); }
 
 bool NavMesh::IsBaked() const { return impl_->mesh != nullptr; }
-const NavSettings& NavMesh::settings() const { return impl_->settings; }
+const NavSettings& NavMesh::GetSettings() const { return impl_->settings; }
 
 NavBakeResult NavMesh::Bake(const PhysicsWorld& physics, const NavSettings& settings, LayerMask layers) {
     return Bake(physics.GatherStaticGeometry(layers), settings);

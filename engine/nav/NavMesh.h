@@ -40,9 +40,9 @@ public:
     void Clear();
 
     bool IsBaked() const;
-    const NavSettings& settings() const;
+    const NavSettings& GetSettings() const;
 
-    // Answered before it returns. Ends are snapped to the mesh within settings().snap_extents.
+    // Answered before it returns. Ends are snapped to the mesh within GetSettings().snap_extents.
     NavPath CalculatePath(const Vec3& from, const Vec3& to, uint32_t area_mask = 1) const;
     bool CalculatePath(const Vec3& from, const Vec3& to, uint32_t area_mask, NavPath& out) const;
     // The mesh point nearest p within the snap box.

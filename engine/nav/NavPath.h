@@ -13,7 +13,7 @@ enum class NavPathStatus : uint8_t { Complete = 0, Partial = 1, Invalid = 2 };
 struct NavPath {
     NavPathStatus status = NavPathStatus::Invalid;
     std::vector<Vec3> corners;
-    bool complete() const { return status == NavPathStatus::Complete; }
+    bool Complete() const { return status == NavPathStatus::Complete; }
     void Clear() {
         status = NavPathStatus::Invalid;
         corners.clear();

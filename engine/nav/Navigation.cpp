@@ -19,7 +19,7 @@ State& S() {
 TriangleSoup Geometry() {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncTransforms();
-    return sys.world().GatherStaticGeometry(S().layers);
+    return sys.GetWorld().GatherStaticGeometry(S().layers);
 }
 
 }  // namespace

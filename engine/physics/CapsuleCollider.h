@@ -6,9 +6,9 @@ namespace engine {
 // Height is the whole length, caps included, along `direction` (0 x, 1 y, 2 z).
 class CapsuleCollider : public Collider {
 public:
-    float radius() const { return radius_; }
-    float height() const { return height_; }
-    int direction() const { return direction_; }
+    float Radius() const { return radius_; }
+    float Height() const { return height_; }
+    int Direction() const { return direction_; }
     void SetRadius(float radius);
     void SetHeight(float height);
     void SetDirection(int direction);
@@ -16,7 +16,7 @@ public:
 
 protected:
     ColliderShape MakeShape() const override {
-        return ColliderShape::Capsule(radius_, height_, direction_, center());
+        return ColliderShape::Capsule(radius_, height_, direction_, Center());
     }
 
 private:

@@ -11,7 +11,7 @@ Collider::~Collider() {
     // Normally OnDestroy released it; a component torn down without hooks lands here.
     if (!id_) return;
     PhysicsSystem& sys = PhysicsSystem::Get();
-    sys.world().DestroyCollider(id_);
+    sys.GetWorld().DestroyCollider(id_);
     sys.Remove(this);
 }
 
@@ -24,20 +24,20 @@ void Collider::Awake() {
     PhysicsSystem& sys = PhysicsSystem::Get();
     ColliderDesc d;
     d.shape = MakeShape();
-    Transform& tr = transform();
-    d.pose = Pose{tr.position(), tr.rotation(), tr.lossyScale()};
-    d.layer = object()->layer;
+    Transform& tr = GetTransform();
+    d.pose = Pose{tr.Position(), tr.Rotation(), tr.LossyScale()};
+    d.layer = GetObject()->layer;
     d.is_trigger = is_trigger_;
     d.enabled = false;  // OnEnable follows
     d.owner = this;
-    id_ = sys.world().CreateCollider(d);
+    id_ = sys.GetWorld().CreateCollider(d);
     synced_version_ = tr.Version();
-    synced_layer_ = object()->layer;
+    synced_layer_ = GetObject()->layer;
     sys.Add(this);
-    if (Rigidbody* body = attachedRigidbody()) sys.world().SetGroup(id_, body->HandleIndex() + 1);
+    if (Rigidbody* body = AttachedRigidbody()) sys.GetWorld().SetGroup(id_, body->HandleIndex() + 1);
     // A body that woke first waits for its collider.
-    if (Rigidbody* rb = object()->GetComponent<Rigidbody>();
-        rb && !sys.world().IsValid(rb->bound_) && rb->BodyCollider() == this)
+    if (Rigidbody* rb = GetObject()->GetComponent<Rigidbody>();
+        rb && !sys.GetWorld().IsValid(rb->bound_) && rb->BodyCollider() == this)
         rb->Apply();
 }
 
@@ -45,11 +45,11 @@ void Collider::OnEnable() {
     if (!id_) return;
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.Push(*this);
-    sys.world().SetEnabled(id_, true);
+    sys.GetWorld().SetEnabled(id_, true);
 }
 
 void Collider::OnDisable() {
-    if (id_) PhysicsSystem::Get().world().SetEnabled(id_, false);
+    if (id_) PhysicsSystem::Get().GetWorld().SetEnabled(id_, false);
 }
 
 void Collider::OnDestroy() { Release(); }
@@ -57,16 +57,16 @@ void Collider::OnDestroy() { Release(); }
 void Collider::Release() {
     if (!id_) return;
     PhysicsSystem& sys = PhysicsSystem::Get();
-    if (Rigidbody* rb = object()->GetComponent<Rigidbody>(); rb && rb->bound_ == id_)
+    if (Rigidbody* rb = GetObject()->GetComponent<Rigidbody>(); rb && rb->bound_ == id_)
         rb->bound_ = ColliderId{};
-    sys.world().DestroyCollider(id_);
+    sys.GetWorld().DestroyCollider(id_);
     sys.Remove(this);
     id_ = ColliderId{};
 }
 
 void Collider::SetTrigger(bool is_trigger) {
     is_trigger_ = is_trigger;
-    if (id_) PhysicsSystem::Get().world().SetTrigger(id_, is_trigger);
+    if (id_) PhysicsSystem::Get().GetWorld().SetTrigger(id_, is_trigger);
 }
 
 void Collider::SetCenter(const Vec3& center) {
@@ -75,23 +75,23 @@ void Collider::SetCenter(const Vec3& center) {
 }
 
 void Collider::ShapeChanged() {
-    if (id_) PhysicsSystem::Get().world().SetShape(id_, MakeShape());
+    if (id_) PhysicsSystem::Get().GetWorld().SetShape(id_, MakeShape());
 }
 
-Bounds Collider::bounds() const {
-    if (!id_) return Bounds{transform().position(), Vec3(0)};
+Bounds Collider::GetBounds() const {
+    if (!id_) return Bounds{GetTransform().Position(), Vec3(0)};
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncTransforms();
-    return sys.world().GetBounds(id_);
+    return sys.GetWorld().GetBounds(id_);
 }
 
 Vec3 Collider::ClosestPoint(const Vec3& p) const {
     if (!id_) return p;
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncTransforms();
-    return sys.world().ClosestPoint(id_, p);
+    return sys.GetWorld().ClosestPoint(id_, p);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return object()->GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const { return GetObject()->GetComponentInParent<Rigidbody>(); }
 
 }  // namespace engine

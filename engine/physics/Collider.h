@@ -16,18 +16,18 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger() const { return is_trigger_; }
+    bool IsTrigger() const { return is_trigger_; }
     void SetTrigger(bool is_trigger);
-    const Vec3& center() const { return center_; }
+    const Vec3& Center() const { return center_; }
     void SetCenter(const Vec3& center);
 
     // World-space box around the shape as it stands now.
-    Bounds bounds() const;
+    Bounds GetBounds() const;
     // The collider's nearest point to p (p itself when inside).
     Vec3 ClosestPoint(const Vec3& p) const;
-    Vec3 ClosestPointOnBounds(const Vec3& p) const { return bounds().ClosestPoint(p); }
+    Vec3 ClosestPointOnBounds(const Vec3& p) const { return GetBounds().ClosestPoint(p); }
     // The body that moves this collider: on this object or an ancestor.
-    Rigidbody* attachedRigidbody() const;
+    Rigidbody* AttachedRigidbody() const;
 
     ColliderId Id() const { return id_; }
 

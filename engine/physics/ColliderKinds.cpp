@@ -57,7 +57,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
 ColliderShape MeshCollider::MakeShape() const {
     ColliderShape s =
         convex_ ? ColliderShape::ConvexHull(vertices_) : ColliderShape::Mesh(vertices_, indices_);
-    s.center = center();
+    s.center = Center();
     return s;
 }
 void MeshCollider::Reflect(TypeBuilder& t) {
@@ -72,7 +72,7 @@ void TerrainCollider::SetHeights(HeightfieldData data) {
 ColliderShape TerrainCollider::MakeShape() const {
     ColliderShape s =
         data_ ? ColliderShape::Heightfield(data_) : ColliderShape::Heightfield(HeightfieldData{});
-    s.center = center();
+    s.center = Center();
     return s;
 }
 

@@ -9,10 +9,10 @@ namespace engine {
 // or with `convex` the hull of the vertices.
 class MeshCollider : public Collider {
 public:
-    bool convex() const { return convex_; }
+    bool Convex() const { return convex_; }
     void SetConvex(bool convex);
     void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices);
-    const std::vector<Vec3>& vertices() const { return vertices_; }
+    const std::vector<Vec3>& Vertices() const { return vertices_; }
     static void Reflect(TypeBuilder& t);
 
 protected:

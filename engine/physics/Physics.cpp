@@ -10,7 +10,7 @@ namespace {
 PhysicsWorld& Synced() {
     PhysicsSystem& sys = PhysicsSystem::Get();
     sys.SyncTransforms();
-    return sys.world();
+    return sys.GetWorld();
 }
 
 RaycastHit ToHit(const RayHit& h) {
@@ -32,8 +32,8 @@ std::vector<Collider*> ToColliders(const std::vector<OverlapHit>& hits) {
 
 }  // namespace
 
-Object* RaycastHit::object() const { return collider ? collider->object() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Object* RaycastHit::GetObject() const { return collider ? collider->GetObject() : nullptr; }
+Transform* RaycastHit::GetTransform() const { return collider ? &collider->GetTransform() : nullptr; }
 
 std::optional<RaycastHit> Physics::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                                            LayerMask mask, QueryTriggers triggers) {
@@ -61,14 +61,14 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    PhysicsSystem::Get().world().SetLayerCollision(a, b, !ignore);
+    PhysicsSystem::Get().GetWorld().SetLayerCollision(a, b, !ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    return !PhysicsSystem::Get().world().GetLayerCollision(a, b);
+    return !PhysicsSystem::Get().GetWorld().GetLayerCollision(a, b);
 }
-void Physics::SetGravity(const Vec3& g) { PhysicsSystem::Get().world().SetGravity(g); }
-Vec3 Physics::gravity() { return PhysicsSystem::Get().world().GetGravity(); }
+void Physics::SetGravity(const Vec3& g) { PhysicsSystem::Get().GetWorld().SetGravity(g); }
+Vec3 Physics::Gravity() { return PhysicsSystem::Get().GetWorld().GetGravity(); }
 void Physics::SyncTransforms() { PhysicsSystem::Get().SyncTransforms(); }
 
 bool Physics::ApplySettings(const nlohmann::json& settings, std::string* error) {
@@ -103,7 +103,7 @@ bool Physics::ApplySettings(const nlohmann::json& settings, std::string* error) 
             return fail("physics settings: unknown field \"" + it.key() + "\"");
         }
     }
-    PhysicsWorld& w = PhysicsSystem::Get().world();
+    PhysicsWorld& w = PhysicsSystem::Get().GetWorld();
     if (gravity) w.SetGravity(*gravity);
     for (auto [a, b] : ignored) w.SetLayerCollision(a, b, false);
     return true;

@@ -19,8 +19,8 @@ struct RaycastHit {
     float distance = 0;
     Ref<Collider> collider;
     int layer = 0;
-    Object* object() const;
-    Transform* transform() const;
+    Object* GetObject() const;
+    Transform* GetTransform() const;
 };
 
 // Scene-level physics queries and settings, in terms of Collider components. Every query
@@ -45,7 +45,7 @@ public:
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
     static void SetGravity(const Vec3& g);
-    static Vec3 gravity();
+    static Vec3 Gravity();
     static void SyncTransforms();
 
     // Designer settings: {"gravity": [x, y, z], "ignore_layer_collisions": [[a, b], ...]}.

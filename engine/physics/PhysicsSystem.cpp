@@ -22,7 +22,7 @@ void PhysicsSystem::Add(Collider* c) {
     World::AddSystem(this);  // again after a world reset; a no-op otherwise
     c->registry_index_ = int(colliders_.size());
     colliders_.push_back(c);
-    by_transform_[&c->transform()].push_back(c);
+    by_transform_[&c->GetTransform()].push_back(c);
 }
 
 void PhysicsSystem::Remove(Collider* c) {
@@ -32,7 +32,7 @@ void PhysicsSystem::Remove(Collider* c) {
     colliders_[i]->registry_index_ = i;
     colliders_.pop_back();
     c->registry_index_ = -1;
-    auto it = by_transform_.find(&c->transform());
+    auto it = by_transform_.find(&c->GetTransform());
     if (it != by_transform_.end()) {
         std::erase(it->second, c);
         if (it->second.empty()) by_transform_.erase(it);
@@ -61,8 +61,8 @@ Collider* PhysicsSystem::ColliderOf(ColliderId id) const {
 }
 
 void PhysicsSystem::Push(Collider& c) {
-    Transform& t = c.transform();
-    world_.SetPose(c.id_, Pose{t.position(), t.rotation(), t.lossyScale()});
+    Transform& t = c.GetTransform();
+    world_.SetPose(c.id_, Pose{t.Position(), t.Rotation(), t.LossyScale()});
     c.synced_version_ = t.Version();
 }
 
@@ -72,13 +72,13 @@ void PhysicsSystem::SyncAll(bool check_layers) {
         auto it = by_transform_.find(t);
         if (it == by_transform_.end()) continue;
         for (Collider* c : it->second)
-            if (c->transform().Version() != c->synced_version_) Push(*c);
+            if (c->GetTransform().Version() != c->synced_version_) Push(*c);
     }
     change_log_.clear();
     if (!check_layers) return;
     for (Collider* c : colliders_)
-        if (c->object()->layer != c->synced_layer_) {
-            c->synced_layer_ = c->object()->layer;
+        if (c->GetObject()->layer != c->synced_layer_) {
+            c->synced_layer_ = c->GetObject()->layer;
             world_.SetLayer(c->id_, c->synced_layer_);
         }
 }
@@ -91,15 +91,15 @@ void PhysicsSystem::WriteBack() {
         Collider* c = ColliderOf(b->bound_);
         if (!c) continue;
         Pose p = world_.GetPose(b->bound_);
-        Transform& t = b->transform();
-        if (p.position != t.position() || p.rotation != t.rotation())
+        Transform& t = b->GetTransform();
+        if (p.position != t.Position() || p.rotation != t.Rotation())
             t.SetPositionAndRotation(p.position, p.rotation);
         c->synced_version_ = t.Version();
     }
     // Children of moved bodies got new versions; they are pushed on the next sync.
 }
 
-void PhysicsSystem::OnFixedStep() { Step(Time::fixedDeltaTime()); }
+void PhysicsSystem::OnFixedStep() { Step(Time::FixedDeltaTime()); }
 
 void PhysicsSystem::Step(float dt) {
     // Layers changed by code are picked up once per step.
@@ -109,7 +109,7 @@ void PhysicsSystem::Step(float dt) {
 
 namespace {
 
-bool Alive(const Collider* c) { return c && !c->IsDestroyed() && c->object() && !c->object()->IsDestroyed(); }
+bool Alive(const Collider* c) { return c && !c->IsDestroyed() && c->GetObject() && !c->GetObject()->IsDestroyed(); }
 
 // Every component of the object hears it, disabled ones included: scripts switched off
 // to save time still guard their volumes.
@@ -128,11 +128,11 @@ void Notify(Object& target, Collider& self, Collider& other, TriggerPhase phase)
 }
 
 void NotifySide(Collider& self, Collider& other, TriggerPhase phase) {
-    Object* own = self.object();
+    Object* own = self.GetObject();
     Notify(*own, self, other, phase);
     // A body on an ancestor hears about its child colliders too.
-    if (Rigidbody* rb = Alive(&self) ? self.attachedRigidbody() : nullptr; rb && rb->object() != own)
-        Notify(*rb->object(), self, other, phase);
+    if (Rigidbody* rb = Alive(&self) ? self.AttachedRigidbody() : nullptr; rb && rb->GetObject() != own)
+        Notify(*rb->GetObject(), self, other, phase);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ public:
     // The one instance. It joins the World's systems when a collider or body appears.
     static PhysicsSystem& Get();
 
-    PhysicsWorld& world() { return world_; }
+    PhysicsWorld& GetWorld() { return world_; }
     void OnFixedStep() override;
     void OnEndFrame() override { SyncTransforms(); }  // keeps the change log short
     void Step(float dt);

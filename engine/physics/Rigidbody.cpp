@@ -32,7 +32,7 @@ void Rigidbody::Reflect(TypeBuilder& t) {
     });
 }
 
-Collider* Rigidbody::BodyCollider() const { return object()->GetComponent<Collider>(); }
+Collider* Rigidbody::BodyCollider() const { return GetObject()->GetComponent<Collider>(); }
 
 void Rigidbody::Awake() {
     PhysicsSystem::Get().Add(this);
@@ -42,10 +42,10 @@ void Rigidbody::Awake() {
 
 void Rigidbody::SetGroupOfParts(uint32_t group) {
     // The parts of one body never touch each other.
-    PhysicsWorld& w = PhysicsSystem::Get().world();
+    PhysicsWorld& w = PhysicsSystem::Get().GetWorld();
     uint32_t mine = HandleIndex() + 1;
-    for (Collider* c : object()->GetComponentsInChildren<Collider>(true))
-        if (group != 0 ? c->attachedRigidbody() == this : w.GetGroup(c->id_) == mine)
+    for (Collider* c : GetObject()->GetComponentsInChildren<Collider>(true))
+        if (group != 0 ? c->AttachedRigidbody() == this : w.GetGroup(c->id_) == mine)
             w.SetGroup(c->id_, group);
 }
 
@@ -54,13 +54,13 @@ void Rigidbody::OnDestroy() { Release(); }
 void Rigidbody::Release() {
     PhysicsSystem& sys = PhysicsSystem::Get();
     SetGroupOfParts(0);
-    if (sys.world().IsValid(bound_)) sys.world().RemoveBody(bound_);
+    if (sys.GetWorld().IsValid(bound_)) sys.GetWorld().RemoveBody(bound_);
     bound_ = ColliderId{};
     if (registry_index_ >= 0) sys.Remove(this);
 }
 
 void Rigidbody::Apply() {
-    PhysicsWorld& w = PhysicsSystem::Get().world();
+    PhysicsWorld& w = PhysicsSystem::Get().GetWorld();
     if (w.IsValid(bound_)) {
         w.SetBodySettings(bound_, settings_);
         return;
@@ -71,11 +71,11 @@ void Rigidbody::Apply() {
     w.AddBody(bound_, settings_);
 }
 
-Vec3 Rigidbody::velocity() const { return PhysicsSystem::Get().world().GetVelocity(bound_); }
-void Rigidbody::SetVelocity(const Vec3& v) { PhysicsSystem::Get().world().SetVelocity(bound_, v); }
-Vec3 Rigidbody::angularVelocity() const { return PhysicsSystem::Get().world().GetAngularVelocity(bound_); }
+Vec3 Rigidbody::Velocity() const { return PhysicsSystem::Get().GetWorld().GetVelocity(bound_); }
+void Rigidbody::SetVelocity(const Vec3& v) { PhysicsSystem::Get().GetWorld().SetVelocity(bound_, v); }
+Vec3 Rigidbody::AngularVelocity() const { return PhysicsSystem::Get().GetWorld().GetAngularVelocity(bound_); }
 void Rigidbody::SetAngularVelocity(const Vec3& v) {
-    PhysicsSystem::Get().world().SetAngularVelocity(bound_, v);
+    PhysicsSystem::Get().GetWorld().SetAngularVelocity(bound_, v);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -99,15 +99,15 @@ void Rigidbody::SetSettings(const BodySettings& settings) {
     Apply();
 }
 
-Vec3 Rigidbody::position() const { return transform().position(); }
+Vec3 Rigidbody::Position() const { return GetTransform().Position(); }
 
 void Rigidbody::MovePosition(const Vec3& p) {
-    transform().SetPosition(p);
+    GetTransform().SetPosition(p);
     PhysicsSystem::Get().SyncTransforms();
 }
 
 void Rigidbody::MoveRotation(const Quat& q) {
-    transform().SetRotation(q);
+    GetTransform().SetRotation(q);
     PhysicsSystem::Get().SyncTransforms();
 }
 

@@ -14,22 +14,22 @@ class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
 
-    Vec3 velocity() const;
+    Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);
-    Vec3 angularVelocity() const;
+    Vec3 AngularVelocity() const;
     void SetAngularVelocity(const Vec3& v);
-    bool isKinematic() const { return settings_.kinematic; }
+    bool IsKinematic() const { return settings_.kinematic; }
     void SetKinematic(bool kinematic);
-    bool useGravity() const { return settings_.use_gravity; }
+    bool UseGravity() const { return settings_.use_gravity; }
     void SetUseGravity(bool use_gravity);
-    bool freezeRotation() const { return settings_.freeze_rotation; }
+    bool FreezeRotation() const { return settings_.freeze_rotation; }
     void SetFreezeRotation(bool freeze);
-    float mass() const { return settings_.mass; }
+    float Mass() const { return settings_.mass; }
     void SetMass(float mass);
-    const BodySettings& settings() const { return settings_; }
+    const BodySettings& GetSettings() const { return settings_; }
     void SetSettings(const BodySettings& settings);
     // Where the body is now (the object's world position after the last step or write).
-    Vec3 position() const;
+    Vec3 Position() const;
     // Moves the body and its object there, as a teleport.
     void MovePosition(const Vec3& p);
     void MoveRotation(const Quat& q);

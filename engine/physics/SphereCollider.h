@@ -5,12 +5,12 @@ namespace engine {
 
 class SphereCollider : public Collider {
 public:
-    float radius() const { return radius_; }
+    float Radius() const { return radius_; }
     void SetRadius(float radius);
     static void Reflect(TypeBuilder& t);
 
 protected:
-    ColliderShape MakeShape() const override { return ColliderShape::Sphere(radius_, center()); }
+    ColliderShape MakeShape() const override { return ColliderShape::Sphere(radius_, Center()); }
 
 private:
     float radius_ = 0.5f;

@@ -8,7 +8,7 @@ namespace engine {
 class TerrainCollider : public Collider {
 public:
     void SetHeights(HeightfieldData data);
-    const HeightfieldData* heights() const { return data_.get(); }
+    const HeightfieldData* Heights() const { return data_.get(); }
     static void Reflect(TypeBuilder&) {}
 
 protected:

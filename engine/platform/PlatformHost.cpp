@@ -14,7 +14,7 @@ public:
     int Order() const override { return 1000; }
     void OnEndFrame() override {
         Input::EndFrame();
-        Audio::Update(Time::unscaledDeltaTime());
+        Audio::Update(Time::UnscaledDeltaTime());
     }
 };
 

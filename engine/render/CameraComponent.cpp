@@ -31,16 +31,16 @@ CameraComponent* CameraComponent::Main() {
     CameraComponent* first = nullptr;
     for (auto& r : Cameras()) {
         CameraComponent* c = r.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        if (c->object()->CompareTag("MainCamera")) return c;
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        if (c->GetObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
     return first;
 }
 
 const Camera& CameraComponent::View() const {
-    view_.position = transform().position();
-    view_.rotation = transform().rotation();
+    view_.position = GetTransform().Position();
+    view_.rotation = GetTransform().Rotation();
     view_.field_of_view = field_of_view;
     view_.near_clip = near_clip;
     view_.far_clip = far_clip;

@@ -23,8 +23,8 @@ public:
     Vec3 WorldToScreenPoint(const Vec3& world) const { return View().WorldToScreenPoint(world); }
     Vec3 ScreenToWorldPoint(const Vec3& screen) const { return View().ScreenToWorldPoint(screen); }
     Ray ScreenPointToRay(const Vec2& screen) const { return View().ScreenPointToRay(screen); }
-    float pixelWidth() const { return View().pixel_width; }
-    float pixelHeight() const { return View().pixel_height; }
+    float PixelWidth() const { return View().pixel_width; }
+    float PixelHeight() const { return View().pixel_height; }
 
     void OnEnable() override;
     void OnDisable() override;

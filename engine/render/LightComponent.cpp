@@ -28,7 +28,7 @@ void LightComponent::OnDisable() {
 
 LightComponent* LightComponent::Sun() {
     for (auto& r : Lights())
-        if (LightComponent* l = r.get(); l && l->isActiveAndEnabled() && l->type == LightType::Directional) return l;
+        if (LightComponent* l = r.get(); l && l->IsActiveAndEnabled() && l->type == LightType::Directional) return l;
     return nullptr;
 }
 

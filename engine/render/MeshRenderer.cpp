@@ -44,21 +44,21 @@ void MeshRenderer::Push() {
     i->outline = outline_;
     i->outline_color = outline_color_;
     i->outline_width = outline_width_;
-    i->layer = object() ? object()->layer : 0;
-    i->visible = isActiveAndEnabled();
+    i->layer = GetObject() ? GetObject()->layer : 0;
+    i->visible = IsActiveAndEnabled();
     synced_version_ = 0;
     Sync();
 }
 
 void MeshRenderer::Sync() {
     RenderInstance* i = RenderSystem::GetWorld().Get(handle_);
-    if (!i || !object()) return;
-    const Transform& t = transform();
+    if (!i || !GetObject()) return;
+    const Transform& t = GetTransform();
     if (t.Version() != synced_version_) {
-        i->world = t.localToWorldMatrix();
+        i->world = t.LocalToWorldMatrix();
         synced_version_ = t.Version();
     }
-    i->layer = object()->layer;
+    i->layer = GetObject()->layer;
 }
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
@@ -71,7 +71,7 @@ void MeshRenderer::SetMaterials(std::vector<MaterialPtr> materials) {
     if (auto* i = RenderSystem::GetWorld().Get(handle_)) i->materials = materials_;
 }
 
-MaterialPtr MeshRenderer::material(int slot) const {
+MaterialPtr MeshRenderer::GetMaterial(int slot) const {
     return slot >= 0 && slot < static_cast<int>(materials_.size()) ? materials_[slot] : nullptr;
 }
 
@@ -104,9 +104,9 @@ void MeshRenderer::SetOutline(bool on, Color color, float width) {
 }
 
 Bounds MeshRenderer::WorldBounds() const {
-    if (!mesh_ || !object()) return {transform().position(), Vec3(0)};
+    if (!mesh_ || !GetObject()) return {GetTransform().Position(), Vec3(0)};
     const Bounds& b = mesh_->GetBounds();
-    const Mat4& m = transform().localToWorldMatrix();
+    const Mat4& m = GetTransform().LocalToWorldMatrix();
     Vec3 lo(INFINITY), hi(-INFINITY);
     for (int k = 0; k < 8; ++k) {
         Vec3 corner = b.center + Vec3(k & 1 ? b.extents.x : -b.extents.x, k & 2 ? b.extents.y : -b.extents.y,

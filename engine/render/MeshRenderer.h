@@ -15,12 +15,12 @@ class MeshRenderer : public Component {
 public:
     static void Reflect(TypeBuilder& t);
 
-    const MeshPtr& mesh() const { return mesh_; }
+    const MeshPtr& GetMesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh);
     // The whole slot array, as a copy; SetMaterials swaps it as a whole.
-    const std::vector<MaterialPtr>& materials() const { return materials_; }
+    const std::vector<MaterialPtr>& GetMaterials() const { return materials_; }
     void SetMaterials(std::vector<MaterialPtr> materials);
-    MaterialPtr material(int slot = 0) const;
+    MaterialPtr GetMaterial(int slot = 0) const;
     void SetMaterial(int slot, MaterialPtr m);
 
     bool cast_shadows() const { return cast_shadows_; }
@@ -29,7 +29,7 @@ public:
     void SetReceiveShadows(bool on);
     // The hover outline around the mesh.
     void SetOutline(bool on, Color color = {1, 1, 1, 1}, float width = 0.04f);
-    bool outline() const { return outline_; }
+    bool Outline() const { return outline_; }
     // World-space box around the mesh.
     Bounds WorldBounds() const;
 

@@ -32,7 +32,7 @@ void ParticleSystem::Awake() {
     if (color_start.a >= 0) s.color_start = color_start;
     if (color_end.a >= 0) s.color_end = color_end;
     e->settings = s;
-    e->transform = transform().localToWorldMatrix();
+    e->transform = GetTransform().LocalToWorldMatrix();
     RenderSystem::Get().Add(this);
     if (play_on_awake) e->Play();
 }

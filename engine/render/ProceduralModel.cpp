@@ -45,7 +45,7 @@ void ProceduralModel::Awake() {
     } else if (model == "bird") {
         m = models::Bird(color);
     } else {
-        if (model != "animal") Log::Warning("ProceduralModel on " + object()->name + ": unknown model \"" + model + "\", using animal");
+        if (model != "animal") Log::Warning("ProceduralModel on " + GetObject()->name + ": unknown model \"" + model + "\", using animal");
         models::AnimalLook look;
         look.fur = color;
         look.detail = detail;
@@ -60,12 +60,12 @@ void ProceduralModel::Awake() {
     std::vector<Object*> made(m.parts.size(), nullptr);
     for (size_t i = 0; i < m.parts.size(); ++i) {
         const ModelPart& p = m.parts[i];
-        Transform* parent = p.parent >= 0 && made[p.parent] ? &made[p.parent]->transform() : &transform();
+        Transform* parent = p.parent >= 0 && made[p.parent] ? &made[p.parent]->GetTransform() : &GetTransform();
         Object* o = Object::Create(p.name, parent);
-        o->layer = object()->layer;
-        o->transform().SetLocalPosition(p.position);
-        o->transform().SetLocalRotation(p.rotation);
-        o->transform().SetLocalScale(p.scale);
+        o->layer = GetObject()->layer;
+        o->GetTransform().SetLocalPosition(p.position);
+        o->GetTransform().SetLocalRotation(p.rotation);
+        o->GetTransform().SetLocalScale(p.scale);
         if (p.mesh) {
             auto* r = o->AddComponent<MeshRenderer>();
             r->SetMesh(p.mesh);

@@ -64,7 +64,7 @@ void RenderSystem::Sync(float dt) {
     if (LightComponent* sun = LightComponent::Sun()) {
         DirectionalLight& l = world_.light;
         l.enabled = true;
-        l.rotation = sun->transform().rotation();
+        l.rotation = sun->GetTransform().Rotation();
         l.color = sun->color;
         l.intensity = sun->intensity;
         l.shadow_strength = math::Clamp01(sun->shadow_strength);
@@ -75,15 +75,15 @@ void RenderSystem::Sync(float dt) {
     std::vector<Object*> finished;
     for (ParticleSystem* p : particles_)
         if (ParticleEmitter* e = p->Emitter()) {
-            e->transform = p->transform().localToWorldMatrix();
-            if (p->auto_destroy && !e->IsAlive()) finished.push_back(p->object());
+            e->transform = p->GetTransform().LocalToWorldMatrix();
+            if (p->auto_destroy && !e->IsAlive()) finished.push_back(p->GetObject());
         }
     world_.SimulateParticles(dt);
     for (Object* o : finished) Object::Destroy(o);
 }
 
 void RenderSystem::OnRender() {
-    Sync(Time::deltaTime());
+    Sync(Time::DeltaTime());
     if (!renderer_) return;
     renderer_->BeginFrame(width_, height_);
     if (CameraComponent* cam = CameraComponent::Main()) renderer_->DrawWorld(world_, cam->View());

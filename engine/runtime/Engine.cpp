@@ -44,9 +44,9 @@ void Engine::Frame() {
     World::RunFrame(static_cast<float>(dt));
     SceneManager::ProcessPendingLoad();
     host_->Present();
-    if (Settings::Dirty() && Time::realtimeSinceStartup() - last_settings_flush_ >= kSettingsFlushInterval) {
+    if (Settings::Dirty() && Time::RealtimeSinceStartup() - last_settings_flush_ >= kSettingsFlushInterval) {
         Settings::Save();
-        last_settings_flush_ = Time::realtimeSinceStartup();
+        last_settings_flush_ = Time::RealtimeSinceStartup();
     }
     if (after_frame) after_frame();
 }
@@ -55,9 +55,9 @@ void Engine::RegisterConsoleOps() {
     Console::Register("step", [this](const Console::Json& a) {
         int64_t frames = Console::Integer(a, "frames", 0, kMaxStepFrames, 1);
         for (int64_t i = 0; i < frames && !quit_; ++i) Frame();
-        return Console::Json{{"frame", Time::frameCount()},
-                             {"time", Time::timeAsDouble()},
-                             {"unscaled_time", Time::realtimeSinceStartup()}};
+        return Console::Json{{"frame", Time::FrameCount()},
+                             {"time", Time::ScaledTimeAsDouble()},
+                             {"unscaled_time", Time::RealtimeSinceStartup()}};
     });
     Console::Register("log", [](const Console::Json&) { return Console::Json{{"lines", Log::Drain()}}; });
     Console::Register("quit", [this](const Console::Json&) {

@@ -12,7 +12,7 @@ constexpr uint8_t kUpdate = 1, kFixed = 2, kLate = 4;
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::GetTransform() const { return object_->GetTransform(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -20,8 +20,8 @@ void Component::SetEnabled(bool enabled) {
     World::EnableChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && object_ && object_->activeInHierarchy() && !destroy_queued_;
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->ActiveInHierarchy() && !destroy_queued_;
 }
 
 const std::string& Component::TypeName() const {
@@ -35,12 +35,12 @@ void Component::FixedUpdate() { no_hooks_ |= hook::kFixed; }
 void Component::LateUpdate() { no_hooks_ |= hook::kLate; }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    if (!object_ || !object_->activeInHierarchy() || destroy_queued_) return 0;
+    if (!object_ || !object_->ActiveInHierarchy() || destroy_queued_) return 0;
     Object* obj = object_;
     Ref<Object> ref(obj);
     return RoutineScheduler::Start(std::move(routine), this, [ref] {
         Object* o = ref.get();
-        return o && o->activeInHierarchy();
+        return o && o->ActiveInHierarchy();
     });
 }
 

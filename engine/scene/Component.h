@@ -27,13 +27,12 @@ public:
     Component() = default;
     ~Component() override;
 
-    Object* object() const { return object_; }
-    Object* gameObject() const { return object_; }
-    Transform& transform() const;
+    Object* GetObject() const { return object_; }
+    Transform& GetTransform() const;
 
-    bool enabled() const { return enabled_; }
+    bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return destroy_queued_; }
     bool HasStarted() const { return started_; }
 

@@ -31,7 +31,7 @@ void Object::DontDestroyOnLoad(Object* obj) {
 Object* Object::Find(const std::string& name) {
     Object* found = nullptr;
     World::ForEachObject([&](Object& o) {
-        if (o.activeInHierarchy() && o.name == name) found = &o;
+        if (o.ActiveInHierarchy() && o.name == name) found = &o;
         return found == nullptr;
     });
     return found;
@@ -70,9 +70,9 @@ void Object::RefreshActive() {
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
-        Transform* p = o->transform_.parent();
-        o->active_in_hierarchy_ = o->active_self_ && (!p || p->object()->active_in_hierarchy_);
-        for (Transform* c : o->transform_.children()) stack.push_back(c->object());
+        Transform* p = o->transform_.Parent();
+        o->active_in_hierarchy_ = o->active_self_ && (!p || p->GetObject()->active_in_hierarchy_);
+        for (Transform* c : o->transform_.Children()) stack.push_back(c->GetObject());
     }
 }
 

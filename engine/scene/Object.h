@@ -30,14 +30,14 @@ public:
 
     ~Object() override;
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    Transform& GetTransform() { return transform_; }
+    const Transform& GetTransform() const { return transform_; }
 
-    bool activeSelf() const { return active_self_; }
-    bool activeInHierarchy() const { return active_in_hierarchy_; }
+    bool ActiveSelf() const { return active_self_; }
+    bool ActiveInHierarchy() const { return active_in_hierarchy_; }
     void SetActive(bool active);
     bool IsDestroyed() const { return destroy_queued_; }
-    bool persistent() const { return persistent_; }
+    bool IsPersistent() const { return persistent_; }
     bool CompareTag(const std::string& t) const { return tag == t; }
 
     template <class T, class... Args>
@@ -83,8 +83,8 @@ public:
     // Self first, then each ancestor.
     template <class T>
     T* GetComponentInParent() const {
-        for (const Transform* t = &transform_; t; t = t->parent())
-            if (T* p = t->object()->GetComponent<T>()) return p;
+        for (const Transform* t = &transform_; t; t = t->Parent())
+            if (T* p = t->GetObject()->GetComponent<T>()) return p;
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -114,9 +114,9 @@ private:
             const Object* o = stack.back();
             stack.pop_back();
             if (!f(*o)) return;
-            auto& ch = o->transform_.children();
+            auto& ch = o->transform_.Children();
             for (auto it = ch.rbegin(); it != ch.rend(); ++it) {
-                const Object* c = (*it)->object();
+                const Object* c = (*it)->GetObject();
                 if (include_inactive || c->active_in_hierarchy_) stack.push_back(c);
             }
         }
@@ -147,7 +147,7 @@ template <class T>
 T* Object::FindObjectOfType(bool include_inactive) {
     T* found = nullptr;
     World::ForEachObject([&](Object& o) {
-        if (!include_inactive && !o.activeInHierarchy()) return true;
+        if (!include_inactive && !o.ActiveInHierarchy()) return true;
         found = o.GetComponent<T>();
         return found == nullptr;
     });
@@ -157,7 +157,7 @@ template <class T>
 std::vector<T*> Object::FindObjectsOfType(bool include_inactive) {
     std::vector<T*> out;
     World::ForEachObject([&](Object& o) {
-        if (include_inactive || o.activeInHierarchy()) o.GetComponents(out);
+        if (include_inactive || o.ActiveInHierarchy()) o.GetComponents(out);
         return true;
     });
     return out;

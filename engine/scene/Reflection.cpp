@@ -36,21 +36,21 @@ Object* LoadContext::ResolvePath(const std::string& path) const {
         auto from = [&](Object* r) -> Object* {
             if (r->name != first) return nullptr;
             if (tail.empty()) return r;
-            Transform* t = r->transform().Find(tail);
-            return t ? t->object() : nullptr;
+            Transform* t = r->GetTransform().Find(tail);
+            return t ? t->GetObject() : nullptr;
         };
         for (Object* r : scene_roots)
             if (Object* o = from(r)) return o;
         Object* found = nullptr;
         World::ForEachObject([&](Object& o) {
-            if (!o.transform().parent()) found = from(&o);
+            if (!o.GetTransform().Parent()) found = from(&o);
             return found == nullptr;
         });
         return found;
     }
     if (!root) return nullptr;
-    Transform* t = root->transform().Find(path);
-    return t ? t->object() : nullptr;
+    Transform* t = root->GetTransform().Find(path);
+    return t ? t->GetObject() : nullptr;
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& f) const {

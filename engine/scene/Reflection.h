@@ -137,8 +137,8 @@ struct ComponentRegistrar {
 // A template by name, checked when loaded and instantiated on demand.
 struct TemplateRef {
     std::string name;
-    bool valid() const { return !name.empty(); }
-    explicit operator bool() const { return valid(); }
+    bool IsValid() const { return !name.empty(); }
+    explicit operator bool() const { return IsValid(); }
     bool operator==(const TemplateRef&) const = default;
 };
 

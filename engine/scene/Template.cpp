@@ -276,7 +276,7 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
             Object* target = o;
             if (!path.empty()) {
                 Transform* t = o->transform_.Find(path);
-                target = t ? t->object() : nullptr;
+                target = t ? t->GetObject() : nullptr;
             }
             Component* comp = nullptr;
             if (target)

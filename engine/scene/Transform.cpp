@@ -37,12 +37,12 @@ void Transform::MarkDirty() {
     }
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
+const Mat4& Transform::LocalToWorldMatrix() const {
     if (dirty_) {
         Mat4 local = math::TRS(local_pos_, local_rot_, local_scale_);
         if (parent_) {
-            world_ = parent_->localToWorldMatrix() * local;
-            world_rot_ = glm::normalize(parent_->rotation() * local_rot_);
+            world_ = parent_->LocalToWorldMatrix() * local;
+            world_rot_ = glm::normalize(parent_->Rotation() * local_rot_);
         } else {
             world_ = local;
             world_rot_ = local_rot_;
@@ -52,28 +52,28 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::Position() const { return Vec3(LocalToWorldMatrix()[3]); }
 
-Quat Transform::rotation() const {
-    localToWorldMatrix();
+Quat Transform::Rotation() const {
+    LocalToWorldMatrix();
     return world_rot_;
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::LossyScale() const {
     Vec3 s = local_scale_;
     for (Transform* p = parent_; p; p = p->parent_) s *= p->local_scale_;
     return s;
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (parent_) SetLocalPosition(Vec3(parent_->worldToLocalMatrix() * Vec4(p, 1.0f)));
+    if (parent_) SetLocalPosition(Vec3(parent_->WorldToLocalMatrix() * Vec4(p, 1.0f)));
     else SetLocalPosition(p);
 }
 
 void Transform::SetRotation(const Quat& q) {
-    if (parent_) SetLocalRotation(glm::normalize(math::Inverse(parent_->rotation()) * q));
+    if (parent_) SetLocalRotation(glm::normalize(math::Inverse(parent_->Rotation()) * q));
     else SetLocalRotation(glm::normalize(q));
 }
 
@@ -96,12 +96,12 @@ void Transform::SetLocalScale(const Vec3& s) {
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {
-    Vec3 d = target - position();
+    Vec3 d = target - Position();
     if (math::SqrLength(d) > 1e-12f) SetRotation(math::LookRotation(d, up));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocalMatrix() * Vec4(p, 1.0f)); }
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
@@ -113,18 +113,18 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool world_position_stays) {
     if (parent == parent_) return;
     if (parent && parent->IsChildOf(this)) return;  // would make a cycle
-    Vec3 wp = position();
-    Quat wr = rotation();
-    Vec3 ws = lossyScale();
-    bool was_active = owner_->activeInHierarchy();
+    Vec3 wp = Position();
+    Quat wr = Rotation();
+    Vec3 ws = LossyScale();
+    bool was_active = owner_->ActiveInHierarchy();
     DetachFromParent();
     parent_ = parent;
     if (parent) parent->children_.push_back(this);
     if (world_position_stays) {
         if (parent) {
-            local_pos_ = Vec3(parent->worldToLocalMatrix() * Vec4(wp, 1.0f));
-            local_rot_ = glm::normalize(math::Inverse(parent->rotation()) * wr);
-            Vec3 ps = parent->lossyScale();
+            local_pos_ = Vec3(parent->WorldToLocalMatrix() * Vec4(wp, 1.0f));
+            local_rot_ = glm::normalize(math::Inverse(parent->Rotation()) * wr);
+            Vec3 ps = parent->LossyScale();
             local_scale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             local_pos_ = wp;
@@ -179,7 +179,7 @@ bool Transform::IsChildOf(const Transform* other) const {
     return false;
 }
 
-Transform* Transform::root() {
+Transform* Transform::Root() {
     Transform* t = this;
     while (t->parent_) t = t->parent_;
     return t;

@@ -17,47 +17,47 @@ public:
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    Object* object() const { return owner_; }
+    Object* GetObject() const { return owner_; }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 Position() const;
+    Quat Rotation() const;
+    Vec3 LossyScale() const;
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
-    const Vec3& localPosition() const { return local_pos_; }
-    const Quat& localRotation() const { return local_rot_; }
-    const Vec3& localScale() const { return local_scale_; }
+    const Vec3& LocalPosition() const { return local_pos_; }
+    const Quat& LocalRotation() const { return local_rot_; }
+    const Vec3& LocalScale() const { return local_scale_; }
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
-    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    Vec3 EulerAngles() const { return math::EulerAngles(Rotation()); }
     void SetEulerAngles(const Vec3& deg) { SetRotation(math::Euler(deg)); }
-    Vec3 localEulerAngles() const { return math::EulerAngles(local_rot_); }
+    Vec3 LocalEulerAngles() const { return math::EulerAngles(local_rot_); }
     void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(math::Euler(deg)); }
 
-    Vec3 forward() const { return rotation() * math::kForward; }
-    Vec3 right() const { return rotation() * math::kRight; }
-    Vec3 up() const { return rotation() * math::kUp; }
+    Vec3 Forward() const { return Rotation() * math::kForward; }
+    Vec3 Right() const { return Rotation() * math::kRight; }
+    Vec3 Up() const { return Rotation() * math::kUp; }
 
-    void Translate(const Vec3& world_delta) { SetPosition(position() + world_delta); }
+    void Translate(const Vec3& world_delta) { SetPosition(Position() + world_delta); }
     void Rotate(const Vec3& euler_deg) { SetLocalRotation(local_rot_ * math::Euler(euler_deg)); }
     void LookAt(const Vec3& target, const Vec3& up = math::kUp);
 
-    const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    const Mat4& LocalToWorldMatrix() const;
+    Mat4 WorldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
-    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
-    Vec3 InverseTransformDirection(const Vec3& d) const { return math::Inverse(rotation()) * d; }
+    Vec3 TransformDirection(const Vec3& d) const { return Rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const { return math::Inverse(Rotation()) * d; }
 
-    Transform* parent() const { return parent_; }
+    Transform* Parent() const { return parent_; }
     // Keeps the world pose by default, as game code expects when re-parenting.
     void SetParent(Transform* parent, bool world_position_stays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int i) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& Children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(-1); }
@@ -65,7 +65,7 @@ public:
     // Child path by names, "Body/Arm"; null when missing.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* other) const;  // true for itself too
-    Transform* root();
+    Transform* Root();
 
     uint64_t Version() const { return version_; }
     // The newest version handed to any transform: when it has not changed, nothing moved.

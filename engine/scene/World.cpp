@@ -129,7 +129,7 @@ void ForSystems(F&& f) {
 }
 
 bool Eligible(const Component* c) {
-    return c->enabled() && c->object()->activeInHierarchy() && !c->IsDestroyed();
+    return c->Enabled() && c->GetObject()->ActiveInHierarchy() && !c->IsDestroyed();
 }
 
 void Subtree(Object* root, std::vector<Object*>& out) {
@@ -138,8 +138,8 @@ void Subtree(Object* root, std::vector<Object*>& out) {
         Object* o = stack.back();
         stack.pop_back();
         out.push_back(o);
-        auto& ch = o->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->object());
+        auto& ch = o->GetTransform().Children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->GetObject());
     }
 }
 }  // namespace
@@ -161,7 +161,7 @@ void World::AwakeComponent(Component* c) {
     State& s = S();
     for (int k = 0; k < 3; ++k) Insert(s.lists[k], k, c);
     c->Awake();
-    if (c->enabled_ && c->object_->activeInHierarchy() && !c->enable_called_) {
+    if (c->enabled_ && c->object_->ActiveInHierarchy() && !c->enable_called_) {
         c->enable_called_ = true;
         c->OnEnable();
     }
@@ -177,7 +177,7 @@ void World::AwakeTree(Object* root) {
     std::vector<Ref<Component>> order;
     for (Object* o : objs) {
         o->awake_pending_ = false;
-        if (!o->activeInHierarchy()) continue;
+        if (!o->ActiveInHierarchy()) continue;
         for (auto& c : o->components_) order.emplace_back(c.get());
     }
     // Kinds with an earlier execution order wake first (the catalog before its readers).
@@ -186,7 +186,7 @@ void World::AwakeTree(Object* root) {
     });
     for (auto& r : order) {
         Component* c = r.get();
-        if (c && c->object_->activeInHierarchy()) AwakeComponent(c);
+        if (c && c->object_->ActiveInHierarchy()) AwakeComponent(c);
     }
 }
 
@@ -195,7 +195,7 @@ void World::ActivateChanged(Object* root, bool now_active) {
     Subtree(root, objs);
     State& s = S();
     for (Object* o : objs) {
-        if (o->activeInHierarchy() != now_active || o->awake_pending_) continue;
+        if (o->ActiveInHierarchy() != now_active || o->awake_pending_) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (now_active) {
@@ -213,14 +213,14 @@ void World::ActivateChanged(Object* root, bool now_active) {
                 c->enable_called_ = false;
                 c->OnDisable();
             }
-            if (o->activeInHierarchy() != now_active) break;  // a hook flipped it back
+            if (o->ActiveInHierarchy() != now_active) break;  // a hook flipped it back
         }
     }
 }
 
 void World::EnableChanged(Component* c) {
     if (!c->awoken_) return;
-    if (c->enabled_ && c->object_->activeInHierarchy() && !c->enable_called_) {
+    if (c->enabled_ && c->object_->ActiveInHierarchy() && !c->enable_called_) {
         c->enable_called_ = true;
         c->OnEnable();
         if (!c->started_ && !c->start_queued_ && Eligible(c)) {
@@ -255,7 +255,7 @@ void Dispatch() {
     size_t n = l.items.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = l.items[i];
-        if (!c || !c->HasStarted() || !c->enabled() || !c->object()->activeInHierarchy()) continue;
+        if (!c || !c->HasStarted() || !c->Enabled() || !c->GetObject()->ActiveInHierarchy()) continue;
         if constexpr (K == kUpdate) c->Update();
         else if constexpr (K == kFixed) c->FixedUpdate();
         else c->LateUpdate();
@@ -276,8 +276,8 @@ void World::DispatchLateUpdate() { Dispatch<kLate>(); }
 
 void World::RunFixedSteps() {
     State& s = S();
-    float fixed = Time::fixedDeltaTime();
-    s.fixed_acc += Time::deltaTime();
+    float fixed = Time::FixedDeltaTime();
+    s.fixed_acc += Time::DeltaTime();
     int steps = 0;
     while (s.fixed_acc >= fixed - 1e-7 && steps < kMaxFixedStepsPerFrame) {
         s.fixed_time += fixed;
@@ -316,7 +316,7 @@ void World::QueueDestroy(Object* obj, float delay) {
     State& s = S();
     if (obj->destroy_queued_) return;
     if (delay > 0) {
-        s.delayed_objects.emplace_back(obj, Time::timeAsDouble() + delay);
+        s.delayed_objects.emplace_back(obj, Time::ScaledTimeAsDouble() + delay);
         return;
     }
     std::vector<Object*> objs;
@@ -332,7 +332,7 @@ void World::QueueDestroy(Component* c, float delay) {
     State& s = S();
     if (c->destroy_queued_) return;
     if (delay > 0) {
-        s.delayed_components.emplace_back(c, Time::timeAsDouble() + delay);
+        s.delayed_components.emplace_back(c, Time::ScaledTimeAsDouble() + delay);
         return;
     }
     c->destroy_queued_ = true;
@@ -381,7 +381,7 @@ void World::DestroyNow(Object* obj) {
 
 void World::ProcessDestroyQueue() {
     State& s = S();
-    double now = Time::timeAsDouble();
+    double now = Time::ScaledTimeAsDouble();
     for (size_t i = 0; i < s.delayed_objects.size();) {
         auto& [ref, when] = s.delayed_objects[i];
         if (!ref) {
@@ -477,7 +477,7 @@ void World::DestroyAll(bool all) {
     State& s = S();
     std::vector<Ref<Object>> roots;
     for (auto& o : s.objects)
-        if (o && !o->transform_.parent() && !o->awake_pending_ && (all || !o->persistent_)) roots.emplace_back(o.get());
+        if (o && !o->transform_.Parent() && !o->awake_pending_ && (all || !o->persistent_)) roots.emplace_back(o.get());
     for (auto& r : roots)
         if (Object* o = r.get()) DestroyNow(o);
     // Destroy hooks may have queued more.
@@ -490,7 +490,7 @@ ScratchWorld::~ScratchWorld() {
     State& s = S();
     std::vector<Ref<Object>> roots;
     for (auto& o : s.objects)
-        if (o && !o->transform().parent()) roots.emplace_back(o.get());
+        if (o && !o->GetTransform().Parent()) roots.emplace_back(o.get());
     for (auto& r : roots)
         if (Object* o = r.get()) World::DestroyNow(o);
     World::ProcessDestroyQueue();

@@ -56,7 +56,7 @@ Tween& TweenManager::ToVec3(std::function<Vec3()> get, std::function<void(const 
 
 Sequence& TweenManager::NewSequence() { return static_cast<Sequence&>(Push(std::make_unique<Sequence>())); }
 
-void TweenManager::Update() { Update(Time::deltaTime(), Time::unscaledDeltaTime()); }
+void TweenManager::Update() { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); }
 
 void TweenManager::Update(float scaled_dt, float real_dt) {
     depth_++;

@@ -134,14 +134,14 @@ void UiAnimator::Awake() {
         if (!FindParam(t.parameter)) Log::Warning("UiAnimator: transition on unknown parameter \"" + t.parameter + "\"");
     }
     for (const State& s : states)
-        if (s.alpha && !object()->GetComponent<UiAlphaGroup>()) {
-            object()->AddComponent<UiAlphaGroup>();
+        if (s.alpha && !GetObject()->GetComponent<UiAlphaGroup>()) {
+            GetObject()->AddComponent<UiAlphaGroup>();
             break;
         }
     Rebind();
 }
 
-void UiAnimator::Update() { Advance(Time::deltaTime()); }
+void UiAnimator::Update() { Advance(Time::DeltaTime()); }
 
 UiAnimator::Parameter* UiAnimator::FindParam(const std::string& name) {
     for (auto& p : parameters)
@@ -187,10 +187,10 @@ void UiAnimator::Play(const std::string& state, bool instant) {
 
 void UiAnimator::Enter(const State& s, bool instant) {
     current_ = s.name;
-    from_scale_ = object()->transform().localScale();
-    if (auto* g = object()->GetComponent<UiAlphaGroup>()) from_alpha_ = g->alpha;
-    if (auto* r = object()->GetComponent<UiRect>()) from_pos_ = r->anchored_position;
-    if (auto* g = object()->GetComponent<UiGraphic>()) from_color_ = g->color;
+    from_scale_ = GetObject()->GetTransform().LocalScale();
+    if (auto* g = GetObject()->GetComponent<UiAlphaGroup>()) from_alpha_ = g->alpha;
+    if (auto* r = GetObject()->GetComponent<UiRect>()) from_pos_ = r->anchored_position;
+    if (auto* g = GetObject()->GetComponent<UiGraphic>()) from_color_ = g->color;
     time_ = instant ? s.duration : 0;
     Apply(instant || s.duration <= 0 ? 1.0f : 0.0f);
 }
@@ -199,13 +199,13 @@ void UiAnimator::Apply(float t) {
     const State* s = FindState(current_);
     if (!s) return;
     const float e = Evaluate(s->ease, t);
-    if (s->scale) object()->transform().SetLocalScale(from_scale_ + (*s->scale - from_scale_) * e);
+    if (s->scale) GetObject()->GetTransform().SetLocalScale(from_scale_ + (*s->scale - from_scale_) * e);
     if (s->alpha)
-        if (auto* g = object()->GetComponent<UiAlphaGroup>()) g->alpha = from_alpha_ + (*s->alpha - from_alpha_) * e;
+        if (auto* g = GetObject()->GetComponent<UiAlphaGroup>()) g->alpha = from_alpha_ + (*s->alpha - from_alpha_) * e;
     if (s->position)
-        if (auto* r = object()->GetComponent<UiRect>()) r->anchored_position = from_pos_ + (*s->position - from_pos_) * e;
+        if (auto* r = GetObject()->GetComponent<UiRect>()) r->anchored_position = from_pos_ + (*s->position - from_pos_) * e;
     if (s->color)
-        if (auto* g = object()->GetComponent<UiGraphic>()) g->color = Color::Lerp(from_color_, *s->color, e);
+        if (auto* g = GetObject()->GetComponent<UiGraphic>()) g->color = Color::Lerp(from_color_, *s->color, e);
 }
 
 void UiAnimator::Advance(float dt) {

@@ -22,15 +22,15 @@ void UiButton::Reflect(TypeBuilder& t) {
 
 bool UiButton::IsInteractable() const {
     if (!interactable) return false;
-    for (const Transform* t = &object()->transform(); t; t = t->parent())
-        for (auto& c : t->object()->Components())
-            if (auto* g = dynamic_cast<UiAlphaGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
+    for (const Transform* t = &GetObject()->GetTransform(); t; t = t->Parent())
+        for (auto& c : t->GetObject()->Components())
+            if (auto* g = dynamic_cast<UiAlphaGroup*>(c.get()); g && g->Enabled() && !g->interactable) return false;
     return true;
 }
 
 UiGraphic* UiButton::TargetGraphic() const {
     if (Object* o = target_graphic.get()) return o->GetComponent<UiGraphic>();
-    return object()->GetComponent<UiGraphic>();
+    return GetObject()->GetComponent<UiGraphic>();
 }
 
 void UiButton::Update() { ApplyTint(); }
@@ -49,7 +49,7 @@ void UiButton::ApplyTint() {
 }
 
 void UiButton::Click() {
-    if (!IsInteractable() || !isActiveAndEnabled()) return;
+    if (!IsInteractable() || !IsActiveAndEnabled()) return;
     on_click();
     // Listeners may deactivate or destroy this button; the calls were wired with it and
     // still run, as a click already happened.

@@ -42,8 +42,8 @@ void UiCanvas::Reflect(TypeBuilder& t) {
 }
 
 void UiCanvas::Awake() {
-    if (!object()->GetComponent<UiRect>()) object()->AddComponent<UiRect>();
-    if (keep_across_loads && !object()->transform().parent()) Object::DontDestroyOnLoad(object());
+    if (!GetObject()->GetComponent<UiRect>()) GetObject()->AddComponent<UiRect>();
+    if (keep_across_loads && !GetObject()->GetTransform().Parent()) Object::DontDestroyOnLoad(GetObject());
 }
 
 void UiCanvas::OnEnable() { registered_.Join(Live(), this); }
@@ -54,14 +54,14 @@ Registry<UiCanvas>::Walk UiCanvas::All() { return Live().All(); }
 
 std::vector<UiCanvas*> UiCanvas::Sorted() {
     std::vector<UiCanvas*> out =
-        Live().Filter([](const UiCanvas* c) { return c->isActiveAndEnabled() && c->IsRoot(); });
+        Live().Filter([](const UiCanvas* c) { return c->IsActiveAndEnabled() && c->IsRoot(); });
     const UiCamera& cam = UiSystem::Get().Camera();
     std::stable_sort(out.begin(), out.end(), [&](const UiCanvas* a, const UiCanvas* b) {
         if (ModeRank(a->mode) != ModeRank(b->mode)) return ModeRank(a->mode) < ModeRank(b->mode);
         if (a->sort_order != b->sort_order) return a->sort_order < b->sort_order;
         if (a->mode == UiRenderMode::World) {  // farther ones first, so nearer ones cover them
-            const float da = cam.WorldToScreen(a->object()->transform().position()).z;
-            const float db = cam.WorldToScreen(b->object()->transform().position()).z;
+            const float da = cam.WorldToScreen(a->GetObject()->GetTransform().Position()).z;
+            const float db = cam.WorldToScreen(b->GetObject()->GetTransform().Position()).z;
             return da > db;
         }
         return false;
@@ -70,8 +70,8 @@ std::vector<UiCanvas*> UiCanvas::Sorted() {
 }
 
 bool UiCanvas::IsRoot() const {
-    const Transform* p = object()->transform().parent();
-    return !p || !p->object()->GetComponentInParent<UiCanvas>();
+    const Transform* p = GetObject()->GetTransform().Parent();
+    return !p || !p->GetObject()->GetComponentInParent<UiCanvas>();
 }
 
 float UiCanvas::ScaleFactor() const {
@@ -96,19 +96,19 @@ Vec2 UiCanvas::CanvasSize() const {
     return r ? RootSize(*r) : Vec2(0);
 }
 
-UiRect* UiCanvas::Root() const { return object()->GetComponent<UiRect>(); }
+UiRect* UiCanvas::Root() const { return GetObject()->GetComponent<UiRect>(); }
 
 void UiCanvas::PlaceRoot() {
     if (!IsRoot() || mode == UiRenderMode::World) return;
-    Transform& tr = object()->transform();
+    Transform& tr = GetObject()->GetTransform();
     const Vec2 screen = UiSystem::Get().ScreenSize();
     const float sf = ScaleFactor();
     if (UiRect* r = Root()) r->pivot = Vec2(0.5f);  // canvas points are measured from the centre
     const Vec2 centre = screen * 0.5f;
     // Only when it changed: moving the root marks the whole tree as moved.
     auto place = [&tr](const Vec3& p, const Quat& q, const Vec3& s) {
-        if (tr.localPosition() != p || tr.localRotation() != q) tr.SetPositionAndRotation(p, q);
-        if (tr.localScale() != s) tr.SetLocalScale(s);
+        if (tr.LocalPosition() != p || tr.LocalRotation() != q) tr.SetPositionAndRotation(p, q);
+        if (tr.LocalScale() != s) tr.SetLocalScale(s);
     };
     if (mode == UiRenderMode::Overlay) {
         place(Vec3(centre, 0), math::kIdentity, Vec3(sf));
@@ -133,8 +133,8 @@ void UiCanvas::LayoutTree() {
 }
 
 void UiCanvas::LayoutChildren(const UiRect& parent) {
-    for (Transform* ch : parent.object()->transform().children()) {
-        Object* o = ch->object();
+    for (Transform* ch : parent.GetObject()->GetTransform().Children()) {
+        Object* o = ch->GetObject();
         if (o->IsDestroyed()) continue;
         UiRect* r = o->GetComponent<UiRect>();
         if (!r) continue;
@@ -149,7 +149,7 @@ Vec2 UiCanvas::CanvasToScreen(Vec2 p) const {
 }
 
 Vec3 UiCanvas::CanvasToWorld(Vec2 p) const {
-    return object()->transform().TransformPoint(Vec3(p, 0));
+    return GetObject()->GetTransform().TransformPoint(Vec3(p, 0));
 }
 
 bool UiCanvas::ScreenToCanvas(Vec2 screen, Vec2& out, float* distance) const {
@@ -160,7 +160,7 @@ bool UiCanvas::ScreenToCanvas(Vec2 screen, Vec2& out, float* distance) const {
     }
     // Ray through the pixel against the canvas plane, in the canvas's own space.
     const UiCamera& cam = UiSystem::Get().Camera();
-    const Transform& tr = object()->transform();
+    const Transform& tr = GetObject()->GetTransform();
     const Vec3 a = tr.InverseTransformPoint(cam.ScreenToWorld(screen, 1));
     const Vec3 b = tr.InverseTransformPoint(cam.ScreenToWorld(screen, 2));
     const float dz = b.z - a.z;

@@ -12,13 +12,13 @@ namespace engine {
 namespace {
 std::string PathBelow(const Transform& root, const Transform& t) {
     std::string path;
-    for (const Transform* p = &t; p && p != &root; p = p->parent())
-        path = path.empty() ? p->object()->name : p->object()->name + "/" + path;
+    for (const Transform* p = &t; p && p != &root; p = p->Parent())
+        path = path.empty() ? p->GetObject()->name : p->GetObject()->name + "/" + path;
     return path;
 }
 
 std::string ButtonText(const UiButton& b) {
-    if (auto* t = b.object()->GetComponentInChildren<UiText>()) return t->Shown();
+    if (auto* t = b.GetObject()->GetComponentInChildren<UiText>()) return t->Shown();
     return {};
 }
 
@@ -27,20 +27,20 @@ Console::Json ListPanels() {
     auto canvases = UiCanvas::Sorted();
     // Topmost canvas first, as a player sees them.
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const Transform& root = (*it)->object()->transform();
-        for (Transform* p : root.children()) {
-            Object* panel = p->object();
+        const Transform& root = (*it)->GetObject()->GetTransform();
+        for (Transform* p : root.Children()) {
+            Object* panel = p->GetObject();
             if (panel->IsDestroyed()) continue;
             Console::Json buttons = Console::Json::array();
             for (UiButton* b : panel->GetComponentsInChildren<UiButton>()) {
-                if (!b->isActiveAndEnabled()) continue;
-                buttons.push_back({{"path", PathBelow(root, b->object()->transform())},
+                if (!b->IsActiveAndEnabled()) continue;
+                buttons.push_back({{"path", PathBelow(root, b->GetObject()->GetTransform())},
                                    {"text", ButtonText(*b)},
                                    {"interactable", b->IsInteractable()}});
             }
             panels.push_back({{"name", panel->name},
-                              {"visible", panel->activeInHierarchy()},
-                              {"canvas", (*it)->object()->name},
+                              {"visible", panel->ActiveInHierarchy()},
+                              {"canvas", (*it)->GetObject()->name},
                               {"buttons", buttons}});
         }
     }
@@ -50,8 +50,8 @@ Console::Json ListPanels() {
 // Alpha of a graphic as drawn: its own times every alpha group above it.
 float ShownAlpha(const UiGraphic& g) {
     float a = g.color.a;
-    for (const Transform* t = &g.transform(); t && a > 0; t = t->parent())
-        if (auto* group = t->object()->GetComponent<UiAlphaGroup>()) a *= group->alpha;
+    for (const Transform* t = &g.GetTransform(); t && a > 0; t = t->Parent())
+        if (auto* group = t->GetObject()->GetComponent<UiAlphaGroup>()) a *= group->alpha;
     return a;
 }
 
@@ -60,14 +60,14 @@ Console::Json ListTexts() {
     Console::Json texts = Console::Json::array();
     auto canvases = UiCanvas::Sorted();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const Transform& root = (*it)->object()->transform();
+        const Transform& root = (*it)->GetObject()->GetTransform();
         // A canvas inside another one is listed with its root.
-        if (!(*it)->isActiveAndEnabled() || !(*it)->IsRoot()) continue;
-        for (UiText* t : (*it)->object()->GetComponentsInChildren<UiText>()) {
-            if (!t->isActiveAndEnabled() || ShownAlpha(*t) <= 0.001f) continue;
-            texts.push_back({{"path", PathBelow(root, t->transform())},
+        if (!(*it)->IsActiveAndEnabled() || !(*it)->IsRoot()) continue;
+        for (UiText* t : (*it)->GetObject()->GetComponentsInChildren<UiText>()) {
+            if (!t->IsActiveAndEnabled() || ShownAlpha(*t) <= 0.001f) continue;
+            texts.push_back({{"path", PathBelow(root, t->GetTransform())},
                              {"text", t->Shown()},
-                             {"canvas", (*it)->object()->name}});
+                             {"canvas", (*it)->GetObject()->name}});
         }
     }
     return texts;
@@ -76,10 +76,10 @@ Console::Json ListTexts() {
 UiButton* FindButton(const std::string& path) {
     auto canvases = UiCanvas::Sorted();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Transform* t = (*it)->object()->transform().Find(path);
+        Transform* t = (*it)->GetObject()->GetTransform().Find(path);
         if (!t) continue;
-        auto* b = t->object()->GetComponent<UiButton>();
-        if (b && b->isActiveAndEnabled()) return b;
+        auto* b = t->GetObject()->GetComponent<UiButton>();
+        if (b && b->IsActiveAndEnabled()) return b;
     }
     return nullptr;
 }

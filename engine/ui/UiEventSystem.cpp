@@ -15,7 +15,7 @@ uint32_t MaskOf(uint32_t kind) { return kind >= kBeginDrag ? UiPointerHandler::k
 bool Handles(const Object* o, uint32_t mask) {
     for (auto& c : o->Components()) {
         auto* h = dynamic_cast<UiPointerHandler*>(c.get());
-        if (h && (h->PointerEvents() & mask) && c->isActiveAndEnabled()) return true;
+        if (h && (h->PointerEvents() & mask) && c->IsActiveAndEnabled()) return true;
     }
     return false;
 }
@@ -24,8 +24,8 @@ bool Handles(const Object* o, uint32_t mask) {
 Object* UiEventSystem::FindHandler(Object* from, uint32_t kind) {
     for (Object* o = from; o;) {
         if (Handles(o, kind)) return o;
-        Transform* p = o->transform().parent();
-        o = p ? p->object() : nullptr;
+        Transform* p = o->GetTransform().Parent();
+        o = p ? p->GetObject() : nullptr;
     }
     return nullptr;
 }
@@ -40,7 +40,7 @@ void UiEventSystem::Send(Object* target, uint32_t kind, const UiPointerEvent& e)
         if (auto* h = dynamic_cast<UiPointerHandler*>(c.get()); h && (h->PointerEvents() & mask)) list.emplace_back(c.get());
     for (auto& ref : list) {
         Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
+        if (!c || !c->IsActiveAndEnabled()) continue;
         auto* h = dynamic_cast<UiPointerHandler*>(c);
         switch (kind) {
             case UiPointerHandler::kDown: h->OnPointerDown(e); break;

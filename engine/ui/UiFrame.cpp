@@ -42,8 +42,8 @@ void UiFrame::Build() {
 }
 
 void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip) {
-    Object* o = rect.object();
-    if (!o->activeInHierarchy() || o->IsDestroyed()) return;
+    Object* o = rect.GetObject();
+    if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
     // Children are laid out as they are visited, so inactive branches cost nothing.
     rect.Layout(parent, parent ? parent->ToCanvas() : UiAffine{});
     Node n{o, &rect, ci.canvas, 1, true, clip, UiAffine{}, ci.world, ci.ppu, nullptr, 0, {}};
@@ -51,17 +51,17 @@ void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, 
     UiText* fit = nullptr;
     for (uint8_t i = 0; i < parts.graphic_count; ++i) {
         UiGraphic* g = parts.graphics[i].get();
-        if (!g || !g->enabled() || g->IsDestroyed()) continue;
+        if (!g || !g->Enabled() || g->IsDestroyed()) continue;
         n.graphics[n.graphic_count++] = g;
         if (!n.target && g->raycast_target) n.target = g;
     }
-    if (UiText* t = parts.fitting_text.get(); t && t->fit_height && t->enabled()) fit = t;
-    if (UiAlphaGroup* a = parts.group.get(); a && a->enabled() && !a->IsDestroyed()) {
+    if (UiText* t = parts.fitting_text.get(); t && t->fit_height && t->Enabled()) fit = t;
+    if (UiAlphaGroup* a = parts.group.get(); a && a->Enabled() && !a->IsDestroyed()) {
         alpha *= a->alpha;
         blocks = blocks && a->blocks_raycasts;
     }
     const UiMask* m = parts.mask.get();
-    const bool mask = m && m->enabled() && !m->IsDestroyed();
+    const bool mask = m && m->Enabled() && !m->IsDestroyed();
     // Texts that size themselves do it now, before anything below them is placed.
     if (fit) {
         fit->FitHeight(ci.ppu);
@@ -85,9 +85,9 @@ void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, 
         }
         clip = UiClip{true, mn, mx};
     }
-    for (Transform* ch : o->transform().children()) {
-        Object* co = ch->object();
-        if (!co->activeSelf()) continue;
+    for (Transform* ch : o->GetTransform().Children()) {
+        Object* co = ch->GetObject();
+        if (!co->ActiveSelf()) continue;
         if (UiRect* r = co->GetComponent<UiRect>()) Collect(ci, *r, &rect, alpha, blocks, clip);
     }
 }

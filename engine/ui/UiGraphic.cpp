@@ -11,13 +11,13 @@ void UiGraphic::Reflect(TypeBuilder& t) {
 }
 
 void UiGraphic::Awake() {
-    if (!object()->GetComponent<UiRect>()) object()->AddComponent<UiRect>();
+    if (!GetObject()->GetComponent<UiRect>()) GetObject()->AddComponent<UiRect>();
 }
 
 UiRect* UiGraphic::Rect() const {
     UiRect* r = rect_.get();
-    if (!r && object()) {
-        r = object()->GetComponent<UiRect>();
+    if (!r && GetObject()) {
+        r = GetObject()->GetComponent<UiRect>();
         rect_ = r;
     }
     return r;

@@ -19,16 +19,16 @@ const bool kMethods = [] {
 }();
 }  // namespace
 
-void UiPanelToggle::Show() { object()->SetActive(true); }
-void UiPanelToggle::Hide() { object()->SetActive(false); }
-void UiPanelToggle::Toggle() { object()->SetActive(!object()->activeSelf()); }
+void UiPanelToggle::Show() { GetObject()->SetActive(true); }
+void UiPanelToggle::Hide() { GetObject()->SetActive(false); }
+void UiPanelToggle::Toggle() { GetObject()->SetActive(!GetObject()->ActiveSelf()); }
 
 void UiPanelToggle::ShowChild(const std::string& path) {
-    if (Transform* t = object()->transform().Find(path)) t->object()->SetActive(true);
+    if (Transform* t = GetObject()->GetTransform().Find(path)) t->GetObject()->SetActive(true);
 }
 
 void UiPanelToggle::HideChild(const std::string& path) {
-    if (Transform* t = object()->transform().Find(path)) t->object()->SetActive(false);
+    if (Transform* t = GetObject()->GetTransform().Find(path)) t->GetObject()->SetActive(false);
 }
 
 }  // namespace engine

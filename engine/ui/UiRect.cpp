@@ -49,11 +49,11 @@ void UiRect::SetOffsetMax(Vec2 v) {
 void UiRect::SetSize(Vec2 size) { size_delta = size - (anchor_max - anchor_min) * ParentSize(); }
 
 UiRect* UiRect::ParentRect() const {
-    Transform* p = object() ? object()->transform().parent() : nullptr;
-    return p ? p->object()->GetComponent<UiRect>() : nullptr;
+    Transform* p = GetObject() ? GetObject()->GetTransform().Parent() : nullptr;
+    return p ? p->GetObject()->GetComponent<UiRect>() : nullptr;
 }
 
-UiCanvas* UiRect::Canvas() const { return object() ? object()->GetComponentInParent<UiCanvas>() : nullptr; }
+UiCanvas* UiRect::Canvas() const { return GetObject() ? GetObject()->GetComponentInParent<UiCanvas>() : nullptr; }
 
 Vec2 UiRect::ParentSize() const {
     const UiRect* p = ParentRect();
@@ -63,48 +63,48 @@ Vec2 UiRect::ParentSize() const {
 
 Vec2 UiRect::Size() const {
     // A canvas root takes its size from the canvas; others from their parent's size.
-    if (const auto* c = object() ? object()->GetComponent<UiCanvas>() : nullptr; c && c->IsRoot())
+    if (const auto* c = GetObject() ? GetObject()->GetComponent<UiCanvas>() : nullptr; c && c->IsRoot())
         return c->RootSize(*this);
     return (anchor_max - anchor_min) * ParentSize() + size_delta;
 }
 
 Vec3 UiRect::LocalPosition() const {
     const UiRect* p = ParentRect();
-    if (!p || (object()->GetComponent<UiCanvas>() && object()->GetComponent<UiCanvas>()->IsRoot()))
-        return object()->transform().localPosition();
+    if (!p || (GetObject()->GetComponent<UiCanvas>() && GetObject()->GetComponent<UiCanvas>()->IsRoot()))
+        return GetObject()->GetTransform().LocalPosition();
     const Vec2 ps = p->Size();
     const Vec2 parent_min = -p->pivot * ps;
     const Vec2 anchor_ref = parent_min + ps * (anchor_min + (anchor_max - anchor_min) * pivot);
     const Vec2 pos = anchor_ref + anchored_position;
-    return Vec3(pos, object()->transform().localPosition().z);
+    return Vec3(pos, GetObject()->GetTransform().LocalPosition().z);
 }
 
 void UiRect::SetLocalPosition(const Vec3& p) {
     const Vec3 now = LocalPosition();
     anchored_position += Vec2(p) - Vec2(now);
-    object()->transform().SetLocalPosition(Vec3(Vec2(LocalPosition()), p.z));
+    GetObject()->GetTransform().SetLocalPosition(Vec3(Vec2(LocalPosition()), p.z));
 }
 
 Vec3 UiRect::WorldPosition() const {
     if (UiCanvas* c = Canvas()) c->PlaceRoot();
     const_cast<UiRect*>(this)->Recalculate();
-    return object()->transform().position();
+    return GetObject()->GetTransform().Position();
 }
 
 void UiRect::SetWorldPosition(const Vec3& p) {
     if (UiCanvas* c = Canvas()) c->PlaceRoot();
-    const Transform* parent = object()->transform().parent();
+    const Transform* parent = GetObject()->GetTransform().Parent();
     const Vec3 local = parent ? parent->InverseTransformPoint(p) : p;
     if (ParentRect())
         SetLocalPosition(local);
     else
-        object()->transform().SetLocalPosition(local);
+        GetObject()->GetTransform().SetLocalPosition(local);
 }
 
 void UiRect::Recalculate() {
     // Ancestors first, so every size this element depends on is fresh.
     UiRect* parent = ParentRect();
-    const UiCanvas* own = object()->GetComponent<UiCanvas>();
+    const UiCanvas* own = GetObject()->GetComponent<UiCanvas>();
     if (own && own->IsRoot()) parent = nullptr;
     if (parent) {
         const_cast<UiRect*>(parent)->Recalculate();
@@ -115,9 +115,9 @@ void UiRect::Recalculate() {
 }
 
 void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
-    Transform& tr = object()->transform();
+    Transform& tr = GetObject()->GetTransform();
     if (!parent) {
-        const UiCanvas* canvas = object()->GetComponent<UiCanvas>();
+        const UiCanvas* canvas = GetObject()->GetComponent<UiCanvas>();
         size_ = canvas && canvas->IsRoot() ? canvas->RootSize(*this) : size_delta;
         to_canvas_ = UiAffine{};
         return;
@@ -126,10 +126,10 @@ void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
     size_ = (anchor_max - anchor_min) * ps + size_delta;
     const Vec2 parent_min = -parent->pivot * ps;
     const Vec2 pos = parent_min + ps * (anchor_min + (anchor_max - anchor_min) * pivot) + anchored_position;
-    const Vec3& lp = tr.localPosition();
+    const Vec3& lp = tr.LocalPosition();
     if (lp.x != pos.x || lp.y != pos.y) tr.SetLocalPosition(Vec3(pos, lp.z));
-    const Vec3 s = tr.localScale();
-    const Quat& q = tr.localRotation();
+    const Vec3 s = tr.LocalScale();
+    const Quat& q = tr.LocalRotation();
     // Rotation about z only: the angle of the rotated x axis in the xy plane.
     float c = 1, sn = 0;
     if (q.x != 0 || q.y != 0 || q.z != 0) {
@@ -149,7 +149,7 @@ void UiRect::Layout(const UiRect* parent, const UiAffine& parent_to_canvas) {
 namespace engine {
 
 const UiRect::Parts& UiRect::GetParts() {
-    const auto& comps = object()->Components();
+    const auto& comps = GetObject()->Components();
     bool stale = !parts_.built || parts_.component_count != comps.size();
     for (uint8_t i = 0; i < parts_.graphic_count && !stale; ++i) stale = !parts_.graphics[i];
     if (!stale && parts_.group.IsDead()) stale = true;

@@ -26,7 +26,7 @@ UiRect* UiScrollView::ContentRect() const {
 
 UiRect* UiScrollView::ViewportRect() const {
     Object* o = viewport.get();
-    return (o ? o : object())->GetComponent<UiRect>();
+    return (o ? o : GetObject())->GetComponent<UiRect>();
 }
 
 bool UiScrollView::Bounds(Vec2& cmin, Vec2& cmax, Vec2& vmin, Vec2& vmax) {
@@ -110,7 +110,7 @@ void UiScrollView::SetHorizontalNormalizedPosition(float n) {
 void UiScrollView::OnBeginDrag(const UiPointerEvent&) { dragging_ = true; }
 
 void UiScrollView::OnDrag(const UiPointerEvent& e) {
-    UiCanvas* canvas = object()->GetComponentInParent<UiCanvas>();
+    UiCanvas* canvas = GetObject()->GetComponentInParent<UiCanvas>();
     const float ppu = canvas ? canvas->PixelsPerUnit() : 1;
     ScrollBy(e.delta / ppu);
 }

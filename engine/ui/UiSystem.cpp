@@ -29,7 +29,7 @@ void UiSystem::Reset() {
 
 void UiSystem::ProcessPointer(const UiPointerInput& in) {
     last_input_ = in;
-    processed_frame_ = Time::frameCount();
+    processed_frame_ = Time::FrameCount();
     frame_.Build();
     events_.Process(in, frame_);
 }
@@ -48,7 +48,7 @@ std::vector<UiHit> UiSystem::RaycastAll(Vec2 screen) {
 bool UiSystem::IsOverUi(Vec2 screen) { return !RaycastAll(screen).empty(); }
 
 bool UiSystem::IsPointerOverUi() {
-    if (processed_frame_ == Time::frameCount() || !source_) return events_.PointerOverUi();
+    if (processed_frame_ == Time::FrameCount() || !source_) return events_.PointerOverUi();
     const UiPointerInput in = source_();
     return in.present && IsOverUi(in.position);
 }
@@ -72,7 +72,7 @@ bool UiSystem::ScreenPointToLocal(Vec2 screen, const UiRect& rect, Vec2& local) 
 }
 
 Vec2 UiSystem::WorldToCanvas(const Vec3& world, const UiCanvas& canvas) {
-    if (canvas.mode == UiRenderMode::World) return Vec2(canvas.object()->transform().InverseTransformPoint(world));
+    if (canvas.mode == UiRenderMode::World) return Vec2(canvas.GetObject()->GetTransform().InverseTransformPoint(world));
     Vec2 cp(0);
     const Vec3 s = Get().WorldToScreen(world);
     canvas.ScreenToCanvas(Vec2(s), cp);

@@ -18,8 +18,8 @@ Tween& UiTweens::Scale(Object& o, float to, float duration) { return Scale(o, Ve
 
 Tween& UiTweens::Scale(Object& o, const Vec3& to, float duration) {
     Object* p = &o;
-    Tween& t = TM().ToVec3([p] { return p->transform().localScale(); },
-                           [p](const Vec3& v) { p->transform().SetLocalScale(v); }, to, duration);
+    Tween& t = TM().ToVec3([p] { return p->GetTransform().LocalScale(); },
+                           [p](const Vec3& v) { p->GetTransform().SetLocalScale(v); }, to, duration);
     t.SetTarget(p, "scale");
     return t;
 }
@@ -28,10 +28,10 @@ Tween& UiTweens::RotateZ(Object& o, float degrees, float duration) {
     Object* p = &o;
     Tween& t = TM().To(
         [p] {
-            const Vec3 x = p->transform().localRotation() * Vec3(1, 0, 0);
+            const Vec3 x = p->GetTransform().LocalRotation() * Vec3(1, 0, 0);
             return std::atan2(x.y, x.x) * kRad2Deg;
         },
-        [p](float deg) { p->transform().SetLocalRotation(math::Euler(0, 0, deg)); }, degrees, duration);
+        [p](float deg) { p->GetTransform().SetLocalRotation(math::Euler(0, 0, deg)); }, degrees, duration);
     t.SetTarget(p, "rotation");
     return t;
 }

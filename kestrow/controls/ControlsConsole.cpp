@@ -47,7 +47,7 @@ glm::vec<N, float> Vector(const Json& a, const char* name) {
     return v;
 }
 
-Json FrameReply() { return Json{{"frame", engine::Time::frameCount()}}; }
+Json FrameReply() { return Json{{"frame", engine::Time::FrameCount()}}; }
 Json V(engine::Vec2 v) { return Json::array({v.x, v.y}); }
 Json V(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 
@@ -55,7 +55,7 @@ Json V(engine::Vec3 v) { return Json::array({v.x, v.y, v.z}); }
 void ControlsState(Json& state) {
     if (PlayerControlsMouse* m = PlayerControlsMouse::Get()) {
         Json under = Json::array();
-        for (Selectable* o : m->GetRaycastList()) under.push_back(o->object()->name);
+        for (Selectable* o : m->GetRaycastList()) under.push_back(o->GetObject()->name);
         state["pointer"] = {{"position", V(m->GetMousePosition())},
                             {"floor_pos", V(m->GetPointingPos())},
                             {"over_ui", m->IsMouseOverUI()},
@@ -65,7 +65,7 @@ void ControlsState(Json& state) {
     if (JoystickMobile* j = JoystickMobile::Get())
         state["joystick"] = {{"active", j->IsActive()}, {"dir", V(j->GetDir())}, {"position", V(j->GetPosition())}};
     if (TheCamera* c = TheCamera::Get())
-        state["camera"] = {{"position", V(c->transform().position())},
+        state["camera"] = {{"position", V(c->GetTransform().Position())},
                            {"facing", V(c->GetFacingFront())},
                            {"target", V(c->GetTargetPos())},
                            {"zoom", c->current_zoom},
@@ -110,7 +110,7 @@ Json Joystick(const Json& a) {
     engine::Vec2 dir = Vector<2>(a, "dir");
     int64_t frames = engine::Console::Integer(a, "frames", 0, engine::Engine::kMaxStepFrames, 1);
     JoystickMobile* stick = JoystickMobile::Get();
-    if (!stick || !stick->isActiveAndEnabled()) throw ConsoleError("no on-screen joystick in this scene");
+    if (!stick || !stick->IsActiveAndEnabled()) throw ConsoleError("no on-screen joystick in this scene");
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     if (len > 1) dir /= len;
     engine::Engine& eng = engine::Engine::Get();

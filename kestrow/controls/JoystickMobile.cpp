@@ -38,7 +38,7 @@ void PlaceAt(UiRect& r, Vec2 canvas_point) {
     if (!parent) return;
     parent->Recalculate();
     Vec2 local = parent->ToCanvas().Inverse().Apply(canvas_point);
-    r.SetLocalPosition(engine::Vec3(local, r.object()->transform().localPosition().z));
+    r.SetLocalPosition(engine::Vec3(local, r.GetObject()->GetTransform().LocalPosition().z));
 }
 }  // namespace
 
@@ -117,7 +117,7 @@ void JoystickMobile::Update() {
     if (engine::UiAlphaGroup* g = canvas.get()) {
         float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
-        g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::deltaTime()));
+        g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
     }
     Place();
 }

@@ -39,7 +39,7 @@ bool PhysicsTool::DetectGround(const engine::Transform& root, const Vec3& center
         RaycastHit hit;
         if (!Ray(s, down, hdist, ground_layer, hit)) continue;
         // The character's own colliders are no ground to stand on.
-        engine::Transform* t = hit.transform();
+        engine::Transform* t = hit.GetTransform();
         if (!t || t->IsChildOf(&root)) continue;
         point_sum += hit.point;
         normal_sum += FlipNormalUp(hit.normal);
@@ -56,7 +56,7 @@ bool PhysicsTool::DetectGround(const engine::Transform& root, const Vec3& center
         normal_sum += FlipNormalUp(longer.normal);
         n++;
     }
-    ground_distance = point_sum.y / static_cast<float>(n) - root.position().y;
+    ground_distance = point_sum.y / static_cast<float>(n) - root.Position().y;
     ground_normal = math::Normalized(normal_sum / static_cast<float>(n));
     return true;
 }

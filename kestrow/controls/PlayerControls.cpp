@@ -89,9 +89,9 @@ void PlayerControls::Awake() {
     // A game controller plugged in later binds itself through this companion.
     bool has_binder = false;
     std::vector<PlayerControlsGamepad*> pads;
-    object()->GetComponents(pads);
+    GetObject()->GetComponents(pads);
     for (auto* p : pads) has_binder = has_binder || p->player_id == player_id;
-    if (!has_binder) object()->AddComponent<PlayerControlsGamepad>()->player_id = player_id;
+    if (!has_binder) GetObject()->AddComponent<PlayerControlsGamepad>()->player_id = player_id;
 }
 
 void PlayerControls::OnDestroy() {

@@ -61,7 +61,7 @@ PlayerControlsMouse* PlayerControlsMouse::Get() { return Instance().get(); }
 
 void PlayerControlsMouse::Update() {
     const bool mobile = TheGame::IsMobile();
-    const float dt = engine::Time::deltaTime();
+    const float dt = engine::Time::DeltaTime();
     const Vec3 pointer = Pointer3();
 
     // Touch has no hover: the casts then run at press, release and hold time only.
@@ -142,7 +142,7 @@ void PlayerControlsMouse::RaycastHover() {
     auto hits = engine::Physics::RaycastAll(ray.origin, ray.direction, 99, selectable_layer,
                                             engine::QueryTriggers::Collide);
     for (auto& h : hits) {
-        Object* o = h.object();
+        Object* o = h.GetObject();
         Selectable* s = o ? o->GetComponentInParent<Selectable>() : nullptr;
         if (!s || IsInRaycast(s)) continue;
         raycast_list_.emplace_back(s);

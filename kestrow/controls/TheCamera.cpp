@@ -57,13 +57,13 @@ void TheCamera::Reflect(engine::TypeBuilder& t) {
 void TheCamera::Awake() {
     Instance() = this;
     cam_ = GetComponent<engine::CameraComponent>();
-    if (!cam_) cam_ = object()->AddComponent<engine::CameraComponent>();
-    Transform& self = transform();
+    if (!cam_) cam_ = GetObject()->AddComponent<engine::CameraComponent>();
+    Transform& self = GetTransform();
     Object* pivot = Object::Create("CameraTarget");
-    pivot->transform().SetPosition(self.position() - follow_offset);
-    Object* pose = Object::Create("CameraTargetCam", &pivot->transform());
-    pose->transform().SetLocalPosition(follow_offset);
-    pose->transform().SetLocalRotation(self.localRotation());
+    pivot->GetTransform().SetPosition(self.Position() - follow_offset);
+    Object* pose = Object::Create("CameraTargetCam", &pivot->GetTransform());
+    pose->GetTransform().SetLocalPosition(follow_offset);
+    pose->GetTransform().SetLocalRotation(self.LocalRotation());
     target_ = pivot;
     cam_target_ = pose;
 }
@@ -99,17 +99,17 @@ const engine::Camera* TheCamera::GetCam() const {
 
 Transform* TheCamera::TargetTransform() const {
     Object* o = target_.get();
-    return o ? &o->transform() : nullptr;
+    return o ? &o->GetTransform() : nullptr;
 }
 Transform* TheCamera::CamTargetTransform() const {
     Object* o = cam_target_.get();
-    return o ? &o->transform() : nullptr;
+    return o ? &o->GetTransform() : nullptr;
 }
 
 void TheCamera::LateUpdate() {
     if (!follow_target) {
         // Picked up lazily: the player may be created after the camera.
-        if (PlayerCharacter* p = PlayerCharacter::GetFirst()) follow_target = p->object();
+        if (PlayerCharacter* p = PlayerCharacter::GetFirst()) follow_target = p->GetObject();
         return;
     }
     if (!move_enabled || !TargetTransform() || !CamTargetTransform()) return;
@@ -121,10 +121,10 @@ void TheCamera::LateUpdate() {
     if (is_locked && BlockingPanelOpened()) ToggleLock();
 
     if (shake_timer > 0) {
-        shake_timer -= engine::Time::deltaTime();
+        shake_timer -= engine::Time::DeltaTime();
         float t = shake_timer;
         shake_vector = Vec3(std::cos(t * kPi * 8) * 0.02f, std::sin(t * kPi * 7) * 0.02f, 0);
-        transform().SetPosition(transform().position() + shake_vector * shake_intensity);
+        GetTransform().SetPosition(GetTransform().Position() + shake_vector * shake_intensity);
     }
 }
 
@@ -164,12 +164,12 @@ void TheCamera::ToggleLock() {
 
 void TheCamera::FollowPivot(const Quat& rotation) {
     Transform& pivot = *TargetTransform();
-    Vec3 goal = follow_target->transform().position();
-    float dt = engine::Time::deltaTime();
+    Vec3 goal = follow_target->GetTransform().Position();
+    float dt = engine::Time::DeltaTime();
     if (smooth_camera) {
         float smooth_time = smooth_speed > 0 ? 1 / smooth_speed : 0;
-        pivot.SetPosition(math::SmoothDamp(pivot.position(), goal, current_vel, smooth_time, dt));
-        pivot.SetRotation(math::Slerp(pivot.rotation(), rotation, smooth_rotate_speed * dt));
+        pivot.SetPosition(math::SmoothDamp(pivot.Position(), goal, current_vel, smooth_time, dt));
+        pivot.SetRotation(math::Slerp(pivot.Rotation(), rotation, smooth_rotate_speed * dt));
     } else {
         pivot.SetPositionAndRotation(goal, rotation);
     }
@@ -178,18 +178,18 @@ void TheCamera::FollowPivot(const Quat& rotation) {
 void TheCamera::PlaceCamTarget() {
     Transform& pose = *CamTargetTransform();
     Vec3 goal = (follow_offset + custom_offset) * (1 - current_zoom);
-    pose.SetLocalPosition(math::Lerp(pose.localPosition(), goal, engine::Time::deltaTime() * 10));
+    pose.SetLocalPosition(math::Lerp(pose.LocalPosition(), goal, engine::Time::DeltaTime() * 10));
 }
 
 void TheCamera::CopyPose() {
     Transform& pose = *CamTargetTransform();
-    transform().SetPositionAndRotation(pose.position(), pose.rotation());
+    GetTransform().SetPositionAndRotation(pose.Position(), pose.Rotation());
 }
 
 void TheCamera::UpdateCamera() {
     Transform& pivot = *TargetTransform();
-    Vec3 e = pivot.eulerAngles();
-    Quat rotation = math::Euler(e.x, e.y + add_rotate * engine::Time::deltaTime(), 0);
+    Vec3 e = pivot.EulerAngles();
+    Quat rotation = math::Euler(e.x, e.y + add_rotate * engine::Time::DeltaTime(), 0);
     FollowPivot(rotation);
     PlaceCamTarget();
     CopyPose();
@@ -197,14 +197,14 @@ void TheCamera::UpdateCamera() {
 
 void TheCamera::UpdateFreeCamera() {
     Transform& pivot = *TargetTransform();
-    float dt = engine::Time::deltaTime();
+    float dt = engine::Time::DeltaTime();
     Vec2 look(0);
     if (is_locked)
         if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) look += mouse->GetMouseDelta();
     PlayerControls* controls = PlayerControls::Get(0);
     if (controls && controls->IsGamePad()) look += controls->GetFreelook();
 
-    const Quat fallback = pivot.rotation();
+    const Quat fallback = pivot.Rotation();
     Quat q = fallback;
     q = math::AngleAxis(dt * (look.y * freelook_speed_y * -0.5f), q * math::kRight) * q;
     q = math::AngleAxis(look.x * freelook_speed_x * dt, math::kUp) * q;
@@ -214,7 +214,7 @@ void TheCamera::UpdateFreeCamera() {
     FollowPivot(q);
     PlaceCamTarget();
     // Past the pitch limits the whole turn of this frame is dropped, yaw included.
-    float fy = CamTargetTransform()->forward().y;
+    float fy = CamTargetTransform()->Forward().y;
     if (fy > freelook_max_up || fy < -freelook_max_down) pivot.SetRotation(fallback);
     CopyPose();
 }
@@ -222,9 +222,9 @@ void TheCamera::UpdateFreeCamera() {
 void TheCamera::MoveToTarget(const Vec3& target) {
     Transform* pivot = TargetTransform();
     if (!pivot) return;
-    Vec3 delta = target - pivot->position();
+    Vec3 delta = target - pivot->Position();
     pivot->SetPosition(target);
-    transform().SetPosition(transform().position() + delta);
+    GetTransform().SetPosition(GetTransform().Position() + delta);
     current_vel = Vec3(0);
 }
 
@@ -244,18 +244,18 @@ bool TheCamera::IsInside(const Vec2& screen_pos) const {
     return c && c->IsInside(screen_pos);
 }
 
-Vec3 TheCamera::GetFacingFront() const { return Flat(transform().forward()); }
-Vec3 TheCamera::GetFacingRight() const { return Flat(transform().right()); }
+Vec3 TheCamera::GetFacingFront() const { return Flat(GetTransform().Forward()); }
+Vec3 TheCamera::GetFacingRight() const { return Flat(GetTransform().Right()); }
 Quat TheCamera::GetFacingRotation() const { return math::LookRotation(GetFacingFront(), math::kUp); }
-Vec3 TheCamera::GetFacingDir() const { return transform().forward(); }
+Vec3 TheCamera::GetFacingDir() const { return GetTransform().Forward(); }
 
 Vec3 TheCamera::GetTargetPos() const {
     Transform* t = TargetTransform();
-    return t ? t->position() : transform().position();
+    return t ? t->Position() : GetTransform().Position();
 }
 Quat TheCamera::GetTargetRotation() const {
     Transform* t = TargetTransform();
-    return t ? t->rotation() : transform().rotation();
+    return t ? t->Rotation() : GetTransform().Rotation();
 }
 
 Vec3 TheCamera::WorldToScreenPoint(const Vec3& world) const {
@@ -264,11 +264,11 @@ Vec3 TheCamera::WorldToScreenPoint(const Vec3& world) const {
 }
 Vec3 TheCamera::ScreenToWorldPoint(const Vec3& screen) const {
     const engine::Camera* c = GetCam();
-    return c ? c->ScreenToWorldPoint(screen) : transform().position();
+    return c ? c->ScreenToWorldPoint(screen) : GetTransform().Position();
 }
 engine::Ray TheCamera::ScreenPointToRay(const Vec2& screen) const {
     const engine::Camera* c = GetCam();
-    return c ? c->ScreenPointToRay(screen) : engine::Ray{transform().position(), transform().forward()};
+    return c ? c->ScreenPointToRay(screen) : engine::Ray{GetTransform().Position(), GetTransform().Forward()};
 }
 
 KESTROW_REGISTER_COMPONENT(TheCamera);

@@ -53,7 +53,7 @@ std::string ReadSlot(const Json& args) {
 
 // What kind of world object a selectable is, and the record id it was made from.
 void Describe(const Selectable& s, std::string& type, std::string& id) {
-    const engine::Object* o = s.gameObject();
+    const engine::Object* o = s.GetObject();
     type = "selectable";
     id.clear();
     if (auto* item = o->GetComponent<Item>()) {
@@ -96,7 +96,7 @@ Json Find(const Json& args) {
     };
     std::vector<Found> found;
     for (Selectable* s : Selectable::GetAllActive()) {
-        if (!s->isActiveAndEnabled()) continue;
+        if (!s->IsActiveAndEnabled()) continue;
         float d = glm::distance(s->GetPosition(), near);
         if (d > range || (group && !s->HasGroup(group))) continue;
         Found f{d, s, {}, {}};
@@ -113,7 +113,7 @@ Json Find(const Json& args) {
             if (g) groups.push_back(g->group_id);
         objects.push_back({{"uid", f.s->GetUID()},
                            {"id", f.id},
-                           {"name", f.s->gameObject()->name},
+                           {"name", f.s->GetObject()->name},
                            {"pos", {p.x, p.y, p.z}},
                            {"groups", groups},
                            {"type", f.type}});
@@ -125,7 +125,7 @@ Json Find(const Json& args) {
 void GameSetup::RegisterConsole() {
     engine::Console::AddStateProvider("game", [](Json& s) {
         s["scene"] = SceneNav::GetCurrentScene();
-        s["time_scale"] = engine::Time::timeScale();
+        s["time_scale"] = engine::Time::TimeScale();
         TheGame* game = TheGame::Get();
         s["paused"] = game && game->IsPaused();
         if (game) {

@@ -42,7 +42,7 @@ engine::AudioSourceComponent* TheAudio::Channel(
     std::map<std::string, engine::Ref<engine::AudioSourceComponent>>& map, const std::string& channel) {
     if (auto it = map.find(channel); it != map.end())
         if (engine::AudioSourceComponent* src = it->second.get()) return src;
-    engine::Object* o = engine::Object::Create("AudioChannel-" + channel, &transform());
+    engine::Object* o = engine::Object::Create("AudioChannel-" + channel, &GetTransform());
     auto* src = o->AddComponent<engine::AudioSourceComponent>();
     src->play_on_awake = false;
     src->SetLoop(false);
@@ -72,7 +72,7 @@ void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr&
     if (channel.empty() || !music) return;
     channels_volume[channel] = vol;
     engine::AudioSourceComponent* src = Channel(channels_music, channel);
-    if (src->clip() == music && src->IsPlaying()) return;
+    if (src->Clip() == music && src->IsPlaying()) return;
     src->SetClip(music);
     src->SetVolume(vol * MusicVolume());
     src->SetLoop(loop);

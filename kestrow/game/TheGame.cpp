@@ -113,7 +113,7 @@ void TheGame::RunStartup() {
     if (!data) return;
     engine::Object* container = engine::Object::Create("SaveFileSpawns");
     container_ = container;
-    engine::Transform* parent = &container->transform();
+    engine::Transform* parent = &container->GetTransform();
 
     Recreate(*data, parent, true);
 
@@ -124,7 +124,7 @@ void TheGame::RunStartup() {
         PlayerCharacterData* pdata = player->SaveData();
         if (!pdata) continue;
         engine::Vec3 ppos = player->GetPosition();
-        engine::Quat prot = player->transform().rotation();
+        engine::Quat prot = player->GetTransform().Rotation();
         for (const std::string& pet_uid : KeysOf(pdata->pets)) {
             float angle = glm::radians(engine::Random::Range(0.0f, 360.0f));
             engine::Vec3 offset(std::cos(angle), 0.0f, std::sin(angle));
@@ -152,17 +152,17 @@ void TheGame::PlacePlayers(PlayerData& data) {
         PlayerCharacterData* pdata = player->SaveData();
         if (!pdata) continue;
         if (data.current_entry_index < 0) {
-            player->transform().SetPosition(pdata->position);
+            player->GetTransform().SetPosition(pdata->position);
             if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
-                engine::Vec3 pos = zone->transform().position() + zone->entry_offset;
-                player->transform().SetPosition(pos);
+                engine::Vec3 pos = zone->GetTransform().Position() + zone->entry_offset;
+                player->GetTransform().SetPosition(pos);
                 engine::Vec3 d = zone->entry_offset;
                 d.y = 0;
                 if (glm::length(d) > 0.1f) {
                     engine::Vec3 dir = glm::normalize(d);
-                    player->transform().SetRotation(engine::math::LookRotation(dir));
+                    player->GetTransform().SetRotation(engine::math::LookRotation(dir));
                     player->FaceTorward(player->GetPosition() + dir);
                 }
                 if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pos);
@@ -174,7 +174,7 @@ void TheGame::PlacePlayers(PlayerData& data) {
 
 // ---- every frame ----
 
-void TheGame::Update() { Step(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime()); }
+void TheGame::Update() { Step(engine::Time::DeltaTime(), engine::Time::UnscaledDeltaTime()); }
 
 void TheGame::Step(float dt, float real_dt) {
     if (IsPaused() || game_over_) return;

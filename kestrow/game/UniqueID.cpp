@@ -74,7 +74,7 @@ void UniqueID::SetIdOf(engine::Object* obj, const std::string& uid) {
 engine::Object* UniqueID::GetByID(std::string_view id) {
     auto it = Registry().find(std::string(id));
     if (it == Registry().end() || !it->second) return nullptr;
-    return it->second->object();
+    return it->second->GetObject();
 }
 
 void UniqueID::Register() {
@@ -93,9 +93,9 @@ void UniqueID::Awake() { Register(); }
 void UniqueID::Start() {
     if (HasUID()) {
         PlayerData* data = PlayerData::Get();
-        if (data && data->IsObjectHidden(unique_id)) object()->SetActive(false);
-    } else if (engine::Time::realtimeSinceStartup() < 0.1) {
-        engine::Log::Warning("UID is empty on " + object()->name +
+        if (data && data->IsObjectHidden(unique_id)) GetObject()->SetActive(false);
+    } else if (engine::Time::RealtimeSinceStartup() < 0.1) {
+        engine::Log::Warning("UID is empty on " + GetObject()->name +
                              ". Make sure to generate UIDs with Kestrow->Generate UID");
     }
 }
@@ -159,12 +159,12 @@ bool UniqueID::HasCustomString(const std::string& sub_id) {
 
 void UniqueID::Hide() {
     if (PlayerData* d = PlayerData::Get()) d->HideObject(unique_id);
-    object()->SetActive(false);
+    GetObject()->SetActive(false);
 }
 
 void UniqueID::Show() {
     if (PlayerData* d = PlayerData::Get()) d->ShowObject(unique_id);
-    object()->SetActive(true);
+    GetObject()->SetActive(true);
 }
 
 void UniqueID::GenerateAll(const std::vector<UniqueID*>& objs) {

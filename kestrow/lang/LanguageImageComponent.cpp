@@ -13,10 +13,10 @@ void LanguageImageComponent::Reflect(engine::TypeBuilder& t) {
 }
 
 void LanguageImageComponent::ChangLanguage(Language language) {
-    if (!mImage) mImage = gameObject()->GetComponent<engine::UiImage>();
+    if (!mImage) mImage = GetObject()->GetComponent<engine::UiImage>();
     engine::UiImage* image = mImage.get();
     if (!image) return;
     const std::string& sprite = language == Language::Chinese ? ChineseSprite : EnglishSprite;
     if (!sprite.empty() && !image->SetSprite(sprite))
-        engine::Log::Warning("No sprite named " + sprite + " for " + gameObject()->name);
+        engine::Log::Warning("No sprite named " + sprite + " for " + GetObject()->name);
 }

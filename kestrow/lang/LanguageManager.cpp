@@ -35,12 +35,12 @@ LanguageManager::~LanguageManager() {
 
 void LanguageManager::Awake() {
     if (isLoad) {
-        engine::Object::Destroy(gameObject());
+        engine::Object::Destroy(GetObject());
         return;
     }
     isLoad = true;
     owner_ = true;
-    engine::Object::DontDestroyOnLoad(gameObject());
+    engine::Object::DontDestroyOnLoad(GetObject());
     const char* env_all = std::getenv("LC_ALL");
     const char* env_messages = std::getenv("LC_MESSAGES");
     const char* env_lang = std::getenv("LANG");

@@ -37,7 +37,7 @@ void LanguageTextComponent::OnEnable() {
             ChineseText = p->chinese;
             EnglishText = p->english;
         } else {
-            engine::Log::Warning("No text '" + key + "' for " + gameObject()->name);
+            engine::Log::Warning("No text '" + key + "' for " + GetObject()->name);
         }
     }
     ChineseText = Replaced(ChineseText);
@@ -45,7 +45,7 @@ void LanguageTextComponent::OnEnable() {
 }
 
 void LanguageTextComponent::ChangLanguage(Language language) {
-    if (!mText) mText = gameObject()->GetComponent<engine::UiText>();
+    if (!mText) mText = GetObject()->GetComponent<engine::UiText>();
     engine::UiText* t = mText.get();
     if (!t) return;
     t->SetText(WithLineBreaks(language == Language::Chinese ? ChineseText : EnglishText));

@@ -22,14 +22,14 @@ void LanguageTextMeshComponent::OnEnable() {
             ChineseText = p->chinese;
             EnglishText = p->english;
         } else {
-            engine::Log::Warning("No text '" + key + "' for " + gameObject()->name);
+            engine::Log::Warning("No text '" + key + "' for " + GetObject()->name);
         }
     }
     ChangLanguage(LanguageManager::mLanguage());
 }
 
 void LanguageTextMeshComponent::ChangLanguage(Language language) {
-    if (!mText) mText = gameObject()->GetComponent<engine::UiText>();
+    if (!mText) mText = GetObject()->GetComponent<engine::UiText>();
     engine::UiText* t = mText.get();
     if (!t) return;
     t->SetText(LanguageTextComponent::WithLineBreaks(language == Language::Chinese ? ChineseText : EnglishText));

@@ -12,27 +12,27 @@ void EquipAttach::Reflect(engine::TypeBuilder& t) {
     t.Field("slot", &EquipAttach::slot).Field("side", &EquipAttach::side).Field("scale", &EquipAttach::scale).Field("bone", &EquipAttach::bone);
 }
 
-void EquipAttach::Awake() { character_ = object()->GetComponentInParent<PlayerCharacter>(); }
+void EquipAttach::Awake() { character_ = GetObject()->GetComponentInParent<PlayerCharacter>(); }
 
 PlayerCharacter* EquipAttach::GetCharacter() const {
-    if (!character_) character_ = object()->GetComponentInParent<PlayerCharacter>();
+    if (!character_) character_ = GetObject()->GetComponentInParent<PlayerCharacter>();
     return character_.get();
 }
 
 void EquipAttach::Start() {
     if (bone.empty()) return;
     PlayerCharacter* c = GetCharacter();
-    engine::Transform* root = c ? &c->transform() : transform().root();
+    engine::Transform* root = c ? &c->GetTransform() : GetTransform().Root();
     // Model parts are made when the model wakes, so the point joins its part here.
     std::vector<engine::Transform*> stack{root};
     while (!stack.empty()) {
         engine::Transform* t = stack.back();
         stack.pop_back();
-        if (t != &transform() && t->object()->name == bone) {
-            transform().SetParent(t, false);
+        if (t != &GetTransform() && t->GetObject()->name == bone) {
+            GetTransform().SetParent(t, false);
             return;
         }
-        for (engine::Transform* ch : t->children()) stack.push_back(ch);
+        for (engine::Transform* ch : t->Children()) stack.push_back(ch);
     }
 }
 

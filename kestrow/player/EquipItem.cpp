@@ -19,7 +19,7 @@ void EquipItem::Reflect(engine::TypeBuilder& t) {
         .Field("child_right", &EquipItem::child_right);
 }
 
-void EquipItem::Start() { start_scale = transform().localScale(); }
+void EquipItem::Start() { start_scale = GetTransform().LocalScale(); }
 
 PlayerCharacter* EquipItem::GetCharacter() const {
     EquipAttach* t = target.get();
@@ -30,21 +30,21 @@ void EquipItem::LateUpdate() {
     EquipAttach* t = target.get();
     if (!t) {
         // A visual that never had a point (an item's model lying on the ground) stays.
-        if (had_target_) engine::Object::Destroy(gameObject());
+        if (had_target_) engine::Object::Destroy(GetObject());
         return;
     }
     had_target_ = true;
-    transform().SetPositionAndRotation(t->transform().position(), t->transform().rotation());
+    GetTransform().SetPositionAndRotation(t->GetTransform().Position(), t->GetTransform().Rotation());
     engine::Object* left = child_left.get();
     engine::Object* right = child_right.get();
-    if (!left && !right) transform().SetLocalScale(start_scale * t->scale);
+    if (!left && !right) GetTransform().SetLocalScale(start_scale * t->scale);
     if (EquipAttach* r = target_right.get(); right && r) {
-        right->transform().SetPositionAndRotation(r->transform().position(), r->transform().rotation());
-        right->transform().SetLocalScale(start_scale * r->scale);
+        right->GetTransform().SetPositionAndRotation(r->GetTransform().Position(), r->GetTransform().Rotation());
+        right->GetTransform().SetLocalScale(start_scale * r->scale);
     }
     if (EquipAttach* l = target_left.get(); left && l) {
-        left->transform().SetPositionAndRotation(l->transform().position(), l->transform().rotation());
-        left->transform().SetLocalScale(start_scale * l->scale);
+        left->GetTransform().SetPositionAndRotation(l->GetTransform().Position(), l->GetTransform().Rotation());
+        left->GetTransform().SetLocalScale(start_scale * l->scale);
     }
 }
 

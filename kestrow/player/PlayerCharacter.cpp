@@ -82,7 +82,7 @@ void PlayerCharacter::Awake() {
     if (!first || first->player_id > player_id) First() = this;
 
     body_ = GetComponent<engine::Rigidbody>();
-    capsule_ = object()->GetComponentInChildren<engine::CapsuleCollider>(true);
+    capsule_ = GetObject()->GetComponentInChildren<engine::CapsuleCollider>(true);
     combat_ = GetComponent<PlayerCharacterCombat>();
     attributes_ = GetComponent<PlayerCharacterAttribute>();
     craft_ = GetComponent<PlayerCharacterCraft>();
@@ -93,8 +93,8 @@ void PlayerCharacter::Awake() {
     ride_ = GetComponent<PlayerCharacterRide>();
     anim_ = GetComponent<PlayerCharacterAnim>();
 
-    facing = transform().forward();
-    prev_pos = transform().position();
+    facing = GetTransform().Forward();
+    prev_pos = GetTransform().Position();
     fall_vect = Vec3(0, -fall_speed, 0);
 }
 
@@ -190,7 +190,7 @@ void PlayerCharacter::Update() {
 
 void PlayerCharacter::FixedUpdate() {
     if (GamePaused()) return;
-    StepPhysics(engine::Time::fixedDeltaTime());
+    StepPhysics(engine::Time::FixedDeltaTime());
 }
 
 void PlayerCharacter::UpdateEndAutoMove() {
@@ -281,12 +281,12 @@ void PlayerCharacter::StepPhysics(float dt) {
 
     Vec3 f = FindFacingDirection();
     if (math::Length(f) > 0.5f) facing = f;
-    engine::Quat next = math::RotateTowards(transform().rotation(), math::LookRotation(facing, math::kUp),
+    engine::Quat next = math::RotateTowards(GetTransform().Rotation(), math::LookRotation(facing, math::kUp),
                                             rotate_speed * dt);
     if (engine::Rigidbody* body = Body()) body->MoveRotation(next);
-    else transform().SetRotation(next);
+    else GetTransform().SetRotation(next);
 
-    Vec3 pos = transform().position();
+    Vec3 pos = GetTransform().Position();
     move_average = math::MoveTowards(move_average, pos - prev_pos, dt);
     prev_pos = pos;
 
@@ -300,7 +300,7 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
     Vec3 dir(0);
     if (auto_move) {
         if (auto_move_timer > 0.02f) {
-            Vec3 pos = transform().position();
+            Vec3 pos = GetTransform().Position();
             Vec3 a = auto_move_pos - pos;
             Vec3 b = auto_move_pos_next - pos;
             Vec3 v = math::Normalized(b) * std::min(math::Length(a), 1.0f);
@@ -334,7 +334,7 @@ Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
     Vec3 step = Horizontal(dir);
     float len = math::Length(step);
     if (len < 1e-4f) return dir;
-    Vec3 pos = transform().position();
+    Vec3 pos = GetTransform().Position();
     float reach = GetColliderRadius() + 0.25f;
     float here = water_depth(pos.x, pos.z);
     // Deep only when deeper than where we stand, so a character caught in the water can wade out.
@@ -372,7 +372,7 @@ Vec3 PlayerCharacter::FindFacingDirection() const {
 void PlayerCharacter::DetectGrounded() {
     float dist = 0;
     Vec3 normal = math::kUp;
-    bool grounded = PhysicsTool::DetectGround(transform(), GetColliderCenter(), GetColliderHeightRadius(),
+    bool grounded = PhysicsTool::DetectGround(GetTransform(), GetColliderCenter(), GetColliderHeightRadius(),
                                               GetColliderRadius() * 0.9f, ground_layer, dist, normal);
     ground_normal = normal;
     is_grounded = grounded && math::Angle(normal, math::kUp) <= slope_angle_max;
@@ -380,9 +380,9 @@ void PlayerCharacter::DetectGrounded() {
 
 void PlayerCharacter::DetectFronted() {
     engine::CapsuleCollider* capsule = Capsule();
-    Vec3 scale = transform().lossyScale();
-    float height = capsule ? capsule->height() : 2.0f;
-    float radius = capsule ? capsule->radius() : 0.5f;
+    Vec3 scale = GetTransform().LossyScale();
+    float height = capsule ? capsule->Height() : 2.0f;
+    float radius = capsule ? capsule->Radius() : 0.5f;
     float h = scale.y * height * 0.5f - 0.02f;
     float reach = (scale.x + scale.y) * radius * 0.5f + 0.5f;
     Vec3 center = GetColliderCenter();
@@ -392,8 +392,8 @@ void PlayerCharacter::DetectFronted() {
     for (Vec3 start : {center, center + math::kUp * h, center - math::kUp * h}) {
         if (!PhysicsTool::RaycastCollision(start, ray, hit)) continue;
         // Our own capsule is no obstacle.
-        engine::Object* o = hit.object();
-        if (o && o->transform().IsChildOf(&transform())) continue;
+        engine::Object* o = hit.GetObject();
+        if (o && o->GetTransform().IsChildOf(&GetTransform())) continue;
         is_fronted = true;
         break;
     }
@@ -403,9 +403,9 @@ void PlayerCharacter::UpdateAutoMoveTarget() {
     if (!IsMovementEnabled()) return;
     engine::Object* followed = auto_move_attack.get();
     if (!followed)
-        if (Selectable* s = auto_move_target.get(); s && s->type == SelectableType::Interact) followed = s->gameObject();
+        if (Selectable* s = auto_move_target.get(); s && s->type == SelectableType::Interact) followed = s->GetObject();
     if (auto_move && followed) {
-        Vec3 p = followed->transform().position();
+        Vec3 p = followed->GetTransform().Position();
         if (math::Distance(p, auto_move_pos) > 1) {
             auto_move_pos = p;
             auto_move_pos_next = p;
@@ -414,7 +414,7 @@ void PlayerCharacter::UpdateAutoMoveTarget() {
     }
     if (auto_move && use_navmesh && path_found && path_index < static_cast<int>(nav_paths.size())) {
         auto_move_pos_next = nav_paths[static_cast<size_t>(path_index)];
-        if (math::Length(Horizontal(auto_move_pos_next - transform().position())) < 0.2f) path_index++;
+        if (math::Length(Horizontal(auto_move_pos_next - GetTransform().Position())) < 0.2f) path_index++;
         // Past the last corner (a partial path ends short of a target off the mesh): head for it.
         if (path_index >= static_cast<int>(nav_paths.size())) auto_move_pos_next = auto_move_pos;
     }
@@ -428,7 +428,7 @@ void PlayerCharacter::CalculateNavmesh() {
     auto_move_pos_next = auto_move_pos;
     // A path that reaches only part of the way (a target in the sea) still leads to the shore.
     engine::NavPath path;
-    bool ok = engine::Navigation::CalculatePath(transform().position(), auto_move_pos, 1, path) &&
+    bool ok = engine::Navigation::CalculatePath(GetTransform().Position(), auto_move_pos, 1, path) &&
               path.corners.size() > 1;
     FinishCalculateNavmesh(ok, path.corners);
 }
@@ -481,12 +481,12 @@ void PlayerCharacter::ResumeAutoMove() {
 }
 
 void PlayerCharacter::FaceTorward(const Vec3& pos) {
-    Vec3 d = Horizontal(pos - transform().position());
+    Vec3 d = Horizontal(pos - GetTransform().Position());
     if (math::Length(d) > 0.01f) facing = math::Normalized(d);
 }
 
 void PlayerCharacter::FaceFront() {
-    if (TheCamera* cam = TheCamera::Get()) FaceTorward(transform().position() + cam->GetFacingFront());
+    if (TheCamera* cam = TheCamera::Get()) FaceTorward(GetTransform().Position() + cam->GetFacingFront());
 }
 
 // ---- interaction ----
@@ -558,7 +558,7 @@ void PlayerCharacter::Attack(engine::Object* target) {
 void PlayerCharacter::AttackMove(engine::Object* target) {
     PlayerCharacterCombat* combat = Combat();
     if (!target || !combat || !combat->CanAttack(target)) return;
-    MoveTo(target->transform().position());
+    MoveTo(target->GetTransform().Position());
     auto_move_attack = target;
 }
 
@@ -567,7 +567,7 @@ void PlayerCharacter::AttackTarget(engine::Object* target) {
     if (!target || !combat || !combat->CanAttack(target)) return;
     auto_move = false;
     auto_move_attack = target;
-    auto_move_pos = transform().position();
+    auto_move_pos = GetTransform().Position();
 }
 
 void PlayerCharacter::AttackDirect(engine::Object* target) {
@@ -640,26 +640,26 @@ Vec3 PlayerCharacter::GetMoveNormalized() const {
 Vec3 PlayerCharacter::GetPosition() const {
     if (IsRiding())
         if (PlayerCharacterRide* r = Riding(); r && r->HasMount()) return r->GetMountPosition();
-    return transform().position();
+    return GetTransform().Position();
 }
 
-Vec3 PlayerCharacter::GetInteractCenter() const { return GetPosition() + transform().forward() * interact_offset; }
+Vec3 PlayerCharacter::GetInteractCenter() const { return GetPosition() + GetTransform().Forward() * interact_offset; }
 
 Vec3 PlayerCharacter::GetColliderCenter() const {
     engine::CapsuleCollider* c = Capsule();
-    if (!c) return transform().position();
-    return c->transform().position() + math::Scale(c->center(), transform().lossyScale());
+    if (!c) return GetTransform().Position();
+    return c->GetTransform().Position() + math::Scale(c->Center(), GetTransform().LossyScale());
 }
 
 float PlayerCharacter::GetColliderHeightRadius() const {
     engine::CapsuleCollider* c = Capsule();
-    return ground_detect_dist + transform().lossyScale().y * (c ? c->height() : 2.0f) * 0.5f;
+    return ground_detect_dist + GetTransform().LossyScale().y * (c ? c->Height() : 2.0f) * 0.5f;
 }
 
 float PlayerCharacter::GetColliderRadius() const {
     engine::CapsuleCollider* c = Capsule();
-    Vec3 s = transform().lossyScale();
-    return (s.x + s.y) * (c ? c->radius() : 0.5f) * 0.5f;
+    Vec3 s = GetTransform().LossyScale();
+    return (s.x + s.y) * (c ? c->Radius() : 0.5f) * 0.5f;
 }
 
 // ---- switches ----

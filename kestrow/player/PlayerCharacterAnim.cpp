@@ -14,7 +14,7 @@ KESTROW_REGISTER_COMPONENT(PlayerCharacterAnim);
 void PlayerCharacterAnim::Start() {
     PlayerCharacter* c = GetComponent<PlayerCharacter>();
     character_ = c;
-    animator_ = object()->GetComponentInChildren<engine::Animator>();
+    animator_ = GetObject()->GetComponentInChildren<engine::Animator>();
     if (!c) return;
     c->onTriggerAnim.Add(this, [this](const std::string& anim, float) {
         if (engine::Animator* a = animator_.get()) a->SetTrigger(anim);

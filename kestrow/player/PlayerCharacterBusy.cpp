@@ -38,8 +38,8 @@ void PlayerCharacter::TriggerProgressBusy(float duration, std::function<void()> 
     const AssetData& assets = found ? *found : AssetData::Get();
     if (action_ui && assets.action_progress.IsSet() && duration > 0.1f &&
         engine::TemplateLibrary::Exists(assets.action_progress.name)) {
-        engine::Object* progress = engine::TemplateLoader::Instantiate(assets.action_progress.name, transform().position(),
-                                                                       engine::math::kIdentity, &transform());
+        engine::Object* progress = engine::TemplateLoader::Instantiate(assets.action_progress.name, GetTransform().Position(),
+                                                                       engine::math::kIdentity, &GetTransform());
         action_progress = progress;
     }
     is_busy = true;
@@ -72,7 +72,7 @@ void PlayerCharacter::FishItem(ItemProvider* source, int quantity, float duratio
     // A busy character could not start the lock, so it must not be left marked as fishing.
     if (!source || !source->HasItem() || is_busy) return;
     is_fishing = true;
-    FaceTorward(source->transform().position());
+    FaceTorward(source->GetTransform().Position());
     engine::Ref<ItemProvider> ref = source;
     TriggerBusy(kFishLock, [this, ref, quantity, duration] {
         action_routine = StartRoutine(FishRoutine(ref, quantity, duration));

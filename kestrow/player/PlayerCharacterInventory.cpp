@@ -48,7 +48,7 @@ void PlayerCharacterInventory::Reflect(engine::TypeBuilder& t) {
 void PlayerCharacterInventory::Awake() {
     character_ = GetComponent<PlayerCharacter>();
     equip_attachments_.clear();
-    for (EquipAttach* a : object()->GetComponentsInChildren<EquipAttach>(true)) equip_attachments_.push_back(a);
+    for (EquipAttach* a : GetObject()->GetComponentsInChildren<EquipAttach>(true)) equip_attachments_.push_back(a);
 }
 
 void PlayerCharacterInventory::Start() {
@@ -66,7 +66,7 @@ void PlayerCharacterInventory::Update() { SyncEquippedVisuals(); }
 
 void PlayerCharacterInventory::OnDestroy() {
     for (auto& [id, visual] : equipped_items_)
-        if (Kestrow::EquipItem* v = visual.get()) engine::Object::Destroy(v->gameObject());
+        if (Kestrow::EquipItem* v = visual.get()) engine::Object::Destroy(v->GetObject());
     equipped_items_.Clear();
 }
 
@@ -82,7 +82,7 @@ int PlayerCharacterInventory::PlayerID() const {
 
 Vec3 PlayerCharacterInventory::OwnPosition() const {
     PlayerCharacter* c = GetCharacter();
-    return c ? c->GetPosition() : transform().position();
+    return c ? c->GetPosition() : GetTransform().Position();
 }
 
 Kestrow::InventoryData* PlayerCharacterInventory::InventoryData() const {
@@ -142,7 +142,7 @@ void PlayerCharacterInventory::TakeItem(Kestrow::InventoryData* inventory, Item*
     PlayerCharacter* c = GetCharacter();
     if (!item || item->IsDestroyed() || !item->data || !inventory || !c || c->IsBusy()) return;
     if (!inventory->CanTakeItem(item->data->id, item->quantity)) return;
-    c->FaceTorward(item->transform().position());
+    c->FaceTorward(item->GetTransform().Position());
     onTakeItem(item);
     // The inventory is found again after the lock: a loaded game replaces the records.
     InventoryType type = inventory->type;
@@ -184,7 +184,7 @@ void PlayerCharacterInventory::GainItem(const ItemData* item, int quantity, cons
 }
 
 void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity) {
-    GainItem(inventory, item, quantity, transform().position());
+    GainItem(inventory, item, quantity, GetTransform().Position());
 }
 
 void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
@@ -572,7 +572,7 @@ void PlayerCharacterInventory::SyncEquippedVisuals() {
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) gone.push_back(id);
     for (const std::string& id : gone) {
         if (auto* v = equipped_items_.Find(id))
-            if (Kestrow::EquipItem* e = v->get()) engine::Object::Destroy(e->gameObject());
+            if (Kestrow::EquipItem* e = v->get()) engine::Object::Destroy(e->GetObject());
         equipped_items_.Remove(id);
     }
 }

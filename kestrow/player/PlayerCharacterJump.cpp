@@ -16,7 +16,7 @@ void PlayerCharacterJump::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerCharacterJump::Update() {
-    if (jump_timer_ > 0) jump_timer_ = std::max(0.0f, jump_timer_ - engine::Time::deltaTime());
+    if (jump_timer_ > 0) jump_timer_ = std::max(0.0f, jump_timer_ - engine::Time::DeltaTime());
 }
 
 void PlayerCharacterJump::Jump() {

@@ -101,7 +101,7 @@ void PlayerCharacter::OnClickObject(Selectable* selectable, const Vec3& pos) {
         return;
     }
     PlayerCharacterCombat* combat = Combat();
-    if (combat && combat->CanAutoAttack(selectable->gameObject())) Attack(selectable->gameObject());
+    if (combat && combat->CanAutoAttack(selectable->GetObject())) Attack(selectable->GetObject());
     else Interact(selectable, pos);
 }
 

@@ -9,7 +9,7 @@ KESTROW_REGISTER_COMPONENT(PlayerCharacterRide);
 
 engine::Vec3 PlayerCharacterRide::GetMountPosition() const {
     engine::Object* m = mount.get();
-    return m ? m->transform().position() : transform().position();
+    return m ? m->GetTransform().Position() : GetTransform().Position();
 }
 
 }  // namespace Kestrow

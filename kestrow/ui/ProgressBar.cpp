@@ -24,7 +24,7 @@ void ProgressBar::Reflect(engine::TypeBuilder& t) {
 
 void ProgressBar::Start() { start_value = current_value; }
 
-void ProgressBar::Update() { Step(engine::Time::deltaTime()); }
+void ProgressBar::Update() { Step(engine::Time::DeltaTime()); }
 
 void ProgressBar::Step(float dt) {
     if (current_value == target_value) {

@@ -15,7 +15,7 @@ void UIPanel::Reflect(engine::TypeBuilder& t) { t.Field("display_speed", &UIPane
 
 void UIPanel::Awake() {
     engine::UiAlphaGroup* group = GetComponent<engine::UiAlphaGroup>();
-    if (!group) group = gameObject()->AddComponent<engine::UiAlphaGroup>();
+    if (!group) group = GetObject()->AddComponent<engine::UiAlphaGroup>();
     canvas_group = group;
     // A panel that starts inactive runs this step inside its first Show: keep what that Show asked.
     SetAlpha(visible && show_at_once_ ? 1.0f : 0.0f);
@@ -23,7 +23,7 @@ void UIPanel::Awake() {
 
 void UIPanel::Start() {}
 
-void UIPanel::Update() { Fade(engine::Time::deltaTime()); }
+void UIPanel::Update() { Fade(engine::Time::DeltaTime()); }
 
 void UIPanel::Fade(float dt) {
     float a = GetAlpha() + (visible ? display_speed : -display_speed) * dt;
@@ -41,7 +41,7 @@ void UIPanel::Toggle(bool instant) {
 void UIPanel::Show(bool instant) {
     visible = true;
     show_at_once_ = instant || display_speed < 0.01f;
-    gameObject()->SetActive(true);
+    GetObject()->SetActive(true);
     if (show_at_once_) SetAlpha(1);
     onShow();
 }
@@ -52,7 +52,7 @@ void UIPanel::Hide(bool instant) {
     onHide();
 }
 
-void UIPanel::AfterHide() { gameObject()->SetActive(false); }
+void UIPanel::AfterHide() { GetObject()->SetActive(false); }
 
 void UIPanel::SetVisible(bool v) {
     if (v && !visible) Show(false);
@@ -60,7 +60,7 @@ void UIPanel::SetVisible(bool v) {
 }
 
 bool UIPanel::IsFullyVisible() const { return visible && GetAlpha() > 0.99f; }
-bool UIPanel::IsFullyHidden() const { return !visible && !gameObject()->activeSelf(); }
+bool UIPanel::IsFullyHidden() const { return !visible && !GetObject()->ActiveSelf(); }
 
 float UIPanel::GetAlpha() const {
     const engine::UiAlphaGroup* g = canvas_group.get();

@@ -25,7 +25,7 @@ KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("trained_characters", SavedOrder::kTr
 
 void Character::Reflect(engine::TypeBuilder& t) { t.Field("data", &Character::data); }
 const CraftData* Character::GetCraftData() const { return data; }
-std::string Character::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Character::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 void Character::Awake() {
     Craftable::Awake();

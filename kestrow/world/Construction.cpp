@@ -39,7 +39,7 @@ KESTROW_REGISTER_SAVED_KIND([] {
 
 void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
 const CraftData* Construction::GetCraftData() const { return data; }
-std::string Construction::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Construction::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 void Construction::Awake() {
     Craftable::Awake();
@@ -50,7 +50,7 @@ void Construction::Start() {
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid))
-        engine::Object::Destroy(gameObject());
+        engine::Object::Destroy(GetObject());
 }
 
 void Construction::OnDestroy() {
@@ -107,7 +107,7 @@ void Construction::Kill() {
         }
     }
     registered_.Leave();
-    engine::Object::Destroy(gameObject());
+    engine::Object::Destroy(GetObject());
 }
 
 }  // namespace Kestrow

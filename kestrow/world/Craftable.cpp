@@ -32,7 +32,7 @@ engine::Registry<Craftable>::Walk Craftable::GetAll() { return List().All(); }
 int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range) {
     if (!data) return 0;
     return List().CountIf([&](const Craftable* c) {
-        return c->GetCraftData() == data && glm::distance(c->transform().position(), pos) <= range;
+        return c->GetCraftData() == data && glm::distance(c->GetTransform().Position(), pos) <= range;
     });
 }
 

@@ -29,7 +29,7 @@ void ExitZone::Awake() { registered_.Join(List(), this); }
 void ExitZone::OnDestroy() { registered_.Leave(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject()->GetComponentInParent<PlayerCharacter>()) return;
+    if (!other.GetObject()->GetComponentInParent<PlayerCharacter>()) return;
     if (TheGame* game = TheGame::Get()) game->TransitionToScene(scene, go_to_index);
 }
 

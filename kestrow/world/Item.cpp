@@ -28,8 +28,8 @@ engine::Registry<Item>& List() {
 // Distance down to the first surface that is not part of this item, if any.
 std::optional<float> GroundBelow(const engine::Object* self, engine::Vec3 from, float length) {
     for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(from, engine::Vec3(0, -1, 0), length)) {
-        const engine::Object* o = hit.object();
-        if (o && o->transform().IsChildOf(&self->transform())) continue;
+        const engine::Object* o = hit.GetObject();
+        if (o && o->GetTransform().IsChildOf(&self->GetTransform())) continue;
         return hit.distance;
     }
     return std::nullopt;
@@ -79,24 +79,24 @@ void Item::Start() {
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid)) {
         destroyed_ = true;
         registered_.Leave();
-        engine::Object::Destroy(gameObject());
+        engine::Object::Destroy(GetObject());
         return;
     }
     if (snap_to_ground) SnapToGround();
 }
 
 void Item::SnapToGround() {
-    engine::Vec3 pos = transform().position();
+    engine::Vec3 pos = GetTransform().Position();
     engine::Vec3 above = pos + engine::Vec3(0, 0.5f, 0);
-    std::optional<float> near = GroundBelow(gameObject(), above, 0.6f);
+    std::optional<float> near = GroundBelow(GetObject(), above, 0.6f);
     if (near) return;  // grounded
     float drop = 0;
-    if (auto d = GroundBelow(gameObject(), above, 20.5f)) {
+    if (auto d = GroundBelow(GetObject(), above, 20.5f)) {
         drop = *d - 0.5f;
-    } else if (auto d2 = GroundBelow(gameObject(), pos + engine::Vec3(0, 5, 0), 5.1f)) {
+    } else if (auto d2 = GroundBelow(GetObject(), pos + engine::Vec3(0, 5, 0), 5.1f)) {
         drop = *d2 - 5.0f;
     }
-    transform().SetPosition(pos - engine::Vec3(0, drop, 0));
+    GetTransform().SetPosition(pos - engine::Vec3(0, drop, 0));
 }
 
 void Item::Update() {
@@ -110,7 +110,7 @@ void Item::Update() {
         }
     }
     if (auto_collect_range > 0.1f) {
-        engine::Vec3 pos = transform().position();
+        engine::Vec3 pos = GetTransform().Position();
         for (PlayerCharacter* p : PlayerCharacter::GetAll())
             if (glm::distance(p->GetPosition(), pos) < auto_collect_range) {
                 p->AutoTakeItem(this);
@@ -179,12 +179,12 @@ void Item::TakeItem() {
     if (TheAudio* audio = TheAudio::Get(); audio && !take_audio.empty())
         audio->PlaySFX("item", take_audio, 0.8f);
     if (take_fx)
-        engine::TemplateLoader::Instantiate(take_fx.name, transform().position(), engine::math::kIdentity);
+        engine::TemplateLoader::Instantiate(take_fx.name, GetTransform().Position(), engine::math::kIdentity);
 }
 
 void Item::SpoilItem() {
     if (destroyed_) return;
-    if (data && data->container_data) Item::Create(data->container_data, transform().position(), quantity);
+    if (data && data->container_data) Item::Create(data->container_data, GetTransform().Position(), quantity);
     DestroyItem();
 }
 
@@ -207,10 +207,10 @@ void Item::DestroyItem() {
     }
     registered_.Leave();
     onDestroy();
-    engine::Object::Destroy(gameObject());
+    engine::Object::Destroy(GetObject());
 }
 
-std::string Item::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Item::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 bool Item::HasGroup(const GroupData* group) const {
     if (data && data->HasGroup(group)) return true;
@@ -230,7 +230,7 @@ Item* Item::GetNearest(engine::Vec3 pos, float range) {
     Item* best = nullptr;
     float min_d = range;
     for (Item* i : List().All()) {
-        float d = glm::distance(i->transform().position(), pos);
+        float d = glm::distance(i->GetTransform().Position(), pos);
         if (d < min_d) {
             min_d = d;
             best = i;
@@ -241,12 +241,12 @@ Item* Item::GetNearest(engine::Vec3 pos, float range) {
 
 int Item::CountInRange(engine::Vec3 pos, float range) {
     return List().CountIf(
-        [&](const Item* i) { return glm::distance(i->transform().position(), pos) <= range; });
+        [&](const Item* i) { return glm::distance(i->GetTransform().Position(), pos) <= range; });
 }
 
 int Item::CountInRange(const ItemData* data, engine::Vec3 pos, float range) {
     return List().CountIf([&](const Item* i) {
-        return data && i->data == data && glm::distance(i->transform().position(), pos) <= range;
+        return data && i->data == data && glm::distance(i->GetTransform().Position(), pos) <= range;
     });
 }
 

@@ -32,7 +32,7 @@ void ItemProvider::Reflect(engine::TypeBuilder& t) {
 }
 
 std::string ItemProvider::AmountKey() const {
-    std::string uid = UniqueID::IdOf(gameObject());
+    std::string uid = UniqueID::IdOf(GetObject());
     return uid.empty() ? std::string() : uid + "_amount";
 }
 
@@ -54,7 +54,7 @@ void ItemProvider::Update() {
     if (TheGame::IsGamePaused()) return;
     TheGame* game = TheGame::Get();
     float per_sec = game ? game->GetGameTimeSpeedPerSec() : 0.0f;
-    Grow(per_sec * engine::Time::deltaTime());
+    Grow(per_sec * engine::Time::DeltaTime());
 }
 
 void ItemProvider::Grow(float game_hours) {
@@ -71,7 +71,7 @@ void ItemProvider::ShowModels() {
     for (size_t i = 0; i < item_models.size(); ++i)
         if (engine::Object* m = item_models[i].get()) {
             bool show = static_cast<int>(i) < nb_item;
-            if (m->activeSelf() != show) m->SetActive(show);
+            if (m->ActiveSelf() != show) m->SetActive(show);
         }
 }
 
@@ -93,7 +93,7 @@ void ItemProvider::GainItem(PlayerCharacter* player, int quantity) {
     // The provider has already given the item up: the player's gain rule places it (main
     // inventory, bag, else the ground), so a full inventory loses nothing.
     if (PlayerCharacterInventory* inv = player->Inventory())
-        inv->GainItem(item, quantity, transform().position());
+        inv->GainItem(item, quantity, GetTransform().Position());
     else
         Item::Create(item, player->GetPosition(), quantity);
 }
@@ -105,7 +105,7 @@ void ItemProvider::PlayTakeSound() {
 
 void ItemProvider::OnUse(PlayerCharacter* player) {
     if (!player || !HasItem()) return;
-    player->FaceTorward(transform().position());
+    player->FaceTorward(GetTransform().Position());
     engine::Ref<ItemProvider> self(this);
     engine::Ref<PlayerCharacter> who(player);
     player->RunBusy(0.5f, [self, who] {

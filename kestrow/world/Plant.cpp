@@ -27,7 +27,7 @@ void Plant::Reflect(engine::TypeBuilder& t) {
     t.Field("data", &Plant::data).Field("growth_stage", &Plant::growth_stage);
 }
 const CraftData* Plant::GetCraftData() const { return data; }
-std::string Plant::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Plant::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 void Plant::Awake() {
     Craftable::Awake();

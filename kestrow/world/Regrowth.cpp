@@ -17,7 +17,7 @@ void Regrowth::SpawnRegrowth(const RegrowthData& data) {
         return;
     }
     if (const CraftData* craft = CraftData::Get(data.data_id)) {
-        if (Craftable* c = Craftable::Create(craft, data.pos)) c->transform().SetRotation(data.rot);
+        if (Craftable* c = Craftable::Create(craft, data.pos)) c->GetTransform().SetRotation(data.rot);
     }
 }
 

@@ -26,16 +26,16 @@ int SObject::CountSceneObjects(const SData* data, engine::Vec3 pos, float range)
 engine::Object* SObject::Create(const SData* data, engine::Vec3 pos) {
     if (auto* craft = dynamic_cast<const CraftData*>(data)) {
         Craftable* c = Craftable::Create(craft, pos);
-        return c ? c->gameObject() : nullptr;
+        return c ? c->GetObject() : nullptr;
     }
     if (auto* spawn = dynamic_cast<const SpawnData*>(data)) {
         Spawnable* s = Spawnable::Create(spawn, pos);
-        return s ? s->gameObject() : nullptr;
+        return s ? s->GetObject() : nullptr;
     }
     if (auto* loot = dynamic_cast<const LootData*>(data)) {
         if (!loot->item || engine::Random::Value() > loot->probability) return nullptr;
         Item* item = Item::Create(loot->item, pos, loot->quantity);
-        return item ? item->gameObject() : nullptr;
+        return item ? item->GetObject() : nullptr;
     }
     return nullptr;
 }

@@ -40,16 +40,16 @@ Registry& R() {
 
 // Where the view is: the game's camera, or the scene's main camera in a scene without it.
 engine::Vec3 CameraPosition() {
-    if (TheCamera* c = TheCamera::Get()) return c->transform().position();
+    if (TheCamera* c = TheCamera::Get()) return c->GetTransform().Position();
     auto* cam = engine::CameraComponent::Main();
-    return cam ? cam->transform().position() : engine::Vec3(0);
+    return cam ? cam->GetTransform().Position() : engine::Vec3(0);
 }
 engine::Vec3 CameraTarget() {
     TheCamera* c = TheCamera::Get();
     return c ? c->GetTargetPos() : CameraPosition();
 }
 
-bool Usable(const Selectable* s) { return s && s->isActiveAndEnabled(); }
+bool Usable(const Selectable* s) { return s && s->IsActiveAndEnabled(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Selectable);
@@ -75,11 +75,11 @@ Selectable::~Selectable() {
 
 void Selectable::Awake() {
     Registry& r = R();
-    for (engine::Collider* c : gameObject()->GetComponentsInChildren<engine::Collider>(true))
+    for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
         colliders_.push_back(c);
-    for (const auto& c : gameObject()->Components())
+    for (const auto& c : GetObject()->Components())
         if (c.get() != this) scripts_.push_back(c.get());
-    for (engine::Component* c : gameObject()->GetComponentsInChildren<engine::Component>(true))
+    for (engine::Component* c : GetObject()->GetComponentsInChildren<engine::Component>(true))
         if (c->TypeName() == "Animator") animators_.push_back(c);
     active_groups_ = groups;
     registered_.Join(r.all, this);
@@ -96,7 +96,7 @@ void Selectable::Start() {
         engine::Object* fx_parent = engine::Object::Find("FX");
         if (!fx_parent) fx_parent = engine::Object::Create("FX");
         engine::TemplateLoader::Instantiate(assets.item_merge_fx.name, GetPosition(),
-                                            &fx_parent->transform());
+                                            &fx_parent->GetTransform());
     }
 }
 
@@ -136,18 +136,18 @@ void Selectable::LeaveActive() {
 
 void Selectable::BuildOutline() {
     engine::Object* first = nullptr;
-    for (engine::MeshRenderer* mr : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        engine::Transform& src = mr->transform();
+    for (engine::MeshRenderer* mr : GetObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        engine::Transform& src = mr->GetTransform();
         engine::Object* copy = engine::Object::Create("OutlineMesh");
-        copy->layer = mr->gameObject()->layer;
-        copy->transform().SetPositionAndRotation(src.position(), src.rotation());
-        copy->transform().SetLocalScale(src.lossyScale());
+        copy->layer = mr->GetObject()->layer;
+        copy->GetTransform().SetPositionAndRotation(src.Position(), src.Rotation());
+        copy->GetTransform().SetLocalScale(src.LossyScale());
         // Only the first copy is switched by the hover; the others hang under it and follow.
         if (!first) copy->SetActive(false);
-        copy->transform().SetParent(first ? &first->transform() : &transform(), true);
+        copy->GetTransform().SetParent(first ? &first->GetTransform() : &GetTransform(), true);
         auto* r = copy->AddComponent<engine::MeshRenderer>();
-        r->SetMesh(mr->mesh());
-        std::vector<engine::MaterialPtr> mats(std::max<size_t>(1, mr->materials().size()), outline_material);
+        r->SetMesh(mr->GetMesh());
+        std::vector<engine::MaterialPtr> mats(std::max<size_t>(1, mr->GetMaterials().size()), outline_material);
         r->SetMaterials(std::move(mats));
         r->SetCastShadows(false);
         r->SetReceiveShadows(false);
@@ -158,7 +158,7 @@ void Selectable::BuildOutline() {
 }
 
 void Selectable::Use(PlayerCharacter* character, engine::Vec3 pos) {
-    if (!enabled()) return;
+    if (!Enabled()) return;
     ItemSlot* slot = character ? character->GetSelectedSlot() : nullptr;
     const ItemData* item = slot ? slot->GetItem() : nullptr;
     const auto* merge = dynamic_cast<const MAction*>(item ? item->FindMergeAction(this) : nullptr);
@@ -184,7 +184,7 @@ void Selectable::SetActive(bool visible, bool turn_off_object) {
     if (is_active_ == visible) return;
     if (dont_optimize && !visible) return;
     if (turn_off_object) {
-        if (!always_run_scripts) gameObject()->SetActive(visible);
+        if (!always_run_scripts) GetObject()->SetActive(visible);
         SetEnabled(visible);
     } else {
         SetEnabled(visible);
@@ -209,13 +209,12 @@ void Selectable::SetHover(bool value) {
 }
 
 void Selectable::Destroy(float delay) {
-    if (!dont_destroy) engine::Object::Destroy(gameObject(), delay);
+    if (!dont_destroy) engine::Object::Destroy(GetObject(), delay);
     onDestroy();
 }
 
-engine::Transform& Selectable::GetTransform() const { return transform(); }
-engine::Vec3 Selectable::GetPosition() const { return transform().position(); }
-bool Selectable::IsActive() const { return is_active_ && enabled(); }
+engine::Vec3 Selectable::GetPosition() const { return GetTransform().Position(); }
+bool Selectable::IsActive() const { return is_active_ && Enabled(); }
 bool Selectable::CanBeClicked() const { return IsActive() && type != SelectableType::CantSelect; }
 bool Selectable::CanBeInteracted() const {
     return IsActive() && type != SelectableType::CantSelect && type != SelectableType::CantInteract;
@@ -278,7 +277,7 @@ bool Selectable::IsNearCamera(float distance) const {
 }
 
 Character* Selectable::GetCharacter() const { return GetComponent<Character>(); }
-std::string Selectable::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Selectable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 float Selectable::AutoInteractDistance(engine::Vec3 pos) const {
     float d = glm::distance(GetClosestInteractPoint(pos), pos);
@@ -294,7 +293,7 @@ void Selectable::ReachBounds(engine::Vec3& lo, engine::Vec3& hi) const {
     lo = hi = GetPosition();
     for (const auto& c : colliders_)
         if (const engine::Collider* col = c.get()) {
-            engine::Bounds b = col->bounds();
+            engine::Bounds b = col->GetBounds();
             lo = glm::min(lo, b.Min());
             hi = glm::max(hi, b.Max());
         }

@@ -70,7 +70,6 @@ public:
     void SetHover(bool value);
     void Destroy(float delay = 0);
 
-    engine::Transform& GetTransform() const;
     engine::Vec3 GetPosition() const;
     bool IsHovered() const { return is_hovered_; }
     bool IsActive() const;

@@ -26,9 +26,9 @@ int SelectableIndex::CellOf(float v) const {
 }
 
 uint64_t SelectableIndex::VersionOf(const Selectable* s) const {
-    uint64_t v = s->transform().Version();
+    uint64_t v = s->GetTransform().Version();
     for (const auto& c : s->colliders_)
-        if (const engine::Collider* col = c.get()) v += col->transform().Version();
+        if (const engine::Collider* col = c.get()) v += col->GetTransform().Version();
     return v;
 }
 
@@ -50,7 +50,7 @@ void SelectableIndex::Bin(int slot) {
     e.x1 = CellOf(hi.x);
     e.z1 = CellOf(hi.z);
     e.version = VersionOf(e.s);
-    e.moves = !e.s->gameObject()->is_static;
+    e.moves = !e.s->GetObject()->is_static;
     int64_t cells = (static_cast<int64_t>(e.x1) - e.x0 + 1) * (static_cast<int64_t>(e.z1) - e.z0 + 1);
     e.big = cells > kMaxCells || cells <= 0;
     if (e.big) {

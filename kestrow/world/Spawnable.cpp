@@ -27,12 +27,12 @@ void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::da
 void Spawnable::Awake() { registered_.Join(List(), this); }
 void Spawnable::OnDestroy() { registered_.Leave(); }
 const SData* Spawnable::GetData() const { return data; }
-std::string Spawnable::GetUID() const { return UniqueID::IdOf(gameObject()); }
+std::string Spawnable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos) {
     engine::Quat rot = engine::math::Euler(engine::Vec3(0, 180, 0));
     Spawnable* s = Create(data, pos, rot, 1);
-    if (s) s->transform().SetRotation(rot);
+    if (s) s->GetTransform().SetRotation(rot);
     return s;
 }
 
@@ -45,7 +45,7 @@ Spawnable* Spawnable::Create(const SpawnData* data, engine::Vec3 pos, engine::Qu
         pdata->RemoveSpawnedObject(rec->uid);
         return nullptr;
     }
-    o->transform().SetLocalScale(o->transform().localScale() * scale);
+    o->GetTransform().SetLocalScale(o->GetTransform().LocalScale() * scale);
     Spawnable* s = o->GetComponent<Spawnable>();
     if (s) s->data = data;
     return s;
@@ -60,7 +60,7 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
     engine::Object* o =
         WorldSpawn::Instantiate(data->template_ref.name, rec->pos, rec->rot, parent, rec->uid);
     if (!o) return nullptr;
-    o->transform().SetLocalScale(o->transform().localScale() * rec->scale);
+    o->GetTransform().SetLocalScale(o->GetTransform().LocalScale() * rec->scale);
     Spawnable* s = o->GetComponent<Spawnable>();
     if (s) s->data = data;
     return s;
@@ -68,7 +68,7 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
 
 int Spawnable::CountInRange(const SpawnData* data, engine::Vec3 pos, float range) {
     return List().CountIf([&](const Spawnable* s) {
-        return data && s->data == data && glm::distance(s->transform().position(), pos) <= range;
+        return data && s->data == data && glm::distance(s->GetTransform().Position(), pos) <= range;
     });
 }
 

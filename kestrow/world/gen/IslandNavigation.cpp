@@ -71,7 +71,7 @@ engine::NavBakeResult IslandNavigation::Bake() {
     engine::PhysicsSystem& physics = engine::PhysicsSystem::Get();
     physics.SyncTransforms();
     engine::TriangleSoup all =
-        physics.world().GatherStaticGeometry(static_cast<engine::LayerMask>(bake_layers));
+        physics.GetWorld().GatherStaticGeometry(static_cast<engine::LayerMask>(bake_layers));
     // Ground under deep water stays off the mesh, so paths end at the shore.
     engine::TriangleSoup dry;
     dry.vertices = all.vertices;

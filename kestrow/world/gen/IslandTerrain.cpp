@@ -124,7 +124,7 @@ void IslandTerrain::Build() {
     cells = std::clamp(cells, 2, 512);
     size = std::max(size, 1.0f);
     cell_ = size / static_cast<float>(cells);
-    origin_ = transform().position();
+    origin_ = GetTransform().Position();
     int n = cells + 1;
     heights_.assign(static_cast<size_t>(n * n), 0);
     for (int j = 0; j < n; ++j)
@@ -136,8 +136,8 @@ void IslandTerrain::Build() {
     data.samples_z = n;
     data.cell_size = {cell_, cell_};
     data.heights = heights_;
-    auto* collider = object()->GetComponent<engine::TerrainCollider>();
-    if (!collider) collider = object()->AddComponent<engine::TerrainCollider>();
+    auto* collider = GetObject()->GetComponent<engine::TerrainCollider>();
+    if (!collider) collider = GetObject()->AddComponent<engine::TerrainCollider>();
     collider->SetHeights(std::move(data));
 
     const engine::Color sand_wet{0.76f, 0.68f, 0.50f, 1}, sand{0.93f, 0.85f, 0.62f, 1};
@@ -158,10 +158,10 @@ void IslandTerrain::Build() {
                       if (normal.y < 0.8f && h > 0.9f) c = Mix(c, rock, SmoothStep(0.8f, 0.6f, normal.y));
                       return c;
                   });
-    auto* renderer = object()->GetComponent<engine::MeshRenderer>();
-    if (!renderer) renderer = object()->AddComponent<engine::MeshRenderer>();
+    auto* renderer = GetObject()->GetComponent<engine::MeshRenderer>();
+    if (!renderer) renderer = GetObject()->AddComponent<engine::MeshRenderer>();
     renderer->SetMesh(b.Build("island_terrain"));
-    if (renderer->materials().empty())
+    if (renderer->GetMaterials().empty())
         renderer->SetMaterials({engine::Material::Create("island_terrain", {1, 1, 1, 1})});
     renderer->SetCastShadows(false);
 }
@@ -182,9 +182,9 @@ float IslandTerrain::HeightAt(float x, float z) const {
 void GroundSnap::Awake() {
     IslandTerrain* terrain = IslandTerrain::Main();
     if (!terrain) return;
-    Vec3 p = transform().position();
+    Vec3 p = GetTransform().Position();
     p.y = terrain->HeightAt(p.x, p.z) + offset;
-    transform().SetPosition(p);
+    GetTransform().SetPosition(p);
 }
 
 }  // namespace Kestrow

@@ -130,22 +130,22 @@ TEST(AnimationController, DisabledFreezesAndKeepsPendingTriggers) {
 TEST(Animator, MovesNamedChildPartsAndResetRestoresThem) {
     World::ResetForTests();
     Object* root = Object::Create("Wolf");
-    Object* body = Object::Create("body", &root->transform());
-    Object* leg = Object::Create("leg_fl", &body->transform());
-    leg->transform().SetLocalPosition({0.1f, -0.2f, 0.3f});
+    Object* body = Object::Create("body", &root->GetTransform());
+    Object* leg = Object::Create("leg_fl", &body->GetTransform());
+    leg->GetTransform().SetLocalPosition({0.1f, -0.2f, 0.3f});
     auto* anim = root->AddComponent<Animator>();
     anim->SetBool("Move", true);
     anim->SetTrigger("Unknown");
     for (int i = 0; i < 30; ++i) World::RunFrame(1.0f / 60);
-    EXPECT_GT(math::Angle(leg->transform().localRotation(), math::kIdentity), 2.0f);
-    EXPECT_EQ(leg->transform().localPosition(), Vec3(0.1f, -0.2f, 0.3f));
+    EXPECT_GT(math::Angle(leg->GetTransform().LocalRotation(), math::kIdentity), 2.0f);
+    EXPECT_EQ(leg->GetTransform().LocalPosition(), Vec3(0.1f, -0.2f, 0.3f));
     anim->Reset();
-    EXPECT_EQ(leg->transform().localRotation(), math::kIdentity);
+    EXPECT_EQ(leg->GetTransform().LocalRotation(), math::kIdentity);
     // Disabled: the frame loop leaves the parts alone.
     anim->SetBool("Move", true);
     anim->SetEnabled(false);
     for (int i = 0; i < 10; ++i) World::RunFrame(1.0f / 60);
-    EXPECT_EQ(leg->transform().localRotation(), math::kIdentity);
+    EXPECT_EQ(leg->GetTransform().LocalRotation(), math::kIdentity);
     World::ResetForTests();
 }
 

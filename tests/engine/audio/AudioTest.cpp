@@ -62,10 +62,10 @@ TEST_F(AudioTest, VolumeMuteAndMasterReachTheDevice) {
     s.Play();
     ASSERT_EQ(device_->PlayingCount(), 1);
     s.SetVolume(0.4f);
-    EXPECT_FLOAT_EQ(s.volume(), 0.4f);
+    EXPECT_FLOAT_EQ(s.Volume(), 0.4f);
     s.SetMute(true);
     s.SetVolume(2);
-    EXPECT_FLOAT_EQ(s.volume(), 1) << "clamped";
+    EXPECT_FLOAT_EQ(s.Volume(), 1) << "clamped";
     Audio::SetMasterVolume(0.25f);
     EXPECT_FLOAT_EQ(device_->MasterVolume(), 0.25f);
     // Replaying restarts: still one voice for this source.
@@ -151,7 +151,7 @@ TEST_F(AudioTest, ComponentLoadsItsClipByNameAndStopsWhenDisabled) {
     Object* o = Object::Create("Fire");
     auto* src = o->AddComponent<AudioSourceComponent>();
     src->SetClip("fire");
-    ASSERT_TRUE(src->clip());
+    ASSERT_TRUE(src->Clip());
     src->SetLoop(true);
     src->Play();
     EXPECT_TRUE(src->IsPlaying());

@@ -61,9 +61,9 @@ TEST(NavMesh, PathGoesAroundAnObstacleWithSnappedEnds) {
 
     // The trigger and the body leave straight lines free.
     NavPath t = nav.CalculatePath({-5, 0, 10}, {5, 0, 10});
-    EXPECT_TRUE(t.complete());
+    EXPECT_TRUE(t.Complete());
     EXPECT_EQ(t.corners.size(), 2u);
-    EXPECT_TRUE(nav.CalculatePath({-5, 0, -10}, {5, 0, -10}).complete());
+    EXPECT_TRUE(nav.CalculatePath({-5, 0, -10}, {5, 0, -10}).Complete());
 }
 
 TEST(NavMesh, UnreachableTargetsGivePartialOrInvalidPaths) {
@@ -108,7 +108,7 @@ TEST(NavMesh, RebakeSeesTheChangedWorld) {
     // Reaching past the baked grid falls back to a full bake.
     AddBox(w, {30, -0.5f, 0}, {30, 1, 30});
     ASSERT_TRUE(nav.Rebake(w.GatherStaticGeometry(), Bounds{{30, 0, 0}, {15, 1, 15}}).ok);
-    EXPECT_TRUE(nav.CalculatePath({20, 0, 0}, {40, 0, 0}).complete());
+    EXPECT_TRUE(nav.CalculatePath({20, 0, 0}, {40, 0, 0}).Complete());
 }
 
 TEST(NavMesh, TerrainAndHullsBake) {
@@ -130,7 +130,7 @@ TEST(NavMesh, TerrainAndHullsBake) {
     NavMesh nav;
     ASSERT_TRUE(nav.Bake(w, Settings()).ok);
     NavPath p = nav.CalculatePath({6, 0, 10}, {14, 1, 10});
-    ASSERT_TRUE(p.complete());
+    ASSERT_TRUE(p.Complete());
     EXPECT_GT(p.corners.size(), 2u);                                                  // around the rock
     EXPECT_NEAR(p.corners.front().y, 0.1f * std::sin(12 * 0.3f) + 0.05f * 20, 0.3f);  // sample (12, 20)
 }
@@ -163,14 +163,14 @@ TEST(NavSettings, ReadFromDataWithClearErrors) {
 TEST(Navigation, BakesFromSceneCollidersMadeThisFrame) {
     World::ResetForTests();
     Object* floor = Object::Create("floor");
-    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->GetTransform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->SetSize({30, 1, 30});
     Object* wall = Object::Create("wall");
     wall->AddComponent<BoxCollider>()->SetSize({1, 3, 12});
-    wall->transform().SetPosition({0, 1.5f, 0});  // moved after creation: seen by the bake
+    wall->GetTransform().SetPosition({0, 1.5f, 0});  // moved after creation: seen by the bake
     ASSERT_TRUE(Navigation::Bake(Settings()).ok);
     NavPath p = Navigation::CalculatePath({-5, 0, 0}, {5, 0, 0});
-    EXPECT_TRUE(p.complete());
+    EXPECT_TRUE(p.Complete());
     EXPECT_GT(p.corners.size(), 2u);
     World::ResetForTests();
     Navigation::Clear();

@@ -20,11 +20,11 @@ std::vector<std::string>* g_log = nullptr;
 struct Listener : Component {
     std::function<void(Collider&)> on_enter;
     void OnTriggerEnter(Collider& other) override {
-        g_log->push_back(object()->name + " enter " + other.object()->name);
+        g_log->push_back(GetObject()->name + " enter " + other.GetObject()->name);
         if (on_enter) on_enter(other);
     }
     void OnTriggerExit(Collider& other) override {
-        g_log->push_back(object()->name + " exit " + other.object()->name);
+        g_log->push_back(GetObject()->name + " exit " + other.GetObject()->name);
     }
 };
 
@@ -38,10 +38,10 @@ protected:
         World::ResetForTests();
         g_log = nullptr;
     }
-    static void Frame() { World::RunFrame(Time::fixedDeltaTime()); }
+    static void Frame() { World::RunFrame(Time::FixedDeltaTime()); }
     static Object* Make(const char* name, Vec3 pos) {
         Object* o = Object::Create(name);
-        o->transform().SetPosition(pos);
+        o->GetTransform().SetPosition(pos);
         return o;
     }
     std::vector<std::string> log;
@@ -59,11 +59,11 @@ TEST_F(PhysicsComponents, TriggerCallsReachEveryComponentOfBothObjectsDisabledOn
     deer->AddComponent<Listener>();
     Frame();
     EXPECT_TRUE(log.empty());
-    deer->transform().SetPosition({0.2f, 0, 0});  // moved by code, no body
+    deer->GetTransform().SetPosition({0.2f, 0, 0});  // moved by code, no body
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"trap enter deer", "trap enter deer", "deer enter trap"}));
     log.clear();
-    deer->transform().SetPosition({10, 0, 0});
+    deer->GetTransform().SetPosition({10, 0, 0});
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"trap exit deer", "trap exit deer", "deer exit trap"}));
 }
@@ -84,8 +84,8 @@ TEST_F(PhysicsComponents, ObjectsDestroyedByAnEarlierCallbackHearNothingMore) {
     b->AddComponent<Listener>();
     Ref<Object> bref(b);
     l->on_enter = [&](Collider& other) {
-        if (other.object() == a) Object::Destroy(b);
-        if (other.object() == b) Object::Destroy(zone);
+        if (other.GetObject() == a) Object::Destroy(b);
+        if (other.GetObject() == b) Object::Destroy(zone);
     };
     Frame();
     // Contacts go in creation order: a first, and b is gone before its turn.
@@ -101,7 +101,7 @@ TEST_F(PhysicsComponents, ABodyOnAnAncestorHearsItsChildCollidersContacts) {
     creature->AddComponent<SphereCollider>();
     creature->AddComponent<Rigidbody>()->SetUseGravity(false);
     creature->AddComponent<Listener>();
-    Object* sense = Object::Create("sense", &creature->transform());
+    Object* sense = Object::Create("sense", &creature->GetTransform());
     auto* s = sense->AddComponent<SphereCollider>();
     s->SetRadius(3);
     s->SetTrigger(true);
@@ -109,7 +109,7 @@ TEST_F(PhysicsComponents, ABodyOnAnAncestorHearsItsChildCollidersContacts) {
     rock->AddComponent<BoxCollider>();
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"creature enter rock"}));
-    EXPECT_EQ(s->attachedRigidbody(), creature->GetComponent<Rigidbody>());
+    EXPECT_EQ(s->AttachedRigidbody(), creature->GetComponent<Rigidbody>());
 }
 
 TEST_F(PhysicsComponents, BodiesFallAndWriteBackWhileCodeSetsRotationAndTeleports) {
@@ -120,31 +120,31 @@ TEST_F(PhysicsComponents, BodiesFallAndWriteBackWhileCodeSetsRotationAndTeleport
     capsule->SetCenter({0, 1, 0});
     auto* rb = player->AddComponent<Rigidbody>();
     rb->SetFreezeRotation(true);
-    Object* hand = Object::Create("hand", &player->transform());
-    hand->transform().SetLocalPosition({0, 1, 1});
+    Object* hand = Object::Create("hand", &player->GetTransform());
+    hand->GetTransform().SetLocalPosition({0, 1, 1});
     hand->AddComponent<SphereCollider>()->SetRadius(0.2f);
 
     for (int i = 0; i < 100; ++i) Frame();
-    EXPECT_NEAR(player->transform().position().y, 0.0f, 0.05f);
+    EXPECT_NEAR(player->GetTransform().Position().y, 0.0f, 0.05f);
     // The child collider came along.
     auto hit = Physics::Raycast({0, 5, 1}, {0, -1, 0}, 10);
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object(), hand);
+    EXPECT_EQ(hit->GetObject(), hand);
 
-    player->transform().SetRotation(math::Euler(0, 90, 0));
+    player->GetTransform().SetRotation(math::Euler(0, 90, 0));
     Frame();
-    EXPECT_NEAR(math::Angle(player->transform().rotation(), math::Euler(0, 90, 0)), 0, 0.01f);
+    EXPECT_NEAR(math::Angle(player->GetTransform().Rotation(), math::Euler(0, 90, 0)), 0, 0.01f);
     // The hand now sits at +x; a query right after the write sees it.
-    EXPECT_EQ(Physics::Raycast({1, 5, 0}, {0, -1, 0}, 10)->object(), hand);
+    EXPECT_EQ(Physics::Raycast({1, 5, 0}, {0, -1, 0}, 10)->GetObject(), hand);
 
-    player->transform().SetPosition({20, 0, 0});
+    player->GetTransform().SetPosition({20, 0, 0});
     hit = Physics::Raycast({20, 5, 0}, {0, -1, 0}, 10);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider.get(), capsule);
-    EXPECT_EQ(hit->transform(), &player->transform());
+    EXPECT_EQ(hit->GetTransform(), &player->GetTransform());
     rb->SetKinematic(true);
     Frame();
-    EXPECT_NEAR(player->transform().position().y, 0.0f, 1e-4f);  // kinematic: no fall
+    EXPECT_NEAR(player->GetTransform().Position().y, 0.0f, 1e-4f);  // kinematic: no fall
 }
 
 TEST_F(PhysicsComponents, DisabledCollidersInactiveObjectsAndLayerChangesAreSeen) {
@@ -171,19 +171,19 @@ TEST_F(PhysicsComponents, DisabledCollidersInactiveObjectsAndLayerChangesAreSeen
 
 TEST_F(PhysicsComponents, CapsuleFollowsTheWorldScaleOfItsParents) {
     Object* root = Make("root", {0, 0, 0});
-    root->transform().SetLocalScale({2, 2, 2});
-    Object* c = Object::Create("pill", &root->transform());
+    root->GetTransform().SetLocalScale({2, 2, 2});
+    Object* c = Object::Create("pill", &root->GetTransform());
     auto* cap = c->AddComponent<CapsuleCollider>();
     cap->SetCenter({0, 1, 0});
     cap->SetRadius(0.25f);
-    Bounds b = cap->bounds();
+    Bounds b = cap->GetBounds();
     EXPECT_NEAR(b.center.y, 2.0f, 1e-4f);
     EXPECT_NEAR(b.extents.y, 2.0f, 1e-4f);
     EXPECT_NEAR(b.extents.x, 0.5f, 1e-4f);
     EXPECT_NEAR(cap->ClosestPoint({5, 2, 0}).x, 0.5f, 1e-4f);
     EXPECT_EQ(cap->ClosestPointOnBounds({5, 9, 0}), Vec3(0.5f, 4, 0));
-    root->transform().SetLocalScale({1, 1, 1});
-    EXPECT_NEAR(cap->bounds().extents.y, 1.0f, 1e-4f);
+    root->GetTransform().SetLocalScale({1, 1, 1});
+    EXPECT_NEAR(cap->GetBounds().extents.y, 1.0f, 1e-4f);
 
     // Meshes made at run time, convex or not.
     Object* floor = Make("floor", {0, 0, 10});
@@ -204,6 +204,6 @@ TEST_F(PhysicsComponents, SettingsSwitchLayersAndRejectBadEntries) {
     EXPECT_FALSE(Physics::ApplySettings({{"gravity", "down"}}, &err));
     EXPECT_FALSE(Physics::ApplySettings({{"gravity", {0, -5, 0}}, {"colour", 1}}, &err));
     EXPECT_NE(err.find("colour"), std::string::npos);
-    EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));  // nothing applied from a bad file
+    EXPECT_EQ(Physics::Gravity(), Vec3(0, -9.81f, 0));  // nothing applied from a bad file
     Physics::IgnoreLayerCollision(4, 8, false);
 }

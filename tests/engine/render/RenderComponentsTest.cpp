@@ -56,7 +56,7 @@ TEST_F(RenderComponents, TemplateMeshRendererFollowsItsObjectAndEnabledFlag) {
     EXPECT_EQ(i->materials[0]->color, Color(0.8f, 0.5f, 0.2f, 1));
     EXPECT_EQ(Vec3(i->world[3]), Vec3(5, 0, 0));
 
-    o->transform().SetPosition({7, 1, 0});
+    o->GetTransform().SetPosition({7, 1, 0});
     World::RunFrame(1.0f / 60);
     EXPECT_EQ(Vec3(Instance(r)->world[3]), Vec3(7, 1, 0));
 
@@ -69,7 +69,7 @@ TEST_F(RenderComponents, TemplateMeshRendererFollowsItsObjectAndEnabledFlag) {
     EXPECT_TRUE(Instance(r)->visible);
 
     // Whole slot arrays swap; a copy keeps the shared original untouched.
-    auto fade = r->material(0)->Copy();
+    auto fade = r->GetMaterial(0)->Copy();
     fade->SetRenderMode(BlendMode::Fade);
     r->SetMaterials({fade});
     EXPECT_EQ(Instance(r)->materials[0], fade);
@@ -93,19 +93,19 @@ TEST_F(RenderComponents, BadMeshOrMaterialFieldsAreErrorsThatNameTheField) {
 TEST_F(RenderComponents, MainCameraAndSunReachTheRenderWorld) {
     Object* cam = Object::Create("Cam");
     cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 3, -6});
+    cam->GetTransform().SetPosition({0, 3, -6});
     auto* c = cam->AddComponent<CameraComponent>();
     Object* other = Object::Create("Other");
     other->AddComponent<CameraComponent>();
     EXPECT_EQ(CameraComponent::Main(), c);
     RenderSystem::Get().SetFrameSize(640, 480);
-    EXPECT_EQ(c->pixelWidth(), 640);
-    Vec3 s = c->WorldToScreenPoint(cam->transform().position() + cam->transform().forward() * 5.0f);
+    EXPECT_EQ(c->PixelWidth(), 640);
+    Vec3 s = c->WorldToScreenPoint(cam->GetTransform().Position() + cam->GetTransform().Forward() * 5.0f);
     EXPECT_NEAR(s.x, 320, 0.01);
     EXPECT_NEAR(s.y, 240, 0.01);
 
     Object* sun = Object::Create("Sun");
-    sun->transform().SetRotation(math::Euler(50, 10, 0));
+    sun->GetTransform().SetRotation(math::Euler(50, 10, 0));
     auto* l = sun->AddComponent<LightComponent>();
     l->intensity = 0.7f;
     l->shadow_strength = 0.4f;
@@ -114,7 +114,7 @@ TEST_F(RenderComponents, MainCameraAndSunReachTheRenderWorld) {
     EXPECT_TRUE(dl.enabled);
     EXPECT_FLOAT_EQ(dl.intensity, 0.7f);
     EXPECT_FLOAT_EQ(dl.shadow_strength, 0.4f);
-    EXPECT_NEAR(glm::length(dl.Direction() - sun->transform().forward()), 0, 1e-5);
+    EXPECT_NEAR(glm::length(dl.Direction() - sun->GetTransform().Forward()), 0, 1e-5);
     l->SetEnabled(false);
     World::RunFrame(1.0f / 60);
     EXPECT_FALSE(RenderSystem::GetWorld().light.enabled);
@@ -139,12 +139,12 @@ TEST_F(RenderComponents, ProceduralModelsGiveNamedPartsWithSharedMeshes) {
     a->AddComponent<ProceduralModel>();
     Object* b = Object::Create("Deer 2");
     b->AddComponent<ProceduralModel>();
-    ASSERT_NE(a->transform().Find("body/leg_fl"), nullptr);
-    ASSERT_NE(a->transform().Find("body/head"), nullptr);
-    auto* la = a->transform().Find("body/leg_fl")->object()->GetComponent<MeshRenderer>();
-    auto* lb = b->transform().Find("body/leg_br")->object()->GetComponent<MeshRenderer>();
-    EXPECT_EQ(la->mesh(), lb->mesh());
-    EXPECT_EQ(la->material(0), lb->material(0));
+    ASSERT_NE(a->GetTransform().Find("body/leg_fl"), nullptr);
+    ASSERT_NE(a->GetTransform().Find("body/head"), nullptr);
+    auto* la = a->GetTransform().Find("body/leg_fl")->GetObject()->GetComponent<MeshRenderer>();
+    auto* lb = b->GetTransform().Find("body/leg_br")->GetObject()->GetComponent<MeshRenderer>();
+    EXPECT_EQ(la->GetMesh(), lb->GetMesh());
+    EXPECT_EQ(la->GetMaterial(0), lb->GetMaterial(0));
 }
 
 TEST_F(RenderComponents, ConsoleReportsCountersAndRefusesHeadlessScreenshots) {

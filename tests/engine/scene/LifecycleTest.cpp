@@ -78,10 +78,10 @@ TEST_F(Lifecycle, InactiveObjectsWaitForActivationAndDisabledComponentsGetNoCall
     EXPECT_EQ(p->updates, 1);
     // A parent going inactive switches its children off too.
     Object* parent = Object::Create("parent");
-    o->transform().SetParent(&parent->transform());
+    o->GetTransform().SetParent(&parent->GetTransform());
     p->SetEnabled(true);
     parent->SetActive(false);
-    EXPECT_FALSE(o->activeInHierarchy());
+    EXPECT_FALSE(o->ActiveInHierarchy());
     Frame();
     EXPECT_EQ(p->updates, 1);
 }
@@ -175,9 +175,9 @@ TEST_F(Lifecycle, ComponentRoutinesStopWhenTheObjectGoesInactiveOrDies) {
 
 TEST_F(Lifecycle, ComponentLookupsWalkChildrenDepthFirstAndAncestors) {
     Object* root = Object::Create("root");
-    Object* c1 = Object::Create("c1", &root->transform());
-    Object* c11 = Object::Create("c11", &c1->transform());
-    Object* c2 = Object::Create("c2", &root->transform());
+    Object* c1 = Object::Create("c1", &root->GetTransform());
+    Object* c11 = Object::Create("c11", &c1->GetTransform());
+    Object* c2 = Object::Create("c2", &root->GetTransform());
     auto* p11 = c11->AddComponent<Probe>();
     auto* p2 = c2->AddComponent<Probe>();
     EXPECT_EQ(root->GetComponentInChildren<Probe>(), p11);
@@ -204,7 +204,7 @@ TEST_F(Lifecycle, AScratchWorldHidesTheRunningOneAndTakesItsObjectsAlong) {
         EXPECT_EQ(World::ObjectCount(), 0u);
         Object* built = Object::Create("Built");
         built->AddComponent<Probe>()->id = "b";
-        Object::Create("Child")->transform().SetParent(&built->transform());
+        Object::Create("Child")->GetTransform().SetParent(&built->GetTransform());
         bool saw_live = false;
         World::ForEachObject([&](Object& o) { return !(saw_live = &o == live); });
         EXPECT_FALSE(saw_live);

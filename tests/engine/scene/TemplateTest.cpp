@@ -93,14 +93,14 @@ TEST_F(TemplateFixture, FieldsAndForwardReferencesAreSetBeforeAwake) {
     EXPECT_EQ(m->steps, (std::vector<int>{1, 2}));
     ASSERT_TRUE(m->target);
     EXPECT_EQ(m->target->name, "Foot");
-    EXPECT_FALSE(m->target->activeInHierarchy());
-    EXPECT_EQ(m->buddy.get(), o->transform().Find("Legs")->object()->GetComponent<Mover>());
+    EXPECT_FALSE(m->target->ActiveInHierarchy());
+    EXPECT_EQ(m->buddy.get(), o->GetTransform().Find("Legs")->GetObject()->GetComponent<Mover>());
     EXPECT_EQ(m->spawn.name, "bolt");
-    EXPECT_EQ(o->transform().position(), Vec3(5, 0, 0));
+    EXPECT_EQ(o->GetTransform().Position(), Vec3(5, 0, 0));
     // The overload without a rotation keeps the template's own.
     Object* o2 = TemplateLoader::Instantiate("walker", {0, 0, 0});
     ASSERT_NE(o2, nullptr);
-    EXPECT_NEAR(o2->transform().forward().x, 1, 1e-4);
+    EXPECT_NEAR(o2->GetTransform().Forward().x, 1, 1e-4);
 }
 
 TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind) {

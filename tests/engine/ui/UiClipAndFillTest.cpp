@@ -97,11 +97,11 @@ using UiClipTest = UiFixture;
 TEST_F(UiClipTest, MaskedContentIsClippedForDrawingAndHits) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 100});
-    view->object()->AddComponent<UiMask>();
+    view->GetObject()->AddComponent<UiMask>();
     UiRect* content = MakeRect(view, "Content", {0, 0}, {200, 400});
     UiImage* inside = MakeImage(content, "Inside", {0, 0}, {50, 50});
     UiImage* outside = MakeImage(content, "Outside", {0, 150}, {50, 50});
-    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, inside->object());
+    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, inside->GetObject());
     EXPECT_TRUE(ui.RaycastAll({400, 450}).empty());  // over Outside, but beyond the viewport
     (void)outside;
     const auto& list = ui.BuildDrawList();
@@ -118,11 +118,11 @@ TEST_F(UiClipTest, MaskedContentIsClippedForDrawingAndHits) {
 TEST_F(UiClipTest, NormalisedPositionWheelAndLimitsOfAScrollView) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 100});
-    view->object()->AddComponent<UiMask>();
-    auto* scroll = view->object()->AddComponent<UiScrollView>();
+    view->GetObject()->AddComponent<UiMask>();
+    auto* scroll = view->GetObject()->AddComponent<UiScrollView>();
     UiRect* content = MakeRect(view, "Content", {0, 0}, {200, 300});
     content->anchor_min = content->anchor_max = content->pivot = {0.5f, 1};
-    scroll->content = content->object();
+    scroll->content = content->GetObject();
     scroll->SetVerticalNormalizedPosition(1);  // opens at the top
     EXPECT_NEAR(content->anchored_position.y, 0, 1e-3f);
     scroll->SetVerticalNormalizedPosition(0);
@@ -148,7 +148,7 @@ TEST_F(UiClipTest, DrawListCarriesPremultipliedColourAndAlphaGroups) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* img = MakeImage(c, "Tint", {0, 0}, {10, 10});
     img->color = Color(1, 0, 0, 0.5f);
-    auto* g = c->object()->AddComponent<UiAlphaGroup>();
+    auto* g = c->GetObject()->AddComponent<UiAlphaGroup>();
     g->alpha = 0.5f;
     const auto& list = ui.BuildDrawList();
     ASSERT_EQ(list.vertices.size(), 4u);
@@ -167,7 +167,7 @@ TEST_F(UiClipTest, BatchesGroupWhatDoesNotOverlapAndKeepTheOrderOfWhatDoes) {
         UiImage* frame = MakeImage(c, "Frame", {x, 0}, {80, 80});
         frame->SetSprite("Panel");
         UiRect* count = MakeRect(frame, "Count", {0, 0}, {80, 80});
-        count->object()->AddComponent<UiText>()->text = "12";
+        count->GetObject()->AddComponent<UiText>()->text = "12";
     }
     const auto& grouped = ui.BuildDrawList();
     ASSERT_EQ(grouped.batches.size(), 2u);  // both frames, then both counts

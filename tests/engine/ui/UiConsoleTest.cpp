@@ -29,11 +29,11 @@ TEST_F(UiConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
     UiRect* menu = MakeRect(c, "MainPanel", {0, 0}, {400, 400});
     UiButton* play = MakeButton(menu, "Play", {0, 0}, {100, 40});
     UiRect* label = MakeRect(play, "Label", {0, 0}, {100, 40});
-    label->object()->AddComponent<UiText>()->text = "Play";
+    label->GetObject()->AddComponent<UiText>()->text = "Play";
     UiButton* locked = MakeButton(menu, "Skins", {0, -60}, {100, 40});
     locked->interactable = false;
     UiButton* hidden = MakeButton(menu, "Secret", {0, 60}, {100, 40});
-    hidden->object()->SetActive(false);
+    hidden->GetObject()->SetActive(false);
     int plays = 0;
     play->on_click.Add([&] { plays++; });
 
@@ -62,17 +62,17 @@ TEST_F(UiConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
 TEST_F(UiConsoleTest, UiTextsAreTheTextsAPlayerSeesInTheCurrentLanguage) {
     UiCanvas* c = MakeCanvas("Hud", UiRenderMode::Overlay, 10);
     UiRect* bar = MakeRect(c, "Bar", {0, 0}, {400, 40});
-    auto* title = MakeRect(bar, "Title", {0, 0}, {100, 40})->object()->AddComponent<UiText>();
+    auto* title = MakeRect(bar, "Title", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>();
     title->text = "Hunger";
     title->text_zh = "饥饿";
-    MakeRect(bar, "Value", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->text = "80";
+    MakeRect(bar, "Value", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->text = "80";
     UiRect* off = MakeRect(c, "Off", {0, 0}, {100, 40});
-    off->object()->AddComponent<UiText>()->text = "inactive";
-    off->object()->SetActive(false);
+    off->GetObject()->AddComponent<UiText>()->text = "inactive";
+    off->GetObject()->SetActive(false);
     UiRect* faded = MakeRect(c, "Faded", {0, 0}, {100, 40});
-    faded->object()->AddComponent<UiAlphaGroup>()->alpha = 0;
-    MakeRect(faded, "Caption", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->text = "hidden by its group";
-    MakeRect(c, "Clear", {0, 0}, {100, 40})->object()->AddComponent<UiText>()->color.a = 0;
+    faded->GetObject()->AddComponent<UiAlphaGroup>()->alpha = 0;
+    MakeRect(faded, "Caption", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->text = "hidden by its group";
+    MakeRect(c, "Clear", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->color.a = 0;
 
     auto texts = [&] {
         std::vector<std::pair<std::string, std::string>> out;

@@ -37,15 +37,15 @@ TEST_F(UiEventTest, LaterSiblingsAndHigherCanvasesAreHitFirst) {
     UiImage* b = MakeImage(low, "B", {0, 0}, {100, 100});
     auto hits = ui.RaycastAll({400, 300});
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0].object, b->object());
-    EXPECT_EQ(hits[1].object, a->object());
+    EXPECT_EQ(hits[0].object, b->GetObject());
+    EXPECT_EQ(hits[1].object, a->GetObject());
     EXPECT_EQ(hits[2].object->name, "Hud");  // camera canvases lie under overlays
     UiImage* top = MakeImage(high, "Top", {0, 0}, {100, 100});
-    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, top->object());
+    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, top->GetObject());
     // Moving a sibling to the end puts it on top.
-    a->object()->transform().SetAsLastSibling();
-    high->object()->SetActive(false);
-    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, a->object());
+    a->GetObject()->GetTransform().SetAsLastSibling();
+    high->GetObject()->SetActive(false);
+    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, a->GetObject());
     // Draw order is the same order, bottom first.
     const auto& list = ui.BuildDrawList();
     ASSERT_EQ(list.vertices.size(), 12u);
@@ -56,15 +56,15 @@ TEST_F(UiEventTest, RaycastTargetsAlphaGroupsAndInactiveObjectsDecideWhatIsHit) 
     UiImage* back = MakeImage(c, "Back", {0, 0}, {200, 200});
     UiImage* label = MakeImage(c, "Label", {0, 0}, {200, 200});
     label->raycast_target = false;
-    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, back->object());
+    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, back->GetObject());
     // A group that lets the pointer through covers its whole subtree.
-    auto* group = back->object()->AddComponent<UiAlphaGroup>();
+    auto* group = back->GetObject()->AddComponent<UiAlphaGroup>();
     group->blocks_raycasts = false;
     EXPECT_FALSE(ui.IsOverUi({400, 300}));
     group->blocks_raycasts = true;
     group->alpha = 0;  // invisible but still blocking, until told otherwise
     EXPECT_TRUE(ui.IsOverUi({400, 300}));
-    back->object()->SetActive(false);
+    back->GetObject()->SetActive(false);
     EXPECT_FALSE(ui.IsOverUi({400, 300}));
     EXPECT_FALSE(ui.IsOverUi({10, 10}));
 }
@@ -73,8 +73,8 @@ TEST_F(UiEventTest, PressMoveAwayAndReleaseSendsUpToThePressedElementWithoutClic
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* a = MakeImage(c, "A", {-100, 0}, {100, 100});
     UiImage* b = MakeImage(c, "B", {100, 0}, {100, 100});
-    Watch(a->object());
-    Watch(b->object());
+    Watch(a->GetObject());
+    Watch(b->GetObject());
     Move({300, 300});
     Press({300, 300});
     Move({500, 300});
@@ -94,10 +94,10 @@ TEST_F(UiEventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     int clicks = 0;
     slot->on_click.Add([&] { clicks++; });
     Press({400, 300});
-    EXPECT_EQ(ui.Events().Pressed(), slot->object());
+    EXPECT_EQ(ui.Events().Pressed(), slot->GetObject());
     Release({400, 300});
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, icon->object());
+    EXPECT_EQ(ui.RaycastAll({400, 300})[0].object, icon->GetObject());
     // Not interactable: the click is swallowed, and the tint says so.
     slot->interactable = false;
     Press({400, 300});
@@ -107,7 +107,7 @@ TEST_F(UiEventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     EXPECT_EQ(slot->TargetGraphic()->tint, slot->disabled_color);
     // A group above can switch interactivity off too.
     slot->interactable = true;
-    auto* g = c->object()->AddComponent<UiAlphaGroup>();
+    auto* g = c->GetObject()->AddComponent<UiAlphaGroup>();
     g->interactable = false;
     Press({400, 300});
     Release({400, 300});
@@ -117,7 +117,7 @@ TEST_F(UiEventTest, EventsBubbleToTheNearestAncestorWithAHandler) {
 TEST_F(UiEventTest, TouchEntersWithThePressAndExitsAfterTheRelease) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* a = MakeImage(c, "A", {0, 0}, {100, 100});
-    Watch(a->object());
+    Watch(a->GetObject());
     pointer.touch = true;
     pointer.present = true;
     Press({400, 300});
@@ -130,14 +130,14 @@ TEST_F(UiEventTest, TouchEntersWithThePressAndExitsAfterTheRelease) {
 TEST_F(UiEventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiImage* view = MakeImage(c, "View", {0, 0}, {200, 200});
-    view->object()->AddComponent<UiMask>();
-    auto* scroll = view->object()->AddComponent<UiScrollView>();
+    view->GetObject()->AddComponent<UiMask>();
+    auto* scroll = view->GetObject()->AddComponent<UiScrollView>();
     UiRect* content = MakeRect(view, "Content", {0, 0}, {200, 600});
     content->anchor_min = content->anchor_max = content->pivot = {0.5f, 1};
     content->anchored_position = {0, 0};
-    scroll->content = content->object();
+    scroll->content = content->GetObject();
     UiButton* item = MakeButton(content, "Item", {0, -50}, {180, 80});
-    item->object()->GetComponent<UiRect>()->anchor_min = item->object()->GetComponent<UiRect>()->anchor_max = {0.5f, 1};
+    item->GetObject()->GetComponent<UiRect>()->anchor_min = item->GetObject()->GetComponent<UiRect>()->anchor_max = {0.5f, 1};
     int clicks = 0;
     item->on_click.Add([&] { clicks++; });
     Press({400, 350});

@@ -43,7 +43,7 @@ struct UiFixture : testing::Test {
     }
     // An element at the parent's centre with a size (anchors and pivot in the middle).
     UiRect* MakeRect(Component* parent, const std::string& name, Vec2 pos, Vec2 size) {
-        Object* o = Object::Create(name, &parent->object()->transform());
+        Object* o = Object::Create(name, &parent->GetObject()->GetTransform());
         auto* r = o->AddComponent<UiRect>();
         r->anchored_position = pos;
         r->size_delta = size;
@@ -51,11 +51,11 @@ struct UiFixture : testing::Test {
     }
     UiImage* MakeImage(Component* parent, const std::string& name, Vec2 pos, Vec2 size) {
         UiRect* r = MakeRect(parent, name, pos, size);
-        return r->object()->AddComponent<UiImage>();
+        return r->GetObject()->AddComponent<UiImage>();
     }
     UiButton* MakeButton(Component* parent, const std::string& name, Vec2 pos, Vec2 size) {
         UiImage* img = MakeImage(parent, name, pos, size);
-        return img->object()->AddComponent<UiButton>();
+        return img->GetObject()->AddComponent<UiButton>();
     }
 
     // Pointer helpers: one frame each.

@@ -46,7 +46,7 @@ struct UiPanelTest : UiFixture {
         UiFixture::TearDown();
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir / (name + ".json")) << text; }
-    Object* Open(const std::string& name) { return UiPanels::Instantiate("UI/" + name, &canvas->object()->transform()); }
+    Object* Open(const std::string& name) { return UiPanels::Instantiate("UI/" + name, &canvas->GetObject()->GetTransform()); }
 };
 
 constexpr const char* kShop = R"({
@@ -134,15 +134,15 @@ TEST_F(UiPanelTest, TheShippedPanelsLoadAndTheSampleButtonHidesItsPanel) {
     EXPECT_EQ(UiPanels::CheckAll(), std::vector<std::string>{});
     Object* sample = Open("SamplePanel");
     ASSERT_NE(sample, nullptr) << (Log::Lines().empty() ? "" : Log::Lines().back());
-    Transform* title = sample->transform().Find("Window/Title");
+    Transform* title = sample->GetTransform().Find("Window/Title");
     ASSERT_NE(title, nullptr);
     UiText::SetLanguage(1);
-    EXPECT_EQ(title->object()->GetComponent<UiText>()->Shown(), "每日奖励 第 3 天");
+    EXPECT_EQ(title->GetObject()->GetComponent<UiText>()->Shown(), "每日奖励 第 3 天");
     UiText::SetLanguage(0);
     // The claim button sits 20 above the window's bottom edge (340 high, centred).
     Press({400, 300 - 170 + 20 + 28});
     Release({400, 300 - 170 + 20 + 28});
-    EXPECT_FALSE(sample->activeSelf());
+    EXPECT_FALSE(sample->ActiveSelf());
 }
 
 TEST_F(UiPanelTest, TheOverlayCanvasAndItsPanelsOutliveASceneLoad) {
@@ -153,13 +153,13 @@ TEST_F(UiPanelTest, TheOverlayCanvasAndItsPanelsOutliveASceneLoad) {
     SceneManager::SetRoot((dir / "scenes").string());
     ASSERT_TRUE(SceneManager::LoadSceneNow("menu"));  // the fixture's canvas goes with it
     canvas = nullptr;
-    Ref<Object> game_canvas(MakeCanvas("Game")->object());
+    Ref<Object> game_canvas(MakeCanvas("Game")->GetObject());
     TemplateLibrary::Register("test/MetaCanvas", nlohmann::json::parse(R"({"name": "UI/Canvas", "components": [
         {"type": "UiCanvas", "mode": "overlay", "sort_order": 100, "keep_across_loads": true}]})"));
     Object* meta = TemplateLoader::Instantiate("test/MetaCanvas", Vec3(0));
     ASSERT_NE(meta, nullptr);
     Write("Shop", kShop);
-    Object* shop = UiPanels::Instantiate("UI/Shop", &meta->transform());
+    Object* shop = UiPanels::Instantiate("UI/Shop", &meta->GetTransform());
     ASSERT_NE(shop, nullptr);
     Ref<Object> shop_ref(shop);
     ASSERT_TRUE(SceneManager::LoadSceneNow("world"));
@@ -167,7 +167,7 @@ TEST_F(UiPanelTest, TheOverlayCanvasAndItsPanelsOutliveASceneLoad) {
     EXPECT_FALSE(game_canvas);  // the scene's canvas went with its scene
     ASSERT_TRUE(shop_ref);
     ASSERT_EQ(UiCanvas::All().size(), 1u);
-    EXPECT_EQ(UiCanvas::All()[0]->object(), meta);
+    EXPECT_EQ(UiCanvas::All()[0]->GetObject(), meta);
     // Still drawn and still clickable.
     Press({300, 300});
     Release({300, 300});

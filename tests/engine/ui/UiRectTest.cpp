@@ -58,8 +58,8 @@ TEST_F(UiRectTest, OffsetsAndSizeSettersKeepTheOtherEdge) {
 TEST_F(UiRectTest, ScaleAndRotationOfParentsCarryToChildren) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* parent = MakeRect(c, "Parent", {100, 0}, {200, 200});
-    parent->object()->transform().SetLocalScale(Vec3(2));
-    parent->object()->transform().SetLocalRotation(math::Euler(0, 0, 90));
+    parent->GetObject()->GetTransform().SetLocalScale(Vec3(2));
+    parent->GetObject()->GetTransform().SetLocalRotation(math::Euler(0, 0, 90));
     UiRect* child = MakeRect(parent, "Child", {10, 0}, {20, 20});
     c->LayoutTree();
     // The child's centre: 10 along the parent's x, scaled by 2, turned to +y.
@@ -92,7 +92,7 @@ TEST_F(UiRectTest, ScreenAndCanvasPointsConvertBothWays) {
     UiCanvas* c = MakeCanvas("Canvas");
     c->scale_factor = 2;
     UiRect* r = MakeRect(c, "Box", {50, 25}, {40, 40});
-    r->object()->transform().SetLocalScale(Vec3(0.5f));
+    r->GetObject()->GetTransform().SetLocalScale(Vec3(0.5f));
     Vec2 local;
     ASSERT_TRUE(UiSystem::ScreenPointToLocal({400 + 100, 300 + 50}, *r, local));
     ExpectVec(local, {0, 0}, "pivot under its screen point");
@@ -134,13 +134,13 @@ TEST_F(UiRectTest, CameraCanvasGivesElementsWorldPositionsOnItsPlane) {
 TEST_F(UiRectTest, WorldCanvasIsHitThroughTheCameraWithItsDistance) {
     ui.SetCamera(Pinhole());
     UiCanvas* c = MakeCanvas("Menu", UiRenderMode::World);
-    c->object()->transform().SetPosition({0, 0, 20});
-    c->object()->transform().SetLocalScale(Vec3(0.01f));
+    c->GetObject()->GetTransform().SetPosition({0, 0, 20});
+    c->GetObject()->GetTransform().SetLocalScale(Vec3(0.01f));
     c->Root()->size_delta = {400, 200};
     UiButton* b = MakeButton(c, "Use", {100, 0}, {100, 100});  // 1 world unit right of centre
     auto hits = ui.RaycastAll({400 + 500 * 1.0f / 20, 300});
     ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].object, b->object());
+    EXPECT_EQ(hits[0].object, b->GetObject());
     EXPECT_NEAR(hits[0].distance, 20, 1e-3f);
     EXPECT_TRUE(ui.RaycastAll({400, 300}).empty());
     // Drawn where the camera sees it.

@@ -97,7 +97,7 @@ using UiTextTest = UiFixture;
 TEST_F(UiTextTest, TextFollowsLanguageAndFitsItsHeight) {
     UiCanvas* c = MakeCanvas("Canvas");
     UiRect* r = MakeRect(c, "Body", {0, 0}, {120, 10});
-    auto* t = r->object()->AddComponent<UiText>();
+    auto* t = r->GetObject()->AddComponent<UiText>();
     t->text = "Privacy policy text that goes on for a while";
     t->text_zh = "隐私政策";
     t->font_size = 16;

@@ -69,7 +69,7 @@ TEST_F(UiWindow, SamplePanelShowsItsChineseTitleRadialFillAndButton) {
     UiPanels::SetRoot(std::string(KESTROW_SOURCE_DIR) + "/content/ui");
     UiCanvas* canvas = MakeCanvas("Meta");
     UiText::SetLanguage(1);
-    Object* panel = UiPanels::Instantiate("UI/SamplePanel", &canvas->object()->transform());
+    Object* panel = UiPanels::Instantiate("UI/SamplePanel", &canvas->GetObject()->GetTransform());
     ASSERT_NE(panel, nullptr);
     Image img = Draw();
     ASSERT_EQ(img.width, 640);
@@ -120,7 +120,7 @@ TEST_F(UiWindow, SamplePanelShowsItsChineseTitleRadialFillAndButton) {
     // Clicking the button through the pointer hides the panel; the next frame shows no window.
     Press({320, 118});
     Release({320, 118});
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->ActiveSelf());
     Rgb after = PixelAt(Draw(), 130, 200);
     EXPECT_NE(after.b, window.b);
 }

@@ -119,6 +119,6 @@ TEST_F(JoystickTest, ThePressMustLandInTheWorld) {
 TEST_F(JoystickTest, DesktopModeDisablesTheStick) {
     Kestrow::TheGame::SetMobileForTests(false);
     auto* desk = Object::Create("Joystick2")->AddComponent<JoystickMobile>();
-    EXPECT_FALSE(desk->enabled());
+    EXPECT_FALSE(desk->Enabled());
     EXPECT_EQ(JoystickMobile::Get(), desk);
 }

@@ -11,18 +11,18 @@ class PhysicsToolTest : public kestrow_test::ControlsFixture {};
 TEST_F(PhysicsToolTest, GroundUnderACharacterIsFoundWithItsHeightAndNormal) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20}, 9);
     Object* body = Object::Create("player");
-    body->transform().SetPosition({0, 0.05f, 0});
+    body->GetTransform().SetPosition({0, 0.05f, 0});
     float dist = -1;
     Vec3 normal(0);
-    EXPECT_TRUE(PhysicsTool::DetectGround(body->transform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal));
+    EXPECT_TRUE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal));
     EXPECT_NEAR(dist, -0.05f, 1e-4f);
     EXPECT_NEAR(normal.y, 1, 1e-4f);
     // Out of reach: false, and the outputs are reset to up and 0.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->transform(), {0, 3, 0}, 1, 0.3f, kAllLayers, dist, normal));
+    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 3, 0}, 1, 0.3f, kAllLayers, dist, normal));
     EXPECT_EQ(dist, 0);
     EXPECT_EQ(normal, Vec3(0, 1, 0));
     // The floor's layer is not ground for this query.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->transform(), {0, 1, 0}, 1.1f, 0.3f, LayerBit(4), dist, normal));
+    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, LayerBit(4), dist, normal));
 }
 
 // Standing on its own collider only, the five filtered rays all hit the character: no ground,
@@ -30,17 +30,17 @@ TEST_F(PhysicsToolTest, GroundUnderACharacterIsFoundWithItsHeightAndNormal) {
 TEST_F(PhysicsToolTest, OwnCollidersAreNoGroundEvenWhenTheLongerRayReachesTheFloor) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20}, 9);
     Object* body = Object::Create("player");
-    body->transform().SetPosition({0, 1.2f, 0});
-    Box("feet", {0, 0.6f, 0}, {2, 0.2f, 2}, 0, &body->transform());
+    body->GetTransform().SetPosition({0, 1.2f, 0});
+    Box("feet", {0, 0.6f, 0}, {2, 0.2f, 2}, 0, &body->GetTransform());
     float dist = -1;
     Vec3 normal(0);
     // Rays from y 1 hit the feet (top at 0.7) first; the floor lies beyond them.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->transform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
+    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
     EXPECT_EQ(normal, Vec3(0, 1, 0));
     // Another object's collider in the same place is ground.
     Object* other = Object::Create("other");
-    other->transform().SetPosition({0, 1.2f, 0});
-    EXPECT_TRUE(PhysicsTool::DetectGround(other->transform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
+    other->GetTransform().SetPosition({0, 1.2f, 0});
+    EXPECT_TRUE(PhysicsTool::DetectGround(other->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
 }
 
 TEST_F(PhysicsToolTest, GroundPositionComesFromAnyLayerButCountsOnlyOnTheAskedOnes) {
@@ -66,7 +66,7 @@ TEST_F(PhysicsToolTest, RaysAreAsLongAsTheirDirectionAndIgnoreTriggers) {
     RaycastHit hit;
     EXPECT_FALSE(PhysicsTool::RaycastCollision({0, 0, 0}, {0, 0, 4}, hit));
     ASSERT_TRUE(PhysicsTool::RaycastCollision({0, 0, 0}, {0, 0, 5}, hit));
-    EXPECT_EQ(hit.object(), wall);
+    EXPECT_EQ(hit.GetObject(), wall);
     EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
     EXPECT_FALSE(PhysicsTool::RaycastCollisionLayer({0, 0, 0}, {0, 0, 5}, LayerBit(3), hit));
     EXPECT_FALSE(PhysicsTool::RaycastCollision({0, 0, 0}, {0, 0, 0}, hit));

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         ControlsFixture::SetUp();
         Object* c = Object::Create("Main Camera");
-        c->transform().SetPositionAndRotation({0, 10, -10}, math::LookRotation(Vec3(0, -1, 1)));
+        c->GetTransform().SetPositionAndRotation({0, 10, -10}, math::LookRotation(Vec3(0, -1, 1)));
         cam = c->AddComponent<TheCamera>();
         Box("floor", {0, -0.5f, 0}, {60, 1, 60}, 9);
         bush = Bush("bush", {0, 0.5f, 0});
@@ -50,15 +50,15 @@ protected:
         watch(mouse->onLongClick, "long");
         watch(mouse->onHold, "hold");
         watch(mouse->onRightClick, "right");
-        mouse->onClickObject.Add([this](Selectable* s, Vec3) { log.push_back("object:" + s->object()->name); });
+        mouse->onClickObject.Add([this](Selectable* s, Vec3) { log.push_back("object:" + s->GetObject()->name); });
         Input::InjectMouseMove(kCentre);
         Frame();
     }
     // A selectable whose collider is a child, as models are built.
     static Selectable* Bush(const char* name, Vec3 pos) {
         Object* root = Object::Create(name);
-        root->transform().SetPosition(pos);
-        Box("model", pos, {1, 1, 1}, 0, &root->transform());
+        root->GetTransform().SetPosition(pos);
+        Box("model", pos, {1, 1, 1}, 0, &root->GetTransform());
         return root->AddComponent<Selectable>();
     }
     static void Press(int button = 0) { Input::InjectMouseButton(button, true); }
@@ -115,7 +115,7 @@ TEST_F(PointerTest, PressesOnTheInterfaceNeverReachTheWorld) {
     auto* canvas = co->AddComponent<UiCanvas>();
     canvas->mode = UiRenderMode::Overlay;
     canvas->scale_mode = UiScaleMode::ConstantPixelSize;
-    Object* button = Object::Create("Button", &co->transform());
+    Object* button = Object::Create("Button", &co->GetTransform());
     button->AddComponent<UiRect>()->size_delta = {200, 200};
     button->AddComponent<UiImage>();
     EXPECT_TRUE(mouse->IsMouseOverUI());
@@ -164,8 +164,8 @@ TEST_F(PointerTest, UnclickableAndDestroyedSelectablesAreSkippedForTheNearestOth
     Frame();
     log.clear();
     bush->type = SelectableType::Interact;
-    Object::Destroy(bush->object());
-    Object::Destroy(far_bush->object());
+    Object::Destroy(bush->GetObject());
+    Object::Destroy(far_bush->GetObject());
     Frame();
     Press();
     Frame();
@@ -181,7 +181,7 @@ TEST_F(PointerTest, WhenTheRayMissesFloorAndGroundPlaneThePreviousFloorPointIsKe
     Vec3 before = mouse->GetPointingPos();
     EXPECT_LT(before.z, 0);
     // Looking up at the sky: nothing to hit, not even the plane at height 0.
-    cam->transform().SetRotation(math::LookRotation(Vec3(0, 1, 1)));
+    cam->GetTransform().SetRotation(math::LookRotation(Vec3(0, 1, 1)));
     log.clear();
     Press();
     Frame();

@@ -108,7 +108,7 @@ TEST_F(PlayerControlsTest, RegistryFindsByIdAndTheLowestIdIsFirst) {
     EXPECT_EQ(PlayerControls::Get(2), two);
     EXPECT_EQ(PlayerControls::Get(0), nullptr);
     EXPECT_EQ(PlayerControls::GetAll().size(), 3u);
-    Object::Destroy(one->object());
+    Object::Destroy(one->GetObject());
     Frame();
     EXPECT_EQ(PlayerControls::GetFirst(), other_one);
     EXPECT_EQ(PlayerControls::Get(1), other_one);

@@ -32,24 +32,24 @@ protected:
         player->AddComponent<PlayerControls>();
         Object::Create("Pointer")->AddComponent<PlayerControlsMouse>();
         Object* c = Object::Create("Main Camera");
-        c->transform().SetPositionAndRotation(kOffset, math::LookRotation(Vec3(0, -1, 1)));
+        c->GetTransform().SetPositionAndRotation(kOffset, math::LookRotation(Vec3(0, -1, 1)));
         cam = c->AddComponent<TheCamera>();
         cam->follow_target = player;
         Input::InjectMouseMove({640, 360});
         Frame();
         ASSERT_EQ(cam->follow_target.get(), player);
     }
-    Vec3 CamPos() const { return cam->transform().position(); }
-    Vec3 CamPose() const { return cam->CamTargetTransform()->position(); }
+    Vec3 CamPos() const { return cam->GetTransform().Position(); }
+    Vec3 CamPose() const { return cam->CamTargetTransform()->Position(); }
     float Yaw() const { return math::EulerAngles(cam->GetTargetRotation()).y; }
 };
 
 }  // namespace
 
 TEST_F(CameraTest, FollowsThePlayerAtItsOffsetAndAnswersFacingQueries) {
-    EXPECT_EQ(cam->TargetTransform()->object()->name, "CameraTarget");
-    EXPECT_EQ(cam->CamTargetTransform()->object()->name, "CameraTargetCam");
-    player->transform().SetPosition({5, 0, 3});
+    EXPECT_EQ(cam->TargetTransform()->GetObject()->name, "CameraTarget");
+    EXPECT_EQ(cam->CamTargetTransform()->GetObject()->name, "CameraTargetCam");
+    player->GetTransform().SetPosition({5, 0, 3});
     Frame();
     ExpectNear(cam->GetTargetPos(), {5, 0, 3});
     ExpectNear(CamPos(), Vec3(5, 0, 3) + kOffset);
@@ -72,7 +72,7 @@ TEST_F(CameraTest, FollowsThePlayerAtItsOffsetAndAnswersFacingQueries) {
 
 TEST_F(CameraTest, SmoothFollowLagsBehindAndCatchesUp) {
     cam->smooth_camera = true;
-    player->transform().SetPosition({10, 0, 0});
+    player->GetTransform().SetPosition({10, 0, 0});
     Frame();
     float x = cam->GetTargetPos().x;
     EXPECT_GT(x, 0);
@@ -177,7 +177,7 @@ TEST_F(CameraTest, AFreelookTurnPastThePitchLimitsIsDroppedYawIncluded) {
         Frame();
     }
     EXPECT_NEAR(math::DeltaAngle(0, math::EulerAngles(cam->GetTargetRotation()).x), -59, 1e-2f);
-    EXPECT_LE(cam->transform().forward().y, cam->freelook_max_up);
+    EXPECT_LE(cam->GetTransform().Forward().y, cam->freelook_max_up);
     EXPECT_NEAR(math::DeltaAngle(0, math::EulerAngles(cam->GetTargetRotation()).y), 2.5f, 1e-2f);
 }
 
@@ -195,9 +195,9 @@ TEST_F(CameraTest, WithoutAPlayerTheCameraStaysWhereTheSceneLeftIt) {
     player = nullptr;
     Frame();
     TheCamera* other = Object::Create("Second")->AddComponent<TheCamera>();
-    Vec3 pos = other->transform().position();
+    Vec3 pos = other->GetTransform().Position();
     Frame(10);
-    EXPECT_EQ(other->transform().position(), pos);
+    EXPECT_EQ(other->GetTransform().Position(), pos);
     EXPECT_EQ(TheCamera::Get(), other);
 }
 

@@ -108,8 +108,8 @@ TEST_F(TheGameTest, StartupRecreatesConstructionsThenDroppedItemsInRecordOrder) 
     engine::Object* spawns = engine::Object::Find("SaveFileSpawns");
     ASSERT_NE(spawns, nullptr);
     std::vector<std::string> order;
-    for (engine::Transform* child : spawns->transform().children())
-        order.push_back(UniqueID::IdOf(child->object()));
+    for (engine::Transform* child : spawns->GetTransform().Children())
+        order.push_back(UniqueID::IdOf(child->GetObject()));
     EXPECT_EQ(order, expected);
     EXPECT_EQ(Construction::GetAll().size(), 2u);
     ASSERT_NE(Item::GetByUID("d_stone"), nullptr);
@@ -128,7 +128,7 @@ TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn)
                                           SceneObjectData* rec = PlayerData::Get()->GetSceneObject(uid);
                                           if (!rec || rec->scene != "Isle") return;
                                           engine::Object* o = engine::Object::Create("marker", parent);
-                                          o->transform().SetPosition(rec->pos);
+                                          o->GetTransform().SetPosition(rec->pos);
                                           UniqueID::SetIdOf(o, uid);
                                       });
     marker.countdown = [&](PlayerData& data, float h, const std::string& scene) {
@@ -151,10 +151,10 @@ TEST_F(TheGameTest, AKindRegisteredInOnePlaceIsSavedLoadedAndRecreatedInItsTurn)
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Isle"));
     Frame();
     std::vector<std::string> order;
-    for (engine::Transform* child : engine::Object::Find("SaveFileSpawns")->transform().children())
-        order.push_back(UniqueID::IdOf(child->object()));
+    for (engine::Transform* child : engine::Object::Find("SaveFileSpawns")->GetTransform().Children())
+        order.push_back(UniqueID::IdOf(child->GetObject()));
     EXPECT_EQ(order, (std::vector<std::string>{hut, "m_here", "d_stone"}));
-    EXPECT_EQ(engine::Object::Find("marker")->transform().position(), Vec3(1, 2, 3));
+    EXPECT_EQ(engine::Object::Find("marker")->GetTransform().Position(), Vec3(1, 2, 3));
     TheGame::UpdateDurability(*PlayerData::Get(), 0.5f);
     EXPECT_GT(hours, 0.5f);  // the frame's own pass, then ours
     EXPECT_EQ(counted, 2);
@@ -203,14 +203,14 @@ TEST_F(TheGameTest, ASecondTransitionDuringTheFadeIsIgnoredAndTheEntryOffsetPlac
     PlayerCharacter* player = PlayerCharacter::GetFirst();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPosition(), Vec3(10, 2, 0));
-    EXPECT_EQ(player->transform().rotation(), engine::math::kIdentity);  // straight up: not turned
+    EXPECT_EQ(player->GetTransform().Rotation(), engine::math::kIdentity);  // straight up: not turned
     EXPECT_EQ(PlayerData::Get()->GetPlayerCharacter(0)->position, Vector3Data(10, 2, 0));
 }
 
 TEST_F(TheGameTest, SavingStoresNoEntryIndexSoLoadingPlacesThePlayerWhereItStood) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Cove"));
     Frame();
-    PlayerCharacter::GetFirst()->transform().SetPosition(Vec3(5, 0, 5));
+    PlayerCharacter::GetFirst()->GetTransform().SetPosition(Vec3(5, 0, 5));
     std::string saved_slot;
     TheGame::Get()->beforeSave.Add([&](const std::string& s) { saved_slot = s; });
     EXPECT_FALSE(TheGame::Get()->Save("bad/name"));
@@ -269,7 +269,7 @@ TEST_F(TheGameTest, TwoSecondsAfterDeathTheLoopStops) {
     EXPECT_FALSE(game->IsGameOver());  // exactly 2 s is not past 2 s
     game->Step(0.5f, 0.5f);
     EXPECT_TRUE(game->IsGameOver());
-    EXPECT_FALSE(game->enabled());
+    EXPECT_FALSE(game->Enabled());
     float t1 = PlayerData::Get()->play_time;
     game->Step(0.5f, 0.5f);
     EXPECT_EQ(PlayerData::Get()->play_time, t1);

@@ -46,7 +46,7 @@ protected:
     // An active text element with a switching text on it (enabled at once).
     static LanguageTextComponent* Text(const std::string& chinese, const std::string& english,
                                        engine::Object* parent = nullptr) {
-        engine::Object* o = engine::Object::Create("text", parent ? &parent->transform() : nullptr);
+        engine::Object* o = engine::Object::Create("text", parent ? &parent->GetTransform() : nullptr);
         o->AddComponent<engine::UiText>();
         auto* c = o->AddComponent<LanguageTextComponent>();
         c->ChineseText = chinese;
@@ -55,7 +55,7 @@ protected:
         c->SetEnabled(true);
         return c;
     }
-    static std::string Shown(engine::Component* c) { return c->gameObject()->GetComponent<engine::UiText>()->Shown(); }
+    static std::string Shown(engine::Component* c) { return c->GetObject()->GetComponent<engine::UiText>()->Shown(); }
 };
 
 TEST_F(LanguageSwitch, TheReplacementTableSwapsEachOfItsWordsAndNothingElse) {
@@ -135,7 +135,7 @@ TEST_F(LanguageSwitch, AnImageActivatedLaterKeepsItsSpriteUntilTheNextSceneLoad)
     auto* manager = LanguageManager::Ensure();
     ASSERT_NE(manager, nullptr);
     engine::Object* panel = engine::Object::Create("panel");
-    engine::Object* image_object = engine::Object::Create("badge", &panel->transform());
+    engine::Object* image_object = engine::Object::Create("badge", &panel->GetTransform());
     auto* image = image_object->AddComponent<engine::UiImage>();
     image->SetSprite("White");
     auto* badge = image_object->AddComponent<LanguageImageComponent>();
@@ -155,16 +155,16 @@ TEST_F(LanguageSwitch, TheFirstManagerStaysAndChoosesFromTheCommandLineThenSetti
     engine::Settings::SetString(LanguageManager::kSettingsKey, "zh");
     auto* first = LanguageManager::Ensure();
     EXPECT_TRUE(LanguageManager::isLoad);
-    EXPECT_TRUE(first->gameObject()->persistent());
+    EXPECT_TRUE(first->GetObject()->IsPersistent());
     EXPECT_EQ(LanguageManager::mLanguage(), Language::Chinese);  // the setting beats the device
 
     // A second manager (a scene that carries its own) removes itself; the language stays.
     auto* second = engine::Object::Create("another")->AddComponent<LanguageManager>();
-    EXPECT_TRUE(second->gameObject()->IsDestroyed());
+    EXPECT_TRUE(second->GetObject()->IsDestroyed());
     engine::World::ProcessDestroyQueue();
     EXPECT_EQ(LanguageManager::Ensure(), first);
 
-    engine::Object::Destroy(first->gameObject());
+    engine::Object::Destroy(first->GetObject());
     engine::World::ProcessDestroyQueue();
     EXPECT_FALSE(LanguageManager::isLoad);
     LanguageManager::Configure("en", {"zh_CN"});

@@ -17,7 +17,7 @@ namespace {
 
 Selectable* MakeSelectable(const char* name, SelectableType type, Vec3 pos, Vec3 box = {1, 1, 1}) {
     engine::Object* o = engine::Object::Create(name);
-    o->transform().SetPosition(pos);
+    o->GetTransform().SetPosition(pos);
     auto* c = o->AddComponent<engine::BoxCollider>();
     c->SetSize(box);
     auto* s = o->AddComponent<Selectable>();
@@ -39,7 +39,7 @@ TEST_F(PlayerTest, FirstPlayerIsTheLowestIdAndNearestIsStrictlyInRange) {
     EXPECT_EQ(PlayerCharacter::GetAll().size(), 2u);
     EXPECT_EQ(PlayerCharacter::GetNearest({3, 0, 0}, 2), nullptr);  // exactly 2 away
     EXPECT_EQ(PlayerCharacter::GetNearest({3, 0, 0}, 2.01f), zero);
-    engine::Object::Destroy(zero->gameObject());
+    engine::Object::Destroy(zero->GetObject());
     Frame();
     EXPECT_EQ(PlayerCharacter::GetAll().size(), 1u);
     EXPECT_EQ(PlayerCharacter::Get(0), nullptr);
@@ -101,7 +101,7 @@ TEST_F(PlayerTest, InteractionPointDependsOnTheSelectableType) {
         EXPECT_EQ(p->GetAutoSelectTarget(), s);
         EXPECT_NEAR(glm::distance(p->GetAutoMoveTarget(), c.expected), 0, 0.06f) << static_cast<int>(c.type);
         p->StopMove();
-        engine::Object::Destroy(s->gameObject());
+        engine::Object::Destroy(s->GetObject());
         Frame();
     }
 }
@@ -112,15 +112,15 @@ TEST_F(PlayerTest, MovingInteractTargetIsFollowedOnlyPastOneUnit) {
     Selectable* rock = MakeSelectable("rock", SelectableType::InteractBound, {10, 0, 0});
     Frame();
     p->InteractMove(s, s->GetPosition());
-    s->transform().SetPosition({0.5f, 0, 12});
+    s->GetTransform().SetPosition({0.5f, 0, 12});
     Frame();
     EXPECT_NEAR(p->GetAutoMoveTarget().x, 0, 1e-4);  // half a unit: not followed yet
-    s->transform().SetPosition({3, 0, 12});
+    s->GetTransform().SetPosition({3, 0, 12});
     Frame();
     EXPECT_NEAR(p->GetAutoMoveTarget().x, 3, 1e-4);
     p->InteractMove(rock, rock->GetPosition());
     Vec3 fixed = p->GetAutoMoveTarget();
-    rock->transform().SetPosition({10, 0, 6});
+    rock->GetTransform().SetPosition({10, 0, 6});
     Frame();
     EXPECT_EQ(p->GetAutoMoveTarget(), fixed);  // other types are not followed
 }
@@ -226,7 +226,7 @@ TEST_F(PlayerTest, CancellableBusyShowsAnIndicatorAndTheStickCancelsItWithoutThe
 
     p->TriggerProgressBusy(1.0f, [&] { done += 10; });
     ASSERT_NE(p->action_progress.get(), nullptr);
-    EXPECT_EQ(p->action_progress->transform().parent(), &p->transform());
+    EXPECT_EQ(p->action_progress->GetTransform().Parent(), &p->GetTransform());
     p->TriggerBusy(0.2f, [&] { done += 100; });  // ignored while busy
     stick->joystick_active = true;
     stick->joystick_dir = {0, 1};
@@ -248,7 +248,7 @@ TEST_F(PlayerTest, CancellableBusyShowsAnIndicatorAndTheStickCancelsItWithoutThe
 TEST_F(PlayerTest, FishingLandsAfterTheLockAndFiftyStepsAndMovingCancelsIt) {
     PlayerCharacter* p = MakePlayer();
     engine::Object* spot = engine::Object::Create("Spot");
-    spot->transform().SetPosition({0, 0, 2});
+    spot->GetTransform().SetPosition({0, 0, 2});
     auto* provider = spot->AddComponent<ItemProvider>();
     provider->items = {Data("stone")};
     provider->nb_item = 2;

@@ -50,13 +50,13 @@ protected:
         Kestrow::PlayerData::NewGame("test");
         engine::Object* ground = engine::Object::Create("Ground");
         ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-        ground->transform().SetPosition({0, -0.5f, 0});
+        ground->GetTransform().SetPosition({0, -0.5f, 0});
     }
 
     // A player as the island's template has it: body, capsule, every sibling, a hand point.
     static Kestrow::PlayerCharacter* MakePlayer(int id = 0, engine::Vec3 pos = {0, 0, 0}) {
         engine::Object* o = engine::Object::Create("Player");
-        o->transform().SetPosition(pos);
+        o->GetTransform().SetPosition(pos);
         auto* body = o->AddComponent<engine::Rigidbody>();
         body->SetUseGravity(false);
         body->SetFreezeRotation(true);
@@ -70,7 +70,7 @@ protected:
         o->AddComponent<Kestrow::PlayerCharacterCraft>();
         o->AddComponent<Kestrow::PlayerCharacterJump>();
         o->AddComponent<Kestrow::PlayerCharacterRide>();
-        engine::Object* hand = engine::Object::Create("HandR", &o->transform());
+        engine::Object* hand = engine::Object::Create("HandR", &o->GetTransform());
         auto* attach = hand->AddComponent<Kestrow::EquipAttach>();
         attach->slot = Kestrow::EquipSlot::Hand;
         attach->side = Kestrow::EquipSide::Right;

@@ -87,7 +87,7 @@ TEST_F(Inv, AFullMainInventorySendsItemsToTheBagButNeverABag) {
 // when the main inventory is full, else the ground; never lost.
 TEST_F(Inv, ProviderAndFishingGainsFallBackToTheBagThenTheGround) {
     engine::Object* bush = engine::Object::Create("Bush");
-    bush->transform().SetPosition({0, 0, 1});
+    bush->GetTransform().SetPosition({0, 0, 1});
     auto* provider = bush->AddComponent<ItemProvider>();
     provider->items = {Data("berry")};
     provider->nb_item = 4;
@@ -295,7 +295,7 @@ TEST_F(Inv, EquippedItemsShowOneVisualPerItemAndLoseItWhenRemoved) {
     EXPECT_EQ(visual->data, Data("axe"));
     EXPECT_EQ(visual->target.get(), inv->GetEquipAttachment(EquipSlot::Hand, EquipSide::Right));
     Frame();
-    EXPECT_NEAR(glm::distance(visual->transform().position(), visual->target->transform().position()), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(visual->GetTransform().Position(), visual->target->GetTransform().Position()), 0, 1e-4);
     engine::Ref<EquipItem> ref = visual;
     inv->RemoveEquipItem(hand);
     Equip()->UnequipItem(EquipSlot::Slot8);
@@ -314,7 +314,7 @@ TEST_F(Inv, StartingItemsOnlyForANewGame) {
     EXPECT_EQ(q->InventoryData()->CountItem("stone"), 2);
     EXPECT_EQ(q->InventoryData()->size, 4);
     // The same save again: the inventory exists, so nothing is added.
-    engine::Object::Destroy(q->gameObject());
+    engine::Object::Destroy(q->GetObject());
     Frame();
     PlayerCharacter* again = MakePlayer();
     again->Inventory()->starting_items = {Data("stone")};

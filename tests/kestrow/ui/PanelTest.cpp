@@ -48,7 +48,7 @@ TEST_F(PanelTest, HidingThenShowingBeforeTheFadeEndsReversesIt) {
     p->Show(false);
     p->Fade(0.1f);
     EXPECT_NEAR(p->GetAlpha(), 0.8f, 1e-5f);
-    EXPECT_TRUE(p->gameObject()->activeSelf());
+    EXPECT_TRUE(p->GetObject()->ActiveSelf());
     p->Hide(false);
     for (int i = 0; i < 10; ++i) p->Fade(0.1f);
     EXPECT_TRUE(p->IsFullyHidden());
@@ -61,7 +61,7 @@ TEST_F(PanelTest, APanelWithoutSpeedSwitchesAtOnceBothWays) {
     p->Hide(false);
     EXPECT_EQ(p->GetAlpha(), 0.0f);
     p->Fade(0.016f);
-    EXPECT_FALSE(p->gameObject()->activeSelf());
+    EXPECT_FALSE(p->GetObject()->ActiveSelf());
 }
 
 TEST_F(PanelTest, APanelThatStartsInactiveShowsTheFirstTime) {
@@ -75,7 +75,7 @@ TEST_F(PanelTest, APanelThatStartsInactiveShowsTheFirstTime) {
         EXPECT_EQ(p->GetAlpha(), instant ? 1.0f : 0.0f);
         for (int i = 0; i < 3; ++i) p->Fade(0.05f);
         EXPECT_TRUE(p->IsVisible());
-        EXPECT_TRUE(o->activeSelf());
+        EXPECT_TRUE(o->ActiveSelf());
         EXPECT_NEAR(p->GetAlpha(), instant ? 1.0f : 0.6f, 1e-5f);
     }
 }
@@ -101,7 +101,7 @@ TEST_F(PanelTest, ThePauseKeyPausesAndResumesAndThePanelFollowsInTheSameFrame) {
     engine::Object::Create("game")->AddComponent<TheGame>();
     engine::Object* root = engine::Object::Create("ui");
     TheUI* ui = root->AddComponent<TheUI>();
-    UIPanel* pause = engine::Object::Create("pause", &root->transform())->AddComponent<UIPanel>();
+    UIPanel* pause = engine::Object::Create("pause", &root->GetTransform())->AddComponent<UIPanel>();
     ui->pause_panel = pause;
     engine::Object::Create("controls")->AddComponent<PlayerControls>();
     PauseKeyFrame(true);
@@ -120,7 +120,7 @@ TEST_F(PanelTest, ThePauseKeyPausesAndResumesAndThePanelFollowsInTheSameFrame) {
 
 TEST_F(PanelTest, BlackPanelClearsItsCaptionWhenHidden) {
     engine::Object* o = engine::Object::Create("black");
-    auto* caption = engine::Object::Create("caption", &o->transform())->AddComponent<engine::UiText>();
+    auto* caption = engine::Object::Create("caption", &o->GetTransform())->AddComponent<engine::UiText>();
     auto* black = o->AddComponent<BlackPanel>();
     black->text = caption;
     EXPECT_EQ(BlackPanel::Get(), black);

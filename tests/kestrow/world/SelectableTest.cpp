@@ -43,15 +43,15 @@ protected:
     Selectable* Make(const char* name, Vec3 pos, SelectableType type = SelectableType::Interact,
                      float box = 0, BoxAt at = BoxAt::Before) {
         engine::Object* o = engine::Object::Create(name);
-        o->transform().SetPosition(pos);
+        o->GetTransform().SetPosition(pos);
         if (at != BoxAt::Before) o->SetActive(false);  // everything wakes in order on activation
         auto add_box = [&](engine::Object* on) {
             if (box > 0) on->AddComponent<engine::BoxCollider>()->SetSize(Vec3(box, 1, 2));
         };
         if (at == BoxAt::Before) add_box(o);
         if (at == BoxAt::Child) {
-            engine::Object* child = engine::Object::Create("part", &o->transform());
-            child->transform().SetLocalPosition(Vec3(box * 0.5f, 0, 0));
+            engine::Object* child = engine::Object::Create("part", &o->GetTransform());
+            child->GetTransform().SetLocalPosition(Vec3(box * 0.5f, 0, 0));
             add_box(child);
         }
         auto* s = o->AddComponent<Selectable>();
@@ -63,7 +63,7 @@ protected:
     }
     PlayerCharacter* Player(Vec3 pos) {
         engine::Object* o = engine::Object::Create("player");
-        o->transform().SetPosition(pos);
+        o->GetTransform().SetPosition(pos);
         return o->AddComponent<PlayerCharacter>();
     }
     void SetUp() override {
@@ -141,8 +141,8 @@ TEST_F(SelectableTest, GridAnswersExactlyAsTheScanIncludingTiesMovesHolesAndLate
     for (int i = 0; i < 150; ++i) all[i]->SetActive(false, false);  // holes in the active set
     for (int i = 0; i < 60; ++i) all[i]->SetActive(true, false);    // places reused out of order
     for (int i = 200; i < 260; ++i)
-        all[i]->transform().SetPosition(Vec3(engine::Random::Range(-30, 30), 0, 5));
-    for (int i = 300; i < 320; ++i) all[i]->gameObject()->SetActive(false);
+        all[i]->GetTransform().SetPosition(Vec3(engine::Random::Range(-30, 30), 0, 5));
+    for (int i = 300; i < 320; ++i) all[i]->GetObject()->SetActive(false);
     check(400);
     // Boxes sized after their creation step but before the first frame are binned at full size.
     for (int i = 330; i < 600; ++i)
@@ -248,9 +248,9 @@ TEST_F(SelectableTest, TheShippedItemsListActionsThatResolve) {
 
 TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
     engine::Object* tree = engine::Object::Create("tree");
-    engine::Object* trunk = engine::Object::Create("trunk", &tree->transform());
+    engine::Object* trunk = engine::Object::Create("trunk", &tree->GetTransform());
     trunk->AddComponent<engine::MeshRenderer>();
-    engine::Object* crown = engine::Object::Create("crown", &tree->transform());
+    engine::Object* crown = engine::Object::Create("crown", &tree->GetTransform());
     crown->AddComponent<engine::MeshRenderer>();
     auto* s = tree->AddComponent<Selectable>();
     s->generate_outline = true;
@@ -259,19 +259,19 @@ TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
     ASSERT_TRUE(s->outline);
     engine::Object* outline = s->outline.get();
     EXPECT_EQ(outline->name, "OutlineMesh");
-    EXPECT_FALSE(outline->activeSelf());
-    ASSERT_EQ(outline->transform().childCount(), 1);  // the second copy hangs under the first
+    EXPECT_FALSE(outline->ActiveSelf());
+    ASSERT_EQ(outline->GetTransform().ChildCount(), 1);  // the second copy hangs under the first
     auto* copy = outline->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->cast_shadows());
-    EXPECT_EQ(copy->material(0), s->outline_material);
-    engine::Object* second = outline->transform().children()[0]->object();
-    EXPECT_FALSE(second->activeInHierarchy());
+    EXPECT_EQ(copy->GetMaterial(0), s->outline_material);
+    engine::Object* second = outline->GetTransform().Children()[0]->GetObject();
+    EXPECT_FALSE(second->ActiveInHierarchy());
     s->SetHover(true);
-    EXPECT_TRUE(outline->activeSelf());
-    EXPECT_TRUE(second->activeInHierarchy());  // every mesh shows, not only the first
+    EXPECT_TRUE(outline->ActiveSelf());
+    EXPECT_TRUE(second->ActiveInHierarchy());  // every mesh shows, not only the first
     s->SetActive(false, false);  // a change of state clears the hover
     EXPECT_FALSE(s->IsHovered());
-    EXPECT_FALSE(outline->activeSelf());
-    EXPECT_FALSE(second->activeInHierarchy());
+    EXPECT_FALSE(outline->ActiveSelf());
+    EXPECT_FALSE(second->ActiveInHierarchy());
 }

@@ -84,13 +84,13 @@ TEST_F(UniqueIDs, SubIdsAreCachedAndClearedWhenTheIdChanges) {
 TEST_F(UniqueIDs, RegistryFollowsIdsAndKeepsTheLastObjectOfAnId) {
     UniqueID* a = Make("a", "same");
     EXPECT_TRUE(UniqueID::HasID("same"));
-    EXPECT_EQ(UniqueID::GetByID("same"), a->object());
+    EXPECT_EQ(UniqueID::GetByID("same"), a->GetObject());
     UniqueID* b = Make("b", "same");
-    EXPECT_EQ(UniqueID::GetByID("same"), b->object());
+    EXPECT_EQ(UniqueID::GetByID("same"), b->GetObject());
     // The replaced object going away leaves the newer entry alone.
-    engine::Object::Destroy(a->object());
+    engine::Object::Destroy(a->GetObject());
     engine::World::ProcessDestroyQueue();
-    EXPECT_EQ(UniqueID::GetByID("same"), b->object());
+    EXPECT_EQ(UniqueID::GetByID("same"), b->GetObject());
     b->SetUID("");
     EXPECT_FALSE(UniqueID::HasID("same"));
     EXPECT_EQ(UniqueID::GetByID("same"), nullptr);
@@ -99,15 +99,15 @@ TEST_F(UniqueIDs, RegistryFollowsIdsAndKeepsTheLastObjectOfAnId) {
 TEST_F(UniqueIDs, HiddenObjectsStayHiddenAfterSaveAndLoadAndShowStoresZero) {
     UniqueID* u = Make("bush", "bush_1");
     u->Hide();
-    EXPECT_FALSE(u->object()->activeSelf());
+    EXPECT_FALSE(u->GetObject()->ActiveSelf());
     PlayerData::Get()->Save();
     PlayerData::Unload();
     PlayerData::Load("uids");
     engine::World::ResetForTests();
     UniqueID* again = Make("bush", "bush_1");
-    EXPECT_FALSE(again->object()->activeSelf());
+    EXPECT_FALSE(again->GetObject()->ActiveSelf());
     again->Show();
-    EXPECT_TRUE(again->object()->activeSelf());
+    EXPECT_TRUE(again->GetObject()->ActiveSelf());
     EXPECT_TRUE(PlayerData::Get()->HasHiddenState("bush_1"));
     EXPECT_FALSE(PlayerData::Get()->IsObjectHidden("bush_1"));
 }

@@ -97,23 +97,23 @@ TEST_F(IslandNavigationTest, MeshBakedAtStartGivesCompletePathsRoundRocksAndNone
     Vec3 to = Ground(-10, 40);
     ASSERT_TRUE(Dry(from) && Dry(to));
     engine::NavPath far = engine::Navigation::CalculatePath(from, to);
-    EXPECT_TRUE(far.complete());
+    EXPECT_TRUE(far.Complete());
     ASSERT_GE(far.corners.size(), 2u);
     EXPECT_LT(Horizontal(far.corners.back(), to), 0.5f);
 
     // Across a rock on dry land: the straight line runs into it, the path goes round.
     int rocks_tried = 0;
     for (engine::BoxCollider* box : engine::Object::FindObjectsOfType<engine::BoxCollider>()) {
-        if (box->gameObject()->name != "rock") continue;
-        Vec3 rock = box->transform().position();
+        if (box->GetObject()->name != "rock") continue;
+        Vec3 rock = box->GetTransform().Position();
         Vec3 a = Ground(rock.x - 5, rock.z), b = Ground(rock.x + 5, rock.z);
         if (!Dry(a) || !Dry(b) || std::abs(a.y - b.y) > 1.5f) continue;
         Vec3 probe{a.x, rock.y + 0.4f, a.z};
         auto hit = engine::Physics::Raycast(probe, {1, 0, 0}, 10);
-        if (!hit || hit->object() != box->gameObject()) continue;  // something else in the way
+        if (!hit || hit->GetObject() != box->GetObject()) continue;  // something else in the way
         ++rocks_tried;
         engine::NavPath round = engine::Navigation::CalculatePath(a, b);
-        ASSERT_TRUE(round.complete()) << "rock at " << rock.x << ", " << rock.z;
+        ASSERT_TRUE(round.Complete()) << "rock at " << rock.x << ", " << rock.z;
         ASSERT_GE(round.corners.size(), 3u) << "a straight path through the rock";
         float nearest = 1e9f;
         for (size_t i = 0; i + 1 < round.corners.size(); ++i)
@@ -126,7 +126,7 @@ TEST_F(IslandNavigationTest, MeshBakedAtStartGivesCompletePathsRoundRocksAndNone
     // Out to sea: no complete path, and what there is ends on land.
     Vec3 sea{0, 0, -120};
     engine::NavPath out = engine::Navigation::CalculatePath(from, sea);
-    EXPECT_FALSE(out.complete());
+    EXPECT_FALSE(out.Complete());
     for (const Vec3& c : out.corners) EXPECT_LE(nav_->WaterDepth(c.x, c.z), nav_->wade_depth);
 }
 
@@ -147,7 +147,7 @@ TEST_F(IslandNavigationTest, PlayerDrivenIntoTheSeaOrTheLakeStopsAtTheShore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         player_->StopMove();
-        player_->transform().SetPosition(start);
+        player_->GetTransform().SetPosition(start);
         for (int i = 0; i < 10; ++i) engine::World::RunFrame(kDt);
         player_->use_navmesh = c.use_navmesh;
         float deepest = -100;
