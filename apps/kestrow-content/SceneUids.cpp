@@ -47,7 +47,8 @@ std::vector<Node> Nodes(Json& scene, const std::string& file) {
         if (n.json->contains("children") && (*n.json)["children"].is_array()) {
             Json& ch = (*n.json)["children"];
             for (size_t i = ch.size(); i-- > 0;)
-                todo.push_back({&ch[i], n.where + "/children[" + std::to_string(i) + "] (" + Display(ch[i]) + ")"});
+                todo.push_back(
+                    {&ch[i], n.where + "/children[" + std::to_string(i) + "] (" + Display(ch[i]) + ")"});
         }
     }
     return out;
@@ -106,9 +107,10 @@ private:
 int FillSceneUids(const std::string& dir) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(fs::path(dir) / "scenes", ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->path().extension() == ".json" && it->path().filename() != "build.json") files.push_back(it->path());
+    for (auto it = fs::directory_iterator(fs::path(dir) / "scenes", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json" && it->path().filename() != "build.json")
+            files.push_back(it->path());
     if (ec) {
         std::fprintf(stderr, "%s/scenes: %s\n", dir.c_str(), ec.message().c_str());
         return 1;
@@ -170,7 +172,8 @@ int FillSceneUids(const std::string& dir) {
                             " \"" + ids[i].second + "\" differ");
             if (!ids.empty()) {
                 auto [at, added] = seen.emplace(ids[0].second, n.where);
-                if (!added) problem("uid \"" + ids[0].second + "\" is used twice: " + at->second + " and " + n.where);
+                if (!added)
+                    problem("uid \"" + ids[0].second + "\" is used twice: " + at->second + " and " + n.where);
                 continue;
             }
 
@@ -190,7 +193,8 @@ int FillSceneUids(const std::string& dir) {
         return 1;
     }
 
-    engine::Random::InitState(static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    engine::Random::InitState(
+        static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     std::vector<int> added(files.size(), 0);
     for (const Missing& m : missing) {
         Json& node = *m.node;
@@ -206,11 +210,14 @@ int FillSceneUids(const std::string& dir) {
         } while (seen.count(id));
         seen.emplace(id, "");
         // The id goes where the island keeps its ids: the UniqueID's own field.
-        if (component) (*component)["unique_id"] = id;
-        else if (override_fields) (*override_fields)["unique_id"] = id;
+        if (component)
+            (*component)["unique_id"] = id;
+        else if (override_fields)
+            (*override_fields)["unique_id"] = id;
         else if (templates.RootKinds(node.value("template", "")).count("UniqueID"))
             node["fields"]["UniqueID"]["unique_id"] = id;
-        else node["components"].push_back({{"type", "UniqueID"}, {"unique_id", id}});
+        else
+            node["components"].push_back({{"type", "UniqueID"}, {"unique_id", id}});
         ++added[m.file];
     }
     for (size_t f = 0; f < files.size(); ++f) {

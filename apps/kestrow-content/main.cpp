@@ -3,16 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/kestrow-content/SceneUids.h"
 #include "engine/core/Log.h"
 #include "kestrow/data/ContentCheck.h"
-#include "apps/kestrow-content/SceneUids.h"
 
 int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "uids" && argc == 3) return FillSceneUids(argv[2]);
     if (command != "check" || argc > 3) {
-        std::fprintf(stderr, "usage: kestrow-content check [DIR]   (DIR defaults to content)\n"
-                             "       kestrow-content uids DIR\n");
+        std::fprintf(stderr,
+                     "usage: kestrow-content check [DIR]   (DIR defaults to content)\n"
+                     "       kestrow-content uids DIR\n");
         return 2;
     }
     std::string dir = argc > 2 ? argv[2] : "content";

@@ -6,10 +6,10 @@
 //   kestrow-save list [DIR]        the slots of a folder (default: the game's data folder)
 
 #include <cstdio>
-#include "engine/core/JsonDepth.h"
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include "engine/core/JsonDepth.h"
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -24,8 +24,7 @@ using namespace Kestrow;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: kestrow-save dump FILE | build JSON FILE | check FILE | list [DIR]\n");
+    std::fprintf(stderr, "usage: kestrow-save dump FILE | build JSON FILE | check FILE | list [DIR]\n");
     return 2;
 }
 
@@ -45,7 +44,9 @@ std::string DateText(const SaveDateTime& t) {
     tm parts{};
     char buf[64] = "?";
     if (gmtime_r(&tt, &parts)) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &parts);
-    const char* kind = t.kind == SaveDateTime::Kind::Local ? "local" : t.kind == SaveDateTime::Kind::Utc ? "UTC" : "";
+    const char* kind = t.kind == SaveDateTime::Kind::Local ? "local"
+                       : t.kind == SaveDateTime::Kind::Utc ? "UTC"
+                                                           : "";
     return std::string(buf) + (*kind ? std::string(" ") + kind : "");
 }
 
@@ -97,16 +98,16 @@ int Check(const std::string& path) {
         std::printf("%s: unreadable: %s\n", path.c_str(), error.c_str());
         return 1;
     }
-    std::printf("%s: ok, slot %s, version %s, day %d\n", path.c_str(), data->filename.c_str(), data->version.c_str(),
-                data->day);
+    std::printf("%s: ok, slot %s, version %s, day %d\n", path.c_str(), data->filename.c_str(),
+                data->version.c_str(), data->day);
     return 0;
 }
 
 int List(const std::string& dir) {
     std::error_code ec;
     std::vector<std::string> names;
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec))
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec) && it->path().filename().string().ends_with(PlayerData::kExtension))
             names.push_back(it->path().filename().string());
     if (ec) {

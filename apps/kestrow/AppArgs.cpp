@@ -71,8 +71,10 @@ AppArgs AppArgs::Parse(int argc, char** argv) {
             }
             return std::string(argv[++i]);
         };
-        if (arg == "--help" || arg == "-h") a.help = true;
-        else if (arg == "--headless") a.engine.headless = true;
+        if (arg == "--help" || arg == "-h")
+            a.help = true;
+        else if (arg == "--headless")
+            a.engine.headless = true;
         else if (arg == "--frames") {
             if (auto v = value("--frames"); v && (!ParseLong(*v, a.engine.frames) || a.engine.frames < 0))
                 a.error = "--frames needs a whole number";
@@ -85,18 +87,22 @@ AppArgs AppArgs::Parse(int argc, char** argv) {
         } else if (arg == "--seed") {
             long s = 0;
             if (auto v = value("--seed")) {
-                if (ParseLong(*v, s)) a.seed = static_cast<int>(s);
-                else a.error = "--seed needs a whole number";
+                if (ParseLong(*v, s))
+                    a.seed = static_cast<int>(s);
+                else
+                    a.error = "--seed needs a whole number";
             }
         } else if (arg == "--control") {
             auto v = value("--control");
             if (v && *v != "-") a.error = "--control takes only \"-\" (stdin and stdout)";
             a.engine.control = true;
         } else if (arg == "--fixed-dt") {
-            if (auto v = value("--fixed-dt"); v && (!ParseDouble(*v, a.engine.fixed_dt) || a.engine.fixed_dt <= 0))
+            if (auto v = value("--fixed-dt");
+                v && (!ParseDouble(*v, a.engine.fixed_dt) || a.engine.fixed_dt <= 0))
                 a.error = "--fixed-dt needs a positive number of seconds";
         } else if (arg == "--max-fps") {
-            if (auto v = value("--max-fps"); v && (!ParseDouble(*v, a.engine.max_fps) || a.engine.max_fps < 0))
+            if (auto v = value("--max-fps");
+                v && (!ParseDouble(*v, a.engine.max_fps) || a.engine.max_fps < 0))
                 a.error = "--max-fps needs a positive number";
         } else if (arg == "--lang") {
             if (auto v = value("--lang")) {

@@ -11,11 +11,11 @@
 #include "engine/platform/PlatformHost.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UiHost.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/lang/LanguageManager.h"
 #include "kestrow/lang/LanguageTexts.h"
-#include "engine/ui/UiHost.h"
 
 int main(int argc, char** argv) {
     AppArgs args = AppArgs::Parse(argc, argv);
@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     }
     const auto& cfg = args.engine;
     if (!cfg.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "kestrow: no display to open a window on; run with --headless to play without one\n");
+        std::fprintf(stderr,
+                     "kestrow: no display to open a window on; run with --headless to play without one\n");
         return 2;
     }
     if (!engine::files::MakeDirs(cfg.data_dir)) {
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         std::string error;
         platform = engine::Platform::CreateWindowed(options, &error);
         if (!platform) {
-            std::fprintf(stderr, "kestrow: cannot open a window (%s); run with --headless to play without one\n",
+            std::fprintf(stderr,
+                         "kestrow: cannot open a window (%s); run with --headless to play without one\n",
                          error.c_str());
             return 2;
         }
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     LanguageManager::Ensure();
 
     std::string first = cfg.scene;
-    if (first.empty() && !engine::SceneManager::BuildList().empty()) first = engine::SceneManager::BuildList()[0];
+    if (first.empty() && !engine::SceneManager::BuildList().empty())
+        first = engine::SceneManager::BuildList()[0];
     if (first.empty() || !engine::SceneManager::LoadSceneNow(first)) {
         std::fprintf(stderr, "kestrow: cannot load the scene \"%s\" from %s/scenes\n", first.c_str(),
                      cfg.content_dir.c_str());

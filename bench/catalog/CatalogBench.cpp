@@ -62,7 +62,8 @@ std::vector<InventoryData> LateGame() {
     const auto& items = ItemData::GetAll();
     std::vector<InventoryData> invs;
     for (int n = 0; n < 1000; ++n) {
-        InventoryData inv(n % 10 == 0 ? InventoryType::Equipment : InventoryType::Storage, "inv" + std::to_string(n));
+        InventoryData inv(n % 10 == 0 ? InventoryType::Equipment : InventoryType::Storage,
+                          "inv" + std::to_string(n));
         for (int s = 0; s < 40; ++s) {
             const ItemData* item = items[engine::Random::Range(0, static_cast<int>(items.size()))];
             // Full enough that nothing is spent during the run: this measures the steady tick.
@@ -87,7 +88,8 @@ void BM_UpdateAllDurability_Floor_ReadStacks(benchmark::State& state) {
     for (auto _ : state) {
         float sum = 0;
         for (const InventoryData& inv : invs)
-            for (const auto& [slot, s] : inv.items) sum += s->durability + static_cast<float>(s->item_id.size());
+            for (const auto& [slot, s] : inv.items)
+                sum += s->durability + static_cast<float>(s->item_id.size());
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 40000);

@@ -71,7 +71,8 @@ void BM_DetectGround(benchmark::State& st) {
     float dist;
     Vec3 normal;
     for (auto _ : st) {
-        bool g = PhysicsTool::DetectGround(s.player->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal);
+        bool g = PhysicsTool::DetectGround(s.player->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist,
+                                           normal);
         benchmark::DoNotOptimize(g);
     }
 }

@@ -35,7 +35,6 @@ struct PlainSpinner : Plain {
 constexpr int kObjects = 10000, kPerObject = 3;
 }  // namespace
 
-
 // Update + fixed update through the real frame order, one fixed step per frame.
 static void BM_UpdateAndFixedUpdate(benchmark::State& state) {
     World::ResetForTests();
@@ -46,9 +45,9 @@ static void BM_UpdateAndFixedUpdate(benchmark::State& state) {
     World::RunFrame(0.02f);
     for (auto _ : state) World::RunFrame(0.02f);
     // Two calls (Update and FixedUpdate) per component per frame.
-    state.counters["ns_per_call"] = benchmark::Counter(2.0 * kObjects * kPerObject,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(2.0 * kObjects * kPerObject,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     World::ResetForTests();
 }
 
@@ -60,9 +59,9 @@ static void BM_PlainVirtualLoop(benchmark::State& state) {
         for (auto& p : items) p->FixedUpdate();
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_call"] = benchmark::Counter(2.0 * kObjects * kPerObject,
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(2.0 * kObjects * kPerObject,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 static void BM_Instantiate10ComponentTemplate(benchmark::State& state) {

@@ -49,7 +49,8 @@ int main() {
         if (i % 250 == 0) player->MoveTo(targets[(i / 250) % 4]);
         auto t0 = std::chrono::steady_clock::now();
         engine::World::RunFrame(dt);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
@@ -59,8 +60,8 @@ int main() {
     std::printf("island frame (game logic, headless): %zu objects, player walked to (%.1f, %.1f, %.1f)\n",
                 engine::World::ObjectCount(), p.x, p.y, p.z);
     std::printf("  median %.3f ms  p95 %.3f ms  worst %.3f ms  over 1000 frames\n", median, p95, worst);
-    std::printf("  budget 16.667 ms (60 fps): median is %.4f of the budget (%.1fx headroom)\n", median / budget,
-                budget / median);
+    std::printf("  budget 16.667 ms (60 fps): median is %.4f of the budget (%.1fx headroom)\n",
+                median / budget, budget / median);
     engine::World::DestroyAll(true);
     return 0;
 }

@@ -62,7 +62,8 @@ void BuildForest(RenderWorld& w) {
     wolf_look.detail = {0.3f, 0.3f, 0.32f, 1};
     Model wolf = models::Animal(wolf_look, "quadruped");
     for (int i = 0; i < 200; ++i)
-        fixture::AddModel(w, i % 2 ? wolf : deer, math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(1)));
+        fixture::AddModel(w, i % 2 ? wolf : deer,
+                          math::TRS(spot(), math::Euler(0, r.Next() * 360, 0), Vec3(1)));
 }
 
 Result Measure(Platform& p, const RenderWorld* world, const Camera& cam, int frames) {
@@ -91,7 +92,8 @@ void Gallery(Platform& p, const std::string& dir) {
     struct Shot {
         float hour, sun_pitch, intensity, ambient, shadow;
         const char* name;
-    } shots[] = {{11, 50, 1.0f, 1.0f, 1.0f, "noon"}, {18.3f, 12, 0.75f, 0.8f, 0.8f, "dusk"},
+    } shots[] = {{11, 50, 1.0f, 1.0f, 1.0f, "noon"},
+                 {18.3f, 12, 0.75f, 0.8f, 0.8f, "dusk"},
                  {23, 40, 0.15f, 0.45f, 0.0f, "night"}};
     for (const Shot& s : shots) {
         fixture::Scene scene;
@@ -149,8 +151,10 @@ int main(int argc, char** argv) {
     int frames = 30;
     std::string shots;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shots = argv[++i];
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc)
+            shots = argv[++i];
     }
     std::string gallery;
     for (int i = 1; i + 1 < argc; ++i)
@@ -194,12 +198,15 @@ int main(int argc, char** argv) {
     std::printf("render scene: 5000 trees (3 kinds), 2000 rocks, 200 animals (%zu instances), 1280x720\n",
                 world.InstanceCount());
     std::printf("empty clear-only frame: %.2f ms (baseline)\n", empty.median_ms);
-    std::printf("gameplay view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld triangles\n",
-                game.median_ms, game.median_ms / empty.median_ms, game.submit_ms, game.stats.draw_calls,
-                static_cast<long long>(game.stats.triangles));
-    std::printf("whole forest in view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld triangles\n",
-                all.median_ms, all.median_ms / empty.median_ms, all.submit_ms, all.stats.draw_calls,
-                static_cast<long long>(all.stats.triangles));
+    std::printf(
+        "gameplay view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld triangles\n",
+        game.median_ms, game.median_ms / empty.median_ms, game.submit_ms, game.stats.draw_calls,
+        static_cast<long long>(game.stats.triangles));
+    std::printf(
+        "whole forest in view: %.2f ms = %.1fx baseline (%.2f ms of it CPU submit), %d draw calls, %lld "
+        "triangles\n",
+        all.median_ms, all.median_ms / empty.median_ms, all.submit_ms, all.stats.draw_calls,
+        static_cast<long long>(all.stats.triangles));
     bool ok = game.stats.draw_calls <= 30 && all.stats.draw_calls <= 30;
     std::printf("draw calls <= 30: %s\n", ok ? "yes" : "NO");
     return ok ? 0 : 1;

@@ -46,8 +46,8 @@ std::unique_ptr<PlayerData> BigGame(int items, int chests) {
     static const std::string ids[] = {"wood", "stone", "berry", "fiber", "flint", "meat", "fish", "clay"};
     static const std::string scenes[] = {"Game", "Cave", "Island"};
     for (int i = 0; i < items; ++i)
-        d->AddDroppedItem(ids[i % 8], scenes[i % 3], Vector3Data(i * 0.5f, 1, -i * 0.25f), 1 + i % 20, float(i % 7),
-                          "drop" + std::to_string(i));
+        d->AddDroppedItem(ids[i % 8], scenes[i % 3], Vector3Data(i * 0.5f, 1, -i * 0.25f), 1 + i % 20,
+                          float(i % 7), "drop" + std::to_string(i));
     for (int n = 0; n < chests; ++n) {
         InventoryData* inv = d->GetInventory(InventoryType::Storage, "chest" + std::to_string(n));
         inv->size = 20;
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     std::string bytes(SaveFormat::Write(*game));
     std::printf("save: %d dropped items, %d chests, %zu bytes\n", items, chests, bytes.size());
 
-    double write_ms = Best(std::getenv("KESTROW_BENCH_WRITE_ONLY") ? 100 : runs, [&] { SaveFormat::Write(*game); });
+    double write_ms =
+        Best(std::getenv("KESTROW_BENCH_WRITE_ONLY") ? 100 : runs, [&] { SaveFormat::Write(*game); });
     if (std::getenv("KESTROW_BENCH_WRITE_ONLY")) {
         std::printf("write %.2f ms\n", write_ms);
         return 0;
@@ -117,10 +118,14 @@ int main(int argc, char** argv) {
         std::printf("the streamed save differs\n");
         return 1;
     }
-    std::printf("ours: write %.2f ms, read %.2f ms (of which the stream %.2f ms)\n", write_ms, read_ms, parse_ms);
-    std::printf("file: ours write+close %.2f ms vs raw %.2f ms = %.2fx; ours write+fsync %.2f ms vs raw %.2f ms = %.2fx; "
-                "ours temp+fsync+rename %.2f ms\n",
-                ours_close, raw_close, ours_close / raw_close, ours_sync, raw_sync, ours_sync / raw_sync, ours_atomic);
+    std::printf("ours: write %.2f ms, read %.2f ms (of which the stream %.2f ms)\n", write_ms, read_ms,
+                parse_ms);
+    std::printf(
+        "file: ours write+close %.2f ms vs raw %.2f ms = %.2fx; ours write+fsync %.2f ms vs raw %.2f ms = "
+        "%.2fx; "
+        "ours temp+fsync+rename %.2f ms\n",
+        ours_close, raw_close, ours_close / raw_close, ours_sync, raw_sync, ours_sync / raw_sync,
+        ours_atomic);
     std::printf("slot save (streamed, temp+fsync+rename) %.2f ms = %.2fx raw write+fsync\n", ours_slot,
                 ours_slot / raw_sync);
 
@@ -131,8 +136,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string mono_out = dir + "/bench_mono.kestrow", mono_log = dir + "/bench_mono.txt";
-    if (interop::RunPeer({"bench", std::to_string(items), std::to_string(chests), mono_out, std::to_string(mono_runs)},
-                         mono_log) != 0) {
+    if (interop::RunPeer(
+            {"bench", std::to_string(items), std::to_string(chests), mono_out, std::to_string(mono_runs)},
+            mono_log) != 0) {
         std::printf("mono: failed\n");
         return 1;
     }
@@ -141,11 +147,12 @@ int main(int argc, char** argv) {
     std::sscanf(interop::Slurp(mono_log).c_str(), "mono_write_ms %lf mono_read_ms %lf bytes %ld", &mono_write,
                 &mono_read, &mono_bytes);
     bool same = interop::Slurp(mono_out) == bytes;
-    std::printf("mono: write %.1f ms, read %.1f ms, %ld bytes; same bytes as ours: %s\n", mono_write, mono_read,
-                mono_bytes, same ? "yes" : "no");
-    std::printf("ratios: write %.1fx faster than mono, read %.1fx faster than mono, "
-                "write+close %.2fx raw, write+fsync %.2fx raw, slot save %.2fx raw write+fsync\n",
-                mono_write / write_ms, mono_read / read_ms, ours_close / raw_close, ours_sync / raw_sync,
-                ours_slot / raw_sync);
+    std::printf("mono: write %.1f ms, read %.1f ms, %ld bytes; same bytes as ours: %s\n", mono_write,
+                mono_read, mono_bytes, same ? "yes" : "no");
+    std::printf(
+        "ratios: write %.1fx faster than mono, read %.1fx faster than mono, "
+        "write+close %.2fx raw, write+fsync %.2fx raw, slot save %.2fx raw write+fsync\n",
+        mono_write / write_ms, mono_read / read_ms, ours_close / raw_close, ours_sync / raw_sync,
+        ours_slot / raw_sync);
     return 0;
 }

@@ -23,9 +23,12 @@ namespace {
 
 // 200 characters of Chinese with a little Latin and punctuation, as a privacy text has.
 const std::string kParagraph =
-    "欢迎来到岛屿。我们非常重视您的隐私和个人信息保护。在您使用本游戏之前，请仔细阅读并理解本隐私政策的全部内容。"
-    "本游戏可能会收集设备型号、系统版本、语言设置等信息，用于改善游戏体验和修复问题。我们不会出售您的个人信息，"
-    "也不会在未经您同意的情况下与第三方分享。您可以随时在设置中撤回同意。如有任何疑问，请通过邮件联系我们：第3天。"
+    "欢迎来到岛屿。我们非常重视您的隐私和个人信息保护。在您使用本游戏之前，请仔细阅读并理解本隐私政策的全部内"
+    "容。"
+    "本游戏可能会收集设备型号、系统版本、语言设置等信息，用于改善游戏体验和修复问题。我们不会出售您的个人信息"
+    "，"
+    "也不会在未经您同意的情况下与第三方分享。您可以随时在设置中撤回同意。如有任何疑问，请通过邮件联系我们：第"
+    "3天。"
     "感谢您的信任与支持，祝您游戏愉快！Version 1.0，更新于二〇二六年。";
 
 int g_widgets = 0;
@@ -77,7 +80,8 @@ void BuildHud() {
         Image(slot->GetObject(), "Icon", {0, 0}, {48, 48}, "Circle");
         Text(slot->GetObject(), "Count", {18, -18}, {40, 20}, std::to_string(i + 1), 14);
     }
-    const char* names[] = {"生命 Health", "饥饿 Hunger", "口渴 Thirst", "快乐 Happiness", "体温 Heat", "经验 XP"};
+    const char* names[] = {"生命 Health",    "饥饿 Hunger", "口渴 Thirst",
+                           "快乐 Happiness", "体温 Heat",   "经验 XP"};
     for (int i = 0; i < 6; ++i) {
         Object* bar = Image(co, "Bar", {-520, 300 - i * 36.0f}, {200, 24}, "Panel")->GetObject();
         UiImage* fill = Image(bar, "Fill", {0, 0}, {190, 16}, "White");
@@ -208,16 +212,22 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const double no_ui = ms_["BM_Frame_NoUi"], with_ui = ms_["BM_Frame_Ui300"], only = ms_["BM_UiOnly300"];
+        const double no_ui = ms_["BM_Frame_NoUi"], with_ui = ms_["BM_Frame_Ui300"],
+                     only = ms_["BM_UiOnly300"];
         const double first = ms_["BM_ChineseParagraph_First"], later = ms_["BM_ChineseParagraph_Later"];
-        std::printf("\n%d widgets, %zu vertices in %zu batches\n", g_fig.widgets, g_fig.vertices, g_fig.batches);
-        std::printf("frame with interface %.4f ms, without %.4f ms: interface adds %.4f ms = %.2fx the 0.5 ms budget\n",
-                    with_ui, no_ui, with_ui - no_ui, (with_ui - no_ui) / 0.5);
-        std::printf("interface alone (layout + hit test + events + draw list) %.4f ms = %.2fx the 0.5 ms budget\n", only,
-                    only / 0.5);
-        std::printf("200-character Chinese paragraph: first draw %.3f ms, later frames %.4f ms = %.2fx the 0.05 ms "
-                    "budget (%.0fx faster than the first)\n",
-                    first, later, later / 0.05, later > 0 ? first / later : 0.0);
+        std::printf("\n%d widgets, %zu vertices in %zu batches\n", g_fig.widgets, g_fig.vertices,
+                    g_fig.batches);
+        std::printf(
+            "frame with interface %.4f ms, without %.4f ms: interface adds %.4f ms = %.2fx the 0.5 ms "
+            "budget\n",
+            with_ui, no_ui, with_ui - no_ui, (with_ui - no_ui) / 0.5);
+        std::printf(
+            "interface alone (layout + hit test + events + draw list) %.4f ms = %.2fx the 0.5 ms budget\n",
+            only, only / 0.5);
+        std::printf(
+            "200-character Chinese paragraph: first draw %.3f ms, later frames %.4f ms = %.2fx the 0.05 ms "
+            "budget (%.0fx faster than the first)\n",
+            first, later, later / 0.05, later > 0 ? first / later : 0.0);
     }
 
 private:

@@ -28,11 +28,11 @@ float Smooth(float x) {
 const AnimProfile& AnimProfile::Default() {
     static const AnimProfile p = [] {
         AnimProfile d;
-        d.bools = {{"Move", "walk"}, {"Run", "run"},     {"Sit", "sit"},   {"Fly", "fly"},   {"Swim", "swim"},
-                   {"Craft", "work"}, {"Sleep", "sit"}, {"Fish", "work"}, {"Ride", "sit"},  {"Climb", "walk"},
-                   {"Active", "work"}, {"Open", "open"}};
-        d.triggers = {{"Attack", "attack"}, {"Shoot", "attack"}, {"Chop", "chop"}, {"Dig", "dig"},
-                      {"Take", "take"},     {"Build", "take"},   {"Use", "take"},  {"Water", "take"},
+        d.bools = {{"Move", "walk"}, {"Run", "run"},    {"Sit", "sit"},     {"Fly", "fly"},
+                   {"Swim", "swim"}, {"Craft", "work"}, {"Sleep", "sit"},   {"Fish", "work"},
+                   {"Ride", "sit"},  {"Climb", "walk"}, {"Active", "work"}, {"Open", "open"}};
+        d.triggers = {{"Attack", "attack"}, {"Shoot", "attack"}, {"Chop", "chop"},    {"Dig", "dig"},
+                      {"Take", "take"},     {"Build", "take"},   {"Use", "take"},     {"Water", "take"},
                       {"Hoe", "dig"},       {"Pet", "take"},     {"Damaged", "hurt"}, {"Hurt", "hurt"},
                       {"Death", "death"}};
         d.floats = {"MoveX", "MoveZ", "AttackSpeed", "Speed"};
@@ -66,7 +66,8 @@ void AnimationController::SetBool(const std::string& name, bool value) {
 
 void AnimationController::SetFloat(const std::string& name, float value) {
     auto it = params_.find(name);
-    if (it != params_.end() && it->second.kind == Param::Float && std::isfinite(value)) it->second.value = value;
+    if (it != params_.end() && it->second.kind == Param::Float && std::isfinite(value))
+        it->second.value = value;
 }
 
 void AnimationController::SetTrigger(const std::string& name) {
@@ -124,7 +125,8 @@ void AnimationController::Update(float dt) {
             action_ = motion;
             action_time_ = 0;
             float k = 1;
-            if (motion == "attack" && HasParameter(profile_.speed_float)) k = std::max(GetFloat(profile_.speed_float), 0.1f);
+            if (motion == "attack" && HasParameter(profile_.speed_float))
+                k = std::max(GetFloat(profile_.speed_float), 0.1f);
             action_length_ = OneShotLength(motion) / k;
             if (motion == "death") {
                 dead_ = true;

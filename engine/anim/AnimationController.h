@@ -60,7 +60,8 @@ private:
     };
     std::string ChooseLoop() const;
     void Evaluate();
-    void Add(std::map<std::string, PartPose>& poses, const std::string& part, Vec3 euler, Vec3 offset = {}) const;
+    void Add(std::map<std::string, PartPose>& poses, const std::string& part, Vec3 euler,
+             Vec3 offset = {}) const;
 
     AnimProfile profile_;
     std::map<std::string, Param> params_;

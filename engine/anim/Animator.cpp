@@ -9,8 +9,8 @@
 namespace engine {
 namespace {
 
-const char* const kParts[] = {"body", "head", "tail", "leg_fl", "leg_fr", "leg_bl", "leg_br", "leg_l",
-                              "leg_r", "arm_l", "arm_r", "wing_l", "wing_r", "lid", "door"};
+const char* const kParts[] = {"body",  "head",  "tail",  "leg_fl", "leg_fr", "leg_bl", "leg_br", "leg_l",
+                              "leg_r", "arm_l", "arm_r", "wing_l", "wing_r", "lid",    "door"};
 
 // Poses every live animator once per frame, after Update and before LateUpdate.
 class AnimationSystem final : public System {
@@ -27,7 +27,9 @@ public:
         }
         animators_.push_back(a);
     }
-    void Remove(Animator* a) { std::erase_if(animators_, [a](const Ref<Animator>& r) { return r.get() == a || !r; }); }
+    void Remove(Animator* a) {
+        std::erase_if(animators_, [a](const Ref<Animator>& r) { return r.get() == a || !r; });
+    }
     void OnAnimate() override {
         // A copy: an animator may enable or destroy another while posing.
         std::vector<Ref<Animator>> list = animators_;

@@ -6,7 +6,8 @@ namespace engine {
 
 void AudioSourceComponent::Reflect(TypeBuilder& t) {
     t.Custom(
-         "clip", [](Component& c, const Json& j, LoadContext&) {
+         "clip",
+         [](Component& c, const Json& j, LoadContext&) {
              if (j.is_null()) return;
              if (!j.is_string()) throw FieldError("expected a sound name");
              static_cast<AudioSourceComponent&>(c).SetClip(j.get<std::string>());
@@ -16,25 +17,29 @@ void AudioSourceComponent::Reflect(TypeBuilder& t) {
              return clip ? Json(clip->name) : Json();
          })
         .Custom(
-            "volume", [](Component& c, const Json& j, LoadContext&) {
+            "volume",
+            [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_number()) throw FieldError("expected a number");
                 static_cast<AudioSourceComponent&>(c).SetVolume(j.get<float>());
             },
             [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Volume()); })
         .Custom(
-            "loop", [](Component& c, const Json& j, LoadContext&) {
+            "loop",
+            [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_boolean()) throw FieldError("expected true or false");
                 static_cast<AudioSourceComponent&>(c).SetLoop(j.get<bool>());
             },
             [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Loop()); })
         .Custom(
-            "mute", [](Component& c, const Json& j, LoadContext&) {
+            "mute",
+            [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_boolean()) throw FieldError("expected true or false");
                 static_cast<AudioSourceComponent&>(c).SetMute(j.get<bool>());
             },
             [](const Component& c) { return Json(static_cast<const AudioSourceComponent&>(c).Mute()); })
         .Custom(
-            "priority", [](Component& c, const Json& j, LoadContext&) {
+            "priority",
+            [](Component& c, const Json& j, LoadContext&) {
                 if (!j.is_number_integer()) throw FieldError("expected an integer");
                 static_cast<AudioSourceComponent&>(c).Source().priority = j.get<int>();
             },

@@ -20,8 +20,7 @@ float Num(const Json& j, const char* key, float def, float lo, float hi, const s
     const Json& v = j[key];
     if (!v.is_number()) throw Error(where + key + ": expected a number");
     float f = v.get<float>();
-    if (!std::isfinite(f) || f < lo || f > hi)
-    {
+    if (!std::isfinite(f) || f < lo || f > hi) {
         char range[64];
         std::snprintf(range, sizeof range, "%g..%g", lo, hi);
         throw Error(where + key + ": " + v.dump() + " is outside " + range);
@@ -105,10 +104,18 @@ void Render(const Voice& v, int rate, std::vector<float>& out, uint32_t& noise) 
         phase -= std::floor(phase);
         float s = 0;
         switch (v.wave) {
-            case Wave::Sine: s = std::sin(kTau * phase); break;
-            case Wave::Square: s = phase < v.duty ? 1.0f : -1.0f; break;
-            case Wave::Saw: s = 2 * phase - 1; break;
-            case Wave::Triangle: s = 4 * std::abs(phase - 0.5f) - 1; break;
+            case Wave::Sine:
+                s = std::sin(kTau * phase);
+                break;
+            case Wave::Square:
+                s = phase < v.duty ? 1.0f : -1.0f;
+                break;
+            case Wave::Saw:
+                s = 2 * phase - 1;
+                break;
+            case Wave::Triangle:
+                s = 4 * std::abs(phase - 0.5f) - 1;
+                break;
             case Wave::Noise:
                 // Sample-and-hold noise: the frequency sets how rough it sounds.
                 noise_phase += f / rate;
@@ -142,8 +149,10 @@ float SoundSynth::NoteFrequency(const std::string& note) {
     if (c < 'A' || c > 'G') return -1;
     int semi = kSemis[c - 'A'];
     size_t i = 1;
-    if (note[i] == '#') semi++, i++;
-    else if (note[i] == 'b') semi--, i++;
+    if (note[i] == '#')
+        semi++, i++;
+    else if (note[i] == 'b')
+        semi--, i++;
     if (i >= note.size()) return -1;
     int octave = 0;
     try {
@@ -181,7 +190,8 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
             float bpm = Num(t, "bpm", 100, 20, 1200, where);
             float beats = Num(t, "beats", 0.5f, 0.0625f, 16, where);
             float gate = Num(t, "gate", 0.9f, 0.05f, 1, where);
-            if (!t.contains("notes") || !t["notes"].is_string()) throw Error(where + "notes: expected a string");
+            if (!t.contains("notes") || !t["notes"].is_string())
+                throw Error(where + "notes: expected a string");
             float step = 60.0f / bpm * beats;
             std::istringstream in(t["notes"].get<std::string>());
             std::string tok;
@@ -203,7 +213,8 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
                     last = &voices.back();
                 }
                 at += step;
-                if (at > kMaxSeconds) throw Error(where + "notes: longer than " + std::to_string(int(kMaxSeconds)) + " s");
+                if (at > kMaxSeconds)
+                    throw Error(where + "notes: longer than " + std::to_string(int(kMaxSeconds)) + " s");
             }
             duration = std::max(duration, at);
         }
@@ -232,7 +243,8 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
     for (float& s : clip.samples) s *= gain;
     // A few milliseconds of fade at the end so cut tails do not click.
     size_t fade = std::min<size_t>(clip.samples.size(), clip.sample_rate / 200);
-    for (size_t i = 0; i < fade; ++i) clip.samples[clip.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
+    for (size_t i = 0; i < fade; ++i)
+        clip.samples[clip.samples.size() - 1 - i] *= static_cast<float>(i) / fade;
     return clip;
 }
 

@@ -14,9 +14,7 @@ Table& T() {
     static Table t;
     return t;
 }
-std::string Reply(Console::Json j) {
-    return j.dump(-1, ' ', false, Console::Json::error_handler_t::replace);
-}
+std::string Reply(Console::Json j) { return j.dump(-1, ' ', false, Console::Json::error_handler_t::replace); }
 std::string ErrorReply(const std::string& msg) { return Reply({{"ok", false}, {"error", msg}}); }
 }  // namespace
 
@@ -64,7 +62,8 @@ Console::Json Console::Dispatch(const std::string& op, const Json& args) {
 std::string Console::HandleLine(const std::string& line) {
     Json in;
     try {
-        if (std::string deep = JsonDepthError(line); !deep.empty()) return ErrorReply("not a JSON line: " + deep);
+        if (std::string deep = JsonDepthError(line); !deep.empty())
+            return ErrorReply("not a JSON line: " + deep);
         in = Json::parse(line);
     } catch (const std::exception& e) {
         return ErrorReply(std::string("not a JSON line: ") + e.what());

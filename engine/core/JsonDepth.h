@@ -18,15 +18,18 @@ inline std::string JsonDepthError(std::string_view text, int max_depth = kMaxJso
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
             continue;
         }
         if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
             if (++depth > max_depth)
-                return "nested deeper than " + std::to_string(max_depth) + " levels (at byte " + std::to_string(i) + ")";
+                return "nested deeper than " + std::to_string(max_depth) + " levels (at byte " +
+                       std::to_string(i) + ")";
         } else if (c == ']' || c == '}') {
             if (depth > 0) --depth;
         }

@@ -40,7 +40,9 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
     p.wait = Routine::WaitKind::RealUntil;
     p.until = Time::RealtimeSinceStartup() + seconds;
 }
-void NextFrame::await_suspend(Routine::Handle h) const noexcept { h.promise().wait = Routine::WaitKind::Frame; }
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = Routine::WaitKind::Frame;
+}
 void WaitFixedStep::await_suspend(Routine::Handle h) const noexcept {
     h.promise().wait = Routine::WaitKind::FixedStep;
 }
@@ -140,8 +142,12 @@ RoutineId RoutineScheduler::Start(Routine r, const Trackable* owner, std::functi
         Compact();
         return 0;
     }
-    Running run{id, h, owner ? owner->HandleIndex() : 0, owner ? owner->HandleGeneration() : 0,
-                std::move(owner_active), Time::FrameCount()};
+    Running run{id,
+                h,
+                owner ? owner->HandleIndex() : 0,
+                owner ? owner->HandleGeneration() : 0,
+                std::move(owner_active),
+                Time::FrameCount()};
     s.list.push_back(std::move(run));
     return id;
 }
@@ -154,7 +160,8 @@ void RoutineScheduler::Stop(RoutineId id) {
 
 void RoutineScheduler::StopAllOf(const Trackable* owner) {
     for (auto& r : S().list)
-        if (r.owner_gen != 0 && r.owner_index == owner->HandleIndex() && r.owner_gen == owner->HandleGeneration())
+        if (r.owner_gen != 0 && r.owner_index == owner->HandleIndex() &&
+            r.owner_gen == owner->HandleGeneration())
             r.stopped = true;
     Compact();
 }

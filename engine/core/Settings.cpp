@@ -41,10 +41,14 @@ void Settings::Open(const std::string& path) {
         for (auto& [k, v] : j.items()) {
             // Each value is {"i": 3}, {"f": 1.5} or {"s": "text"} so types survive a round trip.
             if (!v.is_object() || v.size() != 1) throw std::runtime_error("bad value for key " + k);
-            if (v.contains("i") && v["i"].is_number_integer()) m[k] = v["i"].get<int>();
-            else if (v.contains("f") && v["f"].is_number()) m[k] = v["f"].get<float>();
-            else if (v.contains("s") && v["s"].is_string()) m[k] = v["s"].get<std::string>();
-            else throw std::runtime_error("bad value for key " + k);
+            if (v.contains("i") && v["i"].is_number_integer())
+                m[k] = v["i"].get<int>();
+            else if (v.contains("f") && v["f"].is_number())
+                m[k] = v["f"].get<float>();
+            else if (v.contains("s") && v["s"].is_string())
+                m[k] = v["s"].get<std::string>();
+            else
+                throw std::runtime_error("bad value for key " + k);
         }
     } catch (const std::exception& e) {
         m.clear();
@@ -103,11 +107,15 @@ bool Settings::Save() {
     }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : Map()) {
-        if (auto p = std::get_if<int>(&v)) j[k] = {{"i", *p}};
-        else if (auto f = std::get_if<float>(&v)) j[k] = {{"f", *f}};
-        else j[k] = {{"s", std::get<std::string>(v)}};
+        if (auto p = std::get_if<int>(&v))
+            j[k] = {{"i", *p}};
+        else if (auto f = std::get_if<float>(&v))
+            j[k] = {{"f", *f}};
+        else
+            j[k] = {{"s", std::get<std::string>(v)}};
     }
-    std::string err = files::WriteAtomic(store().path, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::string err =
+        files::WriteAtomic(store().path, j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (!err.empty()) {
         if (err != store().last_error) Log::Error("Settings not saved: " + err);
         store().last_error = err;

@@ -37,8 +37,12 @@ bool Input::GetKeyUp(Key k) { return ValidKey(k) && S().up[K(k)]; }
 bool Input::GetKey(std::string_view n) { return GetKey(KeyFromName(n)); }
 bool Input::GetKeyDown(std::string_view n) { return GetKeyDown(KeyFromName(n)); }
 bool Input::GetKeyUp(std::string_view n) { return GetKeyUp(KeyFromName(n)); }
-bool Input::AnyKey() { return S().held.any() || std::ranges::any_of(S().mb_held, [](bool b) { return b; }); }
-bool Input::AnyKeyDown() { return S().down.any() || std::ranges::any_of(S().mb_down, [](bool b) { return b; }); }
+bool Input::AnyKey() {
+    return S().held.any() || std::ranges::any_of(S().mb_held, [](bool b) { return b; });
+}
+bool Input::AnyKeyDown() {
+    return S().down.any() || std::ranges::any_of(S().mb_down, [](bool b) { return b; });
+}
 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kMouseButtons && S().mb_held[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < kMouseButtons && S().mb_down[b]; }

@@ -109,7 +109,9 @@ void PhysicsSystem::Step(float dt) {
 
 namespace {
 
-bool Alive(const Collider* c) { return c && !c->IsDestroyed() && c->GetObject() && !c->GetObject()->IsDestroyed(); }
+bool Alive(const Collider* c) {
+    return c && !c->IsDestroyed() && c->GetObject() && !c->GetObject()->IsDestroyed();
+}
 
 // Every component of the object hears it, disabled ones included: scripts switched off
 // to save time still guard their volumes.

@@ -11,9 +11,7 @@ public:
         Input::SetScreenSize(Vec2(w, h));
     }
     bool Headless() const override { return true; }
-    bool PumpEvents() override {
-        return true;
-    }
+    bool PumpEvents() override { return true; }
     void Present() override {}
     double Now() override { return now_ += dt_; }
     Renderer& GetRenderer() override { return *renderer_; }

@@ -15,9 +15,9 @@ struct PlatformOptions {
     bool resizable = true;
     bool high_dpi = true;
     bool fullscreen = false;
-    bool hidden = false;     // no visible window (tests under a virtual display)
-    double max_fps = 0;      // frame-rate cap; 0: none beyond vsync
-    bool audio = true;       // false: null audio even with a window
+    bool hidden = false;  // no visible window (tests under a virtual display)
+    double max_fps = 0;   // frame-rate cap; 0: none beyond vsync
+    bool audio = true;    // false: null audio even with a window
 };
 
 // The window, its GL context, the event pump and the audio device. The headless platform
@@ -46,9 +46,11 @@ public:
     // The audio device the platform made; Audio::SetBackend takes it over.
     virtual std::unique_ptr<AudioBackend> TakeAudioBackend() = 0;
 
-    static std::unique_ptr<Platform> CreateHeadless(double fixed_dt = 1.0 / 60.0, int width = 1280, int height = 720);
+    static std::unique_ptr<Platform> CreateHeadless(double fixed_dt = 1.0 / 60.0, int width = 1280,
+                                                    int height = 720);
     // Null with a message when there is no display or no GLES 3 context.
-    static std::unique_ptr<Platform> CreateWindowed(const PlatformOptions& options, std::string* error = nullptr);
+    static std::unique_ptr<Platform> CreateWindowed(const PlatformOptions& options,
+                                                    std::string* error = nullptr);
 };
 
 }  // namespace engine

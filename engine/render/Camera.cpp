@@ -17,8 +17,8 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
     Vec3 local = Vec3(View() * Vec4(world, 1));
     if (std::abs(clip.w) < 1e-12f) return {viewport_x, viewport_y, local.z};
     Vec3 ndc = Vec3(clip) / clip.w;
-    return {viewport_x + (ndc.x * 0.5f + 0.5f) * pixel_width, viewport_y + (ndc.y * 0.5f + 0.5f) * pixel_height,
-            local.z};
+    return {viewport_x + (ndc.x * 0.5f + 0.5f) * pixel_width,
+            viewport_y + (ndc.y * 0.5f + 0.5f) * pixel_height, local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {

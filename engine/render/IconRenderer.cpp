@@ -7,8 +7,8 @@
 
 namespace engine {
 
-bool IconRenderer::Render(Renderer& renderer, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials, int size,
-                          Image& out) {
+bool IconRenderer::Render(Renderer& renderer, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
+                          int size, Image& out) {
     size = std::max(size, 1);
     if (!mesh || mesh->indices.empty()) {
         out.Resize(size, size, Image::Format::RGBA8);

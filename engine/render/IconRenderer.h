@@ -15,8 +15,8 @@ class Renderer;
 class IconRenderer {
 public:
     // False (and a blank image) when the renderer cannot draw, e.g. headless.
-    static bool Render(Renderer& renderer, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials, int size,
-                       Image& out);
+    static bool Render(Renderer& renderer, const MeshPtr& mesh, const std::vector<MaterialPtr>& materials,
+                       int size, Image& out);
 };
 
 }  // namespace engine

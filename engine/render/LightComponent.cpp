@@ -28,7 +28,8 @@ void LightComponent::OnDisable() {
 
 LightComponent* LightComponent::Sun() {
     for (auto& r : Lights())
-        if (LightComponent* l = r.get(); l && l->IsActiveAndEnabled() && l->type == LightType::Directional) return l;
+        if (LightComponent* l = r.get(); l && l->IsActiveAndEnabled() && l->type == LightType::Directional)
+            return l;
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ public:
     Color color{1, 1, 1, 1};
     const Image* texture = nullptr;  // main texture; null: white
     Color emission{0, 0, 0, 1};
-    float cutoff = 0.5f;             // alpha-test threshold in cut-out mode
+    float cutoff = 0.5f;  // alpha-test threshold in cut-out mode
     bool cast_shadows = true;
     bool receive_shadows = true;
     bool double_sided = false;

@@ -22,8 +22,8 @@ public:
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
     std::vector<Vec2> uvs;
-    std::vector<Vec4> tangents;   // empty or one per vertex
-    std::vector<Color> colors;    // empty (white) or one per vertex
+    std::vector<Vec4> tangents;  // empty or one per vertex
+    std::vector<Color> colors;   // empty (white) or one per vertex
     std::vector<uint32_t> indices;
     std::vector<SubMesh> submeshes;  // empty: one sub-mesh over all indices
 

@@ -6,13 +6,15 @@ namespace engine {
 namespace {
 using Mat3 = glm::mat3;
 constexpr float kPi = 3.14159265358979f;
-}
+}  // namespace
 
 MeshBuilder& MeshBuilder::NextSubMesh() {
     uint32_t start = subs_.empty() ? 0 : subs_.back().first_index + subs_.back().index_count;
     uint32_t n = static_cast<uint32_t>(mesh_.indices.size());
-    if (subs_.empty()) subs_.push_back({0, n});
-    else subs_.back().index_count = n - subs_.back().first_index;
+    if (subs_.empty())
+        subs_.push_back({0, n});
+    else
+        subs_.back().index_count = n - subs_.back().first_index;
     (void)start;
     subs_.push_back({n, 0});
     return *this;
@@ -75,9 +77,12 @@ void MeshBuilder::Sphere(float r, int seg, int rings) {
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < seg; ++j) {
             Vec3 a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
-            if (i == 0) OutwardTriangle(a, c, d, Vec3(0));
-            else if (i == rings - 1) OutwardTriangle(a, b, c, Vec3(0));
-            else OutwardQuad(a, b, c, d, Vec3(0));
+            if (i == 0)
+                OutwardTriangle(a, c, d, Vec3(0));
+            else if (i == rings - 1)
+                OutwardTriangle(a, b, c, Vec3(0));
+            else
+                OutwardQuad(a, b, c, d, Vec3(0));
         }
 }
 
@@ -92,8 +97,10 @@ void MeshBuilder::Cylinder(float r, float h, int seg, float top_r) {
     for (int j = 0; j < seg; ++j) {
         Vec3 a = ring(r, y0, j), b = ring(r, y0, j + 1), c = ring(top_r, y1, j + 1), d = ring(top_r, y1, j);
         Vec3 mid = Vec3(0, 0, 0);
-        if (top_r > 1e-5f) OutwardQuad(a, b, c, d, mid);
-        else OutwardTriangle(a, b, d, mid);
+        if (top_r > 1e-5f)
+            OutwardQuad(a, b, c, d, mid);
+        else
+            OutwardTriangle(a, b, d, mid);
         if (r > 1e-5f) OutwardTriangle(Vec3(0, y0, 0), a, b, Vec3(0, y0 + 1, 0));
         if (top_r > 1e-5f) OutwardTriangle(Vec3(0, y1, 0), d, c, Vec3(0, y1 - 1, 0));
     }
@@ -126,9 +133,12 @@ void MeshBuilder::Capsule(float r, float h, int seg) {
             // Centre each face's outward test on the axis at its own height, so the
             // straight body faces point sideways.
             Vec3 mid(0, (a.y + d.y) / 2, 0);
-            if (lat[i].first < 1e-6f) OutwardTriangle(a, c, d, mid);
-            else if (lat[i + 1].first < 1e-6f) OutwardTriangle(a, b, c, mid);
-            else OutwardQuad(a, b, c, d, mid);
+            if (lat[i].first < 1e-6f)
+                OutwardTriangle(a, c, d, mid);
+            else if (lat[i + 1].first < 1e-6f)
+                OutwardTriangle(a, b, c, mid);
+            else
+                OutwardQuad(a, b, c, d, mid);
         }
     }
 }
@@ -158,15 +168,20 @@ void MeshBuilder::HeightField(int cols, int rows, float cell, const std::functio
             bool flip = ((i + j) & 1) != 0;
             Vec3 t[2][3] = {{a, b, c}, {a, c, d}};
             if (flip) {
-                t[0][0] = a; t[0][1] = b; t[0][2] = d;
-                t[1][0] = b; t[1][1] = c; t[1][2] = d;
+                t[0][0] = a;
+                t[0][1] = b;
+                t[0][2] = d;
+                t[1][0] = b;
+                t[1][1] = c;
+                t[1][2] = d;
             }
             for (auto& tri : t) {
                 if (color) {
                     Vec3 n = math::Normalized(glm::cross(tri[1] - tri[0], tri[2] - tri[0]));
                     color_ = color((tri[0] + tri[1] + tri[2]) / 3.0f, n);
                 }
-                Triangle(tri[0], tri[1], tri[2], {tri[0].x, tri[0].z}, {tri[1].x, tri[1].z}, {tri[2].x, tri[2].z});
+                Triangle(tri[0], tri[1], tri[2], {tri[0].x, tri[0].z}, {tri[1].x, tri[1].z},
+                         {tri[2].x, tri[2].z});
             }
         }
     color_ = keep;
@@ -191,7 +206,8 @@ MeshPtr MeshBuilder::Build(const std::string& name) const {
     m->name = name;
     if (!subs_.empty()) {
         m->submeshes = subs_;
-        m->submeshes.back().index_count = static_cast<uint32_t>(m->indices.size()) - m->submeshes.back().first_index;
+        m->submeshes.back().index_count =
+            static_cast<uint32_t>(m->indices.size()) - m->submeshes.back().first_index;
     }
     m->MarkChanged();
     return m;

@@ -19,7 +19,8 @@ public:
         transform_ = m;
         return *this;
     }
-    MeshBuilder& SetTransform(const Vec3& pos, const Quat& rot = math::kIdentity, const Vec3& scale = Vec3(1)) {
+    MeshBuilder& SetTransform(const Vec3& pos, const Quat& rot = math::kIdentity,
+                              const Vec3& scale = Vec3(1)) {
         return SetTransform(math::TRS(pos, rot, scale));
     }
     MeshBuilder& ResetTransform() { return SetTransform(Mat4(1)); }

@@ -106,8 +106,9 @@ MeshPtr Tree(TreeKind kind, uint32_t seed) {
             for (int i = 0; i < 2; ++i) {
                 float a = r.Range(0, 6.28f);
                 b.SetColor(Vary(leaf, r, 0.08f))
-                    .SetTransform({std::cos(a) * 0.7f * h, (1.8f + r.Range(0, 0.5f)) * h, std::sin(a) * 0.7f * h},
-                                  math::Euler(0, r.Range(0, 360), 0), Vec3(0.65f * h));
+                    .SetTransform(
+                        {std::cos(a) * 0.7f * h, (1.8f + r.Range(0, 0.5f)) * h, std::sin(a) * 0.7f * h},
+                        math::Euler(0, r.Range(0, 360), 0), Vec3(0.65f * h));
                 b.Sphere(1.0f, 6, 4);
             }
             break;
@@ -134,7 +135,8 @@ MeshPtr Rock(uint32_t seed) {
     MeshPtr m = base.Build("Rock");
     std::map<std::tuple<int, int, int>, float> offsets;  // shared corners move together
     for (Vec3& p : m->positions) {
-        auto key = std::tuple(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)), int(std::lround(p.z * 1000)));
+        auto key = std::tuple(int(std::lround(p.x * 1000)), int(std::lround(p.y * 1000)),
+                              int(std::lround(p.z * 1000)));
         auto it = offsets.find(key);
         if (it == offsets.end()) it = offsets.emplace(key, r.Range(0.78f, 1.12f)).first;
         p *= it->second;
@@ -143,7 +145,8 @@ MeshPtr Rock(uint32_t seed) {
     Color grey = Vary({0.55f, 0.54f, 0.52f, 1}, r, 0.12f);
     for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
         uint32_t a = m->indices[i], b = m->indices[i + 1], c = m->indices[i + 2];
-        Vec3 n = math::Normalized(glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]));
+        Vec3 n = math::Normalized(
+            glm::cross(m->positions[b] - m->positions[a], m->positions[c] - m->positions[a]));
         Color col = Vary(grey, r, 0.05f);
         for (uint32_t v : {a, b, c}) {
             m->normals[v] = n;
@@ -162,7 +165,8 @@ MeshPtr Bush(uint32_t seed) {
     for (int i = 0; i < n; ++i) {
         float a = r.Range(0, 6.28f), d = i == 0 ? 0 : r.Range(0.25f, 0.45f), s = r.Range(0.35f, 0.55f);
         b.SetColor(Vary(leaf, r, 0.08f))
-            .SetTransform({std::cos(a) * d, s * 0.8f, std::sin(a) * d}, math::Euler(0, r.Range(0, 360), 0), Vec3(s));
+            .SetTransform({std::cos(a) * d, s * 0.8f, std::sin(a) * d}, math::Euler(0, r.Range(0, 360), 0),
+                          Vec3(s));
         b.Sphere(1.0f, 6, 4);
     }
     return b.Build("Bush");
@@ -171,7 +175,8 @@ MeshPtr Bush(uint32_t seed) {
 Model Animal(const AnimalLook& look, const std::string& kind) {
     Model m;
     m.name = kind;
-    m.materials = {Material::Create(kind + " fur", look.fur), Material::Create(kind + " detail", look.detail)};
+    m.materials = {Material::Create(kind + " fur", look.fur),
+                   Material::Create(kind + " detail", look.detail)};
     std::string k = kind + ":";
     Vec3 body = look.body;
     float leg = look.leg_length, hs = look.head_size;
@@ -190,7 +195,8 @@ Model Animal(const AnimalLook& look, const std::string& kind) {
     });
     float hip_y = leg;
     m.parts.push_back({"body", -1, {0, hip_y + body.y * 0.4f, 0}, math::kIdentity, Vec3(1), body_mesh, 0});
-    m.parts.push_back({"head", 0, {0, body.y * 0.45f, body.z * 0.5f + hs * 0.3f}, math::kIdentity, Vec3(1), head_mesh, 0});
+    m.parts.push_back(
+        {"head", 0, {0, body.y * 0.45f, body.z * 0.5f + hs * 0.3f}, math::kIdentity, Vec3(1), head_mesh, 0});
     float lx = body.x * 0.32f, lz = body.z * 0.36f, ly = -body.y * 0.4f;
     m.parts.push_back({"leg_fl", 0, {-lx, ly, lz}, math::kIdentity, Vec3(1), leg_mesh, 1});
     m.parts.push_back({"leg_fr", 0, {lx, ly, lz}, math::kIdentity, Vec3(1), leg_mesh, 1});
@@ -200,7 +206,8 @@ Model Animal(const AnimalLook& look, const std::string& kind) {
         auto tail_mesh = Cached(k + "tail", [&](MeshBuilder& b) {
             b.SetTransform({0, 0, -body.z * 0.15f}).Box(Vec3(body.x * 0.15f, body.x * 0.15f, body.z * 0.3f));
         });
-        m.parts.push_back({"tail", 0, {0, body.y * 0.3f, -body.z * 0.5f}, math::Euler(-25, 0, 0), Vec3(1), tail_mesh, 1});
+        m.parts.push_back(
+            {"tail", 0, {0, body.y * 0.3f, -body.z * 0.5f}, math::Euler(-25, 0, 0), Vec3(1), tail_mesh, 1});
     }
     return m;
 }
@@ -208,14 +215,19 @@ Model Animal(const AnimalLook& look, const std::string& kind) {
 Model Person(Color shirt, Color pants, Color skin) {
     Model m;
     m.name = "person";
-    m.materials = {Material::Create("shirt", shirt), Material::Create("pants", pants), Material::Create("skin", skin)};
+    m.materials = {Material::Create("shirt", shirt), Material::Create("pants", pants),
+                   Material::Create("skin", skin)};
     auto torso = Cached("person:body", [](MeshBuilder& b) { b.Box({0.5f, 0.62f, 0.28f}); });
     auto head = Cached("person:head", [](MeshBuilder& b) {
         b.Box({0.34f, 0.36f, 0.34f});
         b.SetTransform({0, 0, 0.18f}).Box({0.08f, 0.08f, 0.06f});  // nose shows which way it faces
     });
-    auto arm = Cached("person:arm", [](MeshBuilder& b) { b.SetTransform({0, -0.3f, 0}).Box({0.14f, 0.6f, 0.14f}); });
-    auto leg = Cached("person:leg", [](MeshBuilder& b) { b.SetTransform({0, -0.41f, 0}).Box({0.18f, 0.82f, 0.2f}); });
+    auto arm = Cached("person:arm", [](MeshBuilder& b) {
+        b.SetTransform({0, -0.3f, 0}).Box({0.14f, 0.6f, 0.14f});
+    });
+    auto leg = Cached("person:leg", [](MeshBuilder& b) {
+        b.SetTransform({0, -0.41f, 0}).Box({0.18f, 0.82f, 0.2f});
+    });
     m.parts.push_back({"body", -1, {0, 1.13f, 0}, math::kIdentity, Vec3(1), torso, 0});
     m.parts.push_back({"head", 0, {0, 0.51f, 0}, math::kIdentity, Vec3(1), head, 2});
     m.parts.push_back({"arm_l", 0, {-0.33f, 0.28f, 0}, math::kIdentity, Vec3(1), arm, 0});
@@ -229,10 +241,16 @@ Model Bird(Color feathers) {
     Model m;
     m.name = "bird";
     m.materials = {Material::Create("feathers", feathers), Material::Create("beak", {0.95f, 0.75f, 0.2f, 1})};
-    auto body = Cached("bird:body", [](MeshBuilder& b) { b.SetTransform({}, {}, {0.8f, 0.8f, 1.2f}).Sphere(0.15f, 6, 4); });
+    auto body = Cached("bird:body", [](MeshBuilder& b) {
+        b.SetTransform({}, {}, {0.8f, 0.8f, 1.2f}).Sphere(0.15f, 6, 4);
+    });
     auto head = Cached("bird:head", [](MeshBuilder& b) { b.Sphere(0.1f, 6, 4); });
-    auto wing = Cached("bird:wing", [](MeshBuilder& b) { b.SetTransform({0.15f, 0, 0}).Box({0.3f, 0.03f, 0.16f}); });
-    auto tail = Cached("bird:tail", [](MeshBuilder& b) { b.SetTransform({0, 0, -0.08f}).Box({0.12f, 0.02f, 0.16f}); });
+    auto wing = Cached("bird:wing", [](MeshBuilder& b) {
+        b.SetTransform({0.15f, 0, 0}).Box({0.3f, 0.03f, 0.16f});
+    });
+    auto tail = Cached("bird:tail", [](MeshBuilder& b) {
+        b.SetTransform({0, 0, -0.08f}).Box({0.12f, 0.02f, 0.16f});
+    });
     m.parts.push_back({"body", -1, {0, 0.2f, 0}, math::kIdentity, Vec3(1), body, 0});
     m.parts.push_back({"head", 0, {0, 0.1f, 0.17f}, math::kIdentity, Vec3(1), head, 0});
     m.parts.push_back({"wing_l", 0, {-0.1f, 0.03f, 0}, math::Euler(0, 0, 180), Vec3(1), wing, 0});

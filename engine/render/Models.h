@@ -16,8 +16,8 @@ struct ModelPart {
     Vec3 position{0, 0, 0};
     Quat rotation = math::kIdentity;
     Vec3 scale{1, 1, 1};
-    MeshPtr mesh;       // may be null (a pivot)
-    int material = 0;   // index into Model::materials
+    MeshPtr mesh;      // may be null (a pivot)
+    int material = 0;  // index into Model::materials
 };
 
 // A composite low-poly model. Part meshes are shared between models of one kind, so a
@@ -46,7 +46,7 @@ MeshPtr Bush(uint32_t seed = 1);
 struct AnimalLook {
     Color fur{0.62f, 0.45f, 0.30f, 1};
     Color detail{0.35f, 0.25f, 0.18f, 1};
-    Vec3 body{0.5f, 0.45f, 0.9f};   // body box size
+    Vec3 body{0.5f, 0.45f, 0.9f};  // body box size
     float leg_length = 0.45f;
     float head_size = 0.38f;
     bool tail = true;

@@ -11,9 +11,9 @@ struct ParticleSettings {
     enum class Shape : int { Point, Sphere, Box };
     Shape shape = Shape::Sphere;
     Vec3 shape_size{0.2f, 0.2f, 0.2f};  // sphere radius in x, box extents
-    float rate = 10;            // particles per second while playing
-    int burst = 0;              // particles at each Play()
-    float duration = 1;         // seconds of emission; looping restarts it
+    float rate = 10;                    // particles per second while playing
+    int burst = 0;                      // particles at each Play()
+    float duration = 1;                 // seconds of emission; looping restarts it
     bool loop = true;
     float lifetime = 1;
     float lifetime_random = 0.3f;  // fraction
@@ -23,8 +23,8 @@ struct ParticleSettings {
     float drag = 0;
     float size_start = 0.2f, size_end = 0.05f;
     Color color_start{1, 1, 1, 1}, color_end{1, 1, 1, 0};
-    bool additive = false;     // glows (fire); else alpha blended
-    bool stretch = false;      // drawn as streaks along the velocity (rain)
+    bool additive = false;  // glows (fire); else alpha blended
+    bool stretch = false;   // drawn as streaks along the velocity (rain)
     int max_particles = 500;
 
     // Looks the game uses: "hit", "take", "rain", "fire", "smoke", "splash", "dust".

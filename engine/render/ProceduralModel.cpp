@@ -45,7 +45,9 @@ void ProceduralModel::Awake() {
     } else if (model == "bird") {
         m = models::Bird(color);
     } else {
-        if (model != "animal") Log::Warning("ProceduralModel on " + GetObject()->name + ": unknown model \"" + model + "\", using animal");
+        if (model != "animal")
+            Log::Warning("ProceduralModel on " + GetObject()->name + ": unknown model \"" + model +
+                         "\", using animal");
         models::AnimalLook look;
         look.fur = color;
         look.detail = detail;
@@ -54,13 +56,15 @@ void ProceduralModel::Awake() {
         look.head_size = head_size;
         // Part meshes are shared per distinct shape.
         char kind[96];
-        std::snprintf(kind, sizeof kind, "animal %.2f %.2f %.2f %.2f %.2f", body.x, body.y, body.z, leg_length, head_size);
+        std::snprintf(kind, sizeof kind, "animal %.2f %.2f %.2f %.2f %.2f", body.x, body.y, body.z,
+                      leg_length, head_size);
         m = models::Animal(look, kind);
     }
     std::vector<Object*> made(m.parts.size(), nullptr);
     for (size_t i = 0; i < m.parts.size(); ++i) {
         const ModelPart& p = m.parts[i];
-        Transform* parent = p.parent >= 0 && made[p.parent] ? &made[p.parent]->GetTransform() : &GetTransform();
+        Transform* parent =
+            p.parent >= 0 && made[p.parent] ? &made[p.parent]->GetTransform() : &GetTransform();
         Object* o = Object::Create(p.name, parent);
         o->layer = GetObject()->layer;
         o->GetTransform().SetLocalPosition(p.position);

@@ -10,7 +10,7 @@ namespace engine {
 // mesh renderer, so an Animator on the same object can move them.
 class ProceduralModel : public Component {
 public:
-    std::string model = "animal";  // animal, person, bird
+    std::string model = "animal";          // animal, person, bird
     Color color{0.62f, 0.45f, 0.30f, 1};   // fur, shirt or feathers
     Color detail{0.35f, 0.25f, 0.18f, 1};  // legs, pants
     Vec3 body{0.5f, 0.45f, 0.9f};          // animal body size

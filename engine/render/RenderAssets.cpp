@@ -46,7 +46,8 @@ Vec3 V3(const Json& j, const char* key, Vec3 def) {
 Color Col(const Json& j, const char* key, Color def) {
     if (!j.contains(key)) return def;
     const Json& a = j[key];
-    if (!a.is_array() || (a.size() != 3 && a.size() != 4)) throw Error(std::string(key) + ": expected [r, g, b] or [r, g, b, a]");
+    if (!a.is_array() || (a.size() != 3 && a.size() != 4))
+        throw Error(std::string(key) + ": expected [r, g, b] or [r, g, b, a]");
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < a.size(); ++i) {
         if (!a[i].is_number()) throw Error(std::string(key) + ": expected numbers");
@@ -74,14 +75,17 @@ MeshPtr BuildMesh(const Json& spec) {
     if (shape == "box") {
         b.Box(V3(j, "size", Vec3(1)));
     } else if (shape == "sphere") {
-        b.Sphere(Num(j, "radius", 0.5f, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128), Int(j, "rings", 6, 2, 128));
+        b.Sphere(Num(j, "radius", 0.5f, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128),
+                 Int(j, "rings", 6, 2, 128));
     } else if (shape == "cylinder") {
-        b.Cylinder(Num(j, "radius", 0.5f, 0, 1e4f), Num(j, "height", 2, 0, 1e4f), Int(j, "segments", 10, 3, 128),
-                   Num(j, "top_radius", -1, -1, 1e4f));
+        b.Cylinder(Num(j, "radius", 0.5f, 0, 1e4f), Num(j, "height", 2, 0, 1e4f),
+                   Int(j, "segments", 10, 3, 128), Num(j, "top_radius", -1, -1, 1e4f));
     } else if (shape == "cone") {
-        b.Cone(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 1, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128));
+        b.Cone(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 1, 0.001f, 1e4f),
+               Int(j, "segments", 10, 3, 128));
     } else if (shape == "capsule") {
-        b.Capsule(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 2, 0.001f, 1e4f), Int(j, "segments", 10, 4, 128));
+        b.Capsule(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 2, 0.001f, 1e4f),
+                  Int(j, "segments", 10, 4, 128));
     } else if (shape == "plane") {
         Vec2 size(10, 10);
         if (j.contains("size")) {
@@ -101,8 +105,10 @@ MeshPtr BuildMesh(const Json& spec) {
         b.Plane(size.x, size.y, cols, rows);
     } else if (shape == "tree") {
         std::string kind = j.value("kind", "pine");
-        models::TreeKind k = kind == "pine" ? models::TreeKind::Pine : kind == "round" ? models::TreeKind::Round
-                             : kind == "birch" ? models::TreeKind::Birch : static_cast<models::TreeKind>(-1);
+        models::TreeKind k = kind == "pine"    ? models::TreeKind::Pine
+                             : kind == "round" ? models::TreeKind::Round
+                             : kind == "birch" ? models::TreeKind::Birch
+                                               : static_cast<models::TreeKind>(-1);
         if (static_cast<int>(k) < 0) throw Error("kind: unknown tree kind \"" + kind + "\"");
         return models::Tree(k, seed);
     } else if (shape == "rock") {
@@ -166,7 +172,8 @@ MaterialPtr RenderAssets::Material(const Json& spec) {
     std::string key = spec.dump();
     if (auto it = c.materials.find(key); it != c.materials.end()) return it->second;
     for (auto& [k, v] : spec.items()) {
-        static const char* known[] = {"name", "color", "mode", "shading", "cutoff", "emission",
+        static const char* known[] = {"name",         "color",           "mode",
+                                      "shading",      "cutoff",          "emission",
                                       "cast_shadows", "receive_shadows", "double_sided"};
         if (std::ranges::find_if(known, [&](const char* n) { return k == n; }) == std::end(known))
             throw Error("unknown material field \"" + k + "\"");
@@ -183,7 +190,9 @@ MaterialPtr RenderAssets::Material(const Json& spec) {
     return m;
 }
 
-void RenderAssets::RegisterMaterial(const std::string& name, MaterialPtr material) { C().named[name] = std::move(material); }
+void RenderAssets::RegisterMaterial(const std::string& name, MaterialPtr material) {
+    C().named[name] = std::move(material);
+}
 
 MaterialPtr RenderAssets::FindMaterial(const std::string& name) {
     auto it = C().named.find(name);

@@ -39,9 +39,10 @@ struct FieldCodec<MaterialPtr> {
 
 template <>
 struct EnumNames<BlendMode> {
-    static constexpr std::pair<BlendMode, const char*> values[] = {
-        {BlendMode::Opaque, "Opaque"}, {BlendMode::Cutout, "Cutout"}, {BlendMode::Fade, "Fade"},
-        {BlendMode::Transparent, "Transparent"}};
+    static constexpr std::pair<BlendMode, const char*> values[] = {{BlendMode::Opaque, "Opaque"},
+                                                                   {BlendMode::Cutout, "Cutout"},
+                                                                   {BlendMode::Fade, "Fade"},
+                                                                   {BlendMode::Transparent, "Transparent"}};
 };
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/core/UiDrawList.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderWorld.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 
 namespace engine {

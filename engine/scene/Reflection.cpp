@@ -101,7 +101,8 @@ Object* ResolveObjectRef(const Json& j, LoadContext& ctx, std::string* component
     return ctx.ResolvePath(j["object"].get<std::string>());
 }
 
-Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches, const std::string& kind) {
+Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches,
+                           const std::string& kind) {
     for (auto& c : o->Components()) {
         if (!kind.empty() && c->TypeName() != kind) continue;
         if (matches(c.get())) return c.get();
@@ -113,13 +114,16 @@ Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& mat
 void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&) {
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') throw FieldError("expected \"#rrggbb\" or \"#rrggbbaa\"");
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            throw FieldError("expected \"#rrggbb\" or \"#rrggbbaa\"");
         auto hex = [&](size_t i) {
             int x = 0;
             for (size_t k = i; k < i + 2; ++k) {
                 char ch = s[k];
-                int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+                int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                        : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                        : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                 : -1;
                 if (d < 0) throw FieldError("bad hex colour " + s);
                 x = x * 16 + d;
             }
@@ -128,7 +132,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&) {
         v = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f);
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw FieldError("expected [r, g, b] or [r, g, b, a]");
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        throw FieldError("expected [r, g, b] or [r, g, b, a]");
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError("expected numbers in the colour");
@@ -144,7 +149,8 @@ void FieldCodec<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext&) 
     }
     if (!j.is_string()) throw FieldError("expected a template name");
     std::string name = j.get<std::string>();
-    if (!name.empty() && !TemplateLibrary::Exists(name)) throw FieldError("no template named \"" + name + "\"");
+    if (!name.empty() && !TemplateLibrary::Exists(name))
+        throw FieldError("no template named \"" + name + "\"");
     v.name = name;
 }
 

@@ -43,7 +43,7 @@ struct LoadContext {
     Object* root = nullptr;   // root of the template being built
     Object* current = nullptr;
     std::vector<Object*> scene_roots;  // roots of the scene being loaded, for "/" paths
-    std::string field;        // field being read, for messages
+    std::string field;                 // field being read, for messages
     struct Deferred {
         std::string object_path, field;
         std::function<void()> fn;
@@ -122,15 +122,14 @@ struct ComponentRegistrar {
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         TypeInfo& reg = TypeRegistry::Register(std::move(info));
-        if constexpr (requires(TypeBuilder& b) { T::Reflect(b); }) {
+        if constexpr (requires(TypeBuilder & b) { T::Reflect(b); }) {
             TypeBuilder b(reg);
             T::Reflect(b);
         }
     }
 };
 
-#define KESTROW_REGISTER_COMPONENT(T) \
-    static const ::engine::ComponentRegistrar<T> kestrow_registrar_##T(#T)
+#define KESTROW_REGISTER_COMPONENT(T) static const ::engine::ComponentRegistrar<T> kestrow_registrar_##T(#T)
 #define KESTROW_REGISTER_COMPONENT_AS(T, NAME) \
     static const ::engine::ComponentRegistrar<T> kestrow_registrar_##NAME(#NAME)
 
@@ -158,7 +157,8 @@ struct FieldCodec<F, std::enable_if_t<std::is_integral_v<F> && !std::is_same_v<F
     static void Read(const Json& j, F& v, LoadContext&) {
         if (!j.is_number_integer()) throw FieldError("expected an integer");
         // get<F> would wrap a value that does not fit.
-        bool fits = j.is_number_unsigned() ? std::in_range<F>(j.get<uint64_t>()) : std::in_range<F>(j.get<int64_t>());
+        bool fits =
+            j.is_number_unsigned() ? std::in_range<F>(j.get<uint64_t>()) : std::in_range<F>(j.get<int64_t>());
         if (!fits)
             throw FieldError("out of range: " + j.dump() + " is not within " +
                              std::to_string(std::numeric_limits<F>::min()) + ".." +
@@ -288,7 +288,8 @@ namespace detail {
 // Resolves "path" or {"object": "path", "component": "Kind"} to an object.
 Object* ResolveObjectRef(const Json& j, LoadContext& ctx, std::string* component_kind);
 // The first component on o that `matches` (and, when kind is given, has that kind's name).
-Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches, const std::string& kind);
+Component* FindComponentOn(Object* o, const std::function<bool(Component*)>& matches,
+                           const std::string& kind);
 }  // namespace detail
 
 template <class T>
@@ -301,20 +302,24 @@ struct FieldCodec<Ref<T>> {
         if (!j.is_string() && !j.is_object()) throw FieldError("expected an object path");
         Ref<T>* target = &v;
         // Resolved after the whole tree exists, so references may point forward.
-        ctx.deferred.push_back({ctx.object_path, ctx.field, [target, j, &ctx] {
-            std::string kind;
-            Object* o = detail::ResolveObjectRef(j, ctx, &kind);
-            if (!o) throw FieldError("no object at " + j.dump());
-            if constexpr (std::is_same_v<T, Object>) {
-                *target = o;
-            } else {
-                Component* c = detail::FindComponentOn(
-                    o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; }, kind);
-                T* t = dynamic_cast<T*>(c);
-                if (!t) throw FieldError("object " + j.dump() + " has no such component");
-                *target = t;
-            }
-        }, ctx.root});
+        ctx.deferred.push_back({ctx.object_path, ctx.field,
+                                [target, j, &ctx] {
+                                    std::string kind;
+                                    Object* o = detail::ResolveObjectRef(j, ctx, &kind);
+                                    if (!o) throw FieldError("no object at " + j.dump());
+                                    if constexpr (std::is_same_v<T, Object>) {
+                                        *target = o;
+                                    } else {
+                                        Component* c = detail::FindComponentOn(
+                                            o, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; },
+                                            kind);
+                                        T* t = dynamic_cast<T*>(c);
+                                        if (!t)
+                                            throw FieldError("object " + j.dump() + " has no such component");
+                                        *target = t;
+                                    }
+                                },
+                                ctx.root});
     }
     static Json Write(const Ref<T>&) { return nullptr; }
 };

@@ -36,7 +36,8 @@ void SceneManager::SetRoot(const std::string& dir) {
     try {
         if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
         auto j = Json::parse(*text);
-        if (!j.contains("scenes") || !j["scenes"].is_array()) throw std::runtime_error("expected {\"scenes\": [names]}");
+        if (!j.contains("scenes") || !j["scenes"].is_array())
+            throw std::runtime_error("expected {\"scenes\": [names]}");
         for (auto& n : j["scenes"]) {
             if (!n.is_string()) throw std::runtime_error("scene names must be strings");
             s.build.push_back(n.get<std::string>());

@@ -92,8 +92,8 @@ std::vector<std::string> TemplateLibrary::List() {
     std::vector<std::string> out;
     std::error_code ec;
     if (L().root.empty() || !fs::is_directory(L().root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(L().root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(L().root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
         auto rel = fs::relative(it->path(), L().root, ec).replace_extension("");
         out.push_back(rel.generic_string());
@@ -135,12 +135,14 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
         ctx.Error("", "templates nest too deep (a template that contains itself?)");
         return nullptr;
     }
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "static", "position", "rotation", "scale",
-                                  "components", "children", "template", "fields", "uid"};
+    static const char* kKeys[] = {"name",     "tag",      "layer", "active",     "static",
+                                  "position", "rotation", "scale", "components", "children",
+                                  "template", "fields",   "uid"};
     std::string saved_path = ctx.object_path;
     std::string display = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
                           : node.contains("template") && node["template"].is_string()
-                              ? node["template"].get<std::string>() : "Object";
+                              ? node["template"].get<std::string>()
+                              : "Object";
     ctx.object_path = saved_path.empty() ? display : saved_path + "/" + display;
     for (auto& [key, _] : node.items()) {
         bool known = false;
@@ -215,10 +217,12 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
         o->tag = j.get<std::string>();
     });
     read("layer", [&](const Json& j) {
-        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 32) o->layer = j.get<int>();
+        if (j.is_number_integer() && j.get<int>() >= 0 && j.get<int>() < 32)
+            o->layer = j.get<int>();
         else if (j.is_string() && Layers::NameToLayer(j.get<std::string>()) >= 0)
             o->layer = Layers::NameToLayer(j.get<std::string>());
-        else throw FieldError("expected a layer number 0..31 or a layer name");
+        else
+            throw FieldError("expected a layer number 0..31 or a layer name");
     });
     read("active", [&](const Json& j) {
         if (!j.is_boolean()) throw FieldError("expected true or false");
@@ -240,8 +244,10 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
     });
     read("scale", [&](const Json& j) {
         Vec3 s;
-        if (j.is_number()) s = Vec3(j.get<float>());
-        else FieldCodec<Vec3>::Read(j, s, ctx);
+        if (j.is_number())
+            s = Vec3(j.get<float>());
+        else
+            FieldCodec<Vec3>::Read(j, s, ctx);
         o->transform_.SetLocalScale(s);
     });
     read("components", [&](const Json& list) {
@@ -342,7 +348,8 @@ void TemplateLoader::Discard(const std::vector<Object*>& roots) {
     for (Object* r : roots) World::DestroyNow(r);
 }
 
-Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, const Quat& rot, Transform* parent) {
+Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, const Quat& rot,
+                                    Transform* parent) {
     std::string err;
     const Json* t = TemplateLibrary::Get(name, &err);
     if (!t) {

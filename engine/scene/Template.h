@@ -36,7 +36,8 @@ public:
     // Instantiates a template at a position and rotation under an optional parent.
     static Object* Instantiate(const std::string& name, const Vec3& pos, const Quat& rot,
                                Transform* parent = nullptr);
-    static Object* Instantiate(const TemplateRef& t, const Vec3& pos, const Quat& rot, Transform* parent = nullptr) {
+    static Object* Instantiate(const TemplateRef& t, const Vec3& pos, const Quat& rot,
+                               Transform* parent = nullptr) {
         return Instantiate(t.name, pos, rot, parent);
     }
     // Keeps the template's own root rotation.

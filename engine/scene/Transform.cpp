@@ -32,8 +32,10 @@ void Transform::MarkDirty() {
         t->dirty_ = true;
         t->Bump();
         for (Transform* c : t->children_)
-            if (!c->dirty_) stack.push_back(c);
-            else c->Bump();
+            if (!c->dirty_)
+                stack.push_back(c);
+            else
+                c->Bump();
     }
 }
 
@@ -68,13 +70,17 @@ Vec3 Transform::LossyScale() const {
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (parent_) SetLocalPosition(Vec3(parent_->WorldToLocalMatrix() * Vec4(p, 1.0f)));
-    else SetLocalPosition(p);
+    if (parent_)
+        SetLocalPosition(Vec3(parent_->WorldToLocalMatrix() * Vec4(p, 1.0f)));
+    else
+        SetLocalPosition(p);
 }
 
 void Transform::SetRotation(const Quat& q) {
-    if (parent_) SetLocalRotation(glm::normalize(math::Inverse(parent_->Rotation()) * q));
-    else SetLocalRotation(glm::normalize(q));
+    if (parent_)
+        SetLocalRotation(glm::normalize(math::Inverse(parent_->Rotation()) * q));
+    else
+        SetLocalRotation(glm::normalize(q));
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -101,7 +107,9 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    return Vec3(WorldToLocalMatrix() * Vec4(p, 1.0f));
+}
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
@@ -125,7 +133,8 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
             local_pos_ = Vec3(parent->WorldToLocalMatrix() * Vec4(wp, 1.0f));
             local_rot_ = glm::normalize(math::Inverse(parent->Rotation()) * wr);
             Vec3 ps = parent->LossyScale();
-            local_scale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            local_scale_ =
+                Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             local_pos_ = wp;
             local_rot_ = wr;

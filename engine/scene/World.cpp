@@ -256,9 +256,12 @@ void Dispatch() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = l.items[i];
         if (!c || !c->HasStarted() || !c->Enabled() || !c->GetObject()->ActiveInHierarchy()) continue;
-        if constexpr (K == kUpdate) c->Update();
-        else if constexpr (K == kFixed) c->FixedUpdate();
-        else c->LateUpdate();
+        if constexpr (K == kUpdate)
+            c->Update();
+        else if constexpr (K == kFixed)
+            c->FixedUpdate();
+        else
+            c->LateUpdate();
         // A kind without this hook ran the base no-op: stop calling it.
         if (WorldAccess::Index(c, K) == static_cast<int>(i) && (WorldAccess::NoHooks(c) & kHookBit[K])) {
             l.items[i] = nullptr;
@@ -477,14 +480,17 @@ void World::DestroyAll(bool all) {
     State& s = S();
     std::vector<Ref<Object>> roots;
     for (auto& o : s.objects)
-        if (o && !o->transform_.Parent() && !o->awake_pending_ && (all || !o->persistent_)) roots.emplace_back(o.get());
+        if (o && !o->transform_.Parent() && !o->awake_pending_ && (all || !o->persistent_))
+            roots.emplace_back(o.get());
     for (auto& r : roots)
         if (Object* o = r.get()) DestroyNow(o);
     // Destroy hooks may have queued more.
     ProcessDestroyQueue();
 }
 
-ScratchWorld::ScratchWorld() : previous_(g_current), own_(new State) { g_current = static_cast<State*>(own_); }
+ScratchWorld::ScratchWorld() : previous_(g_current), own_(new State) {
+    g_current = static_cast<State*>(own_);
+}
 
 ScratchWorld::~ScratchWorld() {
     State& s = S();

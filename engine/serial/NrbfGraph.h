@@ -91,9 +91,7 @@ public:
     std::string_view ClassName(uint32_t r) const;
     const Schema::Entry* Entry(uint32_t r) const { return Meta(r).entry; }
     uint32_t MemberCount(uint32_t r) const { return records_[r].count; }
-    const MemberMeta& MemberInfo(uint32_t r, uint32_t i) const {
-        return members_[Meta(r).first_member + i];
-    }
+    const MemberMeta& MemberInfo(uint32_t r, uint32_t i) const { return members_[Meta(r).first_member + i]; }
     const Value& MemberValue(uint32_t r, uint32_t i) const { return values_[records_[r].first + i]; }
     // The value of a member by name; `hint` is where it is expected (checked first).
     const Value* Member(uint32_t r, std::string_view name, uint32_t hint = 0) const;
@@ -110,7 +108,9 @@ public:
 
     // Values.
     std::string_view Text(const Value& v) const { return bytes_.substr(v.text.pos, v.text.len); }
-    std::string_view StringText(uint32_t r) const { return bytes_.substr(records_[r].first, records_[r].count); }
+    std::string_view StringText(uint32_t r) const {
+        return bytes_.substr(records_[r].first, records_[r].count);
+    }
     // The record an Object or Reference value stands for.
     bool Target(const Value& v, uint32_t& r) const;
 

@@ -30,9 +30,7 @@ std::string Generic(std::string_view name, std::initializer_list<std::string_vie
 }
 
 std::string Dictionary(std::string_view k, std::string_view v) { return Generic(kDictionary, {k, v}); }
-std::string KeyValuePair(std::string_view k, std::string_view v) {
-    return Generic(kKeyValuePair, {k, v});
-}
+std::string KeyValuePair(std::string_view k, std::string_view v) { return Generic(kKeyValuePair, {k, v}); }
 std::string GenericComparer(std::string_view k) { return Generic(kGenericComparer, {k}); }
 std::string EnumComparer(std::string_view k) { return Generic(kEnumComparer, {k}); }
 
@@ -141,7 +139,6 @@ size_t GenericArguments(std::string_view s, std::string_view* args, size_t max) 
     }
     return std::min(n, max);
 }
-
 
 int32_t DictionaryPrime(int64_t min) { return DotNetPrime(min); }
 

@@ -23,11 +23,9 @@ inline constexpr std::string_view kDateTime = "System.DateTime";
 
 inline constexpr std::string_view kDictionary = "System.Collections.Generic.Dictionary`2";
 inline constexpr std::string_view kKeyValuePair = "System.Collections.Generic.KeyValuePair`2";
-inline constexpr std::string_view kGenericComparer =
-    "System.Collections.Generic.GenericEqualityComparer`1";
+inline constexpr std::string_view kGenericComparer = "System.Collections.Generic.GenericEqualityComparer`1";
 inline constexpr std::string_view kEnumComparer = "System.Collections.Generic.EnumEqualityComparer`1";
-inline constexpr std::string_view kObjectComparer =
-    "System.Collections.Generic.ObjectEqualityComparer`1";
+inline constexpr std::string_view kObjectComparer = "System.Collections.Generic.ObjectEqualityComparer`1";
 
 // "type, assembly" (or the system type qualified with mscorlib when assembly is empty).
 std::string Qualified(std::string_view type, std::string_view assembly);

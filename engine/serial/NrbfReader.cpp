@@ -212,12 +212,14 @@ bool ReaderParse::RegisterId(int32_t id, uint32_t record, size_t at) {
     uint64_t mag = key < 0 ? uint64_t(-key) : uint64_t(key);
     std::vector<uint32_t>& table = key < 0 ? neg_ids_ : pos_ids_;
     if (mag <= id_cap_) {
-        if (mag >= table.size()) table.resize(std::min<size_t>(id_cap_ + 1, std::max<size_t>(mag + 1, table.size() * 2)));
+        if (mag >= table.size())
+            table.resize(std::min<size_t>(id_cap_ + 1, std::max<size_t>(mag + 1, table.size() * 2)));
         if (table[mag]) return Fail("object id " + std::to_string(id) + " used twice", at);
         table[mag] = record + 1;
         return true;
     }
-    if (!far_ids_.emplace(key, record).second) return Fail("object id " + std::to_string(id) + " used twice", at);
+    if (!far_ids_.emplace(key, record).second)
+        return Fail("object id " + std::to_string(id) + " used twice", at);
     return true;
 }
 
@@ -247,7 +249,8 @@ bool ReaderParse::Library(size_t at) {
     int32_t id;
     uint32_t pos, len;
     if (!I32(id, "a library record") || !Lps(pos, len, "a library name")) return false;
-    if (!libraries_.emplace(id, pos).second) return Fail("library id " + std::to_string(id) + " used twice", at);
+    if (!libraries_.emplace(id, pos).second)
+        return Fail("library id " + std::to_string(id) + " used twice", at);
     g_.libraries_.emplace_back(id, std::string_view(reinterpret_cast<const char*>(p_) + pos, len));
     return true;
 }
@@ -282,7 +285,9 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
         if (!I32(meta_id, "a class record")) return false;
         uint32_t mr;
         if (!FindId(meta_id, mr) || g_.records_[mr].kind != Record::Kind::Class)
-            return Fail("class record refers to metadata " + std::to_string(meta_id) + " that comes nowhere before it", at);
+            return Fail("class record refers to metadata " + std::to_string(meta_id) +
+                            " that comes nowhere before it",
+                        at);
         meta_index = g_.records_[mr].meta;
     } else {
         ClassMeta m;
@@ -301,13 +306,15 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
             if (!LpsView(mm.name, "a member name")) return false;
             g_.members_.push_back(mm);
         }
-        bool typed = t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
+        bool typed =
+            t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
         MemberMeta* mem = g_.members_.data() + m.first_member;
         if (typed) {
             if (!Need(size_t(count), "member types")) return false;
             for (int32_t i = 0; i < count; ++i) {
                 uint8_t bt = p_[pos_];
-                if (bt > uint8_t(BinaryType::PrimitiveArray)) return Fail("invalid member type " + std::to_string(bt));
+                if (bt > uint8_t(BinaryType::PrimitiveArray))
+                    return Fail("invalid member type " + std::to_string(bt));
                 mem[i].type = BinaryType(bt);
                 ++pos_;
             }
@@ -318,7 +325,8 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
                         size_t pat = pos_;
                         if (!PrimitiveCode(mem[i].primitive)) return false;
                         if (mem[i].type == BinaryType::Primitive && PrimitiveSize(mem[i].primitive) == 0 &&
-                            mem[i].primitive != PrimitiveType::Char && mem[i].primitive != PrimitiveType::Decimal)
+                            mem[i].primitive != PrimitiveType::Char &&
+                            mem[i].primitive != PrimitiveType::Decimal)
                             return Fail("invalid primitive member type", pat);
                         break;
                     }
@@ -337,7 +345,10 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
         } else {
             for (int32_t i = 0; i < count; ++i) {
                 const Schema::Member* sm = m.entry->Find(mem[i].name);
-                if (!sm) return Fail("member " + std::string(mem[i].name) + " of " + canonical_ + " has no known type", at);
+                if (!sm)
+                    return Fail(
+                        "member " + std::string(mem[i].name) + " of " + canonical_ + " has no known type",
+                        at);
                 mem[i].type = sm->type.type;
                 mem[i].primitive = sm->type.primitive;
                 mem[i].class_name = sm->type.class_name;
@@ -347,7 +358,9 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
             size_t lat = pos_;
             if (!I32(m.library, "a library id")) return false;
             if (!libraries_.count(m.library))
-                return Fail("class record names library " + std::to_string(m.library) + " before its library record", lat);
+                return Fail(
+                    "class record names library " + std::to_string(m.library) + " before its library record",
+                    lat);
         }
         meta_index = static_cast<uint32_t>(g_.metas_.size());
         g_.metas_.push_back(m);
@@ -611,7 +624,9 @@ bool ReaderParse::Resolve() {
         if (v.kind != Value::Kind::Reference) continue;
         uint32_t rec;
         if (!FindId(v.ref.id, rec))
-            return Fail("reference to object " + std::to_string(v.ref.id) + ", which the stream does not contain", v.offset);
+            return Fail(
+                "reference to object " + std::to_string(v.ref.id) + ", which the stream does not contain",
+                v.offset);
         const Record& r = g_.records_[rec];
         if (r.kind == Record::Kind::String) {
             uint32_t offset = v.offset;
@@ -663,7 +678,8 @@ bool Reader::Read(std::string_view bytes, const Schema& schema, Graph& out, Erro
     return Read(bytes, schema, out, error, Limits{});
 }
 
-bool Reader::Read(std::string_view bytes, const Schema& schema, Graph& out, Error& error, const Limits& limits) {
+bool Reader::Read(std::string_view bytes, const Schema& schema, Graph& out, Error& error,
+                  const Limits& limits) {
     out = Graph{};
     out.bytes_ = bytes;
     ReaderParse p(bytes, schema, out, error, limits);

@@ -10,13 +10,13 @@ struct PrimitiveName {
     PrimitiveType type;
 };
 constexpr PrimitiveName kPrimitiveNames[] = {
-    {"System.Boolean", PrimitiveType::Boolean}, {"System.Byte", PrimitiveType::Byte},
-    {"System.Char", PrimitiveType::Char},       {"System.Decimal", PrimitiveType::Decimal},
-    {"System.Double", PrimitiveType::Double},   {"System.Int16", PrimitiveType::Int16},
-    {"System.Int32", PrimitiveType::Int32},     {"System.Int64", PrimitiveType::Int64},
-    {"System.SByte", PrimitiveType::SByte},     {"System.Single", PrimitiveType::Single},
+    {"System.Boolean", PrimitiveType::Boolean},   {"System.Byte", PrimitiveType::Byte},
+    {"System.Char", PrimitiveType::Char},         {"System.Decimal", PrimitiveType::Decimal},
+    {"System.Double", PrimitiveType::Double},     {"System.Int16", PrimitiveType::Int16},
+    {"System.Int32", PrimitiveType::Int32},       {"System.Int64", PrimitiveType::Int64},
+    {"System.SByte", PrimitiveType::SByte},       {"System.Single", PrimitiveType::Single},
     {"System.TimeSpan", PrimitiveType::TimeSpan}, {"System.DateTime", PrimitiveType::DateTime},
-    {"System.UInt16", PrimitiveType::UInt16},   {"System.UInt32", PrimitiveType::UInt32},
+    {"System.UInt16", PrimitiveType::UInt16},     {"System.UInt32", PrimitiveType::UInt32},
     {"System.UInt64", PrimitiveType::UInt64},
 };
 

@@ -66,13 +66,17 @@ public:
 
     // Record of a queued object with its id, or of an inline value type (negative id).
     void BeginObject(Layout layout, int32_t id) {
-        if (int32_t meta = reuse_[layout]) PutClassWithId(id, meta);
-        else BeginObjectSlow(layout, id);
+        if (int32_t meta = reuse_[layout])
+            PutClassWithId(id, meta);
+        else
+            BeginObjectSlow(layout, id);
     }
     void BeginInline(Layout layout) {
         int32_t id = -(next_++);
-        if (int32_t meta = reuse_[layout]) PutClassWithId(id, meta);
-        else BeginObjectSlow(layout, id);
+        if (int32_t meta = reuse_[layout])
+            PutClassWithId(id, meta);
+        else
+            BeginObjectSlow(layout, id);
     }
 
     // Member values and array elements.

@@ -19,18 +19,18 @@ Tweener& TweenManager::Push(std::unique_ptr<Tweener> tween) {
 
 Tweener& TweenManager::Add(std::unique_ptr<Tweener> tween) { return Push(std::move(tween)); }
 
-Tween& TweenManager::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-    auto tw = std::make_unique<Tween>(
-        [get = std::move(get)] { return Vec4(get ? get() : 0.0f); },
-        [set = std::move(set)](const Vec4& v) {
-            if (set) set(v.x);
-        },
-        Vec4(end), duration);
+Tween& TweenManager::To(std::function<float()> get, std::function<void(float)> set, float end,
+                        float duration) {
+    auto tw = std::make_unique<Tween>([get = std::move(get)] { return Vec4(get ? get() : 0.0f); },
+                                      [set = std::move(set)](const Vec4& v) {
+                                          if (set) set(v.x);
+                                      },
+                                      Vec4(end), duration);
     return static_cast<Tween&>(Push(std::move(tw)));
 }
 
-Tween& TweenManager::ToColor(std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
-                             float duration) {
+Tween& TweenManager::ToColor(std::function<Color()> get, std::function<void(const Color&)> set,
+                             const Color& end, float duration) {
     auto tw = std::make_unique<Tween>(
         [get = std::move(get)] {
             Color c = get ? get() : Color();
@@ -45,12 +45,11 @@ Tween& TweenManager::ToColor(std::function<Color()> get, std::function<void(cons
 
 Tween& TweenManager::ToVec3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
                             float duration) {
-    auto tw = std::make_unique<Tween>(
-        [get = std::move(get)] { return Vec4(get ? get() : Vec3(0), 0); },
-        [set = std::move(set)](const Vec4& v) {
-            if (set) set(Vec3(v));
-        },
-        Vec4(end, 0), duration);
+    auto tw = std::make_unique<Tween>([get = std::move(get)] { return Vec4(get ? get() : Vec3(0), 0); },
+                                      [set = std::move(set)](const Vec4& v) {
+                                          if (set) set(Vec3(v));
+                                      },
+                                      Vec4(end, 0), duration);
     return static_cast<Tween&>(Push(std::move(tw)));
 }
 
@@ -71,7 +70,8 @@ void TweenManager::Update(float scaled_dt, float real_dt) {
 }
 
 void TweenManager::Compact() {
-    std::erase_if(tweens_, [](const std::unique_ptr<Tweener>& t) { return !t || t->IsKilled() || t->IsComplete(); });
+    std::erase_if(tweens_,
+                  [](const std::unique_ptr<Tweener>& t) { return !t || t->IsKilled() || t->IsComplete(); });
     for (auto& t : added_) tweens_.push_back(std::move(t));
     added_.clear();
 }

@@ -21,7 +21,8 @@ public:
     Tween& To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
     Tween& ToColor(std::function<Color()> get, std::function<void(const Color&)> set, const Color& end,
                    float duration);
-    Tween& ToVec3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end, float duration);
+    Tween& ToVec3(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
+                  float duration);
     Sequence& NewSequence();
     // A tween made elsewhere; the manager takes it.
     Tweener& Add(std::unique_ptr<Tweener> tween);

@@ -44,10 +44,12 @@ void UiAnimator::Reflect(TypeBuilder& t) {
                             Parameter p;
                             p.name = Str(j[i], "name", true);
                             const std::string type = Str(j[i], "type", true);
-                            if (type != "bool" && type != "trigger") throw FieldError("\"type\" is bool or trigger");
+                            if (type != "bool" && type != "trigger")
+                                throw FieldError("\"type\" is bool or trigger");
                             p.trigger = type == "trigger";
                             if (j[i].contains("default")) {
-                                if (!j[i]["default"].is_boolean()) throw FieldError("\"default\" must be true or false");
+                                if (!j[i]["default"].is_boolean())
+                                    throw FieldError("\"default\" must be true or false");
                                 p.default_value = j[i]["default"].get<bool>();
                             }
                             p.value = p.default_value;
@@ -65,14 +67,17 @@ void UiAnimator::Reflect(TypeBuilder& t) {
                     for (size_t i = 0; i < j.size(); ++i) {
                         try {
                             const Json& s = j[i];
-                            CheckKeys(s, {"name", "duration", "ease", "scale", "alpha", "position", "color", "next"});
+                            CheckKeys(s, {"name", "duration", "ease", "scale", "alpha", "position", "color",
+                                          "next"});
                             State st;
                             st.name = Str(s, "name", true);
                             st.next = Str(s, "next", false);
-                            if (s.contains("duration")) FieldCodec<float>::Read(s["duration"], st.duration, ctx);
+                            if (s.contains("duration"))
+                                FieldCodec<float>::Read(s["duration"], st.duration, ctx);
                             if (s.contains("ease")) {
                                 auto e = EaseFromName(Str(s, "ease", true));
-                                if (!e) throw FieldError("unknown ease \"" + s["ease"].get<std::string>() + "\"");
+                                if (!e)
+                                    throw FieldError("unknown ease \"" + s["ease"].get<std::string>() + "\"");
                                 st.ease = *e;
                             }
                             if (s.contains("scale")) {
@@ -131,7 +136,8 @@ void UiAnimator::Reflect(TypeBuilder& t) {
 void UiAnimator::Awake() {
     for (const Transition& t : transitions) {
         if (!FindState(t.to)) Log::Warning("UiAnimator: transition to unknown state \"" + t.to + "\"");
-        if (!FindParam(t.parameter)) Log::Warning("UiAnimator: transition on unknown parameter \"" + t.parameter + "\"");
+        if (!FindParam(t.parameter))
+            Log::Warning("UiAnimator: transition on unknown parameter \"" + t.parameter + "\"");
     }
     for (const State& s : states)
         if (s.alpha && !GetObject()->GetComponent<UiAlphaGroup>()) {
@@ -201,11 +207,14 @@ void UiAnimator::Apply(float t) {
     const float e = Evaluate(s->ease, t);
     if (s->scale) GetObject()->GetTransform().SetLocalScale(from_scale_ + (*s->scale - from_scale_) * e);
     if (s->alpha)
-        if (auto* g = GetObject()->GetComponent<UiAlphaGroup>()) g->alpha = from_alpha_ + (*s->alpha - from_alpha_) * e;
+        if (auto* g = GetObject()->GetComponent<UiAlphaGroup>())
+            g->alpha = from_alpha_ + (*s->alpha - from_alpha_) * e;
     if (s->position)
-        if (auto* r = GetObject()->GetComponent<UiRect>()) r->anchored_position = from_pos_ + (*s->position - from_pos_) * e;
+        if (auto* r = GetObject()->GetComponent<UiRect>())
+            r->anchored_position = from_pos_ + (*s->position - from_pos_) * e;
     if (s->color)
-        if (auto* g = GetObject()->GetComponent<UiGraphic>()) g->color = Color::Lerp(from_color_, *s->color, e);
+        if (auto* g = GetObject()->GetComponent<UiGraphic>())
+            g->color = Color::Lerp(from_color_, *s->color, e);
 }
 
 void UiAnimator::Advance(float dt) {

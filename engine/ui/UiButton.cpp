@@ -24,7 +24,8 @@ bool UiButton::IsInteractable() const {
     if (!interactable) return false;
     for (const Transform* t = &GetObject()->GetTransform(); t; t = t->Parent())
         for (auto& c : t->GetObject()->Components())
-            if (auto* g = dynamic_cast<UiAlphaGroup*>(c.get()); g && g->Enabled() && !g->interactable) return false;
+            if (auto* g = dynamic_cast<UiAlphaGroup*>(c.get()); g && g->Enabled() && !g->interactable)
+                return false;
     return true;
 }
 

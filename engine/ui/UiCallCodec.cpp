@@ -5,15 +5,19 @@
 namespace engine {
 
 void FieldCodec<UiCall>::Read(const Json& j, UiCall& v, LoadContext& ctx) {
-    if (!j.is_object()) throw FieldError("expected {\"component\", \"method\", optional \"target\" and \"arg\"}");
+    if (!j.is_object())
+        throw FieldError("expected {\"component\", \"method\", optional \"target\" and \"arg\"}");
     for (auto& [key, _] : j.items())
         if (key != "target" && key != "component" && key != "method" && key != "arg")
             throw FieldError("unknown key \"" + key + "\"");
-    if (!j.contains("component") || !j["component"].is_string()) throw FieldError("needs \"component\" (a kind name)");
-    if (!j.contains("method") || !j["method"].is_string()) throw FieldError("needs \"method\" (a method name)");
+    if (!j.contains("component") || !j["component"].is_string())
+        throw FieldError("needs \"component\" (a kind name)");
+    if (!j.contains("method") || !j["method"].is_string())
+        throw FieldError("needs \"method\" (a method name)");
     v.kind = j["component"].get<std::string>();
     v.method = j["method"].get<std::string>();
-    if (!UiMethods::Find(v.kind, v.method)) throw FieldError("no method " + v.kind + "." + v.method + " can be wired");
+    if (!UiMethods::Find(v.kind, v.method))
+        throw FieldError("no method " + v.kind + "." + v.method + " can be wired");
     v.arg = std::monostate{};
     if (j.contains("arg")) {
         const Json& a = j["arg"];
@@ -27,19 +31,22 @@ void FieldCodec<UiCall>::Read(const Json& j, UiCall& v, LoadContext& ctx) {
             throw FieldError("\"arg\" must be a number or a string");
     }
     const std::string path = j.contains("target") ? j["target"].get<std::string>() : ".";
-    if (j.contains("target") && !j["target"].is_string()) throw FieldError("\"target\" must be an object path");
+    if (j.contains("target") && !j["target"].is_string())
+        throw FieldError("\"target\" must be an object path");
     UiCall* target = &v;
     const std::string kind = v.kind;
-    ctx.deferred.push_back({ctx.object_path, ctx.field, [target, path, kind, &ctx] {
-        Object* o = ctx.ResolvePath(path);
-        if (!o) throw FieldError("no object at \"" + path + "\"");
-        for (auto& c : o->Components())
-            if (c->TypeName() == kind) {
-                target->target = c.get();
-                return;
-            }
-        throw FieldError("object \"" + path + "\" has no " + kind);
-    }, ctx.root});
+    ctx.deferred.push_back({ctx.object_path, ctx.field,
+                            [target, path, kind, &ctx] {
+                                Object* o = ctx.ResolvePath(path);
+                                if (!o) throw FieldError("no object at \"" + path + "\"");
+                                for (auto& c : o->Components())
+                                    if (c->TypeName() == kind) {
+                                        target->target = c.get();
+                                        return;
+                                    }
+                                throw FieldError("object \"" + path + "\" has no " + kind);
+                            },
+                            ctx.root});
 }
 
 Json FieldCodec<UiCall>::Write(const UiCall& v) {

@@ -13,8 +13,9 @@ KESTROW_REGISTER_COMPONENT(UiCanvas);
 
 template <>
 struct EnumNames<UiRenderMode> {
-    static constexpr std::pair<UiRenderMode, const char*> values[] = {
-        {UiRenderMode::ScreenCamera, "camera"}, {UiRenderMode::Overlay, "overlay"}, {UiRenderMode::World, "world"}};
+    static constexpr std::pair<UiRenderMode, const char*> values[] = {{UiRenderMode::ScreenCamera, "camera"},
+                                                                      {UiRenderMode::Overlay, "overlay"},
+                                                                      {UiRenderMode::World, "world"}};
 };
 template <>
 struct EnumNames<UiScaleMode> {
@@ -27,7 +28,9 @@ Registry<UiCanvas>& Live() {
     static Registry<UiCanvas> list;
     return list;
 }
-int ModeRank(UiRenderMode m) { return m == UiRenderMode::World ? 0 : m == UiRenderMode::ScreenCamera ? 1 : 2; }
+int ModeRank(UiRenderMode m) {
+    return m == UiRenderMode::World ? 0 : m == UiRenderMode::ScreenCamera ? 1 : 2;
+}
 }  // namespace
 
 void UiCanvas::Reflect(TypeBuilder& t) {
@@ -78,7 +81,8 @@ float UiCanvas::ScaleFactor() const {
     if (mode == UiRenderMode::World) return 1;
     if (scale_mode == UiScaleMode::ConstantPixelSize) return scale_factor > 0 ? scale_factor : 1;
     const Vec2 screen = UiSystem::Get().ScreenSize();
-    if (screen.x <= 0 || screen.y <= 0 || reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;
+    if (screen.x <= 0 || screen.y <= 0 || reference_resolution.x <= 0 || reference_resolution.y <= 0)
+        return 1;
     // Blend width and height matching in log space, so halfway means the geometric mean.
     const float lw = std::log2(screen.x / reference_resolution.x);
     const float lh = std::log2(screen.y / reference_resolution.y);
@@ -148,9 +152,7 @@ Vec2 UiCanvas::CanvasToScreen(Vec2 p) const {
     return UiSystem::Get().ScreenSize() * 0.5f + p * ScaleFactor();
 }
 
-Vec3 UiCanvas::CanvasToWorld(Vec2 p) const {
-    return GetObject()->GetTransform().TransformPoint(Vec3(p, 0));
-}
+Vec3 UiCanvas::CanvasToWorld(Vec2 p) const { return GetObject()->GetTransform().TransformPoint(Vec3(p, 0)); }
 
 bool UiCanvas::ScreenToCanvas(Vec2 screen, Vec2& out, float* distance) const {
     if (mode != UiRenderMode::World) {
@@ -165,7 +167,7 @@ bool UiCanvas::ScreenToCanvas(Vec2 screen, Vec2& out, float* distance) const {
     const Vec3 b = tr.InverseTransformPoint(cam.ScreenToWorld(screen, 2));
     const float dz = b.z - a.z;
     if (std::abs(dz) < 1e-9f) return false;
-    const float t = -a.z / dz;  // in depth units beyond 1
+    const float t = -a.z / dz;     // in depth units beyond 1
     if (1 + t <= 0) return false;  // behind the camera
     const Vec3 hit = a + (b - a) * t;
     out = Vec2(hit);

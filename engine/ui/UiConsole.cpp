@@ -86,9 +86,12 @@ UiButton* FindButton(const std::string& path) {
 }  // namespace
 
 void UiConsole::Register() {
-    Console::Register("ui", [](const Console::Json&) { return Console::Json{{"panels", ListPanels()}, {"texts", ListTexts()}}; });
+    Console::Register("ui", [](const Console::Json&) {
+        return Console::Json{{"panels", ListPanels()}, {"texts", ListTexts()}};
+    });
     Console::Register("click", [](const Console::Json& args) {
-        if (!args.contains("path") || !args["path"].is_string()) throw ConsoleError("click needs \"path\" (a string)");
+        if (!args.contains("path") || !args["path"].is_string())
+            throw ConsoleError("click needs \"path\" (a string)");
         const std::string path = args["path"].get<std::string>();
         UiButton* b = FindButton(path);
         if (!b) throw ConsoleError("no visible button at \"" + path + "\"");

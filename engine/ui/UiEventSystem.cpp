@@ -37,22 +37,42 @@ void UiEventSystem::Send(Object* target, uint32_t kind, const UiPointerEvent& e)
     // each is still alive before calling it.
     std::vector<Ref<Component>> list;
     for (auto& c : target->Components())
-        if (auto* h = dynamic_cast<UiPointerHandler*>(c.get()); h && (h->PointerEvents() & mask)) list.emplace_back(c.get());
+        if (auto* h = dynamic_cast<UiPointerHandler*>(c.get()); h && (h->PointerEvents() & mask))
+            list.emplace_back(c.get());
     for (auto& ref : list) {
         Component* c = ref.get();
         if (!c || !c->IsActiveAndEnabled()) continue;
         auto* h = dynamic_cast<UiPointerHandler*>(c);
         switch (kind) {
-            case UiPointerHandler::kDown: h->OnPointerDown(e); break;
-            case UiPointerHandler::kUp: h->OnPointerUp(e); break;
-            case UiPointerHandler::kEnter: h->OnPointerEnter(e); break;
-            case UiPointerHandler::kExit: h->OnPointerExit(e); break;
-            case UiPointerHandler::kClick: h->OnPointerClick(e); break;
-            case UiPointerHandler::kScroll: h->OnScroll(e); break;
-            case kBeginDrag: h->OnBeginDrag(e); break;
-            case kDragMove: h->OnDrag(e); break;
-            case kEndDrag: h->OnEndDrag(e); break;
-            default: break;
+            case UiPointerHandler::kDown:
+                h->OnPointerDown(e);
+                break;
+            case UiPointerHandler::kUp:
+                h->OnPointerUp(e);
+                break;
+            case UiPointerHandler::kEnter:
+                h->OnPointerEnter(e);
+                break;
+            case UiPointerHandler::kExit:
+                h->OnPointerExit(e);
+                break;
+            case UiPointerHandler::kClick:
+                h->OnPointerClick(e);
+                break;
+            case UiPointerHandler::kScroll:
+                h->OnScroll(e);
+                break;
+            case kBeginDrag:
+                h->OnBeginDrag(e);
+                break;
+            case kDragMove:
+                h->OnDrag(e);
+                break;
+            case kEndDrag:
+                h->OnEndDrag(e);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -139,7 +159,8 @@ void UiEventSystem::Process(const UiPointerInput& in, const UiFrame& frame) {
         Object* pressed = press_.get();
         Send(pressed, UiPointerHandler::kUp, e);
         Object* click_now = FindHandler(hit, UiPointerHandler::kClick);
-        if (eligible_click_ && click_.get() && click_now == click_.get()) Send(click_.get(), UiPointerHandler::kClick, e);
+        if (eligible_click_ && click_.get() && click_now == click_.get())
+            Send(click_.get(), UiPointerHandler::kClick, e);
         if (dragging_) Send(drag_.get(), kEndDrag, e);
         press_.reset();
         click_.reset();

@@ -5,8 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +48,9 @@ bool MatchFile(const std::string& pattern, char32_t must_have, std::string& file
     if (match) {
         FcChar8* f = nullptr;
         FcCharSet* have = nullptr;
-        const bool has_char = !must_have || (FcPatternGetCharSet(match, FC_CHARSET, 0, &have) == FcResultMatch &&
-                                             FcCharSetHasChar(have, must_have));
+        const bool has_char =
+            !must_have || (FcPatternGetCharSet(match, FC_CHARSET, 0, &have) == FcResultMatch &&
+                           FcCharSetHasChar(have, must_have));
         if (has_char && FcPatternGetString(match, FC_FILE, 0, &f) == FcResultMatch) {
             file = reinterpret_cast<const char*>(f);
             if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
@@ -199,7 +200,8 @@ const UiGlyph& UiFont::Glyph(char32_t cp, int px) {
         box.assign(static_cast<size_t>(g.w) * g.h, 0);
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x)
-                if (x < t || y < t || x >= g.w - t || y >= g.h - t) box[static_cast<size_t>(y) * g.w + x] = 255;
+                if (x < t || y < t || x >= g.w - t || y >= g.h - t)
+                    box[static_cast<size_t>(y) * g.w + x] = 255;
         bits = box.data();
         pitch = g.w;
     } else if (face < 0) {

@@ -12,7 +12,7 @@ struct UiGlyph {
     int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle, top-left origin
     int left = 0, top = 0;           // bearing: left edge and top edge above the baseline
     float advance = 0;
-    bool missing = false;            // no font had it: drawn as a hollow box
+    bool missing = false;  // no font had it: drawn as a hollow box
 };
 
 // A font face (found through fontconfig) with glyphs rasterised on demand into one atlas.

@@ -41,7 +41,8 @@ void UiFrame::Build() {
     }
 }
 
-void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip) {
+void UiFrame::Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks,
+                      UiClip clip) {
     Object* o = rect.GetObject();
     if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
     // Children are laid out as they are visited, so inactive branches cost nothing.
@@ -140,13 +141,16 @@ void UiFrame::AssignDepths() {
     auto cell = [&](float v, int n) { return std::clamp(static_cast<int>(std::floor(v / kCell)), 0, n - 1); };
     for (uint32_t i = 0; i < items_.size(); ++i) {
         Item& it = items_[i];
-        const int x0 = cell(it.min.x, gw), x1 = cell(it.max.x, gw), y0 = cell(it.min.y, gh), y1 = cell(it.max.y, gh);
+        const int x0 = cell(it.min.x, gw), x1 = cell(it.max.x, gw), y0 = cell(it.min.y, gh),
+                  y1 = cell(it.max.y, gh);
         uint32_t depth = 0;
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 for (uint32_t other : cells_[static_cast<size_t>(y) * gw + x]) {
                     const Item& o = items_[other];
-                    if (o.max.x <= it.min.x || o.min.x >= it.max.x || o.max.y <= it.min.y || o.min.y >= it.max.y) continue;
+                    if (o.max.x <= it.min.x || o.min.x >= it.max.x || o.max.y <= it.min.y ||
+                        o.min.y >= it.max.y)
+                        continue;
                     depth = std::max(depth, o.depth + (o.material == it.material ? 0u : 1u));
                 }
         it.depth = depth;
@@ -164,7 +168,8 @@ void UiFrame::Draw(UiDrawList& out) {
         if (n.alpha <= 0) continue;
         for (uint8_t gi = 0; gi < n.graphic_count; ++gi) {
             UiGraphic* g = n.graphics[gi];
-            const Color c(g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b, g->color.a * g->tint.a);
+            const Color c(g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b,
+                          g->color.a * g->tint.a);
             if (c.a * n.alpha <= 0) continue;
             scratch_.Clear();
             g->Build(scratch_, n.rect->RectMin(), n.rect->RectMax(), n.ppu);
@@ -226,7 +231,8 @@ void UiFrame::Draw(UiDrawList& out) {
         const auto base = static_cast<uint32_t>(out.vertices.size());
         out.vertices.insert(out.vertices.end(), vertices_.begin() + it.first_vertex,
                             vertices_.begin() + it.first_vertex + it.vertex_count);
-        for (uint32_t k = 0; k < it.index_count; ++k) out.indices.push_back(base + indices_[it.first_index + k]);
+        for (uint32_t k = 0; k < it.index_count; ++k)
+            out.indices.push_back(base + indices_[it.first_index + k]);
         out.batches.back().index_count += it.index_count;
     }
 }

@@ -24,7 +24,9 @@ struct UiHit {
 struct UiClip {
     bool on = false;
     Vec2 min{0}, max{0};
-    bool Contains(Vec2 p) const { return !on || (p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y); }
+    bool Contains(Vec2 p) const {
+        return !on || (p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y);
+    }
 };
 
 // Every live element of every canvas for one frame, flattened in draw order, with what
@@ -37,7 +39,7 @@ public:
         UiRect* rect;
         UiCanvas* canvas;
         float alpha;
-        bool blocks;        // may take hits (no alpha group below "blocks raycasts" off)
+        bool blocks;  // may take hits (no alpha group below "blocks raycasts" off)
         UiClip clip;
         UiAffine to_screen;  // screen canvases: element space to pixels
         bool world;          // world canvas: project every point instead
@@ -63,7 +65,8 @@ private:
         bool world;
         float ppu;
     };
-    void Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks, UiClip clip);
+    void Collect(const CanvasInfo& ci, UiRect& rect, const UiRect* parent, float alpha, bool blocks,
+                 UiClip clip);
     // Drawing reorders graphics into as few batches as it can: a graphic may move ahead of
     // earlier ones it does not overlap, never past one it overlaps (see Draw).
     struct Material {

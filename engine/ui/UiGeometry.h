@@ -31,7 +31,8 @@ struct UiGeometry {
     float Area() const {
         float a = 0;
         for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-            const Vec2 p = vertices[indices[i]].pos, q = vertices[indices[i + 1]].pos, r = vertices[indices[i + 2]].pos;
+            const Vec2 p = vertices[indices[i]].pos, q = vertices[indices[i + 1]].pos,
+                       r = vertices[indices[i + 2]].pos;
             a += 0.5f * std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y));
         }
         return a;

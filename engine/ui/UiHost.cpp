@@ -34,7 +34,9 @@ public:
         if (CameraComponent* c = CameraComponent::Main()) {
             const Camera view = c->View();
             cam.world_to_screen = [view](const Vec3& w) { return view.WorldToScreenPoint(w); };
-            cam.screen_to_world = [view](const Vec2& s, float d) { return view.ScreenToWorldPoint(Vec3(s, d)); };
+            cam.screen_to_world = [view](const Vec2& s, float d) {
+                return view.ScreenToWorldPoint(Vec3(s, d));
+            };
         }
         ui.SetCamera(std::move(cam));
     }

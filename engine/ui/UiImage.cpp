@@ -17,9 +17,10 @@ struct EnumNames<UiImageType> {
 };
 template <>
 struct EnumNames<UiFillMethod> {
-    static constexpr std::pair<UiFillMethod, const char*> values[] = {{UiFillMethod::Horizontal, "horizontal"},
-                                                                      {UiFillMethod::Vertical, "vertical"},
-                                                                      {UiFillMethod::Radial360, "radial360"}};
+    static constexpr std::pair<UiFillMethod, const char*> values[] = {
+        {UiFillMethod::Horizontal, "horizontal"},
+        {UiFillMethod::Vertical, "vertical"},
+        {UiFillMethod::Radial360, "radial360"}};
 };
 
 void UiImage::Reflect(TypeBuilder& t) {
@@ -74,7 +75,8 @@ void UiImage::Build(UiGeometry& out, Vec2 min, Vec2 max, float) {
                 UiImageMesh::Simple(out, min, max, nullptr);
             break;
         case UiImageType::Filled:
-            UiImageMesh::Filled(out, min, max, sprite_, fill_method, fill_origin, fill_amount, fill_clockwise);
+            UiImageMesh::Filled(out, min, max, sprite_, fill_method, fill_origin, fill_amount,
+                                fill_clockwise);
             break;
     }
 }

@@ -42,7 +42,8 @@ void UiImageMesh::Sliced(UiGeometry& out, Vec2 min, Vec2 max, const UiSprite& s)
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
-            out.Quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, s.Uv({us[i], vs[j]}), s.Uv({us[i + 1], vs[j + 1]}));
+            out.Quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, s.Uv({us[i], vs[j]}),
+                     s.Uv({us[i + 1], vs[j + 1]}));
         }
 }
 
@@ -91,7 +92,8 @@ void UiImageMesh::Filled(UiGeometry& out, Vec2 min, Vec2 max, const UiSprite* sp
         const Vec2 p = edge(off);
         out.vertices.push_back({p, uv(p)});
     }
-    for (uint32_t i = 1; i + 1 < offsets.size() + 1; ++i) out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
+    for (uint32_t i = 1; i + 1 < offsets.size() + 1; ++i)
+        out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
 }
 
 }  // namespace engine

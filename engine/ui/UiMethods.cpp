@@ -14,7 +14,9 @@ std::map<std::string, std::map<std::string, UiMethods::Fn>>& Table() {
 }
 }  // namespace
 
-void UiMethods::Add(const std::string& kind, const std::string& method, Fn fn) { Table()[kind][method] = std::move(fn); }
+void UiMethods::Add(const std::string& kind, const std::string& method, Fn fn) {
+    Table()[kind][method] = std::move(fn);
+}
 
 const UiMethods::Fn* UiMethods::Find(const std::string& kind, const std::string& method) {
     auto k = Table().find(kind);

@@ -15,7 +15,8 @@ struct LoadContext;
 using UiArg = std::variant<std::monostate, int, float, std::string>;
 
 // Methods that templates may wire buttons to, by component kind and method name.
-// Register from the kind's .cpp:  UiMethods::Add<PausePanel>("PausePanel", "OnClickResume", &PausePanel::OnClickResume);
+// Register from the kind's .cpp:  UiMethods::Add<PausePanel>("PausePanel", "OnClickResume",
+// &PausePanel::OnClickResume);
 class UiMethods {
 public:
     using Fn = std::function<void(Component&, const UiArg&)>;

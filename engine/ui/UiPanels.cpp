@@ -20,9 +20,12 @@ std::string& RootDir() {
 std::string Bare(const std::string& name) { return name.rfind("UI/", 0) == 0 ? name.substr(3) : name; }
 
 bool SafeName(const std::string& n) {
-    if (n.empty() || n.front() == '/' || n.find("..") != std::string::npos || n.find('\\') != std::string::npos)
+    if (n.empty() || n.front() == '/' || n.find("..") != std::string::npos ||
+        n.find('\\') != std::string::npos)
         return false;
-    return std::all_of(n.begin(), n.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/'; });
+    return std::all_of(n.begin(), n.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/';
+    });
 }
 }  // namespace
 
@@ -44,7 +47,8 @@ void UiPanels::AddRects(nlohmann::json& node) {
         for (auto& ch : node["children"]) AddRects(ch);
 }
 
-bool UiPanels::Read(const std::string& name, nlohmann::json& out, std::string& file, std::vector<std::string>& errors) {
+bool UiPanels::Read(const std::string& name, nlohmann::json& out, std::string& file,
+                    std::vector<std::string>& errors) {
     const std::string bare = Bare(name);
     file = "ui/" + bare + ".json";
     if (!SafeName(bare)) {

@@ -30,7 +30,8 @@ public:
     static void AddRects(nlohmann::json& node);
 
 private:
-    static bool Read(const std::string& name, nlohmann::json& out, std::string& file, std::vector<std::string>& errors);
+    static bool Read(const std::string& name, nlohmann::json& out, std::string& file,
+                     std::vector<std::string>& errors);
 };
 
 }  // namespace engine

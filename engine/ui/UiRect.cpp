@@ -53,7 +53,9 @@ UiRect* UiRect::ParentRect() const {
     return p ? p->GetObject()->GetComponent<UiRect>() : nullptr;
 }
 
-UiCanvas* UiRect::Canvas() const { return GetObject() ? GetObject()->GetComponentInParent<UiCanvas>() : nullptr; }
+UiCanvas* UiRect::Canvas() const {
+    return GetObject() ? GetObject()->GetComponentInParent<UiCanvas>() : nullptr;
+}
 
 Vec2 UiRect::ParentSize() const {
     const UiRect* p = ParentRect();

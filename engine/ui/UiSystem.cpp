@@ -72,7 +72,8 @@ bool UiSystem::ScreenPointToLocal(Vec2 screen, const UiRect& rect, Vec2& local) 
 }
 
 Vec2 UiSystem::WorldToCanvas(const Vec3& world, const UiCanvas& canvas) {
-    if (canvas.mode == UiRenderMode::World) return Vec2(canvas.GetObject()->GetTransform().InverseTransformPoint(world));
+    if (canvas.mode == UiRenderMode::World)
+        return Vec2(canvas.GetObject()->GetTransform().InverseTransformPoint(world));
     Vec2 cp(0);
     const Vec3 s = Get().WorldToScreen(world);
     canvas.ScreenToCanvas(Vec2(s), cp);

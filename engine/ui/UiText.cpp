@@ -12,10 +12,10 @@ KESTROW_REGISTER_COMPONENT(UiText);
 template <>
 struct EnumNames<UiTextAlign> {
     static constexpr std::pair<UiTextAlign, const char*> values[] = {
-        {UiTextAlign::UpperLeft, "upper_left"},     {UiTextAlign::UpperCenter, "upper_center"},
-        {UiTextAlign::UpperRight, "upper_right"},   {UiTextAlign::MiddleLeft, "middle_left"},
+        {UiTextAlign::UpperLeft, "upper_left"},       {UiTextAlign::UpperCenter, "upper_center"},
+        {UiTextAlign::UpperRight, "upper_right"},     {UiTextAlign::MiddleLeft, "middle_left"},
         {UiTextAlign::MiddleCenter, "middle_center"}, {UiTextAlign::MiddleRight, "middle_right"},
-        {UiTextAlign::LowerLeft, "lower_left"},     {UiTextAlign::LowerCenter, "lower_center"},
+        {UiTextAlign::LowerLeft, "lower_left"},       {UiTextAlign::LowerCenter, "lower_center"},
         {UiTextAlign::LowerRight, "lower_right"}};
 };
 
@@ -33,7 +33,9 @@ void UiText::Reflect(TypeBuilder& t) {
 void UiText::SetLanguage(int language) { TextLanguage::Set(language); }
 int UiText::Language() { return TextLanguage::Get(); }
 
-const std::string& UiText::Shown() const { return TextLanguage::Get() == 1 && !text_zh.empty() ? text_zh : text; }
+const std::string& UiText::Shown() const {
+    return TextLanguage::Get() == 1 && !text_zh.empty() ? text_zh : text;
+}
 
 const Image* UiText::Texture() const {
     UiFont* f = UiFont::Default();
@@ -45,8 +47,8 @@ void UiText::EnsureLayout(Vec2 box, float ppu) {
     if (!font) return;
     const UiTextStyle style{font_size, align, wrap, line_spacing};
     const std::string& s = Shown();
-    if (box == laid_box_ && ppu == laid_ppu_ && style == laid_style_ && layout_.AtlasGeneration() == font->Generation() &&
-        s == laid_text_)
+    if (box == laid_box_ && ppu == laid_ppu_ && style == laid_style_ &&
+        layout_.AtlasGeneration() == font->Generation() && s == laid_text_)
         return;
     layout_.Build(*font, s, style, box, ppu);
     laid_text_ = s;

@@ -106,7 +106,8 @@ bool UiTextLayout::BuildOnce(UiFont& font, const std::u32string& text, const UiT
             size_t cut = break_at != SIZE_MAX && break_at > line_begin ? break_at : placed.size();
             end_line(cut);
             // Leading spaces of the new line vanish; the rest shifts to its start.
-            while (line_begin < placed.size() && (placed[line_begin].cp == U' ' || placed[line_begin].cp == U'\t'))
+            while (line_begin < placed.size() &&
+                   (placed[line_begin].cp == U' ' || placed[line_begin].cp == U'\t'))
                 ++line_begin;
             const float shift = line_begin < placed.size() ? placed[line_begin].x : pen;
             for (size_t k = line_begin; k < placed.size(); ++k) placed[k].x -= shift;
@@ -115,8 +116,10 @@ bool UiTextLayout::BuildOnce(UiFont& font, const std::u32string& text, const UiT
         }
         placed.push_back({cp, pen});
         pen += g.advance;
-        if (space) break_at = placed.size();
-        else if (IsWide(cp)) break_at = placed.size();
+        if (space)
+            break_at = placed.size();
+        else if (IsWide(cp))
+            break_at = placed.size();
     }
     end_line(placed.size());
 
@@ -133,7 +136,8 @@ bool UiTextLayout::BuildOnce(UiFont& font, const std::u32string& text, const UiT
     if (row == 1) top = (box_h + text_h) * 0.5f;
     if (row == 2) top = text_h;
     const Image& atlas = font.AtlasImage();
-    const float aw = static_cast<float>(std::max(atlas.width, 1)), ah = static_cast<float>(std::max(atlas.height, 1));
+    const float aw = static_cast<float>(std::max(atlas.width, 1)),
+                ah = static_cast<float>(std::max(atlas.height, 1));
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         float x0 = 0;

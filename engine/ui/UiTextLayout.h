@@ -10,9 +10,15 @@ namespace engine {
 class UiFont;
 
 enum class UiTextAlign {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 struct UiTextStyle {
@@ -34,7 +40,8 @@ struct UiLaidGlyph {
 // glyphs stay sharp whatever the canvas scale.
 class UiTextLayout {
 public:
-    void Build(UiFont& font, std::string_view utf8, const UiTextStyle& style, Vec2 box_size, float pixels_per_unit);
+    void Build(UiFont& font, std::string_view utf8, const UiTextStyle& style, Vec2 box_size,
+               float pixels_per_unit);
 
     const std::vector<UiLaidGlyph>& Glyphs() const { return glyphs_; }
     float PreferredWidth() const { return preferred_width_; }

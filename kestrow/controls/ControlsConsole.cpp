@@ -36,12 +36,14 @@ float Number(const Json& a, const char* name) {
 template <int N>
 glm::vec<N, float> Vector(const Json& a, const char* name) {
     if (!a.contains(name) || !a[name].is_array() || a[name].size() != N)
-        throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) + " numbers");
+        throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) +
+                           " numbers");
     glm::vec<N, float> v(0);
     for (int i = 0; i < N; ++i) {
         const Json& e = a[name][static_cast<size_t>(i)];
         if (!e.is_number() || !std::isfinite(e.get<float>()))
-            throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) + " numbers");
+            throw ConsoleError(std::string("\"") + name + "\" must be a list of " + std::to_string(N) +
+                               " numbers");
         v[i] = e.get<float>();
     }
     return v;
@@ -63,7 +65,8 @@ void ControlsState(Json& state) {
                             {"under", under}};
     }
     if (JoystickMobile* j = JoystickMobile::Get())
-        state["joystick"] = {{"active", j->IsActive()}, {"dir", V(j->GetDir())}, {"position", V(j->GetPosition())}};
+        state["joystick"] = {
+            {"active", j->IsActive()}, {"dir", V(j->GetDir())}, {"position", V(j->GetPosition())}};
     if (TheCamera* c = TheCamera::Get())
         state["camera"] = {{"position", V(c->GetTransform().Position())},
                            {"facing", V(c->GetFacingFront())},
@@ -74,7 +77,8 @@ void ControlsState(Json& state) {
 
 Json Key(const Json& a) {
     if (!a.contains("key") || !a["key"].is_string()) throw ConsoleError("missing \"key\" (a key name)");
-    if (!a.contains("down") || !a["down"].is_boolean()) throw ConsoleError("missing \"down\" (true or false)");
+    if (!a.contains("down") || !a["down"].is_boolean())
+        throw ConsoleError("missing \"down\" (true or false)");
     engine::Key k = engine::KeyFromName(a["key"].get<std::string>());
     if (k == engine::Key::None) throw ConsoleError("unknown key \"" + a["key"].get<std::string>() + "\"");
     Input::InjectKey(k, a["down"].get<bool>());
@@ -122,7 +126,8 @@ Json Joystick(const Json& a) {
     JoystickMobile* now = JoystickMobile::Get();
     if (!now || !now->joystick_down) {
         Input::InjectTouchUp(kConsoleFinger);
-        throw ConsoleError("the joystick could not be grabbed there (the interface covers it or it is off the view)");
+        throw ConsoleError(
+            "the joystick could not be grabbed there (the interface covers it or it is off the view)");
     }
     Input::InjectTouchMove(kConsoleFinger, lean);
     for (int64_t i = 0; i < frames && !eng.QuitRequested(); ++i) eng.Frame();

@@ -64,7 +64,8 @@ bool PhysicsTool::DetectGround(const engine::Transform& root, const Vec3& center
 std::vector<int> PhysicsTool::DetectGroundLayers(const Vec3& center, float hdist) {
     std::vector<int> layers;
     if (!(hdist > 0)) return layers;
-    for (auto& h : Physics::RaycastAll(center, Vec3(0, -1, 0), hdist, engine::kAllLayers, QueryTriggers::Ignore))
+    for (auto& h :
+         Physics::RaycastAll(center, Vec3(0, -1, 0), hdist, engine::kAllLayers, QueryTriggers::Ignore))
         layers.push_back(h.layer);
     return layers;
 }

@@ -25,7 +25,9 @@ PlayerControls::PressAction Pressed(PadButton b) {
 }
 }  // namespace
 
-void PlayerControlsGamepad::Reflect(engine::TypeBuilder& t) { t.Field("player_id", &PlayerControlsGamepad::player_id); }
+void PlayerControlsGamepad::Reflect(engine::TypeBuilder& t) {
+    t.Field("player_id", &PlayerControlsGamepad::player_id);
+}
 
 void PlayerControlsGamepad::Bind(PlayerControls& c) {
     c.gamepad_move = [] { return Input::PadStick(false); };

@@ -155,7 +155,8 @@ void PlayerControlsMouse::RaycastFloor() {
     if (!cam) return;
     engine::Ray ray = cam->ScreenPointToRay(GetCursorPosition());
     float dist = 0;
-    if (auto hit = engine::Physics::Raycast(ray.origin, ray.direction, 100, floor_layer, engine::QueryTriggers::Ignore)) {
+    if (auto hit = engine::Physics::Raycast(ray.origin, ray.direction, 100, floor_layer,
+                                            engine::QueryTriggers::Ignore)) {
         dist = hit->distance;
     } else {
         // The plane at height 0 stands in for ground the floor layer does not cover.
@@ -212,7 +213,8 @@ std::vector<Selectable*> PlayerControlsMouse::GetRaycastList() const {
 }
 
 bool PlayerControlsMouse::IsInRaycast(const Selectable* s) const {
-    return s && std::ranges::any_of(raycast_list_, [s](const engine::Ref<Selectable>& r) { return r.get() == s; });
+    return s &&
+           std::ranges::any_of(raycast_list_, [s](const engine::Ref<Selectable>& r) { return r.get() == s; });
 }
 
 Selectable* PlayerControlsMouse::GetNearestRaycastList(const Vec3& pos) const {
@@ -228,7 +230,9 @@ Selectable* PlayerControlsMouse::GetNearestRaycastList(const Vec3& pos) const {
     return nearest;
 }
 
-bool PlayerControlsMouse::IsMouseOverUI() const { return engine::UiSystem::Get().IsOverUi(Input::MousePosition()); }
+bool PlayerControlsMouse::IsMouseOverUI() const {
+    return engine::UiSystem::Get().IsOverUi(Input::MousePosition());
+}
 
 bool PlayerControlsMouse::IsMouseInsideCamera() const {
     Vec2 p = Input::MousePosition();

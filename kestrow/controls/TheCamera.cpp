@@ -115,8 +115,10 @@ void TheCamera::LateUpdate() {
     if (!move_enabled || !TargetTransform() || !CamTargetTransform()) return;
 
     UpdateControls();
-    if (IsFreelook()) UpdateFreeCamera();
-    else UpdateCamera();
+    if (IsFreelook())
+        UpdateFreeCamera();
+    else
+        UpdateCamera();
 
     if (is_locked && BlockingPanelOpened()) ToggleLock();
 
@@ -142,10 +144,17 @@ void TheCamera::UpdateControls() {
     current_zoom = math::Clamp(current_zoom, -zoom_out_max, zoom_in_max);
 
     switch (freelook_mode) {
-        case FreelookMode::Hold: SetLockMode(mouse && mouse->IsMouseHoldRight()); break;
-        case FreelookMode::Always: SetLockMode(true); break;
-        case FreelookMode::Never: SetLockMode(false); break;
-        case FreelookMode::Toggle: break;
+        case FreelookMode::Hold:
+            SetLockMode(mouse && mouse->IsMouseHoldRight());
+            break;
+        case FreelookMode::Always:
+            SetLockMode(true);
+            break;
+        case FreelookMode::Never:
+            SetLockMode(false);
+            break;
+        case FreelookMode::Toggle:
+            break;
     }
     if (controls && controls->IsGamePad())
         engine::Input::SetCursorVisible(!is_locked && mouse && mouse->IsUsingMouse());

@@ -29,12 +29,12 @@ namespace Kestrow {
 template <class T>
 struct CatalogLookup;
 
-#define KESTROW_CATALOG_LOOKUP(T, NOUN, FIND, KEY)                         \
-    template <>                                                            \
-    struct CatalogLookup<T> {                                              \
-        static constexpr const char* noun = NOUN;                          \
-        static const T* Find(std::string_view key) { return FIND; }        \
-        static std::string Key(const T& r) { return KEY; }                 \
+#define KESTROW_CATALOG_LOOKUP(T, NOUN, FIND, KEY)                  \
+    template <>                                                     \
+    struct CatalogLookup<T> {                                       \
+        static constexpr const char* noun = NOUN;                   \
+        static const T* Find(std::string_view key) { return FIND; } \
+        static std::string Key(const T& r) { return KEY; }          \
     };
 
 KESTROW_CATALOG_LOOKUP(ItemData, "item", ItemData::Get(key), r.id)
@@ -47,8 +47,9 @@ KESTROW_CATALOG_LOOKUP(GroupData, "group", CatalogStore::FindGroup(key), r.group
 KESTROW_CATALOG_LOOKUP(LootData, "loot entry", CatalogStore::FindLoot(key), r.name)
 KESTROW_CATALOG_LOOKUP(BonusEffectData, "bonus", CatalogStore::FindBonus(key), r.effect_id)
 KESTROW_CATALOG_LOOKUP(AttributeData, "attribute",
-                       ParseEnum<AttributeType>(key) ? CatalogStore::FindAttribute(*ParseEnum<AttributeType>(key))
-                                                     : nullptr,
+                       ParseEnum<AttributeType>(key)
+                           ? CatalogStore::FindAttribute(*ParseEnum<AttributeType>(key))
+                           : nullptr,
                        std::string(EnumToString(r.type)))
 // The single tuning and asset records: any key (conventionally their name) means the first.
 KESTROW_CATALOG_LOOKUP(GameData, "tuning record", (void(key), CatalogStore::GetGameData()), r.name)
@@ -103,14 +104,23 @@ struct CatalogEnumCodec {
         return name.empty() ? Json(static_cast<int>(v)) : Json(std::string(name));
     }
 };
-template <> struct FieldCodec<Kestrow::ItemType> : CatalogEnumCodec<Kestrow::ItemType> {};
-template <> struct FieldCodec<Kestrow::DurabilityType> : CatalogEnumCodec<Kestrow::DurabilityType> {};
-template <> struct FieldCodec<Kestrow::EquipSlot> : CatalogEnumCodec<Kestrow::EquipSlot> {};
-template <> struct FieldCodec<Kestrow::EquipSide> : CatalogEnumCodec<Kestrow::EquipSide> {};
-template <> struct FieldCodec<Kestrow::WeaponType> : CatalogEnumCodec<Kestrow::WeaponType> {};
-template <> struct FieldCodec<Kestrow::AttributeType> : CatalogEnumCodec<Kestrow::AttributeType> {};
-template <> struct FieldCodec<Kestrow::BonusType> : CatalogEnumCodec<Kestrow::BonusType> {};
-template <> struct FieldCodec<Kestrow::InventoryType> : CatalogEnumCodec<Kestrow::InventoryType> {};
-template <> struct FieldCodec<Kestrow::WeatherEffect> : CatalogEnumCodec<Kestrow::WeatherEffect> {};
+template <>
+struct FieldCodec<Kestrow::ItemType> : CatalogEnumCodec<Kestrow::ItemType> {};
+template <>
+struct FieldCodec<Kestrow::DurabilityType> : CatalogEnumCodec<Kestrow::DurabilityType> {};
+template <>
+struct FieldCodec<Kestrow::EquipSlot> : CatalogEnumCodec<Kestrow::EquipSlot> {};
+template <>
+struct FieldCodec<Kestrow::EquipSide> : CatalogEnumCodec<Kestrow::EquipSide> {};
+template <>
+struct FieldCodec<Kestrow::WeaponType> : CatalogEnumCodec<Kestrow::WeaponType> {};
+template <>
+struct FieldCodec<Kestrow::AttributeType> : CatalogEnumCodec<Kestrow::AttributeType> {};
+template <>
+struct FieldCodec<Kestrow::BonusType> : CatalogEnumCodec<Kestrow::BonusType> {};
+template <>
+struct FieldCodec<Kestrow::InventoryType> : CatalogEnumCodec<Kestrow::InventoryType> {};
+template <>
+struct FieldCodec<Kestrow::WeatherEffect> : CatalogEnumCodec<Kestrow::WeatherEffect> {};
 
 }  // namespace engine

@@ -50,22 +50,65 @@ struct Index {
     template <class T>
     const std::unordered_map<std::string, const T*>& MapFor() const;
 };
-template <> const std::unordered_map<std::string, const ItemData*>& Index::MapFor() const { return items; }
-template <> const std::unordered_map<std::string, const CraftData*>& Index::MapFor() const { return crafts; }
-template <> const std::unordered_map<std::string, const ConstructionData*>& Index::MapFor() const { return constructions; }
-template <> const std::unordered_map<std::string, const PlantData*>& Index::MapFor() const { return plants; }
-template <> const std::unordered_map<std::string, const CharacterData*>& Index::MapFor() const { return characters; }
-template <> const std::unordered_map<std::string, const GroupData*>& Index::MapFor() const { return groups; }
-template <> const std::unordered_map<std::string, const BonusEffectData*>& Index::MapFor() const { return bonuses; }
+template <>
+const std::unordered_map<std::string, const ItemData*>& Index::MapFor() const {
+    return items;
+}
+template <>
+const std::unordered_map<std::string, const CraftData*>& Index::MapFor() const {
+    return crafts;
+}
+template <>
+const std::unordered_map<std::string, const ConstructionData*>& Index::MapFor() const {
+    return constructions;
+}
+template <>
+const std::unordered_map<std::string, const PlantData*>& Index::MapFor() const {
+    return plants;
+}
+template <>
+const std::unordered_map<std::string, const CharacterData*>& Index::MapFor() const {
+    return characters;
+}
+template <>
+const std::unordered_map<std::string, const GroupData*>& Index::MapFor() const {
+    return groups;
+}
+template <>
+const std::unordered_map<std::string, const BonusEffectData*>& Index::MapFor() const {
+    return bonuses;
+}
 
-template <class T> const char* RefNoun();
-template <> const char* RefNoun<ItemData>() { return "item"; }
-template <> const char* RefNoun<CraftData>() { return "craftable record"; }
-template <> const char* RefNoun<ConstructionData>() { return "construction"; }
-template <> const char* RefNoun<PlantData>() { return "plant"; }
-template <> const char* RefNoun<CharacterData>() { return "character"; }
-template <> const char* RefNoun<GroupData>() { return "group"; }
-template <> const char* RefNoun<BonusEffectData>() { return "bonus"; }
+template <class T>
+const char* RefNoun();
+template <>
+const char* RefNoun<ItemData>() {
+    return "item";
+}
+template <>
+const char* RefNoun<CraftData>() {
+    return "craftable record";
+}
+template <>
+const char* RefNoun<ConstructionData>() {
+    return "construction";
+}
+template <>
+const char* RefNoun<PlantData>() {
+    return "plant";
+}
+template <>
+const char* RefNoun<CharacterData>() {
+    return "character";
+}
+template <>
+const char* RefNoun<GroupData>() {
+    return "group";
+}
+template <>
+const char* RefNoun<BonusEffectData>() {
+    return "bonus";
+}
 
 struct Context {
     CatalogContents* out = nullptr;
@@ -81,13 +124,20 @@ struct Context {
 
 const char* TypeName(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        case json::value_t::number_float: return "a number";
-        default: return "an integer";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a bool";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an integer";
     }
 }
 
@@ -107,8 +157,10 @@ public:
 
     void Str(const char* key, std::string& out) {
         if (const json* v = Take(key)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else Wrong(key, "a string", *v);
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Wrong(key, "a string", *v);
         }
     }
     void Int(const char* key, int& out) {
@@ -118,7 +170,8 @@ public:
         // Unsigned beyond int64 reads as negative through get<int64_t>.
         bool fits = v->is_number_unsigned() ? std::in_range<int>(v->get<uint64_t>())
                                             : std::in_range<int>(v->get<int64_t>());
-        if (!fits) return Problem(key, "out of range: " + v->dump() + " is not within -2147483648..2147483647");
+        if (!fits)
+            return Problem(key, "out of range: " + v->dump() + " is not within -2147483648..2147483647");
         out = v->get<int>();
     }
     void Float(const char* key, float& out) {
@@ -133,8 +186,10 @@ public:
     }
     void Bool(const char* key, bool& out) {
         if (const json* v = Take(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else Wrong(key, "true or false", *v);
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                Wrong(key, "true or false", *v);
         }
     }
     template <class E>
@@ -228,7 +283,8 @@ private:
         Context* ctx = &ctx_;
         ctx_.links.push_back([ctx, &out, id = std::move(id), field, file, label](const Index& index) {
             out = index.Find<T>(id);
-            if (!out) ctx->Problem(file, label, field, std::string("no ") + RefNoun<T>() + " with id '" + id + "'");
+            if (!out)
+                ctx->Problem(file, label, field, std::string("no ") + RefNoun<T>() + " with id '" + id + "'");
         });
     }
 
@@ -460,9 +516,9 @@ std::string LabelOf(const Kind& kind, const json& obj, size_t index) {
 
 // Adds a record under its key; reports a second record with the same key.
 template <class T>
-void IndexOne(Context& ctx, std::unordered_map<std::string, const T*>& map, const std::string& key, const T* rec,
-              const std::string& file, const std::string& label, const char* field, const std::string& message,
-              bool quiet = false) {
+void IndexOne(Context& ctx, std::unordered_map<std::string, const T*>& map, const std::string& key,
+              const T* rec, const std::string& file, const std::string& label, const char* field,
+              const std::string& message, bool quiet = false) {
     if (key.empty()) return;
     if (!map.emplace(key, rec).second) ctx.Problem(file, label, field, message + key, quiet);
 }
@@ -551,24 +607,30 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
             if (c->id.empty()) ctx.Problem(file, label, "id", "missing id");
             if (auto* item = c->GetItem()) {
                 // Also logged, in its own words, when the registry loads.
-                IndexOne(ctx, index.items, c->id, item, file, label, "id", "There are two items with this ID: ", true);
+                IndexOne(ctx, index.items, c->id, item, file, label, "id",
+                         "There are two items with this ID: ", true);
             } else if (auto* con = c->GetConstruction()) {
-                IndexOne(ctx, index.constructions, c->id, con, file, label, "id", "another construction has the id ");
+                IndexOne(ctx, index.constructions, c->id, con, file, label, "id",
+                         "another construction has the id ");
             } else if (auto* plant = c->GetPlant()) {
                 IndexOne(ctx, index.plants, c->id, plant, file, label, "id", "another plant has the id ");
             } else if (auto* ch = c->GetCharacter()) {
-                IndexOne(ctx, index.characters, c->id, ch, file, label, "id", "another character has the id ");
+                IndexOne(ctx, index.characters, c->id, ch, file, label, "id",
+                         "another character has the id ");
             }
             // CraftData.Get finds any kind by id, so an item sharing its id with a construction
             // would be shadowed by whichever loads first.
             auto [first, added] = index.crafts.emplace(c->id, c);
             if (!c->id.empty() && !added && CraftKind(first->second) != CraftKind(c))
-                ctx.Problem(file, label, "id", std::string("the ") + CraftKind(first->second) + " with this id loads first and hides it");
+                ctx.Problem(file, label, "id",
+                            std::string("the ") + CraftKind(first->second) +
+                                " with this id loads first and hides it");
         } else if (auto* g = dynamic_cast<const GroupData*>(rec)) {
             if (g->group_id.empty()) ctx.Problem(file, label, "group_id", "missing group_id");
             IndexOne(ctx, index.groups, g->group_id, g, file, label, "group_id", "another group has the id ");
         } else if (auto* b = dynamic_cast<const BonusEffectData*>(rec)) {
-            IndexOne(ctx, index.bonuses, b->effect_id, b, file, label, "effect_id", "another bonus has the id ");
+            IndexOne(ctx, index.bonuses, b->effect_id, b, file, label, "effect_id",
+                     "another bonus has the id ");
         } else if (auto* l = dynamic_cast<const LootData*>(rec)) {
             IndexOne(ctx, index.loots, l->name, l, file, label, "name", "another loot entry has the name ");
         } else if (auto* s = dynamic_cast<const SpawnData*>(rec)) {
@@ -591,7 +653,8 @@ std::vector<std::string> CatalogReader::ListFiles(const std::string& dir) {
     if (!std::filesystem::is_directory(dir, ec)) return files;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -65,11 +65,14 @@ void ReadFolder(const std::string& folder) {
     for (const std::string& path : CatalogReader::ListFiles(dir)) {
         std::string error;
         auto text = engine::files::ReadAll(path, &error);
-        if (text) files.emplace_back(path, std::move(*text));
-        else unreadable.problems.push_back({path, "", "", "cannot read: " + error});
+        if (text)
+            files.emplace_back(path, std::move(*text));
+        else
+            unreadable.problems.push_back({path, "", "", "cannot read: " + error});
     }
     CatalogContents contents = CatalogReader::Read(files);
-    contents.problems.insert(contents.problems.begin(), unreadable.problems.begin(), unreadable.problems.end());
+    contents.problems.insert(contents.problems.begin(), unreadable.problems.begin(),
+                             unreadable.problems.end());
     Install(std::move(contents), KeyFor(folder));
 }
 

@@ -15,7 +15,8 @@ namespace Kestrow {
 class ContentCheck {
 public:
     // Adds every problem found under content_dir to problems.
-    using Checker = std::function<void(const std::string& content_dir, std::vector<ContentProblem>& problems)>;
+    using Checker =
+        std::function<void(const std::string& content_dir, std::vector<ContentProblem>& problems)>;
 
     static void Register(std::string name, Checker checker);
     // Runs every check; an empty result means the folder is sound.

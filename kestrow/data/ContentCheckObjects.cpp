@@ -25,7 +25,8 @@ struct SoundField {
     const char* kind;
     const char* field;
 };
-constexpr SoundField kSoundFields[] = {{"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
+constexpr SoundField kSoundFields[] = {
+    {"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
 
 bool SafeName(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
@@ -150,7 +151,8 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
                 break;
             case AssetKind::Action:
                 // Resolved by the layer that defines actions, when it is linked in.
-                if (AssetResolver::Current() && !use.ref->handle) missing = "no action named \"" + name + "\"";
+                if (AssetResolver::Current() && !use.ref->handle)
+                    missing = "no action named \"" + name + "\"";
                 break;
         }
         if (!missing.empty()) problems.push_back({use.file, use.record, use.field, missing});
@@ -161,7 +163,8 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     for (const SoundField& s : kSoundFields) {
         const engine::TypeInfo* t = engine::TypeRegistry::Find(s.kind);
         if (t && !t->FindField(s.field))
-            problems.push_back({"", "", std::string(s.kind) + "." + s.field, "the sound check names a field that is gone"});
+            problems.push_back(
+                {"", "", std::string(s.kind) + "." + s.field, "the sound check names a field that is gone"});
     }
     Roots roots(content_dir);
     // Nothing the check builds may join the running game's objects.
@@ -191,11 +194,13 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
         for (const Json& n : (*list)["scenes"])
             if (n.is_string()) build.push_back(n.get<std::string>());
     } else if (fs::exists(scenes)) {
-        problems.push_back({(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
+        problems.push_back(
+            {(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
     }
     for (const std::string& name : build)
         if (!SafeName(name) || !fs::exists(scenes / (name + ".json")))
-            problems.push_back({(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
+            problems.push_back(
+                {(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
     for (const std::string& name : JsonFiles(scenes)) {
         if (name == "build") continue;
         const std::string path = (scenes / (name + ".json")).string();
@@ -203,7 +208,8 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
         std::string deep = text ? engine::JsonDepthError(*text) : "cannot read";
         Json j = deep.empty() ? Json::parse(*text, nullptr, false) : Json();
         if (!deep.empty() || j.is_discarded() || !j.is_object() || !j.contains("objects")) {
-            problems.push_back({path, "", "", deep.empty() ? "expected {\"objects\": [...]} in valid JSON" : deep});
+            problems.push_back(
+                {path, "", "", deep.empty() ? "expected {\"objects\": [...]} in valid JSON" : deep});
             continue;
         }
         report(engine::TemplateLoader::Check(j["objects"], "scenes/" + name + ".json"));

@@ -45,7 +45,9 @@ public:
     const std::string& GetTitle() const { return DisplayLanguage::Pick(title, titlech); }
     const std::string& GetDesc() const { return DisplayLanguage::Pick(desc, descch); }
     // The experience track that crafting this credits, by the current language.
-    const std::string& GetCraftXPType() const { return DisplayLanguage::Pick(craft_xp_type, craft_xp_typech); }
+    const std::string& GetCraftXPType() const {
+        return DisplayLanguage::Pick(craft_xp_type, craft_xp_typech);
+    }
 
     bool HasGroup(const GroupData* group) const;
     bool HasGroup(std::span<const GroupData* const> mgroups) const;

@@ -2,11 +2,11 @@
 
 namespace Kestrow {
 
-#define KESTROW_ENUM_NAMES(E, ...)                          \
-    template <>                                             \
-    std::span<const EnumName> EnumNames<E>() {              \
-        static const EnumName names[] = {__VA_ARGS__};      \
-        return names;                                       \
+#define KESTROW_ENUM_NAMES(E, ...)                     \
+    template <>                                        \
+    std::span<const EnumName> EnumNames<E>() {         \
+        static const EnumName names[] = {__VA_ARGS__}; \
+        return names;                                  \
     }
 
 KESTROW_ENUM_NAMES(ItemType, {"Basic", 0}, {"Consumable", 10}, {"Equipment", 20})

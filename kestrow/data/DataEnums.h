@@ -13,8 +13,17 @@ enum class ItemType : int32_t { Basic = 0, Consumable = 10, Equipment = 20 };
 enum class DurabilityType : int32_t { None = 0, UsageCount = 5, UsageTime = 8, Spoilage = 10 };
 
 enum class EquipSlot : int32_t {
-    None = 0, Hand = 10, Head = 20, Body = 30, Feet = 40, Backpack = 50, Accessory = 60, Shield = 70,
-    Slot8 = 80, Slot9 = 90, Slot10 = 100
+    None = 0,
+    Hand = 10,
+    Head = 20,
+    Body = 30,
+    Feet = 40,
+    Backpack = 50,
+    Accessory = 60,
+    Shield = 70,
+    Slot8 = 80,
+    Slot9 = 90,
+    Slot10 = 100
 };
 
 enum class EquipSide : int32_t { Default = 0, Right = 2, Left = 4 };
@@ -22,15 +31,37 @@ enum class EquipSide : int32_t { Default = 0, Right = 2, Left = 4 };
 enum class WeaponType : int32_t { None = 0, WeaponMelee = 10, WeaponRanged = 20 };
 
 enum class AttributeType : int32_t {
-    None = 0, Health = 2, Energy = 3, Happiness = 4, Hunger = 6, Thirst = 8, Heat = 10,
-    Attribute5 = 50, Attribute6 = 60, Attribute7 = 70, Attribute8 = 80, Attribute9 = 90
+    None = 0,
+    Health = 2,
+    Energy = 3,
+    Happiness = 4,
+    Hunger = 6,
+    Thirst = 8,
+    Heat = 10,
+    Attribute5 = 50,
+    Attribute6 = 60,
+    Attribute7 = 70,
+    Attribute8 = 80,
+    Attribute9 = 90
 };
 
 enum class BonusType : int32_t {
-    None = 0, SpeedBoost = 5, AttackBoost = 7, ArmorBoost = 8,
-    HealthUp = 10, HungerUp = 11, ThirstUp = 12, HappyUp = 13, EnergyUp = 14,
-    HealthMax = 20, HungerMax = 21, ThirstMax = 22, HappyMax = 23, EnergyMax = 24,
-    ColdResist = 30, Invulnerable = 40
+    None = 0,
+    SpeedBoost = 5,
+    AttackBoost = 7,
+    ArmorBoost = 8,
+    HealthUp = 10,
+    HungerUp = 11,
+    ThirstUp = 12,
+    HappyUp = 13,
+    EnergyUp = 14,
+    HealthMax = 20,
+    HungerMax = 21,
+    ThirstMax = 22,
+    HappyMax = 23,
+    EnergyMax = 24,
+    ColdResist = 30,
+    Invulnerable = 40
 };
 
 enum class InventoryType : int32_t { None = 0, Inventory = 5, Equipment = 10, Storage = 15, Bag = 20 };

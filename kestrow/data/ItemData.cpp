@@ -56,7 +56,8 @@ const SAction* ItemData::FindMergeAction(const Selectable* other) const {
         if (!action) continue;
         auto target = hooks.merge_target(action);
         if (!target) continue;
-        if (!*target || (hooks.selectable_has_group && hooks.selectable_has_group(other, *target))) return action;
+        if (!*target || (hooks.selectable_has_group && hooks.selectable_has_group(other, *target)))
+            return action;
     }
     return nullptr;
 }

@@ -40,7 +40,7 @@ public:
     int eat_happiness = 0;
     std::vector<const BonusEffectData*> eat_bonus;
     float eat_bonus_duration = 0.0f;  // game hours
-    std::vector<AssetRef> actions;     // kind Action
+    std::vector<AssetRef> actions;    // kind Action
     int buy_cost = 0;
     int sell_cost = 0;
     const ItemData* container_data = nullptr;
@@ -58,8 +58,12 @@ public:
     // Remaining durability as a whole percent 0..100, halves to even.
     int GetDurabilityPercent(float current_durability) const;
     bool IsWeapon() const { return type == ItemType::Equipment && weapon_type != WeaponType::None; }
-    bool IsMeleeWeapon() const { return type == ItemType::Equipment && weapon_type == WeaponType::WeaponMelee; }
-    bool IsRangedWeapon() const { return type == ItemType::Equipment && weapon_type == WeaponType::WeaponRanged; }
+    bool IsMeleeWeapon() const {
+        return type == ItemType::Equipment && weapon_type == WeaponType::WeaponMelee;
+    }
+    bool IsRangedWeapon() const {
+        return type == ItemType::Equipment && weapon_type == WeaponType::WeaponRanged;
+    }
     bool IsBag() const { return type == ItemType::Equipment && bag_size > 0; }
     bool CanBeDropped() const { return item_template.IsSet(); }
     bool CanBeBuilt() const { return construction_data || character_data || plant_data; }

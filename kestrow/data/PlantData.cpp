@@ -25,7 +25,8 @@ const PlantData* PlantData::Get(std::string_view construction_id) {
 const std::vector<const PlantData*>& PlantData::GetAll() { return Registry(); }
 
 const AssetRef& PlantData::GetStageTemplate(int stage) const {
-    if (stage >= 0 && stage < static_cast<int>(growth_stage_templates.size())) return growth_stage_templates[stage];
+    if (stage >= 0 && stage < static_cast<int>(growth_stage_templates.size()))
+        return growth_stage_templates[stage];
     return plant_template;
 }
 

@@ -29,8 +29,10 @@ struct Walker {
 
     void CheckPair(const std::string& path, const Json& c, const char* english, const char* chinese) {
         const std::string en = Str(c, english), zh = Str(c, chinese);
-        if (zh.empty() && TextCheck::NeedsTranslation(en)) Problem(path, chinese, "text \"" + en + "\" has no Chinese");
-        if (en.empty() && TextCheck::NeedsTranslation(zh)) Problem(path, english, "text \"" + zh + "\" has no English");
+        if (zh.empty() && TextCheck::NeedsTranslation(en))
+            Problem(path, chinese, "text \"" + en + "\" has no Chinese");
+        if (en.empty() && TextCheck::NeedsTranslation(zh))
+            Problem(path, english, "text \"" + zh + "\" has no English");
     }
 
     void CheckSwitching(const std::string& path, const Json& c) {
@@ -52,8 +54,10 @@ struct Walker {
                 switched = true;
                 CheckSwitching(path, c);
             } else if (type == "LanguageImageComponent") {
-                if (Str(c, "ChineseSprite").empty()) Problem(path, "ChineseSprite", "switching image has no Chinese sprite");
-                if (Str(c, "EnglishSprite").empty()) Problem(path, "EnglishSprite", "switching image has no English sprite");
+                if (Str(c, "ChineseSprite").empty())
+                    Problem(path, "ChineseSprite", "switching image has no Chinese sprite");
+                if (Str(c, "EnglishSprite").empty())
+                    Problem(path, "EnglishSprite", "switching image has no English sprite");
             }
         }
         // A text under a switching component gets its words from it.
@@ -102,7 +106,8 @@ bool TextCheck::NeedsTranslation(const std::string& s) {
 
 void TextCheck::Run(const std::string& content_dir, std::vector<ContentProblem>& problems) {
     std::map<std::string, TextPair> table;
-    for (const std::string& f : TextTableFile::ListFiles(content_dir + "/text")) TextTableFile::Read(f, table, problems);
+    for (const std::string& f : TextTableFile::ListFiles(content_dir + "/text"))
+        TextTableFile::Read(f, table, problems);
 
     std::vector<std::string> files;
     ListJson(content_dir + "/templates", true, files);

@@ -41,8 +41,9 @@ void TextTableFile::Read(const std::string& path, std::map<std::string, TextPair
         for (const char* lang : {"en", "zh"}) {
             auto it = entry.find(lang);
             if (it == entry.end() || !it->is_string() || it->get<std::string>().empty()) {
-                problems.push_back({path, record, lang,
-                                    std::string("has no ") + (lang[0] == 'e' ? "English" : "Chinese") + " text"});
+                problems.push_back(
+                    {path, record, lang,
+                     std::string("has no ") + (lang[0] == 'e' ? "English" : "Chinese") + " text"});
                 sound = false;
                 continue;
             }

@@ -43,7 +43,9 @@ TheData* TheData::Get() {
 }
 
 void TheData::Reflect(engine::TypeBuilder& t) {
-    t.Field("data", &TheData::data).Field("assets", &TheData::assets).Field("load_folder", &TheData::load_folder);
+    t.Field("data", &TheData::data)
+        .Field("assets", &TheData::assets)
+        .Field("load_folder", &TheData::load_folder);
 }
 
 void TheData::LoadAll(const std::string& folder) {

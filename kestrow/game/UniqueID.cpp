@@ -8,8 +8,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Template.h"
-#include "kestrow/save/PlayerData.h"
 #include "kestrow/game/UidGen.h"
+#include "kestrow/save/PlayerData.h"
 
 namespace Kestrow {
 
@@ -23,12 +23,14 @@ namespace {
 // silently replaced: saved records refer to the id it had. The engine's loader knows no
 // components of the game, so this is its one uid seam, set here at static start-up.
 const bool kSceneUids = [] {
-    engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid, engine::LoadContext& ctx) {
+    engine::TemplateLoader::SetUidHandler([](engine::Object& o, const engine::Json& uid,
+                                             engine::LoadContext& ctx) {
         const std::string value = uid.get<std::string>();
         if (value.empty()) return;
         UniqueID* id = o.GetComponent<UniqueID>();
         if (id && !id->unique_id.empty() && id->unique_id != value) {
-            ctx.Error("uid", "\"" + value + "\" differs from the UniqueID's unique_id \"" + id->unique_id + "\"");
+            ctx.Error("uid",
+                      "\"" + value + "\" differs from the UniqueID's unique_id \"" + id->unique_id + "\"");
             return;
         }
         if (!id) id = o.AddComponent<UniqueID>();

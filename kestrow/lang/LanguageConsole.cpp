@@ -13,8 +13,8 @@ const bool kRegistered = [] {
 void LanguageConsole::Register() {
     (void)kRegistered;
     using Json = engine::Console::Json;
-    engine::Console::AddStateProvider("language",
-                                      [](Json& s) { s["language"] = LanguageManager::Code(LanguageManager::mLanguage()); });
+    engine::Console::AddStateProvider(
+        "language", [](Json& s) { s["language"] = LanguageManager::Code(LanguageManager::mLanguage()); });
     engine::Console::Register("language", [](const Json& args) {
         auto it = args.find("lang");
         std::optional<Language> language;

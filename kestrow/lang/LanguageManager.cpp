@@ -47,9 +47,11 @@ void LanguageManager::Awake() {
     const Language device = DeviceLanguage(g_device_locales, env_all, env_messages, env_lang);
     std::string setting = engine::Settings::GetString(kSettingsKey);
     if (!setting.empty() && !FromCode(setting))
-        engine::Log::Warning("Settings: language \"" + setting + "\" is neither \"en\" nor \"zh\"; using the device's");
+        engine::Log::Warning("Settings: language \"" + setting +
+                             "\" is neither \"en\" nor \"zh\"; using the device's");
     engine::TextLanguage::Set(static_cast<int>(Choose(g_command_line, setting, device)));
-    loaded_id_ = engine::SceneManager::sceneLoaded.Add(this, [this](const std::string& scene) { loadedEve(scene); });
+    loaded_id_ =
+        engine::SceneManager::sceneLoaded.Add(this, [this](const std::string& scene) { loadedEve(scene); });
 }
 
 void LanguageManager::OnDestroy() {
@@ -101,7 +103,8 @@ const char* LanguageManager::Name(Language language) {
 Language LanguageManager::FromLocale(const std::string& locale) {
     const std::string l = Lower(locale);
     if (l.rfind("chinese", 0) == 0) return Language::Chinese;
-    if (l.size() >= 2 && l[0] == 'z' && l[1] == 'h' && (l.size() == 2 || !std::isalpha(static_cast<unsigned char>(l[2]))))
+    if (l.size() >= 2 && l[0] == 'z' && l[1] == 'h' &&
+        (l.size() == 2 || !std::isalpha(static_cast<unsigned char>(l[2]))))
         return Language::Chinese;
     return Language::English;
 }
@@ -115,7 +118,8 @@ Language LanguageManager::DeviceLanguage(const std::vector<std::string>& preferr
     return Language::English;
 }
 
-Language LanguageManager::Choose(const std::string& command_line, const std::string& setting, Language device) {
+Language LanguageManager::Choose(const std::string& command_line, const std::string& setting,
+                                 Language device) {
     if (auto l = FromCode(command_line)) return *l;
     if (auto l = FromCode(setting)) return *l;
     return device;

@@ -10,7 +10,8 @@
 KESTROW_REGISTER_COMPONENT(LanguageTextComponent);
 
 const char* const LanguageTextComponent::TextArr[kReplacements] = {"对", "不", "加载", "戏", "附件", "范围"};
-const char* const LanguageTextComponent::TextArr2[kReplacements] = {"确定", "取消", "加载中", "开始", "配件", "开始射击"};
+const char* const LanguageTextComponent::TextArr2[kReplacements] = {"确定", "取消", "加载中",
+                                                                    "开始", "配件", "开始射击"};
 
 void LanguageTextComponent::Reflect(engine::TypeBuilder& t) {
     t.Field("key", &LanguageTextComponent::key)
@@ -25,7 +26,8 @@ std::string LanguageTextComponent::Replaced(const std::string& chinese) {
 }
 
 std::string LanguageTextComponent::WithLineBreaks(std::string text) {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     for (char& c : text)
         if (c == '*') c = '\n';
     return text;

@@ -32,6 +32,7 @@ void LanguageTextMeshComponent::ChangLanguage(Language language) {
     if (!mText) mText = GetObject()->GetComponent<engine::UiText>();
     engine::UiText* t = mText.get();
     if (!t) return;
-    t->SetText(LanguageTextComponent::WithLineBreaks(language == Language::Chinese ? ChineseText : EnglishText));
+    t->SetText(
+        LanguageTextComponent::WithLineBreaks(language == Language::Chinese ? ChineseText : EnglishText));
     t->text_zh.clear();
 }

@@ -9,7 +9,10 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(EquipAttach);
 
 void EquipAttach::Reflect(engine::TypeBuilder& t) {
-    t.Field("slot", &EquipAttach::slot).Field("side", &EquipAttach::side).Field("scale", &EquipAttach::scale).Field("bone", &EquipAttach::bone);
+    t.Field("slot", &EquipAttach::slot)
+        .Field("side", &EquipAttach::side)
+        .Field("scale", &EquipAttach::scale)
+        .Field("bone", &EquipAttach::bone);
 }
 
 void EquipAttach::Awake() { character_ = GetObject()->GetComponentInParent<PlayerCharacter>(); }

@@ -17,7 +17,7 @@ class EquipAttach : public engine::Component {
 public:
     EquipSlot slot = EquipSlot::None;
     EquipSide side = EquipSide::Default;
-    float scale = 1;  // applied to an item shown here
+    float scale = 1;   // applied to an item shown here
     std::string bone;  // the model part this point rides on, found when the model is built
 
     static void Reflect(engine::TypeBuilder& t);

@@ -39,11 +39,13 @@ void EquipItem::LateUpdate() {
     engine::Object* right = child_right.get();
     if (!left && !right) GetTransform().SetLocalScale(start_scale * t->scale);
     if (EquipAttach* r = target_right.get(); right && r) {
-        right->GetTransform().SetPositionAndRotation(r->GetTransform().Position(), r->GetTransform().Rotation());
+        right->GetTransform().SetPositionAndRotation(r->GetTransform().Position(),
+                                                     r->GetTransform().Rotation());
         right->GetTransform().SetLocalScale(start_scale * r->scale);
     }
     if (EquipAttach* l = target_left.get(); left && l) {
-        left->GetTransform().SetPositionAndRotation(l->GetTransform().Position(), l->GetTransform().Rotation());
+        left->GetTransform().SetPositionAndRotation(l->GetTransform().Position(),
+                                                    l->GetTransform().Rotation());
         left->GetTransform().SetLocalScale(start_scale * l->scale);
     }
 }

@@ -64,7 +64,8 @@ void PlayerCharacter::Reflect(engine::TypeBuilder& t) {
         .Custom("ground_layer",
                 [](engine::Component& c, const engine::Json& j, engine::LoadContext&) {
                     if (!j.is_number_integer()) throw engine::FieldError("expected a layer mask");
-                    static_cast<PlayerCharacter&>(c).ground_layer = static_cast<engine::LayerMask>(j.get<int64_t>());
+                    static_cast<PlayerCharacter&>(c).ground_layer =
+                        static_cast<engine::LayerMask>(j.get<int64_t>());
                 })
         .Field("use_navmesh", &PlayerCharacter::use_navmesh)
         .Field("wade_depth_max", &PlayerCharacter::wade_depth_max)
@@ -173,8 +174,10 @@ Kestrow::InventoryData* PlayerCharacter::EquipData() const {
 }
 
 Kestrow::InventoryData* PlayerCharacter::GetAutoDropInventory() const {
-    if (auto_move_drop_inventory_uid.empty() || !InventoryData::Exists(auto_move_drop_inventory_uid)) return nullptr;
-    return InventoryData::Get(static_cast<InventoryType>(auto_move_drop_inventory_type), auto_move_drop_inventory_uid);
+    if (auto_move_drop_inventory_uid.empty() || !InventoryData::Exists(auto_move_drop_inventory_uid))
+        return nullptr;
+    return InventoryData::Get(static_cast<InventoryType>(auto_move_drop_inventory_type),
+                              auto_move_drop_inventory_uid);
 }
 
 // ---- frame ----
@@ -239,7 +242,8 @@ void PlayerCharacter::UpdateControls() {
     }
     joystick_used_ = false;
     if (joystick && joystick->IsActive()) {
-        if (!craft || !craft->IsBuildMode()) controls_move += Vec3(joystick->GetDir().x, 0, joystick->GetDir().y);
+        if (!craft || !craft->IsBuildMode())
+            controls_move += Vec3(joystick->GetDir().x, 0, joystick->GetDir().y);
         joystick_used_ = true;
     }
     bool gamepad = controls && controls->IsGamePad();
@@ -253,11 +257,14 @@ void PlayerCharacter::UpdateControls() {
     // There is no key navigation of panels yet, so no panel can hold the gamepad's focus.
     if (controls && !is_busy) {
         if (controls->IsPressAction()) {
-            if (craft && craft->CanBuild()) craft->StartCraftBuilding();
-            else InteractWithNearest();
+            if (craft && craft->CanBuild())
+                craft->StartCraftBuilding();
+            else
+                InteractWithNearest();
         }
         PlayerCharacterCombat* combat = Combat();
-        if (controls->IsPressAttack() && combat && combat->attack_type != PlayerAttackBehavior::NoAttack) Attack();
+        if (controls->IsPressAttack() && combat && combat->attack_type != PlayerAttackBehavior::NoAttack)
+            Attack();
         if (controls->IsPressJump())
             if (PlayerCharacterJump* jump = Jumping()) jump->Jump();
         if (controls->IsPressUISelect() && craft && craft->CanBuild()) craft->StartCraftBuilding();
@@ -283,8 +290,10 @@ void PlayerCharacter::StepPhysics(float dt) {
     if (math::Length(f) > 0.5f) facing = f;
     engine::Quat next = math::RotateTowards(GetTransform().Rotation(), math::LookRotation(facing, math::kUp),
                                             rotate_speed * dt);
-    if (engine::Rigidbody* body = Body()) body->MoveRotation(next);
-    else GetTransform().SetRotation(next);
+    if (engine::Rigidbody* body = Body())
+        body->MoveRotation(next);
+    else
+        GetTransform().SetRotation(next);
 
     Vec3 pos = GetTransform().Position();
     move_average = math::MoveTowards(move_average, pos - prev_pos, dt);
@@ -403,7 +412,8 @@ void PlayerCharacter::UpdateAutoMoveTarget() {
     if (!IsMovementEnabled()) return;
     engine::Object* followed = auto_move_attack.get();
     if (!followed)
-        if (Selectable* s = auto_move_target.get(); s && s->type == SelectableType::Interact) followed = s->GetObject();
+        if (Selectable* s = auto_move_target.get(); s && s->type == SelectableType::Interact)
+            followed = s->GetObject();
     if (auto_move && followed) {
         Vec3 p = followed->GetTransform().Position();
         if (math::Distance(p, auto_move_pos) > 1) {
@@ -497,8 +507,10 @@ void PlayerCharacter::Interact(Selectable* selectable) {
 
 void PlayerCharacter::Interact(Selectable* selectable, const Vec3& pos) {
     if (!selectable) return;
-    if (interact_type == PlayerInteractBehavior::InteractOnly) InteractDirect(selectable, pos);
-    else InteractMove(selectable, pos);
+    if (interact_type == PlayerInteractBehavior::InteractOnly)
+        InteractDirect(selectable, pos);
+    else
+        InteractMove(selectable, pos);
 }
 
 void PlayerCharacter::InteractDirect(Selectable* selectable, const Vec3& pos) {
@@ -532,8 +544,10 @@ bool PlayerCharacter::IsNearGroup(const GroupData* group) const {
 
 void PlayerCharacter::Attack() {
     PlayerCharacterCombat* combat = Combat();
-    if (combat && combat->attack_type == PlayerAttackBehavior::ClickToHit) AttackFront();
-    else AttackNearest();
+    if (combat && combat->attack_type == PlayerAttackBehavior::ClickToHit)
+        AttackFront();
+    else
+        AttackNearest();
 }
 
 void PlayerCharacter::AttackFront() {
@@ -550,9 +564,12 @@ void PlayerCharacter::AttackNearest() {
 
 void PlayerCharacter::Attack(engine::Object* target) {
     PlayerCharacterCombat* combat = Combat();
-    if (interact_type == PlayerInteractBehavior::MoveAndInteract) AttackMove(target);
-    else if (combat && combat->attack_type != PlayerAttackBehavior::AutoAttack) AttackDirect(target);
-    else AttackTarget(target);
+    if (interact_type == PlayerInteractBehavior::MoveAndInteract)
+        AttackMove(target);
+    else if (combat && combat->attack_type != PlayerAttackBehavior::AutoAttack)
+        AttackDirect(target);
+    else
+        AttackTarget(target);
 }
 
 void PlayerCharacter::AttackMove(engine::Object* target) {
@@ -643,7 +660,9 @@ Vec3 PlayerCharacter::GetPosition() const {
     return GetTransform().Position();
 }
 
-Vec3 PlayerCharacter::GetInteractCenter() const { return GetPosition() + GetTransform().Forward() * interact_offset; }
+Vec3 PlayerCharacter::GetInteractCenter() const {
+    return GetPosition() + GetTransform().Forward() * interact_offset;
+}
 
 Vec3 PlayerCharacter::GetColliderCenter() const {
     engine::CapsuleCollider* c = Capsule();

@@ -38,8 +38,8 @@ void PlayerCharacter::TriggerProgressBusy(float duration, std::function<void()> 
     const AssetData& assets = found ? *found : AssetData::Get();
     if (action_ui && assets.action_progress.IsSet() && duration > 0.1f &&
         engine::TemplateLibrary::Exists(assets.action_progress.name)) {
-        engine::Object* progress = engine::TemplateLoader::Instantiate(assets.action_progress.name, GetTransform().Position(),
-                                                                       engine::math::kIdentity, &GetTransform());
+        engine::Object* progress = engine::TemplateLoader::Instantiate(
+            assets.action_progress.name, GetTransform().Position(), engine::math::kIdentity, &GetTransform());
         action_progress = progress;
     }
     is_busy = true;

@@ -9,7 +9,8 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(PlayerCharacterCombat);
 
 void PlayerCharacterCombat::Reflect(engine::TypeBuilder& t) {
-    t.Field("attack_type", &PlayerCharacterCombat::attack_type).Field("attack_range", &PlayerCharacterCombat::attack_range);
+    t.Field("attack_type", &PlayerCharacterCombat::attack_type)
+        .Field("attack_range", &PlayerCharacterCombat::attack_range);
 }
 
 PlayerCharacter* PlayerCharacterCombat::GetCharacter() const {
@@ -22,7 +23,9 @@ void PlayerCharacterCombat::Awake() { character_ = GetComponent<PlayerCharacter>
 bool PlayerCharacterCombat::CanAttack(engine::Object*) const { return false; }
 bool PlayerCharacterCombat::CanAutoAttack(engine::Object*) const { return false; }
 bool PlayerCharacterCombat::IsAttackTargetInRange(engine::Object*) const { return false; }
-engine::Object* PlayerCharacterCombat::FindAutoAttackTarget(const engine::Vec3&, float) const { return nullptr; }
+engine::Object* PlayerCharacterCombat::FindAutoAttackTarget(const engine::Vec3&, float) const {
+    return nullptr;
+}
 void PlayerCharacterCombat::Attack(engine::Object*) {}
 void PlayerCharacterCombat::Attack() {}
 

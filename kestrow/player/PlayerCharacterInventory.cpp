@@ -8,6 +8,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/GroupData.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/game/UidGen.h"
 #include "kestrow/player/EquipAttach.h"
 #include "kestrow/player/EquipItem.h"
 #include "kestrow/player/PlayerCharacter.h"
@@ -17,7 +18,6 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
-#include "kestrow/game/UidGen.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Item.h"
 
@@ -34,7 +34,9 @@ struct Stack {
     int quantity = 0;
     float durability = 0;
     std::string uid;
-    static Stack Of(const InventoryItemData* e) { return e ? Stack{e->item_id, e->quantity, e->durability, e->uid} : Stack{}; }
+    static Stack Of(const InventoryItemData* e) {
+        return e ? Stack{e->item_id, e->quantity, e->durability, e->uid} : Stack{};
+    }
 };
 }  // namespace
 
@@ -48,7 +50,8 @@ void PlayerCharacterInventory::Reflect(engine::TypeBuilder& t) {
 void PlayerCharacterInventory::Awake() {
     character_ = GetComponent<PlayerCharacter>();
     equip_attachments_.clear();
-    for (EquipAttach* a : GetObject()->GetComponentsInChildren<EquipAttach>(true)) equip_attachments_.push_back(a);
+    for (EquipAttach* a : GetObject()->GetComponentsInChildren<EquipAttach>(true))
+        equip_attachments_.push_back(a);
 }
 
 void PlayerCharacterInventory::Start() {
@@ -176,19 +179,23 @@ void PlayerCharacterInventory::StoreTakenItem(Kestrow::InventoryData* inventory,
     item->TakeItem();
 }
 
-void PlayerCharacterInventory::GainItem(const ItemData* item, int quantity) { GainItem(item, quantity, OwnPosition()); }
+void PlayerCharacterInventory::GainItem(const ItemData* item, int quantity) {
+    GainItem(item, quantity, OwnPosition());
+}
 
 void PlayerCharacterInventory::GainItem(const ItemData* item, int quantity, const Vec3& source_pos) {
     if (!item) return;
     GainItem(ChooseInventory(item, quantity), item, quantity, source_pos);
 }
 
-void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity) {
+void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item,
+                                        int quantity) {
     GainItem(inventory, item, quantity, GetTransform().Position());
 }
 
-void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
-                                        const Vec3& /*source_pos: where the interface's fly-to-slot effect starts*/) {
+void PlayerCharacterInventory::GainItem(
+    Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
+    const Vec3& /*source_pos: where the interface's fly-to-slot effect starts*/) {
     if (!item || quantity <= 0) return;
     if (!inventory || !inventory->CanTakeItem(item->id, quantity)) {
         // What does not fit falls at the character's feet, so nothing gained is ever lost.
@@ -209,7 +216,8 @@ bool PlayerCharacterInventory::CanTakeItem(const ItemData* item, int quantity) c
     return bag && bag->CanTakeItem(item->id, quantity);
 }
 
-Kestrow::InventoryData* PlayerCharacterInventory::GetValidInventory(const ItemData* item, int quantity) const {
+Kestrow::InventoryData* PlayerCharacterInventory::GetValidInventory(const ItemData* item,
+                                                                    int quantity) const {
     if (!item) return nullptr;
     Kestrow::InventoryData* main = InventoryData();
     if (main && main->CanTakeItem(item->id, quantity)) return main;
@@ -254,7 +262,8 @@ void PlayerCharacterInventory::UseItem(const ItemData* item, int quantity) {
     }
 }
 
-void PlayerCharacterInventory::UseItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity) {
+void PlayerCharacterInventory::UseItem(Kestrow::InventoryData* inventory, const ItemData* item,
+                                       int quantity) {
     if (!inventory || !item || quantity <= 0) return;
     inventory->RemoveItem(item->id, quantity);
     if (const ItemData* container = item->container_data)
@@ -324,10 +333,13 @@ void PlayerCharacterInventory::EquipItem(int islot) { EquipItem(InventoryData(),
 void PlayerCharacterInventory::EquipItem(Kestrow::InventoryData* inventory, int islot) {
     if (!inventory) return;
     const ItemData* item = inventory->GetItem(islot);
-    if (item && item->type == ItemType::Equipment) EquipItemTo(inventory, islot, static_cast<int>(item->equip_slot));
+    if (item && item->type == ItemType::Equipment)
+        EquipItemTo(inventory, islot, static_cast<int>(item->equip_slot));
 }
 
-void PlayerCharacterInventory::EquipItemTo(int islot, int eslot) { EquipItemTo(InventoryData(), islot, eslot); }
+void PlayerCharacterInventory::EquipItemTo(int islot, int eslot) {
+    EquipItemTo(InventoryData(), islot, eslot);
+}
 
 void PlayerCharacterInventory::EquipItemTo(Kestrow::InventoryData* inventory, int islot, int eslot) {
     Kestrow::InventoryData* equip = EquipData();
@@ -370,7 +382,9 @@ void PlayerCharacterInventory::UnequipItem(int eslot) {
     }
 }
 
-void PlayerCharacterInventory::UnequipItemTo(int eslot, int islot) { UnequipItemTo(InventoryData(), eslot, islot); }
+void PlayerCharacterInventory::UnequipItemTo(int eslot, int islot) {
+    UnequipItemTo(InventoryData(), eslot, islot);
+}
 
 void PlayerCharacterInventory::UnequipItemTo(Kestrow::InventoryData* inventory, int eslot, int islot) {
     Kestrow::InventoryData* equip = EquipData();
@@ -381,13 +395,15 @@ void PlayerCharacterInventory::UnequipItemTo(Kestrow::InventoryData* inventory, 
     if (!item) return;
     if (inventory->type == InventoryType::Bag && item->IsBag()) return;
     Stack dest = Stack::Of(inventory->GetInventoryItem(islot));
-    if (dest.item_id.empty() || dest.quantity <= 0 || (dest.item_id == s.item_id && dest.quantity < item->inventory_max)) {
+    if (dest.item_id.empty() || dest.quantity <= 0 ||
+        (dest.item_id == s.item_id && dest.quantity < item->inventory_max)) {
         equip->UnequipItem(slot);
         inventory->AddItemAt(s.item_id, islot, 1, s.durability, s.uid);
         return;
     }
     const ItemData* other = ItemData::Get(dest.item_id);
-    if (dest.quantity != 1 || !other || other->type != ItemType::Equipment || other->equip_slot != slot) return;
+    if (dest.quantity != 1 || !other || other->type != ItemType::Equipment || other->equip_slot != slot)
+        return;
     inventory->RemoveItemAt(islot, 1);
     equip->UnequipItem(slot);
     equip->EquipItem(slot, dest.item_id, dest.durability, dest.uid);
@@ -428,7 +444,8 @@ void PlayerCharacterInventory::UpdateAllEquippedItemsDurability(bool weapon, flo
     for (auto& [slot, entry] : equip->items) {
         if (!entry) continue;
         const ItemData* item = ItemData::Get(entry->item_id);
-        if (item && item->IsWeapon() == weapon && item->durability_type == DurabilityType::UsageCount) slots.push_back(slot);
+        if (item && item->IsWeapon() == weapon && item->durability_type == DurabilityType::UsageCount)
+            slots.push_back(slot);
     }
     for (int slot : slots) equip->AddItemDurability(slot, value);
 }
@@ -440,8 +457,8 @@ void PlayerCharacterInventory::MoveItem(ItemSlot* from, ItemSlot* to, bool limit
     MoveItem(from->GetInventory(), from->index, to->GetInventory(), to->index, limit_one_item);
 }
 
-void PlayerCharacterInventory::MoveItem(Kestrow::InventoryData* from_inv, int from_slot, Kestrow::InventoryData* to_inv,
-                                        int to_slot, bool limit_one_item) {
+void PlayerCharacterInventory::MoveItem(Kestrow::InventoryData* from_inv, int from_slot,
+                                        Kestrow::InventoryData* to_inv, int to_slot, bool limit_one_item) {
     if (!from_inv || !to_inv) return;
     if (to_inv->type == InventoryType::Equipment) {
         EquipItem(from_inv, from_slot);
@@ -473,8 +490,8 @@ void PlayerCharacterInventory::CombineItems(Kestrow::InventoryData* inventory1, 
     data->CombineInventoryItems(inventory1, slot1, inventory2, slot2);
 }
 
-void PlayerCharacterInventory::SwapItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2,
-                                         int slot2) {
+void PlayerCharacterInventory::SwapItems(Kestrow::InventoryData* inventory1, int slot1,
+                                         Kestrow::InventoryData* inventory2, int slot2) {
     if (PlayerData* data = PlayerData::Get(); data && inventory1 && inventory2)
         data->SwapInventoryItems(inventory1, slot1, inventory2, slot2);
 }
@@ -517,7 +534,8 @@ EquipAttach* PlayerCharacterInventory::GetEquipAttachment(EquipSlot slot, EquipS
     if (slot == EquipSlot::None) return nullptr;
     for (const auto& ref : equip_attachments_) {
         EquipAttach* a = ref.get();
-        if (a && a->slot == slot && (a->side == side || a->side == EquipSide::Default || side == EquipSide::Default))
+        if (a && a->slot == slot &&
+            (a->side == side || a->side == EquipSide::Default || side == EquipSide::Default))
             return a;
     }
     return nullptr;
@@ -543,21 +561,25 @@ void PlayerCharacterInventory::SyncEquippedVisuals() {
     std::vector<std::string> ids;
     if (equip)
         for (auto& [slot, entry] : equip->items)
-            if (entry && std::find(ids.begin(), ids.end(), entry->item_id) == ids.end()) ids.push_back(entry->item_id);
+            if (entry && std::find(ids.begin(), ids.end(), entry->item_id) == ids.end())
+                ids.push_back(entry->item_id);
 
     for (const std::string& id : ids) {
         if (equipped_items_.Contains(id)) continue;
         engine::Ref<Kestrow::EquipItem> visual;
         const ItemData* data = ItemData::Get(id);
-        if (data && data->equipped_template.IsSet() && engine::TemplateLibrary::Exists(data->equipped_template.name)) {
-            engine::Object* o =
-                engine::TemplateLoader::Instantiate(data->equipped_template.name, OwnPosition(), engine::math::kIdentity);
+        if (data && data->equipped_template.IsSet() &&
+            engine::TemplateLibrary::Exists(data->equipped_template.name)) {
+            engine::Object* o = engine::TemplateLoader::Instantiate(data->equipped_template.name,
+                                                                    OwnPosition(), engine::math::kIdentity);
             Kestrow::EquipItem* e = o ? o->GetComponent<Kestrow::EquipItem>() : nullptr;
             if (e) {
                 e->data = data;
                 e->target = GetEquipAttachment(data->equip_slot, data->equip_side);
-                if (e->child_left.get()) e->target_left = GetEquipAttachment(data->equip_slot, EquipSide::Left);
-                if (e->child_right.get()) e->target_right = GetEquipAttachment(data->equip_slot, EquipSide::Right);
+                if (e->child_left.get())
+                    e->target_left = GetEquipAttachment(data->equip_slot, EquipSide::Left);
+                if (e->child_right.get())
+                    e->target_right = GetEquipAttachment(data->equip_slot, EquipSide::Right);
                 visual = e;
             } else if (o) {
                 // Nothing could keep it on the body.

@@ -57,7 +57,8 @@ public:
     void GainItem(const ItemData* item, int quantity = 1);
     void GainItem(const ItemData* item, int quantity, const Vec3& source_pos);
     void GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity);
-    void GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity, const Vec3& source_pos);
+    void GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
+                  const Vec3& source_pos);
     bool CanTakeItem(const ItemData* item, int quantity) const;
     Kestrow::InventoryData* GetValidInventory(const ItemData* item, int quantity) const;
 
@@ -94,10 +95,12 @@ public:
     // Moves between panel slots.
     void MoveItem(ItemSlot* from, ItemSlot* to, bool limit_one_item);
     // The same move by inventories and slot indices (what MoveItem resolves the slots to).
-    void MoveItem(Kestrow::InventoryData* from_inv, int from_slot, Kestrow::InventoryData* to_inv, int to_slot,
-                  bool limit_one_item);
-    void CombineItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2, int slot2);
-    void SwapItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2, int slot2);
+    void MoveItem(Kestrow::InventoryData* from_inv, int from_slot, Kestrow::InventoryData* to_inv,
+                  int to_slot, bool limit_one_item);
+    void CombineItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2,
+                      int slot2);
+    void SwapItems(Kestrow::InventoryData* inventory1, int slot1, Kestrow::InventoryData* inventory2,
+                   int slot2);
 
     // Counting over main inventory, equipment and bag.
     int CountItem(const ItemData* item) const;

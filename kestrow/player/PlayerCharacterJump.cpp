@@ -12,7 +12,8 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(PlayerCharacterJump);
 
 void PlayerCharacterJump::Reflect(engine::TypeBuilder& t) {
-    t.Field("jump_power", &PlayerCharacterJump::jump_power).Field("jump_duration", &PlayerCharacterJump::jump_duration);
+    t.Field("jump_power", &PlayerCharacterJump::jump_power)
+        .Field("jump_duration", &PlayerCharacterJump::jump_duration);
 }
 
 void PlayerCharacterJump::Update() {

@@ -60,7 +60,8 @@ void PlayerCharacter::OnMouseHold(const Vec3& pos) {
 void PlayerCharacter::OnMouseRelease(const Vec3& pos) {
     PlayerCharacterCraft* craft = Crafting();
     if (!TheGame::IsMobile() || PointerPaused() || !IsControlsEnabled() || !craft) return;
-    if (interact_type == PlayerInteractBehavior::MoveAndInteract || craft->IsInBuildRange()) craft->TryBuildAt(pos);
+    if (interact_type == PlayerInteractBehavior::MoveAndInteract || craft->IsInBuildRange())
+        craft->TryBuildAt(pos);
 }
 
 void PlayerCharacter::OnClickFloor(const Vec3& pos) {
@@ -101,8 +102,10 @@ void PlayerCharacter::OnClickObject(Selectable* selectable, const Vec3& pos) {
         return;
     }
     PlayerCharacterCombat* combat = Combat();
-    if (combat && combat->CanAutoAttack(selectable->GetObject())) Attack(selectable->GetObject());
-    else Interact(selectable, pos);
+    if (combat && combat->CanAutoAttack(selectable->GetObject()))
+        Attack(selectable->GetObject());
+    else
+        Interact(selectable, pos);
 }
 
 void PlayerCharacter::OnPause(bool paused) {

@@ -6,6 +6,8 @@ namespace Kestrow {
 
 KESTROW_REGISTER_COMPONENT(PlayerCharacterSwim);
 
-void PlayerCharacterSwim::Reflect(engine::TypeBuilder& t) { t.Field("swim_speed", &PlayerCharacterSwim::swim_speed); }
+void PlayerCharacterSwim::Reflect(engine::TypeBuilder& t) {
+    t.Field("swim_speed", &PlayerCharacterSwim::swim_speed);
+}
 
 }  // namespace Kestrow

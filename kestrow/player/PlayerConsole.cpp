@@ -79,7 +79,8 @@ Json Drop(const Json& args) {
         const auto* rec = data ? data->inventories.Find(uid) : nullptr;
         from = rec ? rec->get() : nullptr;
     }
-    if (!from || !from->GetInventoryItem(slot)) throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
+    if (!from || !from->GetInventoryItem(slot))
+        throw engine::ConsoleError("nothing in slot " + std::to_string(slot));
     inv->DropItem(from, slot);
     return Json::object();
 }

@@ -61,7 +61,8 @@ InventoryData InventoryData::Clone() const {
     InventoryData copy(type, uid);
     copy.size = size;
     copy.items.InitHashSize(items.HashSize());
-    for (const auto& [slot, s] : items) copy.items.Set(slot, s ? std::make_unique<InventoryItemData>(*s) : nullptr);
+    for (const auto& [slot, s] : items)
+        copy.items.Set(slot, s ? std::make_unique<InventoryItemData>(*s) : nullptr);
     copy.items.SetVersion(items.Version());
     return copy;
 }
@@ -125,7 +126,8 @@ bool InventoryData::CanTakeItem(std::string_view item_id, int quantity) const {
     return GetFirstItemSlot(item_id, InventoryMax(item_id) - quantity) >= 0;
 }
 
-int InventoryData::AddItem(const std::string& item_id, int quantity, float durability, const std::string& uid) {
+int InventoryData::AddItem(const std::string& item_id, int quantity, float durability,
+                           const std::string& uid) {
     if (quantity <= 0 || item_id.empty()) return -1;
     int slot = GetFirstItemSlot(item_id, InventoryMax(item_id) - quantity);
     if (slot >= 0) AddItemAt(item_id, slot, quantity, durability, uid);
@@ -170,8 +172,10 @@ void InventoryData::RemoveItemAt(int slot, int quantity) {
     const InventoryItemData* s = GetInventoryItem(slot);
     if (!s || s->quantity <= 0) return;
     int left = s->quantity - quantity;
-    if (left <= 0) items.Remove(slot);
-    else items.Set(slot, MakeStack(s->item_id, left, s->durability, s->uid));
+    if (left <= 0)
+        items.Remove(slot);
+    else
+        items.Set(slot, MakeStack(s->item_id, left, s->durability, s->uid));
 }
 
 void InventoryData::SwapItemSlots(int slot1, int slot2) {
@@ -197,8 +201,10 @@ void InventoryData::UpdateAllDurability(float game_hours) {
             (item->durability_type == DurabilityType::UsageTime && equipment))
             s->durability -= game_hours;
         if (item->HasDurability() && s->durability <= 0.0f) {
-            if (spent_count < 8) spent_small[spent_count] = slot;
-            else spent_more.push_back(slot);
+            if (spent_count < 8)
+                spent_small[spent_count] = slot;
+            else
+                spent_more.push_back(slot);
             ++spent_count;
         }
     }
@@ -244,7 +250,8 @@ const ItemData* InventoryData::GetEquippedWeaponData() const {
     return w ? ItemData::Get(w->item_id) : nullptr;
 }
 
-void InventoryData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+void InventoryData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                       int slot2) {
     if (!inventory1 || !inventory2) return;
     if (inventory1 == inventory2 && slot1 == slot2) return;
     const ItemData* item1 = inventory1->GetItem(slot1);

@@ -51,7 +51,9 @@ public:
     int CountItem(std::string_view item_id) const;
     bool HasItem(std::string_view item_id, int quantity = 1) const { return CountItem(item_id) >= quantity; }
     int CountItemInGroup(const GroupData* group) const;
-    bool HasItemInGroup(const GroupData* group, int quantity = 1) const { return CountItemInGroup(group) >= quantity; }
+    bool HasItemInGroup(const GroupData* group, int quantity = 1) const {
+        return CountItemInGroup(group) >= quantity;
+    }
     const InventoryItemData* GetFirstItemInGroup(const GroupData* group) const;
     // Lowest slot number below size that is empty; -1 if none.
     int GetFirstEmptySlot() const;
@@ -65,7 +67,8 @@ public:
     int AddItem(const std::string& item_id, int quantity, float durability, const std::string& uid);
     // Merges into a stack of the same item (weighted durability) or fills an empty slot; does not
     // check inventory_max or size.
-    void AddItemAt(const std::string& item_id, int slot, int quantity, float durability, const std::string& uid);
+    void AddItemAt(const std::string& item_id, int slot, int quantity, float durability,
+                   const std::string& uid);
     void RemoveItem(std::string_view item_id, int quantity);
     void RemoveItemAt(int slot, int quantity);
     void RemoveAll() { items.Clear(); }
@@ -75,7 +78,8 @@ public:
     void UpdateAllDurability(float game_hours);
 
     // Equipment (slot keys are EquipSlot values).
-    void EquipItem(EquipSlot equip_slot, const std::string& item_id, float durability, const std::string& uid);
+    void EquipItem(EquipSlot equip_slot, const std::string& item_id, float durability,
+                   const std::string& uid);
     void UnequipItem(EquipSlot equip_slot) { items.Remove(static_cast<int>(equip_slot)); }
     bool HasEquippedItem(EquipSlot equip_slot) const { return GetEquippedItem(equip_slot) != nullptr; }
     const InventoryItemData* GetEquippedItem(EquipSlot equip_slot) const {
@@ -87,9 +91,11 @@ public:
     const ItemData* GetEquippedWeaponData() const;
 
     // Between two inventories. A bag never goes into a bag inventory.
-    static void SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
+    static void SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                   int slot2);
     // Moves the whole first stack onto a stack of the same item; does not check inventory_max.
-    static void CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2);
+    static void CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                      int slot2);
 };
 
 }  // namespace Kestrow

@@ -80,7 +80,9 @@ void PlayerCharacterData::ChangeLevel(PlayerLevelData& data, int target_level, b
 }
 
 void PlayerCharacterData::GainLevel(const std::string& id) { ChangeLevel(*GetLevelData(id), 0, true); }
-void PlayerCharacterData::SetLevel(const std::string& id, int level) { ChangeLevel(*GetLevelData(id), level, false); }
+void PlayerCharacterData::SetLevel(const std::string& id, int level) {
+    ChangeLevel(*GetLevelData(id), level, false);
+}
 
 float PlayerCharacterData::GetLevelBonusValue(BonusType type, const GroupData* target) {
     float total = 0;

@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "kestrow/save/SaveTool.h"
 #include "kestrow/game/UidGen.h"
+#include "kestrow/save/SaveTool.h"
 
 namespace Kestrow {
 
@@ -48,8 +48,10 @@ std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStat
     }
     std::unique_ptr<PlayerData> data = SaveTool::LoadFile(SlotFile(name), &status, error);
     if (data) data->FixData();
-    if (status == SaveTool::LoadStatus::Unreadable) TheCurrent().unreadable.insert(name);
-    else TheCurrent().unreadable.erase(name);
+    if (status == SaveTool::LoadStatus::Unreadable)
+        TheCurrent().unreadable.insert(name);
+    else
+        TheCurrent().unreadable.erase(name);
     return data;
 }
 
@@ -90,7 +92,8 @@ V* AddRecord(PlayerData::Records<V>& map, V record) {
 
 }  // namespace
 
-PlayerData::PlayerData(const std::string& name) : filename(name), version(AppVersion()), last_save(SaveDateTime::Now()) {}
+PlayerData::PlayerData(const std::string& name)
+    : filename(name), version(AppVersion()), last_save(SaveDateTime::Now()) {}
 
 PlayerData* PlayerData::Get() { return TheCurrent().data.get(); }
 const std::string& PlayerData::FileLoaded() { return TheCurrent().file_loaded; }
@@ -239,10 +242,12 @@ BuiltConstructionData* PlayerData::AddConstruction(const std::string& construct_
                      BuiltConstructionData{"", construct_id, scene, pos, rot, durability});
 }
 
-BuiltConstructionData* PlayerData::GetConstructed(std::string_view uid) { return FindRecord(built_constructions, uid); }
+BuiltConstructionData* PlayerData::GetConstructed(std::string_view uid) {
+    return FindRecord(built_constructions, uid);
+}
 
-SowedPlantData* PlayerData::AddPlant(const std::string& plant_id, const std::string& scene, const Vector3Data& pos,
-                                     const QuaternionData& rot, int stage) {
+SowedPlantData* PlayerData::AddPlant(const std::string& plant_id, const std::string& scene,
+                                     const Vector3Data& pos, const QuaternionData& rot, int stage) {
     return AddRecord(sowed_plants, SowedPlantData{"", plant_id, scene, pos, rot, stage});
 }
 
@@ -257,10 +262,12 @@ TrainedCharacterData* PlayerData::AddCharacter(const std::string& character_id, 
     return AddRecord(trained_characters, TrainedCharacterData{"", character_id, scene, pos, rot});
 }
 
-TrainedCharacterData* PlayerData::GetCharacter(std::string_view uid) { return FindRecord(trained_characters, uid); }
+TrainedCharacterData* PlayerData::GetCharacter(std::string_view uid) {
+    return FindRecord(trained_characters, uid);
+}
 
-void PlayerData::SetCharacterPosition(const std::string& uid, const std::string& scene, const Vector3Data& pos,
-                                      const QuaternionData& rot) {
+void PlayerData::SetCharacterPosition(const std::string& uid, const std::string& scene,
+                                      const Vector3Data& pos, const QuaternionData& rot) {
     if (TrainedCharacterData* c = GetCharacter(uid)) {
         c->scene = scene;
         c->pos = pos;
@@ -285,8 +292,8 @@ SceneObjectData* PlayerData::GetOrCreateSceneObject(const std::string& uid, cons
 
 SceneObjectData* PlayerData::GetSceneObject(std::string_view uid) { return FindRecord(scene_objects, uid); }
 
-SpawnedData* PlayerData::AddSpawnedObject(const std::string& id, const std::string& scene, const Vector3Data& pos,
-                                          const QuaternionData& rot, float scale) {
+SpawnedData* PlayerData::AddSpawnedObject(const std::string& id, const std::string& scene,
+                                          const Vector3Data& pos, const QuaternionData& rot, float scale) {
     return AddRecord(spawned_objects, SpawnedData{id, "", scene, pos, rot, scale});
 }
 
@@ -371,11 +378,13 @@ bool PlayerData::HasInventory(std::string_view inventory_uid) const {
     return !inventory_uid.empty() && inventories.Contains(inventory_uid);
 }
 
-void PlayerData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+void PlayerData::SwapInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                    int slot2) {
     InventoryData::SwapInventoryItems(inventory1, slot1, inventory2, slot2);
 }
 
-void PlayerData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2, int slot2) {
+void PlayerData::CombineInventoryItems(InventoryData* inventory1, int slot1, InventoryData* inventory2,
+                                       int slot2) {
     InventoryData::CombineInventoryItems(inventory1, slot1, inventory2, slot2);
 }
 

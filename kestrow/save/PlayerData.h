@@ -102,15 +102,17 @@ public:
     void FixData();
 
     // Items lying in scenes.
-    DroppedItemData* AddDroppedItem(const std::string& item_id, const std::string& scene, const Vector3Data& pos,
-                                    int quantity, float durability);
-    DroppedItemData* AddDroppedItem(const std::string& item_id, const std::string& scene, const Vector3Data& pos,
-                                    int quantity, float durability, const std::string& uid);
+    DroppedItemData* AddDroppedItem(const std::string& item_id, const std::string& scene,
+                                    const Vector3Data& pos, int quantity, float durability);
+    DroppedItemData* AddDroppedItem(const std::string& item_id, const std::string& scene,
+                                    const Vector3Data& pos, int quantity, float durability,
+                                    const std::string& uid);
     void RemoveDroppedItem(std::string_view uid) { dropped_items.Remove(uid); }
     DroppedItemData* GetDroppedItem(std::string_view uid);
 
     BuiltConstructionData* AddConstruction(const std::string& construct_id, const std::string& scene,
-                                           const Vector3Data& pos, const QuaternionData& rot, float durability);
+                                           const Vector3Data& pos, const QuaternionData& rot,
+                                           float durability);
     void RemoveConstruction(std::string_view uid) { built_constructions.Remove(uid); }
     BuiltConstructionData* GetConstructed(std::string_view uid);
 
@@ -169,7 +171,9 @@ public:
     InventoryData* GetInventory(InventoryType type, int player_id);
     InventoryData* GetEquipInventory(InventoryType type, int player_id);
     static std::string GetPlayerUID(int player_id) { return "player_" + std::to_string(player_id); }
-    static std::string GetPlayerEquipUID(int player_id) { return "player_equip_" + std::to_string(player_id); }
+    static std::string GetPlayerEquipUID(int player_id) {
+        return "player_equip_" + std::to_string(player_id);
+    }
     bool HasInventory(std::string_view inventory_uid) const;
     bool HasInventory(int player_id) const { return HasInventory(GetPlayerUID(player_id)); }
     bool HasEquipInventory(int player_id) const { return HasInventory(GetPlayerEquipUID(player_id)); }

@@ -15,7 +15,8 @@ class PlayerData;
 class SaveFormat {
 public:
     // The code library named in every save's library record.
-    static constexpr std::string_view kLibraryName = "Kestrow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kLibraryName =
+        "Kestrow, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
     // The stream of data; the view stays valid until the next Write.
     static std::string_view Write(const PlayerData& data);

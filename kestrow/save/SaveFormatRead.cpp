@@ -56,11 +56,16 @@ void AddRecordSchema(Schema& s) {
 
 const char* PrimitiveName(PrimitiveType t) {
     switch (t) {
-        case PrimitiveType::Int32: return "an Int32";
-        case PrimitiveType::Single: return "a Single";
-        case PrimitiveType::Boolean: return "a Boolean";
-        case PrimitiveType::DateTime: return "a DateTime";
-        default: return "a primitive";
+        case PrimitiveType::Int32:
+            return "an Int32";
+        case PrimitiveType::Single:
+            return "a Single";
+        case PrimitiveType::Boolean:
+            return "a Boolean";
+        case PrimitiveType::DateTime:
+            return "a DateTime";
+        default:
+            return "a primitive";
     }
 }
 
@@ -135,12 +140,14 @@ private:
             if (!Primitive(v, PrimitiveType::DateTime, what)) return false;
             uint64_t raw = v.Raw<uint64_t>();
             uint64_t ticks = raw & engine::nrbf::kDateTimeTicksMask;
-            if (ticks > engine::nrbf::kMaxDateTimeTicks) return Fail(std::string(what) + " is out of range", v.offset);
+            if (ticks > engine::nrbf::kMaxDateTimeTicks)
+                return Fail(std::string(what) + " is out of range", v.offset);
             out.ticks = static_cast<int64_t>(ticks);
             unsigned kind = unsigned(raw >> 62);
             // Kind 3 is .NET's "local, in the repeated hour": still local time.
-            out.kind = kind == 0 ? SaveDateTime::Kind::Unspecified
-                                 : kind == 1 ? SaveDateTime::Kind::Utc : SaveDateTime::Kind::Local;
+            out.kind = kind == 0   ? SaveDateTime::Kind::Unspecified
+                       : kind == 1 ? SaveDateTime::Kind::Utc
+                                   : SaveDateTime::Kind::Local;
         } else if constexpr (k == Kind::String) {
             if (v.kind == Value::Kind::Null) {
                 out.clear();
@@ -162,7 +169,8 @@ private:
             return ReadFields(r, out);
         } else if constexpr (k == Kind::Record) {
             using R = typename Pointee<T>::type;
-            if (v.kind == Value::Kind::Null) return Fail(std::string(what) + " is a missing record", v.offset);
+            if (v.kind == Value::Kind::Null)
+                return Fail(std::string(what) + " is a missing record", v.offset);
             uint32_t r;
             if (!Object<R>(v, what, r)) return false;
             if constexpr (Pointee<T>::pointer) {
@@ -206,9 +214,10 @@ private:
         if (hash_size > 0 && hash_size <= (1 << 24) && static_cast<int64_t>(hash_size) >= count)
             out.InitHashSize(hash_size);
         static const std::string pair_name = "System.Collections.Generic.KeyValuePair`2[[" +
-                                             std::string(Info<K>::name) + "],[" + std::string(Info<V>::name) + "]]";
+                                             std::string(Info<K>::name) + "],[" + std::string(Info<V>::name) +
+                                             "]]";
         const Schema::Entry* pair_entry = nullptr;  // pairs share one schema entry: compare names once
-        std::set<K> skipped;                          // keys of empty slots, still unique
+        std::set<K> skipped;                        // keys of empty slots, still unique
         for (uint32_t i = 0; i < count; ++i) {
             const Value& e = g_.EntryValue(array, i);
             uint32_t pr;
@@ -216,7 +225,8 @@ private:
                 return Fail(std::string(what) + " holds something that is not one of its pairs", e.offset);
             if (g_.Entry(pr) != pair_entry) {
                 if (g_.Entry(pr)->kind != Schema::Kind::KeyValuePair || g_.Entry(pr)->name != pair_name)
-                    return Fail(std::string(what) + " holds something that is not one of its pairs", e.offset);
+                    return Fail(std::string(what) + " holds something that is not one of its pairs",
+                                e.offset);
                 pair_entry = g_.Entry(pr);
             }
             const Value* kv = g_.Member(pr, "key", 0);
@@ -224,7 +234,8 @@ private:
             if (!kv || !vv) return Fail(std::string(what) + " has an incomplete pair", e.offset);
             K key{};
             if constexpr (Info<K>::kind == Kind::String) {
-                if (kv->kind == Value::Kind::Null) return Fail(std::string(what) + " has a null key", kv->offset);
+                if (kv->kind == Value::Kind::Null)
+                    return Fail(std::string(what) + " has a null key", kv->offset);
             }
             if (!Read(*kv, key, what)) return false;
             if (out.Contains(key) || skipped.count(key))

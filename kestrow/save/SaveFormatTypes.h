@@ -20,11 +20,11 @@ enum class Kind { Int32, Single, Boolean, DateTime, String, Enum, Struct, Record
 template <class T>
 struct Info;
 
-#define KESTROW_SAVE_INFO(T, KIND, NAME)                     \
-    template <>                                              \
-    struct Info<T> {                                         \
-        static constexpr Kind kind = Kind::KIND;             \
-        static constexpr std::string_view name = NAME;       \
+#define KESTROW_SAVE_INFO(T, KIND, NAME)               \
+    template <>                                        \
+    struct Info<T> {                                   \
+        static constexpr Kind kind = Kind::KIND;       \
+        static constexpr std::string_view name = NAME; \
     };
 
 KESTROW_SAVE_INFO(int, Int32, "System.Int32")
@@ -159,13 +159,13 @@ struct Fields<InventoryData> {
     }
 };
 
-#define KESTROW_FIELDS(T, ...)                   \
-    template <>                                  \
-    struct Fields<T> {                           \
-        template <class F, class O>              \
-        static void Visit(F& f, O& o) {          \
-            __VA_ARGS__;                         \
-        }                                        \
+#define KESTROW_FIELDS(T, ...)          \
+    template <>                         \
+    struct Fields<T> {                  \
+        template <class F, class O>     \
+        static void Visit(F& f, O& o) { \
+            __VA_ARGS__;                \
+        }                               \
     };
 
 KESTROW_FIELDS(InventoryItemData, KESTROW_FIELD(item_id); KESTROW_FIELD(quantity); KESTROW_FIELD(durability);
@@ -173,20 +173,21 @@ KESTROW_FIELDS(InventoryItemData, KESTROW_FIELD(item_id); KESTROW_FIELD(quantity
 KESTROW_FIELDS(PlayerLevelData, KESTROW_FIELD(id); KESTROW_FIELD(level); KESTROW_FIELD(xp))
 KESTROW_FIELDS(TimedBonusData, KESTROW_FIELD(bonus); KESTROW_FIELD(time); KESTROW_FIELD(value))
 KESTROW_FIELDS(PlayerPetData, KESTROW_FIELD(pet_id); KESTROW_FIELD(uid))
-KESTROW_FIELDS(DroppedItemData, KESTROW_FIELD(uid); KESTROW_FIELD(item_id); KESTROW_FIELD(scene); KESTROW_FIELD(pos);
-               KESTROW_FIELD(quantity); KESTROW_FIELD(durability))
-KESTROW_FIELDS(BuiltConstructionData, KESTROW_FIELD(uid); KESTROW_FIELD(construction_id); KESTROW_FIELD(scene);
-               KESTROW_FIELD(pos); KESTROW_FIELD(rot); KESTROW_FIELD(durability))
-KESTROW_FIELDS(SowedPlantData, KESTROW_FIELD(uid); KESTROW_FIELD(plant_id); KESTROW_FIELD(scene); KESTROW_FIELD(pos);
-               KESTROW_FIELD(rot); KESTROW_FIELD(growth_stage))
+KESTROW_FIELDS(DroppedItemData, KESTROW_FIELD(uid); KESTROW_FIELD(item_id); KESTROW_FIELD(scene);
+               KESTROW_FIELD(pos); KESTROW_FIELD(quantity); KESTROW_FIELD(durability))
+KESTROW_FIELDS(BuiltConstructionData, KESTROW_FIELD(uid); KESTROW_FIELD(construction_id);
+               KESTROW_FIELD(scene); KESTROW_FIELD(pos); KESTROW_FIELD(rot); KESTROW_FIELD(durability))
+KESTROW_FIELDS(SowedPlantData, KESTROW_FIELD(uid); KESTROW_FIELD(plant_id); KESTROW_FIELD(scene);
+               KESTROW_FIELD(pos); KESTROW_FIELD(rot); KESTROW_FIELD(growth_stage))
 KESTROW_FIELDS(TrainedCharacterData, KESTROW_FIELD(uid); KESTROW_FIELD(character_id); KESTROW_FIELD(scene);
                KESTROW_FIELD(pos); KESTROW_FIELD(rot))
 KESTROW_FIELDS(SpawnedData, KESTROW_FIELD(id); KESTROW_FIELD(uid); KESTROW_FIELD(scene); KESTROW_FIELD(pos);
                KESTROW_FIELD(rot); KESTROW_FIELD(scale))
-KESTROW_FIELDS(SceneObjectData, KESTROW_FIELD(uid); KESTROW_FIELD(scene); KESTROW_FIELD(pos); KESTROW_FIELD(rot))
-KESTROW_FIELDS(RegrowthData, KESTROW_FIELD(data_id); KESTROW_FIELD(uid); KESTROW_FIELD(scene); KESTROW_FIELD(pos);
-               KESTROW_FIELD(rot); KESTROW_FIELD(layer); KESTROW_FIELD(scale); KESTROW_FIELD(time);
-               KESTROW_FIELD(probability))
+KESTROW_FIELDS(SceneObjectData, KESTROW_FIELD(uid); KESTROW_FIELD(scene); KESTROW_FIELD(pos);
+               KESTROW_FIELD(rot))
+KESTROW_FIELDS(RegrowthData, KESTROW_FIELD(data_id); KESTROW_FIELD(uid); KESTROW_FIELD(scene);
+               KESTROW_FIELD(pos); KESTROW_FIELD(rot); KESTROW_FIELD(layer); KESTROW_FIELD(scale);
+               KESTROW_FIELD(time); KESTROW_FIELD(probability))
 KESTROW_FIELDS(Vector3Data, KESTROW_FIELD(x); KESTROW_FIELD(y); KESTROW_FIELD(z))
 KESTROW_FIELDS(QuaternionData, KESTROW_FIELD(x); KESTROW_FIELD(y); KESTROW_FIELD(z); KESTROW_FIELD(w))
 #undef KESTROW_FIELDS
@@ -198,11 +199,16 @@ engine::nrbf::MemberType MemberTypeOf(int32_t library, bool canonical) {
     using engine::nrbf::MemberType;
     using engine::nrbf::PrimitiveType;
     constexpr Kind k = Info<T>::kind;
-    if constexpr (k == Kind::Int32) return MemberType::Prim(PrimitiveType::Int32);
-    else if constexpr (k == Kind::Single) return MemberType::Prim(PrimitiveType::Single);
-    else if constexpr (k == Kind::Boolean) return MemberType::Prim(PrimitiveType::Boolean);
-    else if constexpr (k == Kind::DateTime) return MemberType::Prim(PrimitiveType::DateTime);
-    else if constexpr (k == Kind::String) return MemberType::Str();
+    if constexpr (k == Kind::Int32)
+        return MemberType::Prim(PrimitiveType::Int32);
+    else if constexpr (k == Kind::Single)
+        return MemberType::Prim(PrimitiveType::Single);
+    else if constexpr (k == Kind::Boolean)
+        return MemberType::Prim(PrimitiveType::Boolean);
+    else if constexpr (k == Kind::DateTime)
+        return MemberType::Prim(PrimitiveType::DateTime);
+    else if constexpr (k == Kind::String)
+        return MemberType::Str();
     else if constexpr (k == Kind::Map) {
         using K = typename Info<T>::Key;
         using V = typename Info<T>::Value;

@@ -102,8 +102,10 @@ private:
 
     template <class K>
     std::string ComparerName() {
-        if constexpr (Info<K>::kind == Kind::Enum) return names::EnumComparer(Qualified<K>());
-        else return names::GenericComparer(Qualified<K>());
+        if constexpr (Info<K>::kind == Kind::Enum)
+            return names::EnumComparer(Qualified<K>());
+        else
+            return names::GenericComparer(Qualified<K>());
     }
 
     template <class K, class V>
@@ -164,8 +166,10 @@ private:
             // Records are held by pointer in maps; WritePairs leaves out the empty ones.
             using R = typename Pointee<T>::type;
             const R* record;
-            if constexpr (Pointee<T>::pointer) record = v.get();
-            else record = &v;
+            if constexpr (Pointee<T>::pointer)
+                record = v.get();
+            else
+                record = &v;
             int32_t id = w_.NewObjectId();
             Queue<R>(&SaveWriter::WriteRecord<R>, record, id);
             w_.Reference(id);
@@ -213,8 +217,10 @@ private:
     // every reader sees the same map.
     template <class V>
     static bool Present(const V& value) {
-        if constexpr (Info<V>::kind == Kind::Record && Pointee<V>::pointer) return value != nullptr;
-        else return true;
+        if constexpr (Info<V>::kind == Kind::Record && Pointee<V>::pointer)
+            return value != nullptr;
+        else
+            return true;
     }
 
     template <class K, class V>
@@ -254,7 +260,8 @@ std::string_view SaveFormat::Write(const PlayerData& data) {
     return TheWriter().Write(data);
 }
 
-bool SaveFormat::WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink, size_t chunk) {
+bool SaveFormat::WriteTo(const PlayerData& data, const std::function<bool(std::string_view)>& sink,
+                         size_t chunk) {
     // The sink runs on the pipe's thread, so the file is written while the next chunk is made.
     SaveWriter& w = TheWriter();
     engine::nrbf::ChunkPipe pipe(sink, chunk);

@@ -18,9 +18,12 @@ using namespace saveformat;
 
 const char* KindName(SaveDateTime::Kind k) {
     switch (k) {
-        case SaveDateTime::Kind::Utc: return "Utc";
-        case SaveDateTime::Kind::Local: return "Local";
-        default: return "Unspecified";
+        case SaveDateTime::Kind::Utc:
+            return "Utc";
+        case SaveDateTime::Kind::Local:
+            return "Local";
+        default:
+            return "Unspecified";
     }
 }
 
@@ -46,8 +49,10 @@ ordered_json FieldsJson(const T& o) {
 
 template <class K>
 std::string KeyText(const K& k) {
-    if constexpr (Info<K>::kind == Kind::String) return k;
-    else return std::to_string(static_cast<int64_t>(k));
+    if constexpr (Info<K>::kind == Kind::String)
+        return k;
+    else
+        return std::to_string(static_cast<int64_t>(k));
 }
 
 template <class T>
@@ -106,7 +111,8 @@ private:
 
     bool Int(const json& j, int64_t lo, int64_t hi, int64_t& out, const std::string& path) {
         if (!j.is_number_integer()) return Fail(path, "expected a whole number");
-        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(hi) : (j.get<int64_t>() < lo || j.get<int64_t>() > hi))
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(hi)
+                                   : (j.get<int64_t>() < lo || j.get<int64_t>() > hi))
             return Fail(path, "number out of range");
         out = j.is_number_unsigned() ? static_cast<int64_t>(j.get<uint64_t>()) : j.get<int64_t>();
         return true;
@@ -120,7 +126,8 @@ private:
         } else {
             int32_t v = 0;
             auto res = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return Fail(path, "key is not a number");
+            if (res.ec != std::errc() || res.ptr != text.data() + text.size())
+                return Fail(path, "key is not a number");
             key = static_cast<K>(v);
             return true;
         }
@@ -131,7 +138,8 @@ private:
         constexpr Kind k = Info<T>::kind;
         if constexpr (k == Kind::Int32 || k == Kind::Enum) {
             int64_t v;
-            if (!Int(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, path)) return false;
+            if (!Int(j, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v, path))
+                return false;
             out = static_cast<T>(v);
         } else if constexpr (k == Kind::Boolean) {
             if (!j.is_boolean()) return Fail(path, "expected true or false");
@@ -139,10 +147,14 @@ private:
         } else if constexpr (k == Kind::Single) {
             if (j.is_string()) {
                 const std::string& s = j.get_ref<const std::string&>();
-                if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
-                else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-                else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-                else return Fail(path, "expected a number");
+                if (s == "NaN")
+                    out = std::numeric_limits<float>::quiet_NaN();
+                else if (s == "Infinity")
+                    out = std::numeric_limits<float>::infinity();
+                else if (s == "-Infinity")
+                    out = -std::numeric_limits<float>::infinity();
+                else
+                    return Fail(path, "expected a number");
             } else if (j.is_number()) {
                 out = static_cast<float>(j.get<double>());
             } else {
@@ -154,8 +166,8 @@ private:
         } else if constexpr (k == Kind::DateTime) {
             if (!j.is_object()) return Fail(path, "expected ticks and kind");
             int64_t ticks = 0;
-            if (auto t = j.find("ticks"); t != j.end() &&
-                                          !Int(*t, 0, int64_t(engine::nrbf::kMaxDateTimeTicks), ticks, path + ".ticks"))
+            if (auto t = j.find("ticks");
+                t != j.end() && !Int(*t, 0, int64_t(engine::nrbf::kMaxDateTimeTicks), ticks, path + ".ticks"))
                 return false;
             out.ticks = ticks;
             out.kind = SaveDateTime::Kind::Unspecified;
@@ -165,8 +177,9 @@ private:
             int64_t number = -1;
             if (kind->is_number_integer()) {
                 if (!Int(*kind, 0, 3, number, path + ".kind")) return false;
-                out.kind = number == 0 ? SaveDateTime::Kind::Unspecified
-                                       : number == 1 ? SaveDateTime::Kind::Utc : SaveDateTime::Kind::Local;
+                out.kind = number == 0   ? SaveDateTime::Kind::Unspecified
+                           : number == 1 ? SaveDateTime::Kind::Utc
+                                         : SaveDateTime::Kind::Local;
             } else if (*kind == "Local") {
                 out.kind = SaveDateTime::Kind::Local;
             } else if (*kind == "Utc") {

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -260,7 +260,8 @@ std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, Load
 }
 
 void SaveTool::DeleteFile(const std::string& filename) {
-    if (IsValidFilename(filename) && engine::files::Exists(GetPath(filename))) engine::files::Remove(GetPath(filename));
+    if (IsValidFilename(filename) && engine::files::Exists(GetPath(filename)))
+        engine::files::Remove(GetPath(filename));
 }
 
 bool SaveTool::DoesFileExist(const std::string& filename) {
@@ -273,8 +274,8 @@ std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
     OpenFolder();
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(Folder(), ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::directory_iterator(Folder(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         std::string name = it->path().filename().string();
         if (name.ends_with(extension)) out.push_back(std::move(name));
@@ -301,7 +302,8 @@ int SaveTool::RemoveStaleTemporaries() {
         std::string path = it->path().string();
         int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         // A lock held means a writer still has it (its id may live in another process space).
         bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
@@ -310,7 +312,8 @@ int SaveTool::RemoveStaleTemporaries() {
         ::close(fd);
     }
     if (removed > 0)
-        engine::Log::Info("Removed " + std::to_string(removed) + " file(s) of unfinished saves in " + Folder());
+        engine::Log::Info("Removed " + std::to_string(removed) + " file(s) of unfinished saves in " +
+                          Folder());
     return removed;
 }
 

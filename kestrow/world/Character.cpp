@@ -42,7 +42,8 @@ Character* Character::Create(const CharacterData* data, engine::Vec3 pos, engine
     if (!data || !pdata || !data->character_template.IsSet()) return nullptr;
     TrainedCharacterData* rec = pdata->AddCharacter(data->id, WorldSpawn::ActiveScene(), pos, rot);
     std::string uid = rec->uid;
-    Character* c = WorldSpawn::InstantiateAs<Character>(data->character_template.name, pos, rot, nullptr, uid);
+    Character* c =
+        WorldSpawn::InstantiateAs<Character>(data->character_template.name, pos, rot, nullptr, uid);
     if (!c) {
         pdata->RemoveCharacter(uid);
         return nullptr;
@@ -58,7 +59,8 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const CharacterData* data = CharacterData::Get(rec->character_id);
     if (!data || !data->character_template.IsSet()) return nullptr;
-    Character* c = WorldSpawn::InstantiateAs<Character>(data->character_template.name, rec->pos, rec->rot, parent, rec->uid);
+    Character* c = WorldSpawn::InstantiateAs<Character>(data->character_template.name, rec->pos, rec->rot,
+                                                        parent, rec->uid);
     if (!c) {
         return nullptr;
     }

@@ -64,7 +64,8 @@ Construction* Construction::Create(const ConstructionData* data, engine::Vec3 po
     BuiltConstructionData* rec =
         pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), pos, rot, data->durability);
     std::string uid = rec->uid;
-    Construction* c = WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, pos, rot, nullptr, uid);
+    Construction* c =
+        WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, pos, rot, nullptr, uid);
     if (!c) {
         pdata->RemoveConstruction(uid);
         return nullptr;
@@ -80,7 +81,8 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
     if (!rec || rec->scene != WorldSpawn::ActiveScene()) return nullptr;
     const ConstructionData* data = ConstructionData::Get(rec->construction_id);
     if (!data || !data->construction_template.IsSet()) return nullptr;
-    Construction* c = WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, rec->pos, rec->rot, parent, rec->uid);
+    Construction* c = WorldSpawn::InstantiateAs<Construction>(data->construction_template.name, rec->pos,
+                                                              rec->rot, parent, rec->uid);
     if (!c) {
         return nullptr;
     }

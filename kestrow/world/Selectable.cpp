@@ -29,7 +29,7 @@ namespace Kestrow {
 namespace {
 struct Registry {
     engine::Registry<Selectable> all;  // creation order
-    std::vector<Selectable*> active;  // the active set: places are reused last-freed first
+    std::vector<Selectable*> active;   // the active set: places are reused last-freed first
     std::vector<int> free;
     int active_count = 0;
 };
@@ -147,7 +147,8 @@ void Selectable::BuildOutline() {
         copy->GetTransform().SetParent(first ? &first->GetTransform() : &GetTransform(), true);
         auto* r = copy->AddComponent<engine::MeshRenderer>();
         r->SetMesh(mr->GetMesh());
-        std::vector<engine::MaterialPtr> mats(std::max<size_t>(1, mr->GetMaterials().size()), outline_material);
+        std::vector<engine::MaterialPtr> mats(std::max<size_t>(1, mr->GetMaterials().size()),
+                                              outline_material);
         r->SetMaterials(std::move(mats));
         r->SetCastShadows(false);
         r->SetReceiveShadows(false);

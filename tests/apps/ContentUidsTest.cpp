@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "engine/core/Files.h"
@@ -139,7 +139,8 @@ TEST_F(ContentUids, RepeatedOrDisagreeingIdsAreRefusedAndNothingIsWritten) {
         return "scenes/LargeMap.json: objects[" + std::to_string(i) + "] (" +
                scene["objects"][i]["template"].get<std::string>() + ")";
     };
-    EXPECT_NE(out.find("uid \"" + ids[a] + "\" is used twice: " + where(a) + " and " + where(b)), std::string::npos)
+    EXPECT_NE(out.find("uid \"" + ids[a] + "\" is used twice: " + where(a) + " and " + where(b)),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find(where(c) + ": \"uid\""), std::string::npos) << out;
     EXPECT_NE(out.find("\"uid\" \"notTheSameId1\" and UniqueID.unique_id \"" + ids[c] + "\" differ"),

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 const MemberMeta& m = g.MemberInfo(r, i);
                 const Value* v = g.Member(r, m.name, i);
                 if (!v) __builtin_trap();
-                if (v->kind == Value::Kind::String || (v->kind == Value::Kind::Primitive &&
-                                                       (v->primitive == PrimitiveType::Char ||
-                                                        v->primitive == PrimitiveType::Decimal)))
+                if (v->kind == Value::Kind::String ||
+                    (v->kind == Value::Kind::Primitive &&
+                     (v->primitive == PrimitiveType::Char || v->primitive == PrimitiveType::Decimal)))
                     sum += g.Text(*v).size();
                 uint32_t t;
                 if (g.Target(*v, t) && t >= g.RecordCount()) __builtin_trap();

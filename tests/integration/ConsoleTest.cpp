@@ -32,7 +32,8 @@ TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
         EXPECT_NE(e["error"].get<std::string>().find(c.error), std::string::npos) << e.dump();
     }
     // A line nested far deeper than any real one would overflow the stack once the reply is built.
-    std::string deep = R"({"op": "step", "frames": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string deep =
+        R"({"op": "step", "frames": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     auto d = game.Send(deep);
     EXPECT_EQ(d["ok"], false);
     EXPECT_NE(d["error"].get<std::string>().find("nested deeper"), std::string::npos) << d.dump();

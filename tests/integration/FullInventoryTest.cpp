@@ -97,14 +97,16 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     auto fill = [](Json& save) {
         Json& main = save["inventories"]["player_0"];
         for (int s = 0; s < main["size"].get<int>(); ++s)
-            main["items"][std::to_string(s)] = {{"item_id", "stone"}, {"quantity", 1}, {"durability", 0.0}, {"uid", ""}};
+            main["items"][std::to_string(s)] = {
+                {"item_id", "stone"}, {"quantity", 1}, {"durability", 0.0}, {"uid", ""}};
     };
     EditSlot(data, "start", "full", fill);
     EditSlot(data, "start", "full_bag", [&](Json& save) {
         fill(save);
         save["inventories"]["player_equip_0"]["items"]["50"] = {
             {"item_id", "backpack"}, {"quantity", 1}, {"durability", 0.0}, {"uid", "worn_bag"}};
-        save["inventories"]["worn_bag"] = {{"items", Json::object()}, {"type", 20}, {"uid", "worn_bag"}, {"size", 10}};
+        save["inventories"]["worn_bag"] = {
+            {"items", Json::object()}, {"type", 20}, {"uid", "worn_bag"}, {"size", 10}};
     });
     if (testing::Test::HasFatalFailure()) return;
 

@@ -86,9 +86,8 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
         // temporary file's name, taken by a folder.
         fs::create_directories(fs::path(data) / "blocked.kestrow" / "inside");
         fs::create_directories(fs::path(data) / ("taken.kestrow.tmp" + std::to_string(game.Pid())));
-        std::vector<std::pair<std::string, std::string>> failures = {{"blocked", "cannot replace"},
-                                                                     {"taken", "cannot create"},
-                                                                     {"other", "Permission denied"}};
+        std::vector<std::pair<std::string, std::string>> failures = {
+            {"blocked", "cannot replace"}, {"taken", "cannot create"}, {"other", "Permission denied"}};
         bool read_only = false;
         for (const auto& [slot, why] : failures) {
             if (slot == "other") {

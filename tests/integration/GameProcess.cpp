@@ -34,8 +34,8 @@ std::string GameProcess::TempDir(const std::string& tag) {
         return true;
     }();
     (void)listening;
-    auto dir = std::filesystem::temp_directory_path() /
-               ("kestrow_it_" + tag + "_" + std::to_string(::getpid()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_it_" + tag + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Made().push_back(dir.string());
@@ -54,8 +54,9 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
                          const std::string& work_dir) {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> argv{Binary(), "--headless", "--control", "-", "--data-dir", data_dir,
-                                  "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+    std::vector<std::string> argv{
+        Binary(),     "--headless", "--control", "-",
+        "--data-dir", data_dir,     "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
@@ -97,7 +98,8 @@ GameProcess::Json GameProcess::Send(const std::string& line, double timeout_s) {
             buffer_.erase(0, nl + 1);
             return Json::parse(reply);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) throw std::runtime_error("no reply to " + line);
         pollfd p{out_fd_, POLLIN, 0};
         if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

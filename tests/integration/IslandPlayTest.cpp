@@ -79,7 +79,8 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         game.Op({{"op", "tap_world"}, {"pos", at}});
-        s = WaitFor(game, 900, [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
+        s = WaitFor(game, 900,
+                    [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
         ASSERT_EQ(CountItem(s, id), before + 1) << id << " " << s["inventories"].dump();
 
         // Drop the berries: they leave the inventory and lie on the ground by the player.
@@ -101,7 +102,8 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         s = game.Op({{"op", "state"}});
         EXPECT_EQ(CountItem(s, "berries"), 0);
         EXPECT_EQ(s["dropped_items"], 1);
-        Json dropped = Nearest(game, s["player"]["position"], [](const Json& o) { return o["id"] == "berries"; });
+        Json dropped =
+            Nearest(game, s["player"]["position"], [](const Json& o) { return o["id"] == "berries"; });
         ASSERT_FALSE(dropped.is_null());
         EXPECT_EQ(game.Op({{"op", "drop"}, {"slot", 14}})["ok"], false);
 
@@ -118,10 +120,13 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         ASSERT_TRUE(s.contains("player"));
         EXPECT_EQ(Stacks(s), Stacks(saved_state));
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(s["player"]["position"][i].get<double>(), saved_state["player"]["position"][i].get<double>(), 0.1)
+            EXPECT_NEAR(s["player"]["position"][i].get<double>(),
+                        saved_state["player"]["position"][i].get<double>(), 0.1)
                 << s["player"].dump() << " vs " << saved_state["player"].dump();
         // The dropped berries came back with the world.
-        EXPECT_FALSE(Nearest(game, s["player"]["position"], [](const Json& o) { return o["id"] == "berries"; }).is_null());
+        EXPECT_FALSE(Nearest(game, s["player"]["position"], [](const Json& o) {
+                         return o["id"] == "berries";
+                     }).is_null());
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }

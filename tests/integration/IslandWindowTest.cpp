@@ -55,18 +55,20 @@ TEST(IslandWindow, DefaultCameraShowsTerrainWaterTreesAndPlayerAndTheStickMovesH
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("island_window");
     std::string a = dir + "/start.png", b = dir + "/moved.png", out = dir + "/replies.txt";
-    std::string cmd = GameProcess::Binary() + " --control - --seed 5 --scene LargeMap --data-dir " + dir + " > " + out +
-                      " 2> " + dir + "/log.txt";
+    std::string cmd = GameProcess::Binary() + " --control - --seed 5 --scene LargeMap --data-dir " + dir +
+                      " > " + out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);
     std::string lines = R"({"op":"new_game","slot":"window"}
 {"op":"step","frames":30}
 {"op":"state"}
-{"op":"screenshot","file":")" + a + R"("}
+{"op":"screenshot","file":")" +
+                        a + R"("}
 {"op":"joystick","dir":[1,0],"frames":90}
 {"op":"step","frames":20}
 {"op":"state"}
-{"op":"screenshot","file":")" + b + R"("}
+{"op":"screenshot","file":")" +
+                        b + R"("}
 {"op":"quit"}
 )";
     std::fputs(lines.c_str(), game);
@@ -90,12 +92,17 @@ TEST(IslandWindow, DefaultCameraShowsTerrainWaterTreesAndPlayerAndTheStickMovesH
     int w = s0.w, h = s0.h;
     EXPECT_GT(s0.Fraction(0, 0, w, h, Grass), 0.35) << "terrain";
     EXPECT_GT(s0.Fraction(0, 0, w, h, Water), 0.02) << "water";
-    EXPECT_GT(s0.Fraction(0, 0, w, h, Bark) + s0.Fraction(0, 0, w, h / 3, [](int r, int g, int b2) {
-        return g > r + 10 && g > b2 && g < 120;  // dark foliage
-    }), 0.005) << "trees";
+    EXPECT_GT(s0.Fraction(0, 0, w, h, Bark) + s0.Fraction(0, 0, w, h / 3,
+                                                          [](int r, int g, int b2) {
+                                                              return g > r + 10 && g > b2 &&
+                                                                     g < 120;  // dark foliage
+                                                          }),
+              0.005)
+        << "trees";
     // The player stands in the middle of the view, before and after the walk (the camera follows).
     EXPECT_GT(s0.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.03) << "player";
-    EXPECT_GT(s1.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.03) << "player after the walk";
+    EXPECT_GT(s1.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.03)
+        << "player after the walk";
     // The world moved under the camera.
     double changed = 0;
     for (size_t i = 0; i < s0.rgb.size() && i < s1.rgb.size(); i += 3)

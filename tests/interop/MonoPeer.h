@@ -36,7 +36,8 @@ inline std::string BuildPeer() {
     if (MTime(exe) >= MTime(KESTROW_INTEROP_CS) && MTime(exe) > 0) return {};
     if (std::string(KESTROW_MCS).empty() || std::string(KESTROW_MONO).empty())
         return "mono-mcs and mono-runtime are needed (see tools/packages.txt)";
-    std::string cmd = std::string("'") + KESTROW_MCS + "' -nologo -out:'" + exe + "' '" + KESTROW_INTEROP_CS + "'";
+    std::string cmd =
+        std::string("'") + KESTROW_MCS + "' -nologo -out:'" + exe + "' '" + KESTROW_INTEROP_CS + "'";
     if (std::system(cmd.c_str()) != 0) return "cannot compile the Mono peer: " + cmd;
     return {};
 }

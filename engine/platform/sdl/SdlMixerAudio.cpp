@@ -83,7 +83,8 @@ public:
                 continue;
             }
             bool busy = false;
-            for (int ch = 0; ch < kChannels; ++ch) busy = busy || (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk);
+            for (int ch = 0; ch < kChannels; ++ch)
+                busy = busy || (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk);
             if (busy) {
                 ++it;
                 continue;
@@ -108,7 +109,8 @@ private:
     Mix_Chunk* Chunk(const AudioClipPtr& clip) {
         if (!clip || clip->samples.empty() || clip->sample_rate <= 0) return nullptr;
         auto it = chunks_.find(clip.get());
-        if (it != chunks_.end() && !it->second.clip.expired() && it->second.clip.lock() == clip) return it->second.chunk;
+        if (it != chunks_.end() && !it->second.clip.expired() && it->second.clip.lock() == clip)
+            return it->second.chunk;
         if (it != chunks_.end()) {
             Mix_FreeChunk(it->second.chunk);
             chunks_.erase(it);

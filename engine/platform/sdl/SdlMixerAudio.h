@@ -7,4 +7,4 @@
 namespace engine {
 // Null when the device cannot open (message logged); the caller falls back to null audio.
 std::unique_ptr<AudioBackend> CreateSdlMixerAudio();
-}
+}  // namespace engine

@@ -15,22 +15,38 @@ namespace {
 
 PadButton PadButtonFrom(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-        case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-        case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-        case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-        case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-        case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
-        case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
-        default: return PadButton::Count;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        default:
+            return PadButton::Count;
     }
 }
 
@@ -71,8 +87,8 @@ public:
         if (o.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                   flags);
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                   o.height, flags);
         if (!window_) return fail("no window");
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return fail("no OpenGL ES 3 context");
@@ -137,7 +153,8 @@ private:
 
     // Window points (top-left origin) to drawable pixels (bottom-left origin).
     Vec2 ToPixels(float x, float y) const {
-        float sx = ww_ > 0 ? static_cast<float>(dw_) / ww_ : 1, sy = wh_ > 0 ? static_cast<float>(dh_) / wh_ : 1;
+        float sx = ww_ > 0 ? static_cast<float>(dw_) / ww_ : 1,
+              sy = wh_ > 0 ? static_cast<float>(dh_) / wh_ : 1;
         return {x * sx, dh_ - y * sy};
     }
 
@@ -165,7 +182,9 @@ private:
 
     void Handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 Input::InjectKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
@@ -176,16 +195,20 @@ private:
                     float sx = ww_ > 0 ? static_cast<float>(dw_) / ww_ : 1;
                     Input::InjectMouseMotion(Vec2(e.motion.xrel * sx, -e.motion.yrel * sx));
                 } else {
-                    Input::InjectMouseMove(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    Input::InjectMouseMove(
+                        ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                        : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                        : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                               : -1;
                 if (!locked_applied_)
-                    Input::InjectMouseMove(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    Input::InjectMouseMove(
+                        ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 Input::InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
@@ -229,21 +252,25 @@ private:
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 if (e.cbutton.which == pad_id_)
-                    Input::InjectPadButton(PadButtonFrom(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                    Input::InjectPadButton(PadButtonFrom(e.cbutton.button),
+                                           e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 if (e.caxis.which == pad_id_ && e.caxis.axis < static_cast<int>(PadAxis::Count)) {
                     float v = e.caxis.value / 32767.0f;
                     if (std::abs(v) < 0.15f) v = 0;  // dead zone
                     // Sticks report y down; ours is y up.
-                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) v = -v;
+                    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ||
+                        e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                        v = -v;
                     Input::InjectPadAxis(static_cast<PadAxis>(e.caxis.axis), v);
                 }
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

@@ -26,10 +26,14 @@ struct Frustum {
 
 GLenum Factor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return GL_ZERO;
-        case BlendFactor::One: return GL_ONE;
-        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::Zero:
+            return GL_ZERO;
+        case BlendFactor::One:
+            return GL_ONE;
+        case BlendFactor::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
     }
     return GL_ONE;
 }
@@ -104,7 +108,8 @@ void GlRenderer::Collect(const RenderWorld& world, const Camera& camera) {
         }
         if (in_view && inst.outline) {
             Entry e{{gpu, inst.mesh.get(), nullptr, -1, false, 0, 1, inst.outline_color, inst.outline_width},
-                    &inst.world, dist};
+                    &inst.world,
+                    dist};
             outline_entries_.push_back(e);
         }
     });
@@ -133,7 +138,8 @@ void GlRenderer::Group(std::vector<Entry>& entries, std::vector<DrawItem>& out, 
         return std::tuple(queue, e.item.material, e.item.mesh, e.item.submesh, e.item.receive_shadows,
                           e.item.outline_width);
     };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    std::sort(entries.begin(), entries.end(),
+              [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
     for (size_t i = 0; i < entries.size();) {
         size_t j = i;
         DrawItem d = entries[i].item;
@@ -166,8 +172,8 @@ void GlRenderer::DrawInstanced(const Mesh& mesh, int submesh, uint32_t first, ui
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(5 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               reinterpret_cast<void*>(first * sizeof(Mat4) + i * sizeof(Vec4)));
-    Mesh::SubMesh s = submesh < 0 ? Mesh::SubMesh{0, static_cast<uint32_t>(mesh.indices.size())}
-                                  : mesh.GetSubMesh(submesh);
+    Mesh::SubMesh s =
+        submesh < 0 ? Mesh::SubMesh{0, static_cast<uint32_t>(mesh.indices.size())} : mesh.GetSubMesh(submesh);
     if (s.index_count == 0) return;
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.index_count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(s.first_index) * 4),
@@ -207,7 +213,8 @@ void GlRenderer::DrawSky(const RenderWorld& world, const Camera& camera) {
     glUniform3fv(sky_.U("u_top"), 1, &top[0]);
     glUniform3fv(sky_.U("u_horizon"), 1, &horizon[0]);
     Vec3 sun = -math::Normalized(world.light.Direction());
-    Vec3 sun_color = world.light.enabled ? Rgb(world.light.color, std::min(world.light.intensity, 1.5f)) : Vec3(0);
+    Vec3 sun_color =
+        world.light.enabled ? Rgb(world.light.color, std::min(world.light.intensity, 1.5f)) : Vec3(0);
     glUniform3fv(sky_.U("u_sun_dir"), 1, &sun[0]);
     glUniform3fv(sky_.U("u_sun_color"), 1, &sun_color[0]);
     glBindVertexArray(empty_vao_);
@@ -262,8 +269,10 @@ void GlRenderer::ApplyMaterial(const Material& m, bool receive_shadows) {
         glDisable(GL_BLEND);
     }
     glDepthMask(m.depth_write ? GL_TRUE : GL_FALSE);
-    if (m.double_sided) glDisable(GL_CULL_FACE);
-    else glEnable(GL_CULL_FACE);
+    if (m.double_sided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawScene(const RenderWorld& world, const Camera& camera, int w, int h) {

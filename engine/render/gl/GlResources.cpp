@@ -130,10 +130,12 @@ GlRenderer::~GlRenderer() {
 bool GlRenderer::Init() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version || std::strstr(version, "OpenGL ES 3") == nullptr) {
-        Log::Error(std::string("OpenGL ES 3 is needed, the context gives ") + (version ? version : "nothing"));
+        Log::Error(std::string("OpenGL ES 3 is needed, the context gives ") +
+                   (version ? version : "nothing"));
         return false;
     }
-    bool ok = lit_.Build(kLitVertex, kLitFragment, "lit") && depth_.Build(kDepthVertex, kDepthFragment, "depth") &&
+    bool ok = lit_.Build(kLitVertex, kLitFragment, "lit") &&
+              depth_.Build(kDepthVertex, kDepthFragment, "depth") &&
               outline_.Build(kOutlineVertex, kOutlineFragment, "outline") &&
               sky_.Build(kSkyVertex, kSkyFragment, "sky") &&
               particle_.Build(kParticleVertex, kParticleFragment, "particle") &&
@@ -180,9 +182,11 @@ bool GlRenderer::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, x)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, u)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
@@ -244,11 +248,14 @@ GpuMesh* GlRenderer::Upload(const MeshPtr& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * 4, m.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
@@ -266,7 +273,8 @@ GLuint GlRenderer::Texture(const Image* image) {
         return white_tex_;
     GpuTexture& t = textures_[image];
     t.last_frame = frame_no_;
-    if (t.id && t.revision == image->revision && t.width == image->width && t.height == image->height) return t.id;
+    if (t.id && t.revision == image->revision && t.width == image->width && t.height == image->height)
+        return t.id;
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

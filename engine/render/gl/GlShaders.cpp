@@ -4,14 +4,14 @@ namespace engine::gl {
 
 // Attribute slots shared by every mesh program: 0 position, 1 normal, 2 uv, 3 colour,
 // 5..8 the instance's world matrix.
-#define MESH_INPUTS                               \
-    "layout(location = 0) in vec3 a_pos;\n"       \
-    "layout(location = 1) in vec3 a_normal;\n"    \
-    "layout(location = 2) in vec2 a_uv;\n"        \
-    "layout(location = 3) in vec4 a_color;\n"     \
-    "layout(location = 5) in vec4 a_m0;\n"        \
-    "layout(location = 6) in vec4 a_m1;\n"        \
-    "layout(location = 7) in vec4 a_m2;\n"        \
+#define MESH_INPUTS                            \
+    "layout(location = 0) in vec3 a_pos;\n"    \
+    "layout(location = 1) in vec3 a_normal;\n" \
+    "layout(location = 2) in vec2 a_uv;\n"     \
+    "layout(location = 3) in vec4 a_color;\n"  \
+    "layout(location = 5) in vec4 a_m0;\n"     \
+    "layout(location = 6) in vec4 a_m1;\n"     \
+    "layout(location = 7) in vec4 a_m2;\n"     \
     "layout(location = 8) in vec4 a_m3;\n"
 
 const char* const kLitVertex = R"(#version 300 es

@@ -17,7 +17,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     glUniform2f(ui_.U("u_screen"), static_cast<float>(width_), static_cast<float>(height_));
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, list.vertices.size() * sizeof(UiVertex), list.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, list.vertices.size() * sizeof(UiVertex), list.vertices.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ui_ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, list.indices.size() * 4, list.indices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
@@ -27,8 +28,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         if (b.clip) {
             if (b.clip_w <= 0 || b.clip_h <= 0) continue;
             glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(b.clip_x), static_cast<GLint>(b.clip_y), static_cast<GLsizei>(b.clip_w + 0.5f),
-                      static_cast<GLsizei>(b.clip_h + 0.5f));
+            glScissor(static_cast<GLint>(b.clip_x), static_cast<GLint>(b.clip_y),
+                      static_cast<GLsizei>(b.clip_w + 0.5f), static_cast<GLsizei>(b.clip_h + 0.5f));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
@@ -47,7 +48,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
 
 void GlRenderer::DrawParticles(const RenderWorld& world, const Camera& camera) {
     bool any = false;
-    world.ForEachEmitter([&](const ParticleEmitter& e) { any = any || (e.visible && !e.Particles().empty()); });
+    world.ForEachEmitter(
+        [&](const ParticleEmitter& e) { any = any || (e.visible && !e.Particles().empty()); });
     if (!any) return;
     glUseProgram(particle_.id);
     Mat4 vp = camera.ViewProjection();
@@ -55,7 +57,8 @@ void GlRenderer::DrawParticles(const RenderWorld& world, const Camera& camera) {
     {
         const Environment& env = world.environment;
         const DirectionalLight& l = world.light;
-        Vec3 light = Vec3(env.ambient_color.r, env.ambient_color.g, env.ambient_color.b) * env.ambient_intensity * 0.45f;
+        Vec3 light = Vec3(env.ambient_color.r, env.ambient_color.g, env.ambient_color.b) *
+                     env.ambient_intensity * 0.45f;
         if (l.enabled) light += Vec3(l.color.r, l.color.g, l.color.b) * l.intensity * 0.6f;
         light = glm::min(light, Vec3(1.2f));
         glUniform3fv(particle_.U("u_light"), 1, &light[0]);
@@ -76,7 +79,8 @@ void GlRenderer::DrawParticles(const RenderWorld& world, const Camera& camera) {
         for (const Particle& p : e.Particles()) order.push_back(&p);
         if (!s.additive)
             std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
-                return glm::dot(a->position - camera.position, fwd) > glm::dot(b->position - camera.position, fwd);
+                return glm::dot(a->position - camera.position, fwd) >
+                       glm::dot(b->position - camera.position, fwd);
             });
         particle_verts_.clear();
         for (const Particle* p : order) {
@@ -99,7 +103,8 @@ void GlRenderer::DrawParticles(const RenderWorld& world, const Camera& camera) {
                                         p->color.g, p->color.b, p->color.a});
             }
         }
-        glBufferData(GL_ARRAY_BUFFER, particle_verts_.size() * sizeof(float), particle_verts_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, particle_verts_.size() * sizeof(float), particle_verts_.data(),
+                     GL_STREAM_DRAW);
         glUniform1i(particle_.U("u_additive"), s.additive ? 1 : 0);
         glUniform1i(particle_.U("u_round"), s.stretch ? 0 : 1);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_verts_.size() / 9));

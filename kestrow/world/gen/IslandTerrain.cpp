@@ -33,7 +33,8 @@ float Smooth(float t) { return t * t * (3 - 2 * t); }
 float ValueNoise(float x, float z, int seed) {
     int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
     float fx = Smooth(x - static_cast<float>(ix)), fz = Smooth(z - static_cast<float>(iz));
-    float a = Hash(ix, iz, seed), b = Hash(ix + 1, iz, seed), c = Hash(ix, iz + 1, seed), d = Hash(ix + 1, iz + 1, seed);
+    float a = Hash(ix, iz, seed), b = Hash(ix + 1, iz, seed), c = Hash(ix, iz + 1, seed),
+          d = Hash(ix + 1, iz + 1, seed);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
 }
 
@@ -49,7 +50,9 @@ float Fbm(float x, float z, int seed) {
 
 float SmoothStep(float a, float b, float v) { return Smooth(std::clamp((v - a) / (b - a), 0.0f, 1.0f)); }
 
-engine::Color Mix(engine::Color a, engine::Color b, float t) { return engine::Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f)); }
+engine::Color Mix(engine::Color a, engine::Color b, float t) {
+    return engine::Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 }  // namespace
 
@@ -100,7 +103,8 @@ float IslandTerrain::ShapeHeight(float lx, float lz) const {
     } else {
         // A gentle sand slope up from the waterline, then the bumpy plains.
         float plains = land_height + roughness * Fbm(x * 0.05f, z * 0.05f, seed + 101);
-        h = -0.4f + 1.3f * SmoothStep(0, beach, land) + (plains - 0.9f) * SmoothStep(beach * 0.8f, beach * 2.5f, land);
+        h = -0.4f + 1.3f * SmoothStep(0, beach, land) +
+            (plains - 0.9f) * SmoothStep(beach * 0.8f, beach * 2.5f, land);
     }
     float inland = SmoothStep(0, beach * 2, land);
     for (const Vec4& hill : hills) {
@@ -129,7 +133,8 @@ void IslandTerrain::Build() {
     heights_.assign(static_cast<size_t>(n * n), 0);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            heights_[static_cast<size_t>(j * n + i)] = ShapeHeight(static_cast<float>(i) * cell_, static_cast<float>(j) * cell_);
+            heights_[static_cast<size_t>(j * n + i)] =
+                ShapeHeight(static_cast<float>(i) * cell_, static_cast<float>(j) * cell_);
 
     engine::HeightfieldData data;
     data.samples_x = n;
@@ -145,19 +150,22 @@ void IslandTerrain::Build() {
     const engine::Color rock{0.55f, 0.53f, 0.50f, 1}, sea_bed{0.55f, 0.60f, 0.50f, 1};
     int s = seed;
     engine::MeshBuilder b;
-    b.HeightField(cells, cells, cell_, [&](int i, int j) { return heights_[static_cast<size_t>(j * n + i)]; },
-                  [&](Vec3 p, Vec3 normal) {
-                      float h = p.y;
-                      engine::Color c;
-                      if (h < -0.2f) c = Mix(sea_bed, sand_wet, SmoothStep(-3, -0.2f, h));
-                      else if (h < 0.9f) c = Mix(sand_wet, sand, SmoothStep(-0.2f, 0.4f, h));
-                      else {
-                          float patch = 0.5f + 0.5f * Fbm(p.x * 0.08f, p.z * 0.08f, s + 7);
-                          c = Mix(sand, Mix(grass, grass_dark, patch), SmoothStep(0.9f, 1.3f, h));
-                      }
-                      if (normal.y < 0.8f && h > 0.9f) c = Mix(c, rock, SmoothStep(0.8f, 0.6f, normal.y));
-                      return c;
-                  });
+    b.HeightField(
+        cells, cells, cell_, [&](int i, int j) { return heights_[static_cast<size_t>(j * n + i)]; },
+        [&](Vec3 p, Vec3 normal) {
+            float h = p.y;
+            engine::Color c;
+            if (h < -0.2f)
+                c = Mix(sea_bed, sand_wet, SmoothStep(-3, -0.2f, h));
+            else if (h < 0.9f)
+                c = Mix(sand_wet, sand, SmoothStep(-0.2f, 0.4f, h));
+            else {
+                float patch = 0.5f + 0.5f * Fbm(p.x * 0.08f, p.z * 0.08f, s + 7);
+                c = Mix(sand, Mix(grass, grass_dark, patch), SmoothStep(0.9f, 1.3f, h));
+            }
+            if (normal.y < 0.8f && h > 0.9f) c = Mix(c, rock, SmoothStep(0.8f, 0.6f, normal.y));
+            return c;
+        });
     auto* renderer = GetObject()->GetComponent<engine::MeshRenderer>();
     if (!renderer) renderer = GetObject()->AddComponent<engine::MeshRenderer>();
     renderer->SetMesh(b.Build("island_terrain"));
@@ -169,7 +177,8 @@ void IslandTerrain::Build() {
 float IslandTerrain::HeightAt(float x, float z) const {
     float lx = (x - origin_.x) / cell_, lz = (z - origin_.z) / cell_;
     int n = cells + 1;
-    if (heights_.empty() || lx < 0 || lz < 0 || lx >= static_cast<float>(cells) || lz >= static_cast<float>(cells))
+    if (heights_.empty() || lx < 0 || lz < 0 || lx >= static_cast<float>(cells) ||
+        lz >= static_cast<float>(cells))
         return origin_.y + ShapeHeight(x - origin_.x, z - origin_.z);
     int i = static_cast<int>(lx), j = static_cast<int>(lz);
     float fx = lx - static_cast<float>(i), fz = lz - static_cast<float>(j);

@@ -19,10 +19,10 @@ using engine::Vec4;
 // terrain mesh coloured by height and slope. The object's position is the grid's corner.
 class IslandTerrain : public engine::Component {
 public:
-    float size = 200;         // side of the square grid
-    int cells = 100;          // cells per side
+    float size = 200;  // side of the square grid
+    int cells = 100;   // cells per side
     float island_radius = 80;
-    float land_height = 2.5f;   // plains above the sea
+    float land_height = 2.5f;  // plains above the sea
     float sea_floor = -6;
     float beach_width = 0.12f;  // fraction of the radius
     float roughness = 1.2f;

@@ -68,8 +68,11 @@ TEST(AnimationController, TriggersStartOneShotsThatEnd) {
         const char* trigger;
         const char* motion;
         const char* part;
-    } cases[] = {{"Attack", "attack", "arm_r"}, {"Chop", "chop", "arm_l"}, {"Dig", "dig", "body"},
-                 {"Take", "take", "body"},      {"Damaged", "hurt", "body"}};
+    } cases[] = {{"Attack", "attack", "arm_r"},
+                 {"Chop", "chop", "arm_l"},
+                 {"Dig", "dig", "body"},
+                 {"Take", "take", "body"},
+                 {"Damaged", "hurt", "body"}};
     for (const Case& c : cases) {
         AnimationController a;
         a.SetTrigger(c.trigger);

@@ -28,8 +28,8 @@ protected:
     }
     void TearDown() override { Audio::Shutdown(); }
     static AudioClipPtr Beep(float seconds) {
-        return std::make_shared<AudioClip>(
-            SoundSynth::Build(json{{"duration", seconds}, {"layers", {{{"wave", "sine"}, {"freq", 440}}}}}, "beep"));
+        return std::make_shared<AudioClip>(SoundSynth::Build(
+            json{{"duration", seconds}, {"layers", {{{"wave", "sine"}, {"freq", 440}}}}}, "beep"));
     }
     NullAudioBackend* device_ = nullptr;
 };

@@ -87,7 +87,8 @@ TEST(Event, SubscriberWithDeadOwnerIsSkipped) {
     Event<> ev;
     int called = 0;
     {
-        struct Owner : Trackable {} owner;
+        struct Owner : Trackable {
+        } owner;
         ev.Add(&owner, [&] { called++; });
         ev();
     }
@@ -154,7 +155,8 @@ TEST(Routine, StopsWithItsOwner) {
     RoutineScheduler::Clear();
     int n = 0;
     {
-        struct Owner : Trackable {} owner;
+        struct Owner : Trackable {
+        } owner;
         RoutineScheduler::Start(CountUp(&n, 0.1f), &owner);
     }
     Time::BeginFrame(0.2f);

@@ -50,7 +50,8 @@ TEST(DotNetDictionary, HashSizeFollowsDotNetGrowthAndVersionCountsMutations) {
         int entries;
         int hash_size;
     };
-    for (Case c : {Case{0, 0}, {1, 3}, {3, 3}, {4, 7}, {5, 7}, {10, 17}, {18, 37}, {100, 197}, {1000, 1931}}) {
+    for (Case c :
+         {Case{0, 0}, {1, 3}, {3, 3}, {4, 7}, {5, 7}, {10, 17}, {18, 37}, {100, 197}, {1000, 1931}}) {
         DotNetDictionary<int, int> m;
         for (int i = 0; i < c.entries; ++i) m.Add(i * 7, i);
         EXPECT_EQ(m.HashSize(), c.hash_size) << c.entries << " entries";
@@ -58,16 +59,16 @@ TEST(DotNetDictionary, HashSizeFollowsDotNetGrowthAndVersionCountsMutations) {
     }
     DotNetDictionary<int, int> m;
     m.Set(1, 1);
-    m.Set(1, 2);      // overwrite counts
-    m.Remove(7);      // failed remove does not
+    m.Set(1, 2);  // overwrite counts
+    m.Remove(7);  // failed remove does not
     m.Remove(1);
-    m.Clear();        // emptied by removals, but its places were used: counts
+    m.Clear();  // emptied by removals, but its places were used: counts
     EXPECT_EQ(m.Version(), 4);
-    m.Clear();        // nothing since the last clear: does not count
+    m.Clear();  // nothing since the last clear: does not count
     EXPECT_EQ(m.Version(), 4);
     EXPECT_EQ(m.HashSize(), 3);  // an emptied map keeps its buckets
     EXPECT_TRUE(m.Empty());
-    m.Reserve(10);               // only a never-filled map takes a capacity
+    m.Reserve(10);  // only a never-filled map takes a capacity
     EXPECT_EQ(m.HashSize(), 3);
     DotNetDictionary<int, int> r;
     r.Clear();  // never held an entry: no change

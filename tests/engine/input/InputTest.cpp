@@ -48,11 +48,20 @@ TEST_F(InputTest, KeysByNameMatchTheirCodes) {
     struct Case {
         const char* name;
         Key key;
-    } cases[] = {{"space", Key::Space},           {"1", Key::Alpha1},         {"0", Key::Alpha0},
-                 {"left shift", Key::LeftShift}, {"Left Ctrl", Key::LeftControl}, {"return", Key::Return},
-                 {"enter", Key::Return},          {"backspace", Key::Backspace}, {"escape", Key::Escape},
-                 {"up", Key::UpArrow},            {"w", Key::W},              {"Q", Key::Q},
-                 {"right shift", Key::RightShift}, {"f5", Key::F5}};
+    } cases[] = {{"space", Key::Space},
+                 {"1", Key::Alpha1},
+                 {"0", Key::Alpha0},
+                 {"left shift", Key::LeftShift},
+                 {"Left Ctrl", Key::LeftControl},
+                 {"return", Key::Return},
+                 {"enter", Key::Return},
+                 {"backspace", Key::Backspace},
+                 {"escape", Key::Escape},
+                 {"up", Key::UpArrow},
+                 {"w", Key::W},
+                 {"Q", Key::Q},
+                 {"right shift", Key::RightShift},
+                 {"f5", Key::F5}};
     for (const Case& c : cases) {
         EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
         Input::InjectKey(c.key, true);

@@ -20,8 +20,10 @@ TEST(PlatformLocale, SdlReportsTheDesktopLanguageAndTheHeadlessPlatformNone) {
     ::setenv("LANG", "zh_TW.UTF-8", 1);
     std::vector<std::string> got = engine::SdlPreferredLocales();
     for (int i = 0; i < 4; ++i) {
-        if (saved[i]) ::setenv(names[i], saved[i]->c_str(), 1);
-        else ::unsetenv(names[i]);
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
     }
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got[0], "zh_TW");

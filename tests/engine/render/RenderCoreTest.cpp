@@ -19,7 +19,8 @@ void ExpectOutwardWinding(const Mesh& m, const char* what) {
     ASSERT_GT(m.TriangleCount(), 0u) << what;
     int wrong = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
-        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+             c = m.positions[m.indices[i + 2]];
         Vec3 n = glm::cross(b - a, c - a);
         if (glm::dot(n, (a + b + c) / 3.0f - m.GetBounds().center) <= 0) ++wrong;
         if (glm::dot(n, m.normals[m.indices[i]]) <= 0) ++wrong;
@@ -32,13 +33,19 @@ TEST(MeshBuilder, ShapesFaceOutwardWithMatchingNormals) {
         const char* name;
         void (*build)(MeshBuilder&);
     } cases[] = {
-        {"box", [](MeshBuilder& b) { b.Box({1, 2, 3}); }},
+        {"box",
+         [](MeshBuilder& b) {
+             b.Box({1, 2, 3});
+         }},
         {"sphere", [](MeshBuilder& b) { b.Sphere(0.5f, 8, 5); }},
         {"cylinder", [](MeshBuilder& b) { b.Cylinder(0.5f, 2, 7); }},
         {"frustum", [](MeshBuilder& b) { b.Cylinder(0.5f, 1, 6, 0.2f); }},
         {"cone", [](MeshBuilder& b) { b.Cone(0.5f, 3, 9); }},
         {"capsule", [](MeshBuilder& b) { b.Capsule(0.4f, 2, 8); }},
-        {"mirrored box", [](MeshBuilder& b) { b.SetTransform(Vec3(0), math::kIdentity, {-1, 1, 1}).Box({1, 1, 1}); }},
+        {"mirrored box",
+         [](MeshBuilder& b) {
+             b.SetTransform(Vec3(0), math::kIdentity, {-1, 1, 1}).Box({1, 1, 1});
+         }},
     };
     for (const Case& c : cases) {
         MeshBuilder b;
@@ -53,7 +60,8 @@ TEST(MeshBuilder, PlaneFacesUpAndSizesBounds) {
     MeshPtr m = b.Build("Plane");
     EXPECT_EQ(m->TriangleCount(), 16u);
     for (size_t i = 0; i < m->indices.size(); i += 3) {
-        Vec3 a = m->positions[m->indices[i]], b2 = m->positions[m->indices[i + 1]], c = m->positions[m->indices[i + 2]];
+        Vec3 a = m->positions[m->indices[i]], b2 = m->positions[m->indices[i + 1]],
+             c = m->positions[m->indices[i + 2]];
         EXPECT_GT(glm::cross(b2 - a, c - a).y, 0);
     }
     EXPECT_EQ(m->GetBounds().Size(), Vec3(4, 0, 2));
@@ -102,9 +110,11 @@ TEST(Models, CompositesAreDeterministicAndShareMeshes) {
     EXPECT_TRUE(models::Bush(2)->IsValid());
     Model w1 = models::Animal(), w2 = models::Animal();
     EXPECT_EQ(w1.parts[w1.Find("leg_fl")].mesh, w2.parts[w2.Find("leg_br")].mesh) << "legs share one mesh";
-    for (const char* p : {"body", "head", "leg_fl", "leg_fr", "leg_bl", "leg_br", "tail"}) EXPECT_GE(w1.Find(p), 0) << p;
+    for (const char* p : {"body", "head", "leg_fl", "leg_fr", "leg_bl", "leg_br", "tail"})
+        EXPECT_GE(w1.Find(p), 0) << p;
     Model person = models::Person();
-    for (const char* p : {"body", "head", "arm_l", "arm_r", "leg_l", "leg_r"}) EXPECT_GE(person.Find(p), 0) << p;
+    for (const char* p : {"body", "head", "arm_l", "arm_r", "leg_l", "leg_r"})
+        EXPECT_GE(person.Find(p), 0) << p;
     // Feet on the ground: the baked model starts near y = 0.
     EXPECT_NEAR(person.Bake("p")->GetBounds().Min().y, 0, 0.05f);
     EXPECT_NEAR(w1.Bake("w")->GetBounds().Min().y, 0, 0.05f);
@@ -120,8 +130,10 @@ TEST(Material, RenderModesSetBlendDepthAndOrder) {
     } cases[] = {
         {BlendMode::Opaque, BlendFactor::One, BlendFactor::Zero, true, false, false, false, 2000},
         {BlendMode::Cutout, BlendFactor::One, BlendFactor::Zero, true, true, false, false, 2450},
-        {BlendMode::Fade, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, false, false, true, false, 3000},
-        {BlendMode::Transparent, BlendFactor::One, BlendFactor::OneMinusSrcAlpha, false, false, false, true, 3000},
+        {BlendMode::Fade, BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, false, false, true, false,
+         3000},
+        {BlendMode::Transparent, BlendFactor::One, BlendFactor::OneMinusSrcAlpha, false, false, false, true,
+         3000},
     };
     auto base = Material::Create("m", {0.2f, 0.4f, 0.6f, 1});
     for (const Case& c : cases) {
@@ -162,7 +174,8 @@ TEST(Camera, WorldAndScreenConvertBothWays) {
         EXPECT_NEAR(glm::length(back - p), 0, 1e-3);
         Ray r = cam.ScreenPointToRay(Vec2(sp));
         Vec3 to = p - r.origin;
-        EXPECT_NEAR(glm::length(glm::cross(math::Normalized(to), r.direction)), 0, 1e-4) << "the ray passes the point";
+        EXPECT_NEAR(glm::length(glm::cross(math::Normalized(to), r.direction)), 0, 1e-4)
+            << "the ray passes the point";
         EXPECT_GT(glm::dot(to, r.direction), 0);
     }
     EXPECT_TRUE(cam.IsInside({10, 10}));
@@ -208,7 +221,8 @@ TEST(RenderAssets, DescriptionsGiveSharedMeshesAndMaterials) {
     using nlohmann::json;
     EXPECT_EQ(RenderAssets::Mesh("box"), RenderAssets::Mesh(json{{"shape", "box"}}));
     EXPECT_EQ(RenderAssets::Mesh("tree_pine"), RenderAssets::Mesh("tree_pine"));
-    EXPECT_NE(RenderAssets::Mesh(json{{"shape", "rock"}, {"seed", 1}}), RenderAssets::Mesh(json{{"shape", "rock"}, {"seed", 2}}));
+    EXPECT_NE(RenderAssets::Mesh(json{{"shape", "rock"}, {"seed", 1}}),
+              RenderAssets::Mesh(json{{"shape", "rock"}, {"seed", 2}}));
     auto m = RenderAssets::Material(json{{"color", {1, 0, 0, 0.5}}, {"mode", "Fade"}});
     EXPECT_EQ(m, RenderAssets::Material(json{{"color", {1, 0, 0, 0.5}}, {"mode", "Fade"}}));
     EXPECT_EQ(m->GetRenderMode(), BlendMode::Fade);
@@ -216,8 +230,10 @@ TEST(RenderAssets, DescriptionsGiveSharedMeshesAndMaterials) {
     struct Bad {
         json spec;
         const char* message;
-    } meshes[] = {{"teapot", "unknown mesh shape"}, {json{{"shape", "box"}, {"size", {1, 2}}}, "size"},
-                  {json{{"shape", "sphere"}, {"segments", 100000}}, "segments"}, {42, "shape"},
+    } meshes[] = {{"teapot", "unknown mesh shape"},
+                  {json{{"shape", "box"}, {"size", {1, 2}}}, "size"},
+                  {json{{"shape", "sphere"}, {"segments", 100000}}, "segments"},
+                  {42, "shape"},
                   {json{{"shape", "tree"}, {"kind", "palm"}}, "kind"}};
     for (const Bad& b : meshes) {
         try {

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(WindowedFeatures, FadeBlendsStraightAlphaAndTransparentIsPremultiplied) {
-    Quad({1, 1, 1, 1}, BlendMode::Opaque, 2, 10);       // white wall behind
+    Quad({1, 1, 1, 1}, BlendMode::Opaque, 2, 10);  // white wall behind
     RenderHandle q = Quad({1, 0, 0, 0.5f}, BlendMode::Fade, 0);
     Px fade = At(Frame(), w_ / 2, h_ / 2);
     EXPECT_NEAR(fade.r, 255, 3);
@@ -115,7 +115,9 @@ TEST_F(WindowedFeatures, ThousandsOfCopiesCostOneDrawCall) {
     MeshPtr rock = models::Rock(3);
     auto mat = Material::Create("rock");
     for (int i = 0; i < 3000; ++i)
-        fixture::AddMesh(world_, rock, mat, math::TRS({(i % 60) * 0.2f - 6, (i / 60) * 0.2f - 5, 8}, math::kIdentity, Vec3(0.1f)));
+        fixture::AddMesh(
+            world_, rock, mat,
+            math::TRS({(i % 60) * 0.2f - 6, (i / 60) * 0.2f - 5, 8}, math::kIdentity, Vec3(0.1f)));
     Frame();
     EXPECT_EQ(platform_->GetRenderer().Stats().draw_calls, 1);
     EXPECT_EQ(platform_->GetRenderer().Stats().triangles, 3000 * static_cast<int64_t>(rock->TriangleCount()));
@@ -127,8 +129,8 @@ TEST_F(WindowedFeatures, ThousandsOfCopiesCostOneDrawCall) {
 TEST_F(WindowedFeatures, OutlineDrawsARimAroundTheObject) {
     MeshBuilder b;
     b.Box(Vec3(1));
-    RenderHandle h = fixture::AddMesh(world_, b.Build("Box"), Material::Create("box", {0, 0, 1, 1}, Shading::Unlit),
-                                      Mat4(1));
+    RenderHandle h = fixture::AddMesh(world_, b.Build("Box"),
+                                      Material::Create("box", {0, 0, 1, 1}, Shading::Unlit), Mat4(1));
     // Just outside the box's right edge on screen.
     Vec3 edge = cam_.WorldToScreenPoint({0.5f, 0, -0.5f});
     int x = static_cast<int>(edge.x) + 2;

@@ -73,7 +73,8 @@ TEST_F(WindowedRender, FixtureSceneShowsSkyLitObjectAndShadow) {
 
     Rgb shadow = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::ShadowPoint(scene))));
     Rgb ground = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::LitGroundPoint(scene))));
-    EXPECT_LT(shadow.Luma() * 10, ground.Luma() * 8) << "shadow " << shadow.Luma() << " vs ground " << ground.Luma();
+    EXPECT_LT(shadow.Luma() * 10, ground.Luma() * 8)
+        << "shadow " << shadow.Luma() << " vs ground " << ground.Luma();
 
     EXPECT_GT(r.Stats().draw_calls, 0);
     EXPECT_GT(r.Stats().triangles, 1000);

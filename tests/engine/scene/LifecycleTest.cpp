@@ -137,8 +137,8 @@ TEST_F(Lifecycle, ExecutionOrderPutsEarlyKindsFirstAndHooklessKindsLeaveTheLists
     for (int i = 0; i < 3; ++i) a->AddComponent<Quiet>();
     g_calls.clear();
     Frame();
-    auto first_update = std::find_if(g_calls.begin(), g_calls.end(),
-                                     [](auto& s) { return s.ends_with(".Update"); });
+    auto first_update =
+        std::find_if(g_calls.begin(), g_calls.end(), [](auto& s) { return s.ends_with(".Update"); });
     EXPECT_EQ(*first_update, "early.Update");
     Frame();
     // Quiet's base hooks are gone from the lists: Probe has 3, Early 1.
@@ -211,7 +211,8 @@ TEST_F(Lifecycle, AScratchWorldHidesTheRunningOneAndTakesItsObjectsAlong) {
         EXPECT_EQ(World::ObjectCount(), 2u);
     }
     EXPECT_EQ(World::ObjectCount(), before);
-    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.OnDestroy"), g_calls.end()) << "left objects are destroyed";
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "b.OnDestroy"), g_calls.end())
+        << "left objects are destroyed";
     World::DispatchUpdate();
     EXPECT_EQ(p->updates, 1) << "the running world goes on as it was";
 }

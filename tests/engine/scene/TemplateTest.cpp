@@ -64,9 +64,7 @@ struct TemplateFixture : testing::Test {
         SceneManager::Reset();
         std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 };
 }  // namespace
 
@@ -108,17 +106,22 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
         const char* json;
         const char* expect;
     } cases[] = {
-        {R"({"name": "A", "components": [{"type": "Mover", "sped": 1}]})", "bad.json: A: Mover.sped: unknown field"},
-        {R"({"name": "A", "components": [{"type": "Mover", "speed": "fast"}]})", "A: Mover.speed: expected a number"},
-        {R"({"name": "A", "components": [{"type": "Mover", "speed": 1e39}]})", "A: Mover.speed: out of range: 1e+39"},
+        {R"({"name": "A", "components": [{"type": "Mover", "sped": 1}]})",
+         "bad.json: A: Mover.sped: unknown field"},
+        {R"({"name": "A", "components": [{"type": "Mover", "speed": "fast"}]})",
+         "A: Mover.speed: expected a number"},
+        {R"({"name": "A", "components": [{"type": "Mover", "speed": 1e39}]})",
+         "A: Mover.speed: out of range: 1e+39"},
         {R"({"name": "A", "components": [{"type": "Mover", "hits": 4294967296}]})",
          "A: Mover.hits: out of range: 4294967296 is not within -2147483648..2147483647"},
         {R"({"name": "A", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Mover", "target": "Missing"}]}]})",
          "A/B: Mover.target: no object at"},
-        {R"({"name": "A", "components": [{"type": "Mover", "spawn": "ghost"}]})", "no template named \"ghost\""},
+        {R"({"name": "A", "components": [{"type": "Mover", "spawn": "ghost"}]})",
+         "no template named \"ghost\""},
         {R"({"name": "A", "colour": 1})", "A: colour: unknown key"},
-        {R"({"name": "A", "children": [{"template": "bad"}]})", "A/bad: template: \"bad\" contains itself (bad > bad)"},
+        {R"({"name": "A", "children": [{"template": "bad"}]})",
+         "A/bad: template: \"bad\" contains itself (bad > bad)"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -135,7 +138,8 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
 TEST_F(TemplateFixture, BrokenSceneDoesNotReplaceTheRunningOne) {
     Write("scenes/build.json", R"({"scenes": ["good", "broken"]})");
     Write("scenes/good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "Mover"}]}]})");
-    Write("scenes/broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Mover", "hits": 1.5}]}]})");
+    Write("scenes/broken.json",
+          R"({"objects": [{"name": "X", "components": [{"type": "Mover", "hits": 1.5}]}]})");
     SceneManager::SetRoot((dir / "scenes").string());
     std::string loaded;
     auto id = SceneManager::sceneLoaded.Add([&](const std::string& n) {
@@ -177,7 +181,8 @@ TEST_F(TemplateFixture, ANodesUidGoesToTheGameBeforeTheObjectWakes) {
     LoadContext ctx;
     ctx.file = "scene.json";
     auto roots = TemplateLoader::BuildAll(Json::parse(R"([{"template": "thing", "uid": "abcDEF123456"},
-                                                          {"name": "Bad", "uid": 7}])"), ctx);
+                                                          {"name": "Bad", "uid": 7}])"),
+                                          ctx);
     EXPECT_TRUE(roots.empty());
     ASSERT_EQ(ctx.errors.size(), 1u);
     EXPECT_NE(ctx.errors[0].find("Bad: uid: expected a string"), std::string::npos);

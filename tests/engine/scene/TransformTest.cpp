@@ -32,7 +32,8 @@ TEST(Transform, ChildrenFollowTheParentAndReparentingKeepsTheWorldPose) {
     c->GetTransform().SetParent(nullptr);
     ExpectNear(c->GetTransform().Position(), before);
     ExpectNear(c->GetTransform().LossyScale(), Vec3(2));
-    ExpectNear(p->GetTransform().InverseTransformPoint(p->GetTransform().TransformPoint({1, 2, 3})), {1, 2, 3});
+    ExpectNear(p->GetTransform().InverseTransformPoint(p->GetTransform().TransformPoint({1, 2, 3})),
+               {1, 2, 3});
     World::ResetForTests();
 }
 

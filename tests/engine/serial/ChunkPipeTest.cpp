@@ -11,11 +11,13 @@ TEST(ChunkPipe, PiecesArriveInOrderAndLongOnesAreSplit) {
     std::string got, sent;
     size_t largest = 0;
     {
-        ChunkPipe pipe([&](std::string_view b) {
-            got += b;
-            largest = std::max(largest, b.size());
-            return true;
-        }, 16, 2);
+        ChunkPipe pipe(
+            [&](std::string_view b) {
+                got += b;
+                largest = std::max(largest, b.size());
+                return true;
+            },
+            16, 2);
         for (int i = 0; i < 200; ++i) {
             std::string piece(size_t(i % 40), char('a' + i % 26));
             sent += piece;

@@ -56,7 +56,8 @@ public:
                         out += "t" + std::to_string(v.Raw<uint64_t>());
                         return;
                     default:
-                        std::snprintf(buf, sizeof buf, "p%d:%016" PRIx64, int(v.primitive), v.Raw<uint64_t>());
+                        std::snprintf(buf, sizeof buf, "p%d:%016" PRIx64, int(v.primitive),
+                                      v.Raw<uint64_t>());
                         out += buf;
                         return;
                 }
@@ -186,7 +187,8 @@ private:
                 w_.String(g_.Text(v));
                 break;
             case Value::Kind::Primitive:
-                w_.RawPrimitive(std::string_view(reinterpret_cast<const char*>(&v.bits), PrimitiveSize(v.primitive)));
+                w_.RawPrimitive(
+                    std::string_view(reinterpret_cast<const char*>(&v.bits), PrimitiveSize(v.primitive)));
                 break;
             case Value::Kind::Reference: {
                 bool is_new = false;

@@ -85,7 +85,8 @@ TEST(NrbfReader, ReadsMonosSampleSaveWithEveryTopLevelField) {
     // Keys shared with other strings, enum keys and nested records all resolve.
     EXPECT_NE(dump.find("inventories:{s8:player_0=Kestrow.InventoryData("), std::string::npos) << dump;
     EXPECT_NE(dump.find("type:e5;uid:s8:player_0;size:i15;"), std::string::npos);
-    EXPECT_NE(dump.find("position:Kestrow.Vector3Data(x:f3fc00000;y:f00000000;z:fc0100000;)"), std::string::npos);
+    EXPECT_NE(dump.find("position:Kestrow.Vector3Data(x:f3fc00000;y:f00000000;z:fc0100000;)"),
+              std::string::npos);
 }
 
 TEST(NrbfWriter, CopyOfMonosSavesIsByteIdentical) {
@@ -95,7 +96,8 @@ TEST(NrbfWriter, CopyOfMonosSavesIsByteIdentical) {
         ASSERT_EQ(Read(bytes, g), "") << name;
         std::string copy = test::Copier(g).Copy();
         ASSERT_EQ(copy.size(), bytes.size()) << name;
-        for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(copy[i], bytes[i]) << name << " differs at byte " << i;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(copy[i], bytes[i]) << name << " differs at byte " << i;
     }
 }
 
@@ -148,7 +150,8 @@ TEST(NrbfReader, RejectsHostileStreamsWithWhatAndWhere) {
     no_root.header(9).library().level(1).u8(10).i32(1).i32(2).u8(11);
     const Case cases[] = {
         {"member count beyond the bytes", huge_members.b, "member count exceeds the bytes left (at byte 59)"},
-        {"type outside the allow-list", foreign.b, "type System.Diagnostics.Process is not allowed (at byte 17)"},
+        {"type outside the allow-list", foreign.b,
+         "type System.Diagnostics.Process is not allowed (at byte 17)"},
         {"dangling reference", dangling.b, "reference to object 77, which the stream does not contain"},
         {"duplicate id", twice.b, "object id 1 used twice"},
         {"metadata not seen yet", early_id.b, "metadata 5 that comes nowhere before it"},
@@ -181,9 +184,20 @@ TEST(NrbfReader, AcceptsTheFormsOtherWritersUse) {
     b.u8(17).i32(10).i32(3).u8(9).i32(6).u8(13).u8(2);
     b.u8(15).i32(11).i32(2).u8(8).i32(40).i32(41);
     b.u8(16).i32(12).i32(4).u8(9).i32(8).u8(12).i32(3).lps("Other").u8(8).u8(8).i32(99).u8(13).u8(2);
-    b.u8(4).i32(9).lps("System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[Kestrow.PlayerLevelData, "
-                       "Kestrow]]")
-        .i32(2).lps("Version").lps("Comparer").u8(0).u8(2).u8(8).i32(4).u8(9).i32(5);
+    b.u8(4)
+        .i32(9)
+        .lps(
+            "System.Collections.Generic.Dictionary`2[[System.String, mscorlib],[Kestrow.PlayerLevelData, "
+            "Kestrow]]")
+        .i32(2)
+        .lps("Version")
+        .lps("Comparer")
+        .u8(0)
+        .u8(2)
+        .u8(8)
+        .i32(4)
+        .u8(9)
+        .i32(5);
     b.u8(11);
     Graph g;
     ASSERT_EQ(Read(b.b, g), "");
@@ -278,8 +292,8 @@ TEST(NrbfNames, CanonicalNamesDropAssembliesAndBucketCountsFollowTheDictionary) 
     std::string deep = "A";
     for (int i = 0; i < 40; ++i) deep += "`1[[A";
     EXPECT_FALSE(names::Canonical(deep, out));
-    std::pair<size_t, int32_t> sizes[] = {{0, 0},     {1, 3},     {3, 3},     {4, 7},     {5, 7},
-                                          {10, 17},   {18, 37},   {100, 197}, {1000, 1931},
-                                          {5000, 8419}, {100000, 156437}};
+    std::pair<size_t, int32_t> sizes[] = {{0, 0},       {1, 3},       {3, 3},          {4, 7},
+                                          {5, 7},       {10, 17},     {18, 37},        {100, 197},
+                                          {1000, 1931}, {5000, 8419}, {100000, 156437}};
     for (auto [n, h] : sizes) EXPECT_EQ(names::DictionaryHashSize(n), h) << n;
 }

@@ -38,11 +38,12 @@ TEST_F(TweenManagerTest, EasingsMatchTheirCurvesAtKnownPoints) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::Linear, 0.25f, 0.25f},         {Ease::OutQuad, 0.5f, 0.75f},
         {Ease::OutQuint, 0.5f, 1 - 0.03125f}, {Ease::OutBounce, 1 / 2.75f, 1.0f},
-        {Ease::InQuad, 0.5f, 0.25f},         {Ease::OutBounce, 0.0f, 0.0f},
+        {Ease::InQuad, 0.5f, 0.25f},          {Ease::OutBounce, 0.0f, 0.0f},
     };
-    for (const auto& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << static_cast<int>(c.ease);
+    for (const auto& c : cases)
+        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << static_cast<int>(c.ease);
     EXPECT_EQ(EaseFromName("out-quint"), Ease::OutQuint);
     EXPECT_EQ(EaseFromName("OutBounce"), Ease::OutBounce);
     EXPECT_FALSE(EaseFromName("wobble"));

@@ -18,10 +18,13 @@ UiAnimator* MakeAnimator(Object* o) {
     a->parameters = {{"Visible", false, false, false}, {"Gain", true, false, false}};
     UiAnimator::State hidden{"Hidden", 0.5f, Ease::Linear, Vec3(0.5f), 0.0f, Vec2(0, -100), std::nullopt, ""};
     UiAnimator::State shown{"Shown", 0.5f, Ease::Linear, Vec3(1), 1.0f, Vec2(0, 0), std::nullopt, ""};
-    UiAnimator::State pulse{"Pulse", 0.2f, Ease::Linear, Vec3(1.2f), std::nullopt, std::nullopt, Color(1, 1, 0, 1), "Shown"};
+    UiAnimator::State pulse{"Pulse",      0.2f,         Ease::Linear,      Vec3(1.2f),
+                            std::nullopt, std::nullopt, Color(1, 1, 0, 1), "Shown"};
     a->states = {hidden, shown, pulse};
     a->default_state = "Hidden";
-    a->transitions = {{"any", "Shown", "Visible", true}, {"any", "Hidden", "Visible", false}, {"Shown", "Pulse", "Gain", true}};
+    a->transitions = {{"any", "Shown", "Visible", true},
+                      {"any", "Hidden", "Visible", false},
+                      {"Shown", "Pulse", "Gain", true}};
     a->Awake();  // the fields changed after it was added
     return a;
 }
@@ -94,7 +97,10 @@ TEST_F(UiAnimTest, InterfaceTweensReplaceEachOtherAndDieWithTheirObject) {
     EXPECT_FLOAT_EQ(o->GetTransform().LocalScale().x, 1);
     EXPECT_TRUE(done);
     // An endless wiggle turns back and forth.
-    UiTweens::RotateZ(*o, 10, 0.5f).SetFrom(-10).SetEase(Ease::Linear).SetLoops(Tweener::kInfinite, Tweener::LoopType::Yoyo);
+    UiTweens::RotateZ(*o, 10, 0.5f)
+        .SetFrom(-10)
+        .SetEase(Ease::Linear)
+        .SetLoops(Tweener::kInfinite, Tweener::LoopType::Yoyo);
     tm.Update(0.75f, 0.75f);  // back half-way
     const Vec3 x = o->GetTransform().LocalRotation() * Vec3(1, 0, 0);
     EXPECT_NEAR(std::atan2(x.y, x.x) * kRad2Deg, 0, 1e-2f);

@@ -153,9 +153,9 @@ TEST_F(UiClipTest, DrawListCarriesPremultipliedColourAndAlphaGroups) {
     const auto& list = ui.BuildDrawList();
     ASSERT_EQ(list.vertices.size(), 4u);
     const uint32_t rgba = list.vertices[0].rgba;
-    EXPECT_EQ(rgba & 0xFF, 64u);          // red 1 x alpha 0.25
+    EXPECT_EQ(rgba & 0xFF, 64u);  // red 1 x alpha 0.25
     EXPECT_EQ((rgba >> 8) & 0xFF, 0u);
-    EXPECT_EQ(rgba >> 24, 64u);           // alpha 0.5 x 0.5
+    EXPECT_EQ(rgba >> 24, 64u);  // alpha 0.5 x 0.5
     g->alpha = 0;
     EXPECT_TRUE(ui.BuildDrawList().vertices.empty());
 }

@@ -50,8 +50,9 @@ TEST_F(UiConsoleTest, UiListsPanelsWithTheirButtonsAndClickPressesOne) {
 
     EXPECT_TRUE(Send(R"({"op": "click", "path": "MainPanel/Play"})")["ok"].get<bool>());
     EXPECT_EQ(plays, 1);
-    for (const char* bad : {R"({"op": "click", "path": "MainPanel/Secret"})", R"({"op": "click", "path": "Nope"})",
-                            R"({"op": "click", "path": "MainPanel/Skins"})", R"({"op": "click"})"}) {
+    for (const char* bad :
+         {R"({"op": "click", "path": "MainPanel/Secret"})", R"({"op": "click", "path": "Nope"})",
+          R"({"op": "click", "path": "MainPanel/Skins"})", R"({"op": "click"})"}) {
         auto e = Send(bad);
         EXPECT_FALSE(e["ok"].get<bool>()) << bad;
         EXPECT_TRUE(e.contains("error")) << bad;
@@ -71,7 +72,8 @@ TEST_F(UiConsoleTest, UiTextsAreTheTextsAPlayerSeesInTheCurrentLanguage) {
     off->GetObject()->SetActive(false);
     UiRect* faded = MakeRect(c, "Faded", {0, 0}, {100, 40});
     faded->GetObject()->AddComponent<UiAlphaGroup>()->alpha = 0;
-    MakeRect(faded, "Caption", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->text = "hidden by its group";
+    MakeRect(faded, "Caption", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->text =
+        "hidden by its group";
     MakeRect(c, "Clear", {0, 0}, {100, 40})->GetObject()->AddComponent<UiText>()->color.a = 0;
 
     auto texts = [&] {

@@ -18,7 +18,8 @@ struct UiEventTest : UiFixture {
     UiEventTrigger* Watch(Object* o) {
         auto* t = o->AddComponent<UiEventTrigger>();
         const std::string n = o->name;
-        t->on_down.Add([this, n](const UiPointerEvent& e) { log.push_back(n + ":down" + std::to_string(e.button)); });
+        t->on_down.Add(
+            [this, n](const UiPointerEvent& e) { log.push_back(n + ":down" + std::to_string(e.button)); });
         t->on_up.Add([this, n](const UiPointerEvent&) { log.push_back(n + ":up"); });
         t->on_enter.Add([this, n](const UiPointerEvent&) { log.push_back(n + ":enter"); });
         t->on_exit.Add([this, n](const UiPointerEvent&) { log.push_back(n + ":exit"); });
@@ -137,7 +138,8 @@ TEST_F(UiEventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
     content->anchored_position = {0, 0};
     scroll->content = content->GetObject();
     UiButton* item = MakeButton(content, "Item", {0, -50}, {180, 80});
-    item->GetObject()->GetComponent<UiRect>()->anchor_min = item->GetObject()->GetComponent<UiRect>()->anchor_max = {0.5f, 1};
+    item->GetObject()->GetComponent<UiRect>()->anchor_min =
+        item->GetObject()->GetComponent<UiRect>()->anchor_max = {0.5f, 1};
     int clicks = 0;
     item->on_click.Add([&] { clicks++; });
     Press({400, 350});
@@ -148,7 +150,7 @@ TEST_F(UiEventTest, DraggingAScrollViewCancelsTheClickOnAButtonInside) {
     Move({400, 370});
     Move({400, 400});
     Release({400, 400});
-    EXPECT_EQ(clicks, 1);  // the drag took the release
+    EXPECT_EQ(clicks, 1);                                  // the drag took the release
     EXPECT_NEAR(content->anchored_position.y, 50, 1e-3f);  // followed the finger once past the threshold
     EXPECT_LT(scroll->VerticalNormalizedPosition(), 1.0f);
 }

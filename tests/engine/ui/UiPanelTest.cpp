@@ -45,8 +45,12 @@ struct UiPanelTest : UiFixture {
         UiPanels::SetRoot("content/ui");
         UiFixture::TearDown();
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / (name + ".json")) << text; }
-    Object* Open(const std::string& name) { return UiPanels::Instantiate("UI/" + name, &canvas->GetObject()->GetTransform()); }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / (name + ".json")) << text;
+    }
+    Object* Open(const std::string& name) {
+        return UiPanels::Instantiate("UI/" + name, &canvas->GetObject()->GetTransform());
+    }
 };
 
 constexpr const char* kShop = R"({
@@ -94,20 +98,26 @@ TEST_F(UiPanelTest, BadPanelsAreRefusedWithTheFileAndFieldNamed) {
         std::string text;
         std::vector<std::string> expect;  // all must be in one error line
     } cases[] = {
-        {"misspelt field", R"({"name": "P", "components": [{"type": "UiImage", "fill_amont": 0.5}]})",
+        {"misspelt field",
+         R"({"name": "P", "components": [{"type": "UiImage", "fill_amont": 0.5}]})",
          {"ui/Bad.json", "UiImage.fill_amont", "unknown field"}},
-        {"wrong type", R"({"name": "P", "components": [{"type": "UiText", "font_size": "big"}]})",
+        {"wrong type",
+         R"({"name": "P", "components": [{"type": "UiText", "font_size": "big"}]})",
          {"ui/Bad.json", "font_size", "expected a number"}},
-        {"unknown sprite", R"({"name": "P", "components": [{"type": "UiImage", "sprite": "Nope"}]})",
+        {"unknown sprite",
+         R"({"name": "P", "components": [{"type": "UiImage", "sprite": "Nope"}]})",
          {"ui/Bad.json", "sprite", "unknown sprite \"Nope\""}},
-        {"unwired method", R"({"name": "P", "components": [{"type": "TestShop"},
+        {"unwired method",
+         R"({"name": "P", "components": [{"type": "TestShop"},
             {"type": "UiButton", "on_click": [{"component": "TestShop", "method": "Steal"}]}]})",
          {"ui/Bad.json", "on_click", "TestShop.Steal"}},
-        {"target without the component", R"({"name": "P", "components": [{"type": "TestShop"}],
+        {"target without the component",
+         R"({"name": "P", "components": [{"type": "TestShop"}],
             "children": [{"name": "B", "components": [
               {"type": "UiButton", "on_click": [{"target": "B", "component": "TestShop", "method": "Buy"}]}]}]})",
          {"ui/Bad.json", "on_click", "has no TestShop"}},
-        {"dangling reference", R"({"name": "P", "components": [{"type": "TestShop", "label": "Missing"}]})",
+        {"dangling reference",
+         R"({"name": "P", "components": [{"type": "TestShop", "label": "Missing"}]})",
          {"ui/Bad.json", "label", "no object"}},
         {"not json", "{\"name\": ", {"ui/Bad.json", "not valid JSON"}},
     };
@@ -154,7 +164,8 @@ TEST_F(UiPanelTest, TheOverlayCanvasAndItsPanelsOutliveASceneLoad) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("menu"));  // the fixture's canvas goes with it
     canvas = nullptr;
     Ref<Object> game_canvas(MakeCanvas("Game")->GetObject());
-    TemplateLibrary::Register("test/MetaCanvas", nlohmann::json::parse(R"({"name": "UI/Canvas", "components": [
+    TemplateLibrary::Register("test/MetaCanvas",
+                              nlohmann::json::parse(R"({"name": "UI/Canvas", "components": [
         {"type": "UiCanvas", "mode": "overlay", "sort_order": 100, "keep_across_loads": true}]})"));
     Object* meta = TemplateLoader::Instantiate("test/MetaCanvas", Vec3(0));
     ASSERT_NE(meta, nullptr);

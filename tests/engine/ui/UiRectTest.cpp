@@ -23,7 +23,14 @@ TEST_F(UiRectTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     } cases[] = {
         {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {-40, -5}, {60, 45}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 50}, {295, 245}, {395, 295}},
-        {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {-40, -60}, {-390, -280}, {370, 260}},
+        {"stretched with insets",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-10, -10},
+         {-40, -60},
+         {-390, -280},
+         {370, 260}},
         {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {0, 30}, {-400, -292}, {400, -262}},
     };
     for (const auto& k : cases) {
@@ -73,10 +80,8 @@ TEST_F(UiRectTest, ScalerMatchesWidthHeightOrBetweenAndSwitchesAtRunTime) {
         Vec2 screen, reference;
         float match, factor;
     } cases[] = {
-        {{2048, 1152}, {1024, 576}, 1, 2},
-        {{1600, 600}, {800, 600}, 0, 2},
-        {{1600, 600}, {800, 600}, 1, 1},
-        {{1600, 600}, {800, 600}, 0.5f, std::sqrt(2.0f)},
+        {{2048, 1152}, {1024, 576}, 1, 2},    {{1600, 600}, {800, 600}, 0, 2},
+        {{1600, 600}, {800, 600}, 1, 1},      {{1600, 600}, {800, 600}, 0.5f, std::sqrt(2.0f)},
         {{720, 1280}, {576, 1024}, 0, 1.25f},  // portrait: match width
     };
     for (const auto& k : cases) {
@@ -107,8 +112,12 @@ TEST_F(UiRectTest, ScreenAndCanvasPointsConvertBothWays) {
 // A pinhole camera at the origin looking along +z with a focal length of 500 px.
 UiCamera Pinhole() {
     UiCamera cam;
-    cam.world_to_screen = [](const Vec3& w) { return Vec3(400 + 500 * w.x / w.z, 300 + 500 * w.y / w.z, w.z); };
-    cam.screen_to_world = [](const Vec2& s, float d) { return Vec3((s.x - 400) / 500 * d, (s.y - 300) / 500 * d, d); };
+    cam.world_to_screen = [](const Vec3& w) {
+        return Vec3(400 + 500 * w.x / w.z, 300 + 500 * w.y / w.z, w.z);
+    };
+    cam.screen_to_world = [](const Vec2& s, float d) {
+        return Vec3((s.x - 400) / 500 * d, (s.y - 300) / 500 * d, d);
+    };
     return cam;
 }
 

@@ -18,7 +18,8 @@ TEST(UiFontTest, FontconfigFindsACjkFaceThatAlsoHasLatin) {
     UiFont* f = UiFont::Default();
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->File().find("wqy"), std::string::npos) << f->File();
-    for (char32_t c : {U'第', U'天', U'剩', U'：', U'A', U'3', U':'}) EXPECT_TRUE(f->HasGlyph(c)) << static_cast<int>(c);
+    for (char32_t c : {U'第', U'天', U'剩', U'：', U'A', U'3', U':'})
+        EXPECT_TRUE(f->HasGlyph(c)) << static_cast<int>(c);
 }
 
 TEST(UiFontTest, MixedChineseAndLatinLayOutOnOneLineWithoutGaps) {
@@ -33,7 +34,10 @@ TEST(UiFontTest, MixedChineseAndLatinLayOutOnOneLineWithoutGaps) {
 
 TEST(UiFontTest, MissingCharactersShowAsABoxAndBadBytesAsReplacement) {
     UiTextLayout l;
-    l.Build(Font(), "a\xEE\x80\x80" "b", UiTextStyle{20}, {1000, 100}, 1);  // U+E000, private use
+    l.Build(Font(),
+            "a\xEE\x80\x80"
+            "b",
+            UiTextStyle{20}, {1000, 100}, 1);  // U+E000, private use
     EXPECT_EQ(l.MissingCount(), 1);
     EXPECT_EQ(l.Glyphs().size(), 3u);  // the box is drawn
     const std::u32string bad = UiTextLayout::DecodeUtf8("x\xC3\x28y\xF0\x9F");
@@ -88,7 +92,8 @@ TEST(UiFontTest, GlyphsAreRasterisedOnceThenReused) {
     const UiGlyph& g = f.Glyph(U'龘', 31);
     int lit = 0;
     for (int y = 0; y < g.h; ++y)
-        for (int x = 0; x < g.w; ++x) lit += f.AtlasImage().pixels[(g.y + y) * f.AtlasImage().width + g.x + x] > 128;
+        for (int x = 0; x < g.w; ++x)
+            lit += f.AtlasImage().pixels[(g.y + y) * f.AtlasImage().width + g.x + x] > 128;
     EXPECT_GT(lit, 30);
 }
 

@@ -36,7 +36,8 @@ protected:
         Kestrow::TheUI* ui = Kestrow::TheUI::Get();
         if (!ui) ui = engine::Object::Create("ui")->AddComponent<Kestrow::TheUI>();
         if (!ui->game_over_panel)
-            ui->game_over_panel = engine::Object::Create("lost", &ui->GetTransform())->AddComponent<Kestrow::UIPanel>();
+            ui->game_over_panel =
+                engine::Object::Create("lost", &ui->GetTransform())->AddComponent<Kestrow::UIPanel>();
         ui->game_over_panel->SetVisible(open);
     }
     // One frame as the game runs it: edges read by this frame are cleared at its end.

@@ -14,15 +14,18 @@ TEST_F(PhysicsToolTest, GroundUnderACharacterIsFoundWithItsHeightAndNormal) {
     body->GetTransform().SetPosition({0, 0.05f, 0});
     float dist = -1;
     Vec3 normal(0);
-    EXPECT_TRUE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal));
+    EXPECT_TRUE(
+        PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, kAllLayers, dist, normal));
     EXPECT_NEAR(dist, -0.05f, 1e-4f);
     EXPECT_NEAR(normal.y, 1, 1e-4f);
     // Out of reach: false, and the outputs are reset to up and 0.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 3, 0}, 1, 0.3f, kAllLayers, dist, normal));
+    EXPECT_FALSE(
+        PhysicsTool::DetectGround(body->GetTransform(), {0, 3, 0}, 1, 0.3f, kAllLayers, dist, normal));
     EXPECT_EQ(dist, 0);
     EXPECT_EQ(normal, Vec3(0, 1, 0));
     // The floor's layer is not ground for this query.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, LayerBit(4), dist, normal));
+    EXPECT_FALSE(
+        PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1.1f, 0.3f, LayerBit(4), dist, normal));
 }
 
 // Standing on its own collider only, the five filtered rays all hit the character: no ground,
@@ -35,12 +38,14 @@ TEST_F(PhysicsToolTest, OwnCollidersAreNoGroundEvenWhenTheLongerRayReachesTheFlo
     float dist = -1;
     Vec3 normal(0);
     // Rays from y 1 hit the feet (top at 0.7) first; the floor lies beyond them.
-    EXPECT_FALSE(PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
+    EXPECT_FALSE(
+        PhysicsTool::DetectGround(body->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
     EXPECT_EQ(normal, Vec3(0, 1, 0));
     // Another object's collider in the same place is ground.
     Object* other = Object::Create("other");
     other->GetTransform().SetPosition({0, 1.2f, 0});
-    EXPECT_TRUE(PhysicsTool::DetectGround(other->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
+    EXPECT_TRUE(
+        PhysicsTool::DetectGround(other->GetTransform(), {0, 1, 0}, 1, 0.5f, kAllLayers, dist, normal));
 }
 
 TEST_F(PhysicsToolTest, GroundPositionComesFromAnyLayerButCountsOnlyOnTheAskedOnes) {

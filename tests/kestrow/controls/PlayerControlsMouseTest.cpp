@@ -50,7 +50,8 @@ protected:
         watch(mouse->onLongClick, "long");
         watch(mouse->onHold, "hold");
         watch(mouse->onRightClick, "right");
-        mouse->onClickObject.Add([this](Selectable* s, Vec3) { log.push_back("object:" + s->GetObject()->name); });
+        mouse->onClickObject.Add(
+            [this](Selectable* s, Vec3) { log.push_back("object:" + s->GetObject()->name); });
         Input::InjectMouseMove(kCentre);
         Frame();
     }

@@ -124,7 +124,8 @@ TEST_F(PlayerControlsTest, KeyFieldsAreReadByNameFromContent) {
     EXPECT_EQ(c->action_key, Key::E);
     EXPECT_EQ(c->menu_pause, Key::P);
     auto bad = TemplateLoader::Check(Json::parse(R"({"name": "p", "components": [
-        {"type": "PlayerControls", "jump_key": "hyperspace"}]})"), "bad.json");
+        {"type": "PlayerControls", "jump_key": "hyperspace"}]})"),
+                                     "bad.json");
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_NE(bad[0].find("jump_key"), std::string::npos) << bad[0];
     TemplateLibrary::Clear();

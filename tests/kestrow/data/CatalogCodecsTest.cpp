@@ -20,8 +20,10 @@ struct LootHolder : engine::Component {
     const GroupData* group = nullptr;
     EquipSlot slot = EquipSlot::None;
     static void Reflect(engine::TypeBuilder& t) {
-        t.Field("loots", &LootHolder::loots).Field("required_item", &LootHolder::required_item)
-            .Field("group", &LootHolder::group).Field("slot", &LootHolder::slot);
+        t.Field("loots", &LootHolder::loots)
+            .Field("required_item", &LootHolder::required_item)
+            .Field("group", &LootHolder::group)
+            .Field("slot", &LootHolder::slot);
     }
 };
 KESTROW_REGISTER_COMPONENT(LootHolder);
@@ -44,10 +46,13 @@ protected:
 };
 
 TEST_F(CatalogCodecs, TheDataInTheSceneLoadsTheCatalogBeforeLaterObjectsNameRecords) {
-    engine::TemplateLibrary::Register("Scene/Data", engine::Json::parse(
-        R"({"name":"Data","components":[{"type":"TheData","data":"island"}]})"));
-    engine::TemplateLibrary::Register("World/Tree", engine::Json::parse(
-        R"({"name":"Tree","components":[{"type":"LootHolder","loots":["tree_wood"],"required_item":"axe",
+    engine::TemplateLibrary::Register(
+        "Scene/Data",
+        engine::Json::parse(R"({"name":"Data","components":[{"type":"TheData","data":"island"}]})"));
+    engine::TemplateLibrary::Register(
+        "World/Tree",
+        engine::Json::parse(
+            R"({"name":"Tree","components":[{"type":"LootHolder","loots":["tree_wood"],"required_item":"axe",
             "group":"tree","slot":"Head"}]})"));
     ASSERT_NE(engine::TemplateLoader::Instantiate("Scene/Data", {0, 0, 0}), nullptr);
     EXPECT_NE(TheData::Get(), nullptr);
@@ -66,8 +71,10 @@ TEST_F(CatalogCodecs, TheDataInTheSceneLoadsTheCatalogBeforeLaterObjectsNameReco
 
 TEST_F(CatalogCodecs, AnIdThatNamesNothingIsAnErrorNamingTheField) {
     TheData::LoadAll("");
-    engine::TemplateLibrary::Register("World/Tree", engine::Json::parse(
-        R"({"name":"Tree","components":[{"type":"LootHolder","required_item":"chainsaw"}]})"));
+    engine::TemplateLibrary::Register(
+        "World/Tree",
+        engine::Json::parse(
+            R"({"name":"Tree","components":[{"type":"LootHolder","required_item":"chainsaw"}]})"));
     EXPECT_EQ(engine::TemplateLoader::Instantiate("World/Tree", {0, 0, 0}), nullptr);
     EXPECT_TRUE(engine::Log::Contains("required_item"));
     EXPECT_TRUE(engine::Log::Contains("no item with id 'chainsaw'"));

@@ -12,7 +12,8 @@ using namespace Kestrow;
 // Damaged content must come back as problems, never as a crash or an escaped exception.
 TEST(CatalogReaderRobustness, MangledShippedFilesOnlyYieldProblems) {
     std::vector<std::pair<std::string, std::string>> files;
-    for (const std::string& path : CatalogReader::ListFiles(std::string(KESTROW_SOURCE_DIR) + "/content/data"))
+    for (const std::string& path :
+         CatalogReader::ListFiles(std::string(KESTROW_SOURCE_DIR) + "/content/data"))
         files.emplace_back(path, *engine::files::ReadAll(path));
     ASSERT_FALSE(files.empty());
     uint32_t s = 2024;
@@ -25,9 +26,15 @@ TEST(CatalogReaderRobustness, MangledShippedFilesOnlyYieldProblems) {
         for (int e = 0; e < edits && !text.empty(); ++e) {
             size_t at = next() % text.size();
             switch (next() % 3) {
-                case 0: text[at] = kBytes[next() % (sizeof(kBytes) - 1)]; break;
-                case 1: text.erase(at, 1 + next() % 8); break;
-                default: text.resize(at); break;
+                case 0:
+                    text[at] = kBytes[next() % (sizeof(kBytes) - 1)];
+                    break;
+                case 1:
+                    text.erase(at, 1 + next() % 8);
+                    break;
+                default:
+                    text.resize(at);
+                    break;
             }
         }
         CatalogContents c;

@@ -5,11 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "kestrow/data/ActionHooks.h"
+#include "kestrow/data/AssetData.h"
 #include "kestrow/data/BonusEffectData.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/data/ConstructionData.h"
-#include "kestrow/data/AssetData.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/data/GroupData.h"
 #include "kestrow/data/ItemData.h"
@@ -53,7 +53,8 @@ TEST_F(CatalogTest, DuplicateItemIdsKeepTheFirstAndLogTheId) {
     EXPECT_EQ(ItemData::Get("stone")->title, "First");
     EXPECT_EQ(ItemData::GetAll().size(), 2u);  // both stay in the list
     int lines = 0;
-    for (const std::string& l : engine::Log::Lines()) lines += l.find("There are two items with this ID: stone") != std::string::npos;
+    for (const std::string& l : engine::Log::Lines())
+        lines += l.find("There are two items with this ID: stone") != std::string::npos;
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(ItemData::Get(""), nullptr);
     EXPECT_EQ(ItemData::Get("nothing"), nullptr);
@@ -118,7 +119,8 @@ TEST_F(CatalogTest, BadRecordsNameTheFileRecordAndField) {
         {R"([{"kind":"item","id":"x","type":[[["Basic"]]]}])",
          "bad.json: item 'x': field 'type': expected one of Basic, Consumable, Equipment, got an array"},
         {R"([{"kind":"item","id":"x","damage":4294967296}])",
-         "bad.json: item 'x': field 'damage': out of range: 4294967296 is not within -2147483648..2147483647"},
+         "bad.json: item 'x': field 'damage': out of range: 4294967296 is not within "
+         "-2147483648..2147483647"},
         {R"([{"kind":"item","id":"x","damage":18446744073709551615}])",
          "bad.json: item 'x': field 'damage': out of range: 18446744073709551615 is not within "
          "-2147483648..2147483647"},
@@ -146,10 +148,12 @@ TEST_F(CatalogTest, BadRecordsNameTheFileRecordAndField) {
         EXPECT_TRUE(engine::Log::Contains(c.expected)) << "problems are logged at load";
     }
     // 70,000 levels: refused before anything recurses through it.
-    std::string deep = R"([{"kind":"item","id":"x","type":)" + std::string(70000, '[') + std::string(70000, ']') + "}]";
+    std::string deep =
+        R"([{"kind":"item","id":"x","type":)" + std::string(70000, '[') + std::string(70000, ']') + "}]";
     Use({{"deep.json", deep}});
     ASSERT_EQ(CatalogStore::Problems().size(), 1u);
-    EXPECT_EQ(CatalogStore::Problems()[0].ToString(), "deep.json: nested deeper than 200 levels (at byte 230)");
+    EXPECT_EQ(CatalogStore::Problems()[0].ToString(),
+              "deep.json: nested deeper than 200 levels (at byte 230)");
     Use({{"broken.json", "[{"}});
     ASSERT_EQ(CatalogStore::Problems().size(), 1u);
     EXPECT_NE(CatalogStore::Problems()[0].ToString().find("broken.json: "), std::string::npos);
@@ -203,8 +207,14 @@ TEST_F(CatalogTest, LevelLookupsFallBackToTheHighestLevel) {
         int xp;
         int level;
     };
-    for (Case c : {Case{"gathering", 0, 1}, {"gathering", 99, 1}, {"gathering", 100, 2}, {"gathering", 299, 2},
-                   {"gathering", 300, 3}, {"gathering", 99999, 3}, {"late", 10, 2}, {"late", 60, 1}}) {
+    for (Case c : {Case{"gathering", 0, 1},
+                   {"gathering", 99, 1},
+                   {"gathering", 100, 2},
+                   {"gathering", 299, 2},
+                   {"gathering", 300, 3},
+                   {"gathering", 99999, 3},
+                   {"late", 10, 2},
+                   {"late", 60, 1}}) {
         ASSERT_NE(LevelData::GetLevelByXP(c.track, c.xp), nullptr);
         EXPECT_EQ(LevelData::GetLevelByXP(c.track, c.xp)->level, c.level) << c.track << " " << c.xp;
     }
@@ -256,10 +266,14 @@ TEST_F(CatalogTest, BonusKindsOfAttributes) {
         A attribute;
         B up, max;
     };
-    for (Case c : {Case{A::Health, B::HealthUp, B::HealthMax}, {A::Energy, B::EnergyUp, B::EnergyMax},
-                   {A::Happiness, B::HappyUp, B::HappyMax}, {A::Hunger, B::HungerUp, B::HungerMax},
-                   {A::Thirst, B::ThirstUp, B::ThirstMax}, {A::Heat, B::ColdResist, B::None},
-                   {A::Attribute5, B::None, B::None}, {A::None, B::None, B::None}}) {
+    for (Case c : {Case{A::Health, B::HealthUp, B::HealthMax},
+                   {A::Energy, B::EnergyUp, B::EnergyMax},
+                   {A::Happiness, B::HappyUp, B::HappyMax},
+                   {A::Hunger, B::HungerUp, B::HungerMax},
+                   {A::Thirst, B::ThirstUp, B::ThirstMax},
+                   {A::Heat, B::ColdResist, B::None},
+                   {A::Attribute5, B::None, B::None},
+                   {A::None, B::None, B::None}}) {
         EXPECT_EQ(BonusEffectData::GetAttributeBonusType(c.attribute), c.up);
         EXPECT_EQ(BonusEffectData::GetAttributeMaxBonusType(c.attribute), c.max);
     }
@@ -323,7 +337,8 @@ TEST_F(CatalogTest, MergeAndAutoActionsComeFromTheActionLayer) {
 
 TEST_F(CatalogTest, TuningFallsBackToDefaultsWithoutAScene) {
     EXPECT_FLOAT_EQ(GameData::Get().game_time_mult, 24);
-    Use({{"g.json", R"([{"kind":"game","game_time_mult":48},{"kind":"assets","ui_canvas_mobile":"UI/Canvas"}])"}});
+    Use({{"g.json",
+          R"([{"kind":"game","game_time_mult":48},{"kind":"assets","ui_canvas_mobile":"UI/Canvas"}])"}});
     {
         TheData the_data;
         the_data.Awake();

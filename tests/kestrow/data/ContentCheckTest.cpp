@@ -28,17 +28,21 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
         const char* fixture;
         const char* expected;
     };
-    for (Case c : {Case{"duplicate_id", "duplicate_id/data/items.json: item 'stone': field 'id': There are two "
-                                        "items with this ID: stone"},
-                   {"unknown_field", "unknown_field/data/items.json: item 'stone': field 'weight': unknown field"},
-                   {"dangling_reference",
-                    "dangling_reference/data/items.json: item 'axe': field 'craft_items': no item with id 'branch'"},
-                   {"dangling_template", "dangling_template/data/items.json: item 'stone': field 'item_template': no "
-                                         "template named \"Items/stone\""},
-                   {"self_template", "self_template/templates/Pile.json: Pile/Pile: template: \"Pile\" contains "
-                                     "itself (Pile > Pile)"},
-                   {"item_template",
-                    "item_template/templates/Items/stone.json: stone: Item.data: no item with id 'pebble'"}}) {
+    for (Case c :
+         {Case{"duplicate_id",
+               "duplicate_id/data/items.json: item 'stone': field 'id': There are two "
+               "items with this ID: stone"},
+          {"unknown_field", "unknown_field/data/items.json: item 'stone': field 'weight': unknown field"},
+          {"dangling_reference",
+           "dangling_reference/data/items.json: item 'axe': field 'craft_items': no item with id 'branch'"},
+          {"dangling_template",
+           "dangling_template/data/items.json: item 'stone': field 'item_template': no "
+           "template named \"Items/stone\""},
+          {"self_template",
+           "self_template/templates/Pile.json: Pile/Pile: template: \"Pile\" contains "
+           "itself (Pile > Pile)"},
+          {"item_template",
+           "item_template/templates/Items/stone.json: stone: Item.data: no item with id 'pebble'"}}) {
         std::vector<std::string> got = Check(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);
@@ -67,8 +71,9 @@ TEST(ContentCheck, BuildsIntoAWorldOfItsOwn) {
     fs::remove_all(dir);
     fs::create_directories(dir / "templates");
     fs::copy(kFixtures + "unknown_field/data", dir / "data", fs::copy_options::recursive);
-    ASSERT_EQ(engine::files::WriteAtomic((dir / "templates/Probe.json").string(),
-                                         R"({"name": "Probe", "components": [{"type": "CountingProbe", "count": 0}]})"),
+    ASSERT_EQ(engine::files::WriteAtomic(
+                  (dir / "templates/Probe.json").string(),
+                  R"({"name": "Probe", "components": [{"type": "CountingProbe", "count": 0}]})"),
               "");
     engine::World::ResetForTests();
     engine::Object* live = engine::Object::Create("Live");
@@ -102,7 +107,8 @@ TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
     const std::string deep = std::string(70000, '[') + std::string(70000, ']');
     const std::pair<const char*, std::string> files[] = {
         {"data/items.json", R"([{"kind": "item", "id": "x", "type": )" + deep + "}]"},
-        {"templates/Deep.json", R"({"name": "Deep", "components": [{"type": "Selectable", "groups": )" + deep + "}]}"},
+        {"templates/Deep.json",
+         R"({"name": "Deep", "components": [{"type": "Selectable", "groups": )" + deep + "}]}"},
         {"scenes/build.json", R"({"scenes": ["Deep"]})"},
         {"scenes/Deep.json", R"({"objects": )" + deep + "}"},
         {"ui/Deep.json", R"({"name": "Deep", "children": )" + deep + "}"},
@@ -116,7 +122,8 @@ TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
     for (const char* name : {"data/items.json", "templates/Deep.json", "scenes/Deep.json", "ui/Deep.json"}) {
         bool found = false;
         for (const std::string& p : got)
-            found |= p.find(name) != std::string::npos && p.find("nested deeper than 200 levels") != std::string::npos;
+            found |= p.find(name) != std::string::npos &&
+                     p.find("nested deeper than 200 levels") != std::string::npos;
         EXPECT_TRUE(found) << name;
     }
     fs::remove_all(dir);

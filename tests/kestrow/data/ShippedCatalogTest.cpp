@@ -37,15 +37,17 @@ protected:
 TEST_F(ShippedCatalog, LoadsCleanlyWithEveryIdTheGameGrantsByName) {
     EXPECT_TRUE(CatalogStore::Problems().empty());
     EXPECT_GE(ItemData::GetAll().size(), 55u);
-    for (const char* id : {"map", "scroll_gun", "bread", "pokebowl", "baseball_bat", "slingshot", "bow", "spear",
-                           "backpack", "helmet_wood", "wood", "branch", "stone", "flint", "fibre", "clay", "iron_ore",
-                           "iron_bar", "berries", "carrot", "carrot_seed", "wheat", "wheat_seed", "raw_meat",
-                           "cooked_meat", "raw_fish", "cooked_fish", "coconut", "bottle_empty", "bottle_water",
-                           "torch", "axe", "pickaxe", "shovel", "hoe", "watering_can", "fishing_rod", "arrow",
-                           "pebble", "leather_armor", "boots", "book"})
+    for (const char* id :
+         {"map",         "scroll_gun", "bread",       "pokebowl",      "baseball_bat", "slingshot",
+          "bow",         "spear",      "backpack",    "helmet_wood",   "wood",         "branch",
+          "stone",       "flint",      "fibre",       "clay",          "iron_ore",     "iron_bar",
+          "berries",     "carrot",     "carrot_seed", "wheat",         "wheat_seed",   "raw_meat",
+          "cooked_meat", "raw_fish",   "cooked_fish", "coconut",       "bottle_empty", "bottle_water",
+          "torch",       "axe",        "pickaxe",     "shovel",        "hoe",          "watering_can",
+          "fishing_rod", "arrow",      "pebble",      "leather_armor", "boots",        "book"})
         EXPECT_NE(ItemData::Get(id), nullptr) << id;
-    for (const char* id : {"campfire", "furnace", "workbench", "storage_chest", "wooden_wall", "wooden_door", "bed",
-                           "tent", "fence", "trap", "tower", "farm_plot", "mixing_pot"})
+    for (const char* id : {"campfire", "furnace", "workbench", "storage_chest", "wooden_wall", "wooden_door",
+                           "bed", "tent", "fence", "trap", "tower", "farm_plot", "mixing_pot"})
         EXPECT_NE(ConstructionData::Get(id), nullptr) << id;
     for (const char* id : {"berry_bush", "carrot_plant", "wheat_plant", "tree_sapling"})
         EXPECT_NE(PlantData::Get(id), nullptr) << id;

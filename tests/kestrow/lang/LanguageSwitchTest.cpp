@@ -55,7 +55,9 @@ protected:
         c->SetEnabled(true);
         return c;
     }
-    static std::string Shown(engine::Component* c) { return c->GetObject()->GetComponent<engine::UiText>()->Shown(); }
+    static std::string Shown(engine::Component* c) {
+        return c->GetObject()->GetComponent<engine::UiText>()->Shown();
+    }
 };
 
 TEST_F(LanguageSwitch, TheReplacementTableSwapsEachOfItsWordsAndNothingElse) {
@@ -66,7 +68,8 @@ TEST_F(LanguageSwitch, TheReplacementTableSwapsEachOfItsWordsAndNothingElse) {
         // A replaced word is no table word, so enabling again changes nothing more.
         EXPECT_EQ(LanguageTextComponent::Replaced(to[i]), to[i]);
     }
-    for (const char* same : {"不对", "对 ", "", "Cancel", "开始游戏"}) EXPECT_EQ(LanguageTextComponent::Replaced(same), same);
+    for (const char* same : {"不对", "对 ", "", "Cancel", "开始游戏"})
+        EXPECT_EQ(LanguageTextComponent::Replaced(same), same);
 }
 
 TEST_F(LanguageSwitch, ATableWordShowsItsPartnerInChineseAndTheEnglishTextInEnglish) {
@@ -188,16 +191,17 @@ TEST_F(LanguageSwitch, ATemplateTextTakesItsWordsFromTheContentTexts) {
     // What content/text/ holds, as one file of the folder would give it.
     const std::string dir = testing::TempDir() + "lang_texts_" + std::to_string(::getpid());
     std::filesystem::create_directories(dir);
-    std::ofstream(dir + "/ui.json") << R"({"menu.play": {"en": "Play", "zh": "开始游戏"}, "bad": {"en": "x"}})";
+    std::ofstream(dir + "/ui.json")
+        << R"({"menu.play": {"en": "Play", "zh": "开始游戏"}, "bad": {"en": "x"}})";
     EXPECT_FALSE(LanguageTexts::Load(dir));  // the bad entry is reported, the sound one kept
     std::filesystem::remove_all(dir);
     ASSERT_NE(LanguageTexts::Find("menu.play"), nullptr);
     EXPECT_EQ(LanguageTexts::Find("bad"), nullptr);
 
-    engine::TemplateLibrary::Register("UI/PlayLabel", {{"name", "PlayLabel"},
-                                                        {"components",
-                                                         {{{"type", "UiText"}},
-                                                          {{"type", "LanguageTextComponent"}, {"key", "menu.play"}}}}});
+    engine::TemplateLibrary::Register(
+        "UI/PlayLabel",
+        {{"name", "PlayLabel"},
+         {"components", {{{"type", "UiText"}}, {{"type", "LanguageTextComponent"}, {"key", "menu.play"}}}}});
     engine::Object* label = engine::TemplateLoader::Instantiate("UI/PlayLabel", engine::Vec3(0));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetComponent<engine::UiText>()->Shown(), "Play");

@@ -20,7 +20,8 @@ TEST(TextCheck, EveryTextWithoutOneOfItsLanguagesIsReportedWhereItIs) {
         "text/interface.json: text 'menu.help': field 'fr': unknown field",
         "text/interface.json: text 'menu.quit': field 'zh': has no Chinese text",
         "scenes/menu.json: object 'Menu/Note': field 'text': text \"注意\" has no English",
-        "templates/UI/Sign.json: object 'Sign/Badge': field 'ChineseSprite': switching image has no Chinese sprite",
+        "templates/UI/Sign.json: object 'Sign/Badge': field 'ChineseSprite': switching image has no Chinese "
+        "sprite",
         "ui/ShopPanel.json: object 'ShopPanel/Title': field 'text_zh': text \"Shop\" has no Chinese",
         "ui/ShopPanel.json: object 'ShopPanel/Buy': field 'text': text \"购买\" has no English",
         "ui/ShopPanel.json: object 'ShopPanel/Gone': field 'key': no text 'menu.gone' under text/",
@@ -30,7 +31,8 @@ TEST(TextCheck, EveryTextWithoutOneOfItsLanguagesIsReportedWhereItIs) {
 }
 
 TEST(TextCheck, NumbersAndSignsNeedNoTranslation) {
-    for (const char* s : {"", "12 / 40", "+5%", "3:45", "x"}) EXPECT_EQ(TextCheck::NeedsTranslation(s), s[0] == 'x') << s;
+    for (const char* s : {"", "12 / 40", "+5%", "3:45", "x"})
+        EXPECT_EQ(TextCheck::NeedsTranslation(s), s[0] == 'x') << s;
     EXPECT_TRUE(TextCheck::NeedsTranslation("天"));
 }
 

@@ -44,8 +44,11 @@ protected:
         StartGame("player", "player.json", kPlayerCatalog);
         for (const char* name : {"Items/bowl", "Items/berry", "Items/stone"})
             engine::TemplateLibrary::Register(
-                name, {{"name", name}, {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
-        engine::TemplateLibrary::Register("Equipped/axe", {{"name", "axe_visual"}, {"components", {{{"type", "EquipItem"}}}}});
+                name,
+                {{"name", name},
+                 {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
+        engine::TemplateLibrary::Register(
+            "Equipped/axe", {{"name", "axe_visual"}, {"components", {{{"type", "EquipItem"}}}}});
         engine::TemplateLibrary::Register("FX/Progress", {{"name", "progress"}});
         Kestrow::PlayerData::NewGame("test");
         engine::Object* ground = engine::Object::Create("Ground");

@@ -34,7 +34,9 @@ struct Inv : PlayerTest {
         bag->size = 5;
         return bag;
     }
-    Item* Drop(const char* id, int quantity, Vec3 pos = {0, 0, 0.5f}) { return Item::Create(Data(id), pos, quantity); }
+    Item* Drop(const char* id, int quantity, Vec3 pos = {0, 0, 0.5f}) {
+        return Item::Create(Data(id), pos, quantity);
+    }
 };
 
 }  // namespace
@@ -235,7 +237,7 @@ TEST_F(Inv, EquippingABagFromABagSlotNeverPutsTheOldBagIntoABag) {
     InventoryData* bag = EquipBag();
     bag->AddItemAt("stone", 1, 3, 0, "");
     bag->AddItemAt("backpack", 0, 1, 0, "bag2");  // as an older save may hold it
-    inv->EquipItemTo(bag, 0, backpack);  // the swap would put bag1 into its own slot 0
+    inv->EquipItemTo(bag, 0, backpack);           // the swap would put bag1 into its own slot 0
     EXPECT_EQ(inv->GetEquippedItem(backpack)->uid, "bag1");
     EXPECT_EQ(bag->GetInventoryItem(0)->uid, "bag2");
     EXPECT_EQ(inv->BagData()->CountItem("stone"), 3);
@@ -295,7 +297,8 @@ TEST_F(Inv, EquippedItemsShowOneVisualPerItemAndLoseItWhenRemoved) {
     EXPECT_EQ(visual->data, Data("axe"));
     EXPECT_EQ(visual->target.get(), inv->GetEquipAttachment(EquipSlot::Hand, EquipSide::Right));
     Frame();
-    EXPECT_NEAR(glm::distance(visual->GetTransform().Position(), visual->target->GetTransform().Position()), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(visual->GetTransform().Position(), visual->target->GetTransform().Position()),
+                0, 1e-4);
     engine::Ref<EquipItem> ref = visual;
     inv->RemoveEquipItem(hand);
     Equip()->UnequipItem(EquipSlot::Slot8);

@@ -8,8 +8,8 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/data/TheData.h"
-#include "kestrow/save/InventoryData.h"
 #include "kestrow/game/UidGen.h"
+#include "kestrow/save/InventoryData.h"
 #include "kestrow/save/InventorySlot.h"
 #include "kestrow/save/PlayerData.h"
 
@@ -54,7 +54,7 @@ TEST_F(InventoryDataTest, AddingFillsAStackWithRoomThenTheLowestEmptySlotThenRef
     EXPECT_EQ(inv.AddItem("stone", 15, 0, "a"), 0);
     EXPECT_EQ(inv.AddItem("stone", 5, 0, "b"), 0);  // 15 + 5 = 20 fits exactly
     EXPECT_EQ(inv.GetInventoryItem(0)->quantity, 20);
-    EXPECT_EQ(inv.GetInventoryItem(0)->uid, "b");   // the merged stack takes the new uid
+    EXPECT_EQ(inv.GetInventoryItem(0)->uid, "b");  // the merged stack takes the new uid
     EXPECT_EQ(inv.AddItem("stone", 6, 0, "c"), 1);
     EXPECT_EQ(inv.AddItem("stone", 15, 0, "d"), -1);  // 6 + 15 > 20 and no empty slot
     EXPECT_EQ(inv.CountItem("stone"), 26);

@@ -270,7 +270,7 @@ TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {
     s->SetHover(true);
     EXPECT_TRUE(outline->ActiveSelf());
     EXPECT_TRUE(second->ActiveInHierarchy());  // every mesh shows, not only the first
-    s->SetActive(false, false);  // a change of state clears the hover
+    s->SetActive(false, false);                // a change of state clears the hover
     EXPECT_FALSE(s->IsHovered());
     EXPECT_FALSE(outline->ActiveSelf());
     EXPECT_FALSE(second->ActiveInHierarchy());

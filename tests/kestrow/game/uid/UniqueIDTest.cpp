@@ -114,7 +114,8 @@ TEST_F(UniqueIDs, HiddenObjectsStayHiddenAfterSaveAndLoadAndShowStoresZero) {
 
 TEST_F(UniqueIDs, AnAuthoredObjectWithoutIdIsReported) {
     Make("stone", "");
-    EXPECT_TRUE(engine::Log::Contains("UID is empty on stone. Make sure to generate UIDs with Kestrow->Generate UID"));
+    EXPECT_TRUE(engine::Log::Contains(
+        "UID is empty on stone. Make sure to generate UIDs with Kestrow->Generate UID"));
 }
 
 TEST_F(UniqueIDs, GenerateAllClearsRepeatsAndFillsEveryEmptyIdOnce) {
@@ -148,13 +149,15 @@ TEST_F(UniqueIDs, ASceneNodeUidNeverReplacesTheIdItsUniqueIDHolds) {
          "keepMe123456", nullptr},
         {R"({"name": "A", "components": [{"type": "UniqueID", "unique_id": "keepMe123456"}], "uid": ""})",
          "keepMe123456", nullptr},
-        {R"({"name": "A", "components": [{"type": "UniqueID"}], "uid": "fromNode1234"})", "fromNode1234", nullptr},
+        {R"({"name": "A", "components": [{"type": "UniqueID"}], "uid": "fromNode1234"})", "fromNode1234",
+         nullptr},
         {R"({"name": "A", "uid": "fromNode1234"})", "fromNode1234", nullptr},
     };
     for (const Case& c : cases) {
         engine::LoadContext ctx;
         ctx.file = "scene.json";
-        auto roots = engine::TemplateLoader::BuildAll(engine::Json::array({engine::Json::parse(c.node)}), ctx);
+        auto roots =
+            engine::TemplateLoader::BuildAll(engine::Json::array({engine::Json::parse(c.node)}), ctx);
         if (c.error) {
             EXPECT_TRUE(roots.empty()) << c.node;
             ASSERT_EQ(ctx.errors.size(), 1u) << c.node;

@@ -209,9 +209,10 @@ TEST_F(SavedGame, TemporariesOfKilledSavesAreRemovedWhenTheFolderIsNextOpened) {
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     std::string d = std::to_string(dead), l = std::to_string(live);
     std::vector<std::string> stale = {"player.kestrow.tmp" + d, "slot 2.kestrow.tmp" + d};
-    std::vector<std::string> kept = {"live.kestrow.tmp" + l, "held.kestrow.tmp" + d, "settings.json.tmp" + d,
-                                     "notes.tmp" + d, "a.kestrow.tmp" + d + "x", "a.kestrow.tmp0" + d,
-                                     ".kestrow.tmp" + d, "a.kestrow.damaged", "a.kestrow"};
+    std::vector<std::string> kept = {
+        "live.kestrow.tmp" + l, "held.kestrow.tmp" + d,    "settings.json.tmp" + d,
+        "notes.tmp" + d,        "a.kestrow.tmp" + d + "x", "a.kestrow.tmp0" + d,
+        ".kestrow.tmp" + d,     "a.kestrow.damaged",       "a.kestrow"};
     for (const std::string& name : stale) Scribble((dir_ / name).string(), "half a save");
     for (const std::string& name : kept)
         if (name != "held.kestrow.tmp" + d) Scribble((dir_ / name).string(), "not ours to remove");
@@ -234,9 +235,21 @@ TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
     PlayerData* d = PlayerData::NewGame("ok");
     const std::string longest(192, 'n');  // with ".kestrow", the longest file name taken
     const std::vector<std::string> invalid = {
-        "", "   ", "a/b", "..", ".", "a\\b", "x\x01y", "a:b", "q?", "../escape",
-        "\u3000", "\u00a0\u2003 \u205f", "\u2028",  // Unicode white space only
-        longest + "x", std::string(200, 'n'),        // no room for ".kestrow" and the save's suffixes
+        "",
+        "   ",
+        "a/b",
+        "..",
+        ".",
+        "a\\b",
+        "x\x01y",
+        "a:b",
+        "q?",
+        "../escape",
+        "\u3000",
+        "\u00a0\u2003 \u205f",
+        "\u2028",  // Unicode white space only
+        longest + "x",
+        std::string(200, 'n'),  // no room for ".kestrow" and the save's suffixes
     };
     for (const std::string& name : invalid) {
         EXPECT_FALSE(PlayerData::IsValidSlot(name)) << name;

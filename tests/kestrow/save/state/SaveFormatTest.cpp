@@ -165,7 +165,10 @@ TEST(SaveFormat, StreamsThatDoNotFitTheRecordsAreRejectedWithWhereAndWhy) {
     d.SetCustomInt("a", 1);
     d.SetCustomInt("b", 2);
     std::string dup(SaveFormat::Write(d));
-    size_t b = dup.find(std::string("\x01" "b", 2));
+    size_t b =
+        dup.find(std::string("\x01"
+                             "b",
+                             2));
     ASSERT_NE(b, std::string::npos);
     dup[b + 1] = 'a';
 
@@ -319,13 +322,17 @@ TEST(SaveFormat, StreamedPiecesMakeTheSameSaveAndASinkFailureIsReported) {
     std::string whole(SaveFormat::Write(*d));
     std::string pieces;
     int calls = 0;
-    EXPECT_TRUE(SaveFormat::WriteTo(*d, [&](std::string_view b) {
-        pieces += b;
-        ++calls;
-        return true;
-    }, 1024));
+    EXPECT_TRUE(SaveFormat::WriteTo(
+        *d,
+        [&](std::string_view b) {
+            pieces += b;
+            ++calls;
+            return true;
+        },
+        1024));
     EXPECT_EQ(pieces, whole);
     EXPECT_GT(calls, 10);
-    EXPECT_FALSE(SaveFormat::WriteTo(*d, [](std::string_view) { return false; }, 1024));
+    EXPECT_FALSE(SaveFormat::WriteTo(
+        *d, [](std::string_view) { return false; }, 1024));
     EXPECT_EQ(std::string(SaveFormat::Write(*d)), whole);  // the plain form still works after streaming
 }
