@@ -34,14 +34,7 @@ std::string LanguageTextComponent::WithLineBreaks(std::string text) {
 }
 
 void LanguageTextComponent::OnEnable() {
-    if (!key.empty()) {
-        if (const LanguageTexts::Pair* p = LanguageTexts::Find(key)) {
-            ChineseText = p->chinese;
-            EnglishText = p->english;
-        } else {
-            engine::Log::Warning("No text '" + key + "' for " + GetObject()->name);
-        }
-    }
+    if (!key.empty()) LanguageTexts::FillFromKey(key, GetObject()->name, EnglishText, ChineseText);
     ChineseText = Replaced(ChineseText);
     ChangLanguage(LanguageManager::mLanguage());
 }

@@ -17,14 +17,7 @@ void LanguageTextMeshComponent::Reflect(engine::TypeBuilder& t) {
 }
 
 void LanguageTextMeshComponent::OnEnable() {
-    if (!key.empty()) {
-        if (const LanguageTexts::Pair* p = LanguageTexts::Find(key)) {
-            ChineseText = p->chinese;
-            EnglishText = p->english;
-        } else {
-            engine::Log::Warning("No text '" + key + "' for " + GetObject()->name);
-        }
-    }
+    if (!key.empty()) LanguageTexts::FillFromKey(key, GetObject()->name, EnglishText, ChineseText);
     ChangLanguage(LanguageManager::mLanguage());
 }
 

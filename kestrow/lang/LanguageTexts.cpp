@@ -27,6 +27,16 @@ const LanguageTexts::Pair* LanguageTexts::Find(const std::string& key) {
     return it == Table().end() ? nullptr : &it->second;
 }
 
+void LanguageTexts::FillFromKey(const std::string& key, const std::string& owner, std::string& english,
+                                std::string& chinese) {
+    if (const Pair* p = Find(key)) {
+        english = p->english;
+        chinese = p->chinese;
+    } else {
+        engine::Log::Warning("No text '" + key + "' for " + owner);
+    }
+}
+
 std::string LanguageTexts::Get(const std::string& key) {
     if (const Pair* p = Find(key)) return LanguageManager::Pick(p->chinese, p->english);
     engine::Log::Warning("No text '" + key + "'");

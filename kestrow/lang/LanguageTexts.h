@@ -14,6 +14,9 @@ public:
     static bool Load(const std::string& folder);
     static void Clear();
     static const Pair* Find(const std::string& key);
+    // Puts the key's two texts into english and chinese; a key with no text is logged for owner.
+    static void FillFromKey(const std::string& key, const std::string& owner, std::string& english,
+                            std::string& chinese);
     // The text in the current language; the key itself (and a log line) when there is none.
     static std::string Get(const std::string& key);
 };

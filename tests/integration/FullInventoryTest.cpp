@@ -38,16 +38,6 @@ int OnGround(GameProcess& game, const Json& near, const std::string& id) {
     return n;
 }
 
-Json WaitFor(GameProcess& game, int max_frames, const std::function<bool(const Json&)>& done) {
-    Json s;
-    for (int f = 0; f < max_frames; f += 20) {
-        game.Op({{"op", "step"}, {"frames", 20}});
-        s = game.Op({{"op", "state"}});
-        if (done(s)) return s;
-    }
-    return s;
-}
-
 int Run(const std::string& command) { return std::system(command.c_str()); }
 
 // Rewrites a saved slot through the save tool: dump, edit, build.
@@ -78,7 +68,7 @@ Json TakeFromBush(GameProcess& game, const std::function<bool(const Json&)>& lan
     Json aim = bush["pos"];
     aim[1] = aim[1].get<double>() + 0.5;
     EXPECT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-    return WaitFor(game, 900, [&](const Json& st) { return landed(st) && !st["player"]["busy"]; });
+    return game.WaitFor(900, [&](const Json& st) { return landed(st) && !st["player"]["busy"]; });
 }
 
 }  // namespace

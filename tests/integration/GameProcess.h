@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real game as a child process and talks to it over the automation console.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ public:
     // within timeout_s seconds).
     Json Send(const std::string& line, double timeout_s = 60);
     Json Op(const Json& request, double timeout_s = 60) { return Send(request.dump(), timeout_s); }
+    // Steps 20 frames at a time until done holds on the state, at most max_frames; the last state.
+    Json WaitFor(int max_frames, const std::function<bool(const Json&)>& done) {
+        Json s;
+        for (int f = 0; f < max_frames; f += 20) {
+            Op({{"op", "step"}, {"frames", 20}});
+            s = Op({{"op", "state"}});
+            if (done(s)) return s;
+        }
+        return s;
+    }
     // Closes stdin and waits for the exit code.
     int Wait(double timeout_s = 30);
     int Pid() const { return pid_; }

@@ -21,17 +21,6 @@ int CountItem(const Json& state, const std::string& id) {
     return n;
 }
 
-// Steps until the predicate holds on the state, at most max_frames.
-Json WaitFor(GameProcess& game, int max_frames, const std::function<bool(const Json&)>& done) {
-    Json s;
-    for (int f = 0; f < max_frames; f += 20) {
-        game.Op({{"op", "step"}, {"frames", 20}});
-        s = game.Op({{"op", "state"}});
-        if (done(s)) return s;
-    }
-    return s;
-}
-
 Json Nearest(GameProcess& game, const Json& pos, const std::function<bool(const Json&)>& want) {
     Json r = game.Op({{"op", "find"}, {"near", pos}, {"range", 40}});
     for (auto& o : r["objects"])
@@ -68,7 +57,7 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         Json aim = bush["pos"];
         aim[1] = aim[1].get<double>() + 0.5;
         ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-        s = WaitFor(game, 600, [](const Json& st) { return CountItem(st, "berries") > 0; });
+        s = game.WaitFor(600, [](const Json& st) { return CountItem(st, "berries") > 0; });
         ASSERT_EQ(CountItem(s, "berries"), 1) << s["inventories"].dump();
         EXPECT_FALSE(s["player"]["auto_move"].get<bool>());
 
@@ -79,8 +68,8 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         game.Op({{"op", "tap_world"}, {"pos", at}});
-        s = WaitFor(game, 900,
-                    [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
+        s = game.WaitFor(900,
+                         [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
         ASSERT_EQ(CountItem(s, id), before + 1) << id << " " << s["inventories"].dump();
 
         // Drop the berries: they leave the inventory and lie on the ground by the player.
