@@ -53,7 +53,7 @@ const char* AppArgs::Usage() {
            "                       $XDG_DATA_HOME/kestrow or ~/.local/share/kestrow)\n"
            "  --seed N             seed of the global random generator\n"
            "  --control -          automation console on stdin/stdout (JSON lines)\n"
-           "  --fixed-dt SECONDS   frame time of headless runs (default 1/60)\n"
+           "  --fixed-dt SECONDS   frame time of every frame (default: 1/60 headless, real time windowed)\n"
            "  --max-fps N          cap the frame rate of the window\n"
            "  --screenshot FILE    write a PNG of the last frame (with --frames)\n"
            "  --lang en|zh         show the texts in English or Chinese\n";
@@ -100,6 +100,7 @@ AppArgs AppArgs::Parse(int argc, char** argv) {
             if (auto v = value("--fixed-dt");
                 v && (!ParseDouble(*v, a.engine.fixed_dt) || a.engine.fixed_dt <= 0))
                 a.error = "--fixed-dt needs a positive number of seconds";
+            a.engine.force_fixed_dt = true;
         } else if (arg == "--max-fps") {
             if (auto v = value("--max-fps");
                 v && (!ParseDouble(*v, a.engine.max_fps) || a.engine.max_fps < 0))

@@ -38,7 +38,7 @@ void Engine::Configure(const EngineConfig& config, std::unique_ptr<Host> host) {
 void Engine::Frame() {
     double now = host_->Now();
     double dt = last_time_ < 0 ? config_.fixed_dt : now - last_time_;
-    if (host_->Headless()) dt = config_.fixed_dt;
+    if (host_->Headless() || config_.force_fixed_dt) dt = config_.fixed_dt;
     last_time_ = now;
     if (!host_->PumpEvents()) quit_ = true;
     World::RunFrame(static_cast<float>(dt));

@@ -13,6 +13,9 @@ struct EngineConfig {
     long frames = -1;  // run this many frames, then exit; -1 runs until quit
     bool control = false;
     double fixed_dt = 1.0 / 60.0;
+    // Windowed runs take the fixed frame time too, so a scripted run plays the same however busy
+    // the machine is.
+    bool force_fixed_dt = false;
     double max_fps = 0;  // 0: vsync only; the host paces frames in Present
     std::string content_dir;
     std::string data_dir;

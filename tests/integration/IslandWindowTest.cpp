@@ -55,7 +55,8 @@ TEST(IslandWindow, DefaultCameraShowsTerrainWaterTreesAndPlayerAndTheStickMovesH
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("island_window");
     std::string a = dir + "/start.png", b = dir + "/moved.png", out = dir + "/replies.txt";
-    std::string cmd = GameProcess::Binary() + " --control - --seed 5 --scene LargeMap --data-dir " + dir +
+    std::string cmd = GameProcess::Binary() +
+                      " --control - --fixed-dt 0.0166667 --seed 5 --scene LargeMap --data-dir " + dir +
                       " > " + out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);
