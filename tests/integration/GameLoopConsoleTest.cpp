@@ -132,7 +132,9 @@ TEST(GameLoopConsole, StartedFromAnotherFolderTheGameFindsItsSounds) {
     ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 10}})["ok"], true);
     Json s = game.Op({{"op", "state"}});
     EXPECT_EQ(s["music_playing"], true) << s.dump();
-    for (const Json& line : game.Op({{"op", "log"}})["lines"])
+    // Kept in a local: a range-for over a member of a temporary reads freed memory.
+    Json log = game.Op({{"op", "log"}});
+    for (const Json& line : log["lines"])
         EXPECT_EQ(line.get<std::string>().find("sound \""), std::string::npos) << line;
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
