@@ -208,6 +208,16 @@ void PlayerCharacterInventory::GainItem(
         inventory->AddItem(item->id, quantity, item->durability, FreshId());
 }
 
+// An emptied container goes back where its contents were; when that inventory is full it
+// takes the gain rule (the bag, then the ground) rather than vanish.
+void PlayerCharacterInventory::ReturnContainer(Kestrow::InventoryData* inventory, const ItemData* container,
+                                               int quantity) {
+    if (inventory->CanTakeItem(container->id, quantity))
+        inventory->AddItem(container->id, quantity, container->durability, FreshId());
+    else
+        GainItem(container, quantity);
+}
+
 bool PlayerCharacterInventory::CanTakeItem(const ItemData* item, int quantity) const {
     if (!item) return false;
     Kestrow::InventoryData* main = InventoryData();
@@ -235,8 +245,7 @@ void PlayerCharacterInventory::EatItem(Kestrow::InventoryData* inventory, int sl
     const ItemData* item = inventory->GetItem(slot);
     if (!item || item->type != ItemType::Consumable || !inventory->IsItemIn(item->id, slot)) return;
     inventory->RemoveItemAt(slot, 1);
-    if (const ItemData* container = item->container_data)
-        inventory->AddItem(container->id, 1, container->durability, FreshId());
+    if (const ItemData* container = item->container_data) ReturnContainer(inventory, container, 1);
     PlayerCharacter* c = GetCharacter();
     if (!c) return;
     c->StopSleep();
@@ -266,8 +275,7 @@ void PlayerCharacterInventory::UseItem(Kestrow::InventoryData* inventory, const 
                                        int quantity) {
     if (!inventory || !item || quantity <= 0) return;
     inventory->RemoveItem(item->id, quantity);
-    if (const ItemData* container = item->container_data)
-        inventory->AddItem(container->id, quantity, container->durability, FreshId());
+    if (const ItemData* container = item->container_data) ReturnContainer(inventory, container, quantity);
 }
 
 void PlayerCharacterInventory::UseItemInGroup(const GroupData* group, int quantity) {

@@ -123,6 +123,7 @@ public:
 private:
     Kestrow::InventoryData* ChooseInventory(const ItemData* item, int quantity) const;
     void StoreTakenItem(Kestrow::InventoryData* inventory, Item* item);
+    void ReturnContainer(Kestrow::InventoryData* inventory, const ItemData* container, int quantity);
     Vec3 OwnPosition() const;
 
     mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it

@@ -133,7 +133,7 @@ TEST_F(Inv, GainingAWeaponIntoTheEquipmentReplacesTheOneInItsSlot) {
     EXPECT_EQ(inv->CountItem(Data("axe")), 0);
 }
 
-TEST_F(Inv, EatingTheLastBerryReturnsItsBowlIntoTheFreedSlot) {
+TEST_F(Inv, EatingTheLastBerryReturnsItsBowlIntoTheFreedSlotAndAFullInventoryDropsIt) {
     Main()->AddItemAt("berry", 0, 1, 5, "b");
     float hunger = p->Attributes()->GetAttributeValue(AttributeType::Hunger);
     inv->EatItem(0);
@@ -148,9 +148,13 @@ TEST_F(Inv, EatingTheLastBerryReturnsItsBowlIntoTheFreedSlot) {
     FillMain();
     Main()->RemoveItemAt(1, 10);
     Main()->AddItemAt("berry", 1, 2, 5, "b2");
-    inv->EatItem(1);  // the stack stays, so no slot is free for the bowl
+    inv->EatItem(1);  // the stack stays, so no slot is free: the bowl falls at his feet
     EXPECT_EQ(Main()->CountItem("berry"), 1);
     EXPECT_EQ(Main()->CountItem("bowl"), 0);
+    int bowls_on_ground = 0;
+    for (Item* i : Item::GetAll())
+        if (i->data == Data("bowl") && !i->IsDestroyed()) bowls_on_ground += i->quantity;
+    EXPECT_EQ(bowls_on_ground, 1);
 }
 
 TEST_F(Inv, UsingItemsTakesFromMainThenEquipmentThenBag) {
