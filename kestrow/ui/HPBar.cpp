@@ -44,7 +44,8 @@ void HPBar::Step() {
         engine::Object::Destroy(GetObject());
         return;
     }
-    const float amount = target_max_hp > 0 ? static_cast<float>(target_hp) / static_cast<float>(target_max_hp) : 0;
+    const float amount =
+        target_max_hp > 0 ? static_cast<float>(target_hp) / static_cast<float>(target_max_hp) : 0;
     if (engine::UiImage* f = fill.get()) f->SetFillAmount(amount);
     if (engine::UiAlphaGroup* g = canvas_group.get()) g->alpha = amount < 0.999f ? 1.0f : 0.0f;
 }

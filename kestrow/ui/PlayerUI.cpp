@@ -112,7 +112,8 @@ void PlayerUI::Step(float dt) {
 
     const bool alive = player && !player->IsDead();
     if (alive)
-        if (PlayerCharacterAttribute* attributes = player->Attributes(); attributes && attributes->IsDepletingHP())
+        if (PlayerCharacterAttribute* attributes = player->Attributes();
+            attributes && attributes->IsDepletingHP())
             DoDamageFXInterval();
     if (alive)
         if (PlayerCharacterHeat* heat = PlayerCharacterHeat::Get(player_id)) {
