@@ -17,7 +17,9 @@ namespace {
 constexpr int kCell = 64;
 using Inside = std::function<bool(float x, float y)>;  // y up, both 0..1
 
-bool Disk(float x, float y, float cx, float cy, float r) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }
+bool Disk(float x, float y, float cx, float cy, float r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
 
 bool InPolygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
     bool in = false;
@@ -58,8 +60,8 @@ const std::array<std::pair<const char*, Inside>, 7>& Icons() {
              const float u = (x - 0.6f) * 0.7071f + (y - 0.6f) * 0.7071f;
              const float v = -(x - 0.6f) * 0.7071f + (y - 0.6f) * 0.7071f;
              const bool meat = (u * u) / (0.3f * 0.3f) + (v * v) / (0.22f * 0.22f) <= 1;
-             return meat || Segment(x, y, 0.42f, 0.42f, 0.22f, 0.22f, 0.06f) || Disk(x, y, 0.14f, 0.22f, 0.075f) ||
-                    Disk(x, y, 0.22f, 0.14f, 0.075f);
+             return meat || Segment(x, y, 0.42f, 0.42f, 0.22f, 0.22f, 0.06f) ||
+                    Disk(x, y, 0.14f, 0.22f, 0.075f) || Disk(x, y, 0.22f, 0.14f, 0.075f);
          }},
         {"Icon.Thirst",
          [](float x, float y) {
@@ -79,8 +81,13 @@ const std::array<std::pair<const char*, Inside>, 7>& Icons() {
          }},
         {"Icon.Energy",
          [](float x, float y) {
-             return InPolygon(x, y, {{0.58f, 0.95f}, {0.22f, 0.44f}, {0.47f, 0.44f}, {0.38f, 0.05f}, {0.78f, 0.58f},
-                                     {0.53f, 0.58f}});
+             return InPolygon(x, y,
+                              {{0.58f, 0.95f},
+                               {0.22f, 0.44f},
+                               {0.47f, 0.44f},
+                               {0.38f, 0.05f},
+                               {0.78f, 0.58f},
+                               {0.53f, 0.58f}});
          }},
         {"Icon.Level", [](float x, float y) { return InPolygon(x, y, Star()); }},
     }};
