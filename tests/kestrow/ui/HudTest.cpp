@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/player/PlayerCharacterHeat.h"
@@ -129,9 +133,10 @@ TEST_F(HudTest, ExperienceBarSpansTheCurrentAndNextLevelAndShowsTheLevelInBothLa
         float fill;
         const char *en, *zh;
     };
-    for (Case c : {Case{1, 0, 0, 100, 0, "Level 1", "等级 1"}, Case{2, 175, 100, 250, 0.5f, "Level 2", "等级 2"},
-                   // The highest level has no next record: the bar is full at any experience.
-                   Case{3, 300, 250, 300, 1, "Level 3", "等级 3"}}) {
+    for (Case c :
+         {Case{1, 0, 0, 100, 0, "Level 1", "等级 1"}, Case{2, 175, 100, 250, 0.5f, "Level 2", "等级 2"},
+          // The highest level has no next record: the bar is full at any experience.
+          Case{3, 300, 250, 300, 1, "Level 3", "等级 3"}}) {
         player->Data()->SetLevel("gathering", c.level);
         player->Data()->SetXP("gathering", c.xp);
         Frame();
@@ -160,7 +165,8 @@ TEST_F(HudTest, ClockShowsDayAndTimeInTheCurrentLanguageAndTurnsAtNoon) {
     };
     for (Case c : {Case{0, "0:00", 0, true}, Case{6, "6:00", 0.5f, true}, Case{12, "12:00", 1, true},
                    // After noon the dial empties over twelve hours: half at 18:00, less at 18:30.
-                   Case{18, "18:00", 0.5f, false}, Case{18.5f, "18:30", 1 - 6.5f / 12, false}, Case{23.99f, "23:59", 0.01f / 12, false}}) {
+                   Case{18, "18:00", 0.5f, false}, Case{18.5f, "18:30", 1 - 6.5f / 12, false},
+                   Case{23.99f, "23:59", 0.01f / 12, false}}) {
         PlayerData::Get()->day = 3;
         PlayerData::Get()->day_time = c.day_time;
         clock->Update();
@@ -200,7 +206,8 @@ TEST_F(HudTest, FrostShowsWhileColdAndColdDamageFlashes) {
         float heat;
         bool cold, flash;
     };
-    for (Case c : {Case{50, false, false}, Case{8, true, false}, Case{50, false, false}, Case{3, true, true}}) {
+    for (Case c :
+         {Case{50, false, false}, Case{8, true, false}, Case{50, false, false}, Case{3, true, true}}) {
         Frames(40, 0.1f);  // past any earlier flash and its interval
         Attr()->SetAttribute(AttributeType::Heat, c.heat);
         Frame(0.1f);
@@ -303,4 +310,46 @@ TEST_F(HudTest, HealthBarShowsOnlyWhileHurtAndGoesWithItsTarget) {
     Frame();
     Frame();
     EXPECT_FALSE(ref) << "a dead target takes its bar";
+}
+
+namespace {
+// Every string of the canvas template and of the interface texts, both languages.
+void CollectTexts(const nlohmann::json& j, std::vector<std::string>& out) {
+    if (j.is_array())
+        for (const auto& e : j) CollectTexts(e, out);
+    if (!j.is_object()) return;
+    if (j.value("type", "") == "UiText")
+        for (const char* f : {"text", "text_zh"})
+            if (j.contains(f) && !j[f].get<std::string>().empty()) out.push_back(j[f]);
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it->is_structured()) CollectTexts(*it, out);
+}
+}  // namespace
+
+TEST(HudGlyphs, TheFontDrawsEveryCharacterOfTheHudInBothLanguages) {
+    const std::string root = KESTROW_SOURCE_DIR;
+    std::vector<std::string> texts;
+    std::ifstream canvas(root + "/content/templates/UI/CanvasMobile.json");
+    const nlohmann::json canvas_json = nlohmann::json::parse(canvas);
+    CollectTexts(canvas_json, texts);
+    std::ifstream table(root + "/content/text/interface.json");
+    const nlohmann::json table_json = nlohmann::json::parse(table);
+    for (auto it = table_json.begin(); it != table_json.end(); ++it)
+        for (const char* lang : {"en", "zh"}) {
+            std::string s = it->value(lang, "");
+            if (const auto at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, "1234567890");
+            texts.push_back(s);
+        }
+    ASSERT_GT(texts.size(), 20u);
+    kestrow_test::ResetGame();
+    engine::Object* o = engine::Object::Create("probe");
+    o->AddComponent<engine::UiRect>()->size_delta = {2000, 60};
+    auto* probe = o->AddComponent<engine::UiText>();
+    probe->font_size = 18;
+    for (const std::string& s : texts) {
+        probe->SetText(s);
+        EXPECT_GT(probe->PreferredWidth(), 0) << s;
+        EXPECT_EQ(probe->MissingGlyphs(), 0) << s;
+    }
+    kestrow_test::ResetGame();
 }
