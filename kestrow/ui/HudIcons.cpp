@@ -118,7 +118,7 @@ const bool kIcons = [] {
     for (int py = 0; py < kCell; ++py)
         for (int px = 0; px < kCell; ++px) {
             const float u = (px + 0.5f) / kCell * 2 - 1, v = (py + 0.5f) / kCell * 2 - 1;
-            const float t = std::clamp((std::hypot(u, v) - 0.45f) / 0.85f, 0.0f, 1.0f);
+            const float t = std::clamp((std::hypot(u, v) - 0.6f) / 0.8f, 0.0f, 1.0f);
             uint8_t* p = &sheet.pixels[(static_cast<size_t>(py) * sheet.width + vignette_x + px) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<uint8_t>(std::lround(t * t * (3 - 2 * t) * 255));
