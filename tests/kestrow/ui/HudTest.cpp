@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -9,8 +10,10 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/UiAlphaGroup.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/player/PlayerCharacterHeat.h"
@@ -352,4 +355,48 @@ TEST(HudGlyphs, TheFontDrawsEveryCharacterOfTheHudInBothLanguages) {
         EXPECT_EQ(probe->MissingGlyphs(), 0) << s;
     }
     kestrow_test::ResetGame();
+}
+
+TEST_F(HudTest, TheHudFitsInsideSafeMarginsFromPhonesToTabletsWithNoTextBelowFourteenPixelsAt720) {
+    const std::string old_root = engine::TemplateLibrary::Root();
+    engine::TemplateLibrary::SetRoot(std::string(KESTROW_SOURCE_DIR) + "/content/templates");
+    engine::Object* root = engine::TemplateLoader::Instantiate("UI/CanvasMobile", engine::Vec3(0));
+    engine::TemplateLibrary::SetRoot(old_root);
+    ASSERT_NE(root, nullptr);
+    auto* canvas = root->GetComponent<engine::UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    engine::Transform* hud_root = root->GetTransform().Find("GameplayUI/PlayerUI");
+    ASSERT_NE(hud_root, nullptr);
+    struct Box {
+        engine::Vec2 min, max;
+    };
+    auto box = [&](const char* path) {
+        engine::Transform* t = hud_root->Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        auto* r = t ? t->GetObject()->GetComponent<engine::UiRect>() : nullptr;
+        if (!r) return Box{};
+        return Box{r->ToCanvas().Apply(r->RectMin()), r->ToCanvas().Apply(r->RectMax())};
+    };
+    // 720p, a tall narrow phone, a small old phone, a 4:3 tablet.
+    for (engine::Vec2 screen : {engine::Vec2(1280, 720), engine::Vec2(2400, 1080), engine::Vec2(854, 480),
+                                engine::Vec2(1024, 768)}) {
+        engine::UiSystem::Get().SetScreenSize(screen);
+        canvas->LayoutTree();
+        const engine::Vec2 half = canvas->CanvasSize() / 2.0f;
+        constexpr float kMargin = 20;  // canvas units kept clear at every edge
+        for (const char* path : {"Status", "Clock", "Gold", "RidingButton", "BuildMode"}) {
+            const Box b = box(path);
+            EXPECT_GE(b.min.x, -half.x + kMargin) << path << " at " << screen.x << "x" << screen.y;
+            EXPECT_LE(b.max.x, half.x - kMargin) << path << " at " << screen.x << "x" << screen.y;
+            EXPECT_GE(b.min.y, -half.y + kMargin) << path << " at " << screen.x << "x" << screen.y;
+            EXPECT_LE(b.max.y, half.y - kMargin) << path << " at " << screen.x << "x" << screen.y;
+        }
+        const Box status = box("Status"), clock = box("Clock"), gold = box("Gold");
+        EXPECT_LT(status.max.x + 20, std::min(clock.min.x, gold.min.x))
+            << "the plates never touch at " << screen.x;
+    }
+    engine::UiSystem::Get().SetScreenSize({1280, 720});
+    canvas->LayoutTree();
+    for (engine::UiText* t : hud_root->GetObject()->GetComponentsInChildren<engine::UiText>(true))
+        EXPECT_GE(t->font_size * canvas->ScaleFactor(), 14) << t->GetObject()->name;
 }
