@@ -62,6 +62,24 @@ void PlayerCharacterAttribute::AddAttribute(AttributeType type, float value) {
 
 float PlayerCharacterAttribute::GetSpeedMult() const { return 1.0f; }
 
+bool PlayerCharacterAttribute::IsDepletingHP() const {
+    for (const AttributeData* a : attributes)
+        if (a && a->deplete_hp_loss < 0 && GetAttributeValue(a->type) < 0.01f) return true;
+    return false;
+}
+
+int PlayerCharacterAttribute::GetLevel(const std::string& id) const {
+    PlayerCharacter* c = GetCharacter();
+    PlayerCharacterData* d = c ? c->Data() : nullptr;
+    return d ? d->GetLevel(id) : 1;
+}
+
+int PlayerCharacterAttribute::GetXP(const std::string& id) const {
+    PlayerCharacter* c = GetCharacter();
+    PlayerCharacterData* d = c ? c->Data() : nullptr;
+    return d ? d->GetXP(id) : 0;
+}
+
 float PlayerCharacterAttribute::GetBonusEffectTotal(BonusType type) const {
     PlayerCharacter* c = GetCharacter();
     PlayerCharacterData* d = c ? c->Data() : nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -31,6 +32,11 @@ public:
     void AddAttribute(AttributeType type, float value);
     // Never below 0.01.
     float GetSpeedMult() const;
+    // Some empty attribute drains health.
+    bool IsDepletingHP() const;
+    // The saved level and experience of a level track.
+    int GetLevel(const std::string& id) const;
+    int GetXP(const std::string& id) const;
     // Timed bonuses of the saved record; equipment and level bonuses join with their rules.
     float GetBonusEffectTotal(BonusType type) const;
     PlayerCharacter* GetCharacter() const;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
@@ -21,6 +22,7 @@ class PlayerCharacterCombat : public engine::Component {
 public:
     PlayerAttackBehavior attack_type = PlayerAttackBehavior::AutoAttack;
     float attack_range = 1.2f;
+    engine::Event<> onDamaged;  // damage was taken
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;

@@ -21,6 +21,12 @@ public:
     bool HasMount() const { return mount.get() != nullptr; }
     engine::Vec3 GetMountPosition() const;
     bool IsMountMoving() const { return mount_moving; }
+    // Until mounts have their rules, ending a ride only clears the riding state.
+    void StopRide() {
+        is_riding = false;
+        mount_moving = false;
+        mount.reset();
+    }
 };
 
 }  // namespace Kestrow

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
+#include "kestrow/game/AdShow.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/InventoryData.h"
@@ -33,6 +34,7 @@ inline void ResetGame(unsigned seed = 7) {
     Kestrow::PlayerData::Unload();
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
+    Kestrow::AdShow::ClearSent();
     Kestrow::TheGame::SetMobileForTests(true);
 }
 
