@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
@@ -9,6 +11,7 @@ class Object;
 
 namespace Kestrow {
 
+class GroupData;
 class PlayerCharacter;
 
 // How the player starts attacks. Stored in content: never renumber.
@@ -21,6 +24,8 @@ class PlayerCharacterCombat : public engine::Component {
 public:
     PlayerAttackBehavior attack_type = PlayerAttackBehavior::AutoAttack;
     float attack_range = 1.2f;
+    int hand_damage = 5;
+    float attack_cooldown = 1;  // seconds between attacks without a weapon
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
@@ -35,6 +40,11 @@ public:
     void Attack(engine::Object* target);
     void Attack();  // at whatever is in front
     void Kill() { is_dead = true; }
+    // Slowed by empty attributes; weapons join with the attack sequence.
+    float GetAttackCooldown() const;
+    float GetAttackAnimSpeed() const;
+    // Bare-hand damage raised by the attack bonus against the target's groups.
+    int GetAttackDamage(std::span<const GroupData* const> target_groups = {}) const;
     PlayerCharacter* GetCharacter() const;
 
     bool is_dead = false;
