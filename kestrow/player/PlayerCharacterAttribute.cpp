@@ -67,7 +67,8 @@ void PlayerCharacterAttribute::UpdateAttributes(float hours) {
 
     for (const AttributeData* a : attributes) {
         if (!a) continue;
-        float rate = a->value_per_hour + GetBonusEffectTotalSingle(BonusEffectData::GetAttributeBonusType(a->type));
+        float rate =
+            a->value_per_hour + GetBonusEffectTotalSingle(BonusEffectData::GetAttributeBonusType(a->type));
         d->AddAttributeValue(a->type, hours * rate, GetAttributeMax(a->type));
     }
 
@@ -154,7 +155,8 @@ float PlayerCharacterAttribute::GetBonusEffectTotalSingle(BonusType type, const 
     return total;
 }
 
-float PlayerCharacterAttribute::GetBonusEffectTotal(BonusType type, std::span<const GroupData* const> targets) const {
+float PlayerCharacterAttribute::GetBonusEffectTotal(BonusType type,
+                                                    std::span<const GroupData* const> targets) const {
     float total = GetBonusEffectTotalSingle(type, nullptr);
     for (const GroupData* g : targets)
         if (g) total += GetBonusEffectTotalSingle(type, g);
