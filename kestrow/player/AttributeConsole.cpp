@@ -71,7 +71,8 @@ Json Skip(const Json& args) {
         ++frames;
         game = TheGame::Get();
         if (!game) break;
-        double step = game->IsPaused() ? 0 : double(game->GetGameTimeSpeedPerSec()) * engine::Time::DeltaTime();
+        double step =
+            game->IsPaused() ? 0 : double(game->GetGameTimeSpeedPerSec()) * engine::Time::DeltaTime();
         done += step;
         stalled = step > 0 ? 0 : stalled + 1;
         if (stalled >= kStalledFrames) break;
