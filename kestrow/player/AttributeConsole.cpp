@@ -1,5 +1,6 @@
 // The body in the automation console: `set_attribute` and `skip` (game hours pass).
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,19 @@ Json SetAttribute(const Json& args) {
     if (!std::isfinite(value)) throw engine::ConsoleError("value must be a finite number");
     attr->SetAttribute(*type, static_cast<float>(value));
     return Json{{"value", attr->GetAttributeValue(*type)}};
+}
+
+// {"op": "gain_xp", "track": "gathering", "xp": 100}: as a finished harvest or craft credits it.
+Json GainXP(const Json& args) {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterAttribute* attr = p ? p->Attributes() : nullptr;
+    if (!attr) throw engine::ConsoleError("no player");
+    if (!args.contains("track") || !args["track"].is_string() || args["track"].get<std::string>().empty())
+        throw engine::ConsoleError("track must be the id of a level track");
+    std::string track = args["track"].get<std::string>();
+    int xp = static_cast<int>(engine::Console::Integer(args, "xp", 1, INT32_MAX));
+    attr->GainXP(track, xp);
+    return Json{{"level", attr->GetLevel(track)}, {"xp", attr->GetXP(track)}};
 }
 
 // {"op": "skip", "hours": 12}: frames at the game's own frame time, with the clock sped up
@@ -84,6 +98,7 @@ Json Skip(const Json& args) {
 const bool kRegistered = [] {
     engine::Console::Register("set_attribute", SetAttribute);
     engine::Console::Register("skip", Skip);
+    engine::Console::Register("gain_xp", GainXP);
     return true;
 }();
 

@@ -42,7 +42,8 @@ void PlayerState(Json& s) {
                    {"fishing", p->IsFishing()},
                    {"player_id", p->player_id},
                    {"attributes", attributes},
-                   {"levels", levels}};
+                   {"levels", levels},
+                   {"move_speed", p->GetMoveSpeed()}};
 }
 
 void InventoryState(Json& s) {

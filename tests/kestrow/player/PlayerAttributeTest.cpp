@@ -116,10 +116,10 @@ TEST_F(BodyTest, EmptyAttributesSlowWeakenAndHurt) {
         bool depleting;
     };
     const Case cases[] = {
-        {0.01f, 50, 50, 1, 1, 0, false},         // exactly 0.01 is not empty
+        {0.01f, 50, 50, 1, 1, 0, false},           // exactly 0.01 is not empty
         {0.0099f, 50, 50, 0.5f, 0.8f, -10, true},  // just below is
-        {0, 0, 50, 0.25f, 0.4f, -25, true},       // two empty: factors multiply, losses add
-        {50, 50, 0, 0.01f, 0.01f, 0, false},      // factor 0 reads as the floor
+        {0, 0, 50, 0.25f, 0.4f, -25, true},        // two empty: factors multiply, losses add
+        {50, 50, 0, 0.01f, 0.01f, 0, false},       // factor 0 reads as the floor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hunger << " " << c.thirst << " " << c.energy);
@@ -325,7 +325,8 @@ TEST_F(BodyTest, TheHeatGridAnswersWhatAScanOfEverySourceAnswers) {
     std::uniform_real_distribution<float> coord(-60, 60), range(0.5f, 20), temp(-20, 90);
     std::vector<HeatSource*> sources;
     for (int i = 0; i < 300; ++i) {
-        HeatSource* s = Source({coord(rng), coord(rng) * 0.05f, coord(rng)}, temp(rng), range(rng), temp(rng) / 30);
+        HeatSource* s =
+            Source({coord(rng), coord(rng) * 0.05f, coord(rng)}, temp(rng), range(rng), temp(rng) / 30);
         if (i % 7 == 0) s->GetObject()->is_static = true;
         sources.push_back(s);
     }
