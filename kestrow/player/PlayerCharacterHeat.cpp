@@ -53,7 +53,10 @@ void PlayerCharacterHeat::Update() {
 
 float PlayerCharacterHeat::GetTargetHeat() const {
     PlayerCharacter* c = GetCharacter();
-    HeatSource::Blend b = c ? HeatSource::BlendAt(c->GetPosition()) : HeatSource::Blend{};
+    return TargetFrom(c ? HeatSource::BlendAt(c->GetPosition()) : HeatSource::Blend{});
+}
+
+float PlayerCharacterHeat::TargetFrom(const HeatSource::Blend& b) const {
     float sum = global_heat * global_heat_weight + b.sum;
     float weight = global_heat_weight + b.weight;
     // No weight at all (a designer zeroed everything): the surroundings are the global value.
@@ -63,10 +66,17 @@ float PlayerCharacterHeat::GetTargetHeat() const {
 void PlayerCharacterHeat::UpdateHeat(float hours) {
     PlayerCharacter* c = GetCharacter();
     PlayerCharacterAttribute* attr = c ? c->Attributes() : nullptr;
+    if (!attr || !attr->HasAttribute(AttributeType::Heat)) return;
+    UpdateHeatToward(GetTargetHeat(), hours);
+}
+
+void PlayerCharacterHeat::UpdateHeatToward(float target, float hours) {
+    PlayerCharacter* c = GetCharacter();
+    PlayerCharacterAttribute* attr = c ? c->Attributes() : nullptr;
     // Without a Heat attribute there is nothing to warm, and it must not read as freezing.
     if (!attr || !attr->HasAttribute(AttributeType::Heat)) return;
     float current = attr->GetAttributeValue(AttributeType::Heat);
-    float d = GetTargetHeat() - current;
+    float d = target - current;
     float speed = heat_change_speed;
     if (d < 0) speed /= cold_resist + attr->GetBonusEffectTotalSingle(BonusType::ColdResist) + 1;
     float heat = current;

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Registry.h"
 #include "engine/scene/Component.h"
+#include "kestrow/world/HeatSource.h"
 
 namespace engine {
 class TypeBuilder;
@@ -31,8 +32,11 @@ public:
     bool IsColdDamage() const;
     // The temperature of the surroundings at the character.
     float GetTargetHeat() const;
+    // The global value blended with these sources.
+    float TargetFrom(const HeatSource::Blend& sources) const;
     // One frame over `hours` game hours; Update calls it.
     void UpdateHeat(float hours);
+    void UpdateHeatToward(float target, float hours);
 
     static void SetGlobalHeat(float value);
     static PlayerCharacterHeat* Get(int player_id);

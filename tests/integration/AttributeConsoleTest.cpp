@@ -70,7 +70,8 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     p = Player(game);
     float per_hour = health["value_per_hour"].get<float>() + hunger["deplete_hp_loss"].get<float>();
     EXPECT_NEAR(p["attributes"]["Health"].get<float>(), 80 + per_hour, std::abs(per_hour) * frame_hours);
-    EXPECT_NEAR(p["move_speed"].get<float>(), speed0 * 1.02f * hunger["deplete_move_mult"].get<float>(), 1e-4f);
+    EXPECT_NEAR(p["move_speed"].get<float>(), speed0 * 1.02f * hunger["deplete_move_mult"].get<float>(),
+                1e-4f);
 
     EXPECT_EQ(game.Op({{"op", "set_attribute"}, {"name", "Mana"}, {"value", 1}})["ok"], false);
     EXPECT_EQ(game.Op({{"op", "set_attribute"}, {"name", "Health"}})["ok"], false);
