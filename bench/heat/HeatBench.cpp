@@ -94,7 +94,8 @@ void HeatStep(benchmark::State& st, bool scan) {
     for (auto _ : st) {
         s.player->GetTransform().SetPosition(WalkAt(i++));
         if (scan)
-            s.heat->UpdateHeatToward(s.heat->TargetFrom(HeatSource::BlendByScan(s.player->GetPosition())), kHours);
+            s.heat->UpdateHeatToward(s.heat->TargetFrom(HeatSource::BlendByScan(s.player->GetPosition())),
+                                     kHours);
         else
             s.heat->UpdateHeat(kHours);
         benchmark::DoNotOptimize(s.player->Attributes()->GetAttributeValue(AttributeType::Heat));
@@ -149,9 +150,10 @@ bool SameAnswers() {
         }
         after[scan] = attr->GetAttributeValue(AttributeType::Heat);
     }
-    std::printf("heat grid vs scan: %d of 10000 blends differ (%d points near a source); heat after the walk "
-                "%.6f vs %.6f\n",
-                differ, warmed, after[0], after[1]);
+    std::printf(
+        "heat grid vs scan: %d of 10000 blends differ (%d points near a source); heat after the walk "
+        "%.6f vs %.6f\n",
+        differ, warmed, after[0], after[1]);
     return differ == 0 && after[0] == after[1];
 }
 

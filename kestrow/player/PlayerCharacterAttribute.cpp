@@ -47,7 +47,9 @@ PlayerCharacterData* PlayerCharacterAttribute::CharacterData() const {
 
 void PlayerCharacterAttribute::Awake() { character_ = GetComponent<PlayerCharacter>(); }
 
-void PlayerCharacterAttribute::Start() {
+void PlayerCharacterAttribute::Start() { SeedMissing(); }
+
+void PlayerCharacterAttribute::SeedMissing() {
     PlayerCharacterData* d = CharacterData();
     if (!d) return;
     for (const AttributeData* a : attributes)
@@ -64,6 +66,9 @@ void PlayerCharacterAttribute::UpdateAttributes(float hours) {
     PlayerCharacter* c = GetCharacter();
     PlayerCharacterData* d = CharacterData();
     if (!c || !d || c->IsDead()) return;
+    // The record can be replaced under a running scene (a new game starts before its scene
+    // loads): draining an unseeded record would store zeros that the next scene keeps.
+    SeedMissing();
 
     for (const AttributeData* a : attributes) {
         if (!a) continue;

@@ -71,6 +71,9 @@ public:
     void UpdateAttributes(float hours);
 
 private:
+    // Gives every defined attribute the record lacks its start value.
+    void SeedMissing();
+
     mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it
 };
 

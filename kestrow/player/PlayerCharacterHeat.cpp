@@ -8,6 +8,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/world/HeatSource.h"
 
 namespace Kestrow {
@@ -73,8 +74,10 @@ void PlayerCharacterHeat::UpdateHeat(float hours) {
 void PlayerCharacterHeat::UpdateHeatToward(float target, float hours) {
     PlayerCharacter* c = GetCharacter();
     PlayerCharacterAttribute* attr = c ? c->Attributes() : nullptr;
-    // Without a Heat attribute there is nothing to warm, and it must not read as freezing.
-    if (!attr || !attr->HasAttribute(AttributeType::Heat)) return;
+    // Without a Heat attribute there is nothing to warm, and it must not read as freezing; an
+    // unseeded record (a new game under a running scene) waits for the attribute component.
+    PlayerCharacterData* data = attr ? attr->CharacterData() : nullptr;
+    if (!data || !attr->HasAttribute(AttributeType::Heat) || !data->HasAttribute(AttributeType::Heat)) return;
     float current = attr->GetAttributeValue(AttributeType::Heat);
     float d = target - current;
     float speed = heat_change_speed;

@@ -109,6 +109,18 @@ TEST_F(BodyTest, NewCharacterIsSeededAndDrainsAtItsRatePerGameHour) {
     EXPECT_FLOAT_EQ(Value(AttributeType::Thirst), before);
 }
 
+TEST_F(BodyTest, ARecordReplacedUnderTheSceneIsSeededBeforeItDrains) {
+    // A new game replaces the saved state a frame before its scene loads; the old scene's
+    // player must not store zeros that the new scene's player would then keep.
+    PlayerData::NewGame("second");
+    heat->UpdateHeat(0.1f);
+    EXPECT_FALSE(Data()->HasAttribute(AttributeType::Heat));
+    attr->UpdateAttributes(0.5f);
+    EXPECT_FALSE(p->IsDead());
+    EXPECT_FLOAT_EQ(Value(AttributeType::Hunger), 78);
+    EXPECT_FLOAT_EQ(Value(AttributeType::Heat), 25);
+}
+
 TEST_F(BodyTest, EmptyAttributesSlowWeakenAndHurt) {
     struct Case {
         float hunger, thirst, energy;
