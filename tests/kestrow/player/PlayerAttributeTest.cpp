@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/BonusEffectData.h"
@@ -107,6 +108,27 @@ TEST_F(BodyTest, NewCharacterIsSeededAndDrainsAtItsRatePerGameHour) {
     before = Value(AttributeType::Thirst);
     Frame(0.1f);
     EXPECT_FLOAT_EQ(Value(AttributeType::Thirst), before);
+}
+
+TEST_F(BodyTest, WritesClampAndUndefinedTypesReadZeroWithMaximum100) {
+    attr->SetAttribute(AttributeType::Hunger, 150);
+    EXPECT_FLOAT_EQ(Value(AttributeType::Hunger), 100);
+    attr->ResetAttribute(AttributeType::Hunger);
+    EXPECT_FLOAT_EQ(Value(AttributeType::Hunger), 80);
+    attr->SetAttribute(AttributeType::Attribute7, 5);  // not defined: ignored
+    EXPECT_FLOAT_EQ(Value(AttributeType::Attribute7), 0);
+    EXPECT_FLOAT_EQ(attr->GetAttributeMax(AttributeType::Attribute7), 100);
+    attr->AddAttribute(AttributeType::Attribute7, 130);  // adding works, up to 100
+    EXPECT_FLOAT_EQ(Value(AttributeType::Attribute7), 100);
+
+    attr->SetAttribute(AttributeType::Thirst, 10);
+    engine::Log::Clear();
+    attr->AddAttribute1(AttributeType::Thirst, 100);
+    EXPECT_FLOAT_EQ(Value(AttributeType::Thirst), 100);
+    const auto& lines = engine::Log::Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("??????????"), std::string::npos);
+    EXPECT_NE(lines.back().find("  100"), std::string::npos);
 }
 
 TEST_F(BodyTest, ARecordReplacedUnderTheSceneIsSeededBeforeItDrains) {
