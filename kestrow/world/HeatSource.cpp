@@ -26,9 +26,10 @@ uint64_t g_next_order = 0;
 
 class HeatSourceGrid {
 public:
+    // Never destroyed: sources still alive at exit leave it from their destructors.
     static HeatSourceGrid& Get() {
-        static HeatSourceGrid grid;
-        return grid;
+        static HeatSourceGrid* grid = new HeatSourceGrid;
+        return *grid;
     }
 
     void Insert(HeatSource* s) {
