@@ -384,6 +384,10 @@ TEST_F(BodyTest, TheHeatGridAnswersWhatAScanOfEverySourceAnswers) {
     for (size_t i = 2; i < sources.size(); i += 5) engine::Object::Destroy(sources[i]->GetObject());
     Frame();
     check("after some were hidden and destroyed");
+    for (size_t i = 1; i < sources.size(); i += 8)
+        if (i % 5 != 2) sources[i]->GetObject()->SetActive(true);  // the rest were destroyed
+    check("after some were shown again");
+    EXPECT_GT(HeatSource::BlendByScan({0, 0, 0}).count + HeatSource::BlendByScan({30, 0, 30}).count, 0);
 }
 
 }  // namespace
