@@ -3,6 +3,7 @@
 
 #include "kestrow/data/DataAsset.h"
 #include "kestrow/data/DataEnums.h"
+#include "kestrow/data/DisplayLanguage.h"
 
 namespace Kestrow {
 
@@ -11,12 +12,15 @@ class AttributeData : public DataAsset {
 public:
     AttributeType type = AttributeType::None;
     std::string title;
+    std::string titlech;
     float start_value = 100.0f;
     float max_value = 100.0f;
     float value_per_hour = -100.0f;
     float deplete_hp_loss = -100.0f;  // health change per game hour while this attribute is empty
     float deplete_move_mult = 1.0f;
     float deplete_attack_mult = 1.0f;
+
+    const std::string& GetTitle() const { return DisplayLanguage::Pick(title, titlech); }
 };
 
 }  // namespace Kestrow

@@ -395,6 +395,7 @@ void ReadGroup(RecordReader& r, GroupData& d) {
 void ReadAttribute(RecordReader& r, AttributeData& d) {
     r.Enum("type", d.type);
     r.Str("title", d.title);
+    r.Str("titlech", d.titlech);
     r.Float("start_value", d.start_value);
     r.Float("max_value", d.max_value);
     r.Float("value_per_hour", d.value_per_hour);

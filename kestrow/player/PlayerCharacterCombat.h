@@ -1,4 +1,6 @@
 #pragma once
+#include <span>
+
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -10,6 +12,7 @@ class Object;
 
 namespace Kestrow {
 
+class GroupData;
 class PlayerCharacter;
 
 // How the player starts attacks. Stored in content: never renumber.
@@ -23,6 +26,8 @@ public:
     PlayerAttackBehavior attack_type = PlayerAttackBehavior::AutoAttack;
     float attack_range = 1.2f;
     engine::Event<> onDamaged;  // damage was taken
+    int hand_damage = 5;
+    float attack_cooldown = 1;  // seconds between attacks without a weapon
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
@@ -37,6 +42,11 @@ public:
     void Attack(engine::Object* target);
     void Attack();  // at whatever is in front
     void Kill() { is_dead = true; }
+    // Slowed by empty attributes; weapons join with the attack sequence.
+    float GetAttackCooldown() const;
+    float GetAttackAnimSpeed() const;
+    // Bare-hand damage raised by the attack bonus against the target's groups.
+    int GetAttackDamage(std::span<const GroupData* const> target_groups = {}) const;
     PlayerCharacter* GetCharacter() const;
 
     bool is_dead = false;

@@ -27,6 +27,10 @@ void PlayerState(Json& s) {
     if (PlayerCharacterAttribute* attr = p->Attributes())
         for (const AttributeData* a : attr->attributes)
             if (a) attributes[std::string(EnumToString(a->type))] = attr->GetAttributeValue(a->type);
+    Json levels = Json::object();
+    if (PlayerCharacterData* d = p->Data())
+        for (const auto& [id, level] : d->levels)
+            if (level) levels[id] = {{"level", level->level}, {"xp", level->xp}};
     s["player"] = {{"position", V3(p->GetPosition())},
                    {"facing", V3(p->GetFacing())},
                    {"grounded", p->IsGrounded()},
@@ -37,7 +41,9 @@ void PlayerState(Json& s) {
                    {"sleeping", p->IsSleeping()},
                    {"fishing", p->IsFishing()},
                    {"player_id", p->player_id},
-                   {"attributes", attributes}};
+                   {"attributes", attributes},
+                   {"levels", levels},
+                   {"move_speed", p->GetMoveSpeed()}};
 }
 
 void InventoryState(Json& s) {

@@ -35,6 +35,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // After the player's own updates, so the display shows this frame's attributes and heat.
+    int ExecutionOrder() const override { return 100; }
     void OnDestroy() override;
 
     static PlayerUI* Get(int player_id);
