@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTimes.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
@@ -137,20 +138,10 @@ BENCHMARK(BM_ControlsFrame);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } rep;
+    kestrow_bench::TimesReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    auto ratio = [&](const char* a, const char* b) {
-        if (rep.ns.count(a) && rep.ns.count(b) && rep.ns[b] > 0)
-            std::printf("%s / %s = %.2f\n", a, b, rep.ns[a] / rep.ns[b]);
-    };
-    ratio("BM_DetectGround", "BM_SixRawRays");
-    ratio("BM_TapCasts", "BM_TwoRawCasts");
+    rep.Ratio("BM_DetectGround", "BM_SixRawRays");
+    rep.Ratio("BM_TapCasts", "BM_TwoRawCasts");
     if (rep.ns.count("BM_ControlsFrame"))
         std::printf("BM_ControlsFrame / 16.7 ms budget = %.5f\n", rep.ns["BM_ControlsFrame"] / 16.7e6);
     return 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchTimes.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "kestrow/data/CatalogStore.h"
@@ -165,19 +166,9 @@ int main(int argc, char** argv) {
         std::printf("the heat grid and the scan disagree\n");
         return 1;
     }
-    struct Collect : benchmark::ConsoleReporter {
-        std::map<std::string, double> ns;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (auto& r : runs) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } rep;
+    kestrow_bench::TimesReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    auto ratio = [&](const char* a, const char* b) {
-        if (rep.ns.count(a) && rep.ns.count(b) && rep.ns[a] > 0)
-            std::printf("%s / %s = %.2f\n", b, a, rep.ns[b] / rep.ns[a]);
-    };
-    ratio("BM_HeatStepGrid", "BM_HeatStepScan");
-    ratio("BM_HeatStepGridStaticSources", "BM_HeatStepScanStaticSources");
+    rep.Ratio("BM_HeatStepScan", "BM_HeatStepGrid");
+    rep.Ratio("BM_HeatStepScanStaticSources", "BM_HeatStepGridStaticSources");
     return 0;
 }
