@@ -69,8 +69,7 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
     if (!in) return fail("no file " + path.string());
     try {
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (std::string deep = JsonDepthError(text); !deep.empty()) return fail(path.string() + ": " + deep);
-        nlohmann::json j = nlohmann::json::parse(text);
+        nlohmann::json j = ParseJson(text);
         auto clip = std::make_shared<AudioClip>(SoundSynth::Build(j, name));
         s.clips[name] = clip;
         return clip;

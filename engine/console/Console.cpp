@@ -62,9 +62,7 @@ Console::Json Console::Dispatch(const std::string& op, const Json& args) {
 std::string Console::HandleLine(const std::string& line) {
     Json in;
     try {
-        if (std::string deep = JsonDepthError(line); !deep.empty())
-            return ErrorReply("not a JSON line: " + deep);
-        in = Json::parse(line);
+        in = ParseJson(line);
     } catch (const std::exception& e) {
         return ErrorReply(std::string("not a JSON line: ") + e.what());
     }

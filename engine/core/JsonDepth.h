@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,12 @@ inline std::string JsonDepthError(std::string_view text, int max_depth = kMaxJso
         }
     }
     return "";
+}
+
+// Parses outside JSON, refusing over-deep text first. Throws on either fault (std::exception).
+inline nlohmann::json ParseJson(std::string_view text) {
+    if (std::string deep = JsonDepthError(text); !deep.empty()) throw std::runtime_error(deep);
+    return nlohmann::json::parse(text);
 }
 
 }  // namespace engine

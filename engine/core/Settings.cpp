@@ -35,8 +35,7 @@ void Settings::Open(const std::string& path) {
     auto text = files::ReadAll(path, &err);
     try {
         if (!text) throw std::runtime_error(err);
-        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
-        auto j = nlohmann::json::parse(*text);
+        auto j = ParseJson(*text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         for (auto& [k, v] : j.items()) {
             // Each value is {"i": 3}, {"f": 1.5} or {"s": "text"} so types survive a round trip.

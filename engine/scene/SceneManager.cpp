@@ -34,8 +34,7 @@ void SceneManager::SetRoot(const std::string& dir) {
         return;
     }
     try {
-        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
-        auto j = Json::parse(*text);
+        auto j = ParseJson(*text);
         if (!j.contains("scenes") || !j["scenes"].is_array())
             throw std::runtime_error("expected {\"scenes\": [names]}");
         for (auto& n : j["scenes"]) {
@@ -92,8 +91,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     }
     Json j;
     try {
-        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
-        j = Json::parse(*text);
+        j = ParseJson(*text);
     } catch (const std::exception& e) {
         Log::Error(file + ": not valid JSON: " + e.what());
         return false;

@@ -75,8 +75,7 @@ const Json* TemplateLibrary::Get(const std::string& name, std::string* error) {
         auto text = files::ReadAll(path, &err);
         if (text) {
             try {
-                if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
-                Json j = Json::parse(*text);
+                Json j = ParseJson(*text);
                 return &(l.cache[name] = std::move(j));
             } catch (const std::exception& e) {
                 err = "templates/" + name + ".json: not valid JSON: " + e.what();

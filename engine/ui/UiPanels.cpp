@@ -62,8 +62,7 @@ bool UiPanels::Read(const std::string& name, nlohmann::json& out, std::string& f
         return false;
     }
     try {
-        if (std::string deep = JsonDepthError(*text); !deep.empty()) throw std::runtime_error(deep);
-        out = nlohmann::json::parse(*text);
+        out = ParseJson(*text);
     } catch (const std::exception& e) {
         errors.push_back(file + ": not valid JSON: " + e.what());
         return false;
