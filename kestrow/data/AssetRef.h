@@ -24,9 +24,8 @@ struct AssetRef {
     }
 };
 
-// How records reach what the layers above them own (actions today; templates, sprites and
-// sounds later). Set once at start-up, in GameSetup::Install. Returns the handle for a name,
-// or null when it knows none; it must not throw.
+// How records reach what the layers above them own (actions). Set once at start-up, in GameSetup::Install.
+// Returns the handle for a name, or null when it knows none; it must not throw.
 class AssetResolver {
 public:
     using Fn = std::function<const void*(AssetKind kind, const std::string& name)>;

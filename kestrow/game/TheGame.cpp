@@ -99,7 +99,7 @@ bool TheGame::IsNight() const {
     return d && (d->day_time >= 18.0f || d->day_time < 6.0f);
 }
 
-// No weather on the island yet: no effect is ever current.
+// The island has no weather: no effect is ever current.
 bool TheGame::IsWeather(WeatherEffect) const { return false; }
 
 engine::Object* TheGame::SpawnContainer() const { return container_.get(); }

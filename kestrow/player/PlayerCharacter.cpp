@@ -336,7 +336,7 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
 }
 
 Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
-    // Stand-in until swimming: the island's water depth (<= 0 on dry land); no island, no water.
+    // The island's water depth (<= 0 on dry land); no island, no water.
     const IslandNavigation* nav = IslandNavigation::Main();
     if (!nav) return dir;
     auto water_depth = [nav](float x, float z) { return nav->WaterDepth(x, z); };

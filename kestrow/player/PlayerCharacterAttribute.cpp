@@ -91,7 +91,6 @@ void PlayerCharacterAttribute::UpdateAttributes(float hours) {
         c->Kill();
         return;
     }
-    // The sleep action's own rates join here once beds exist.
 }
 
 bool PlayerCharacterAttribute::IsDepletingHP() const {

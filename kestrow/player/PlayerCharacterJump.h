@@ -7,7 +7,7 @@ class TypeBuilder;
 
 namespace Kestrow {
 
-// Jumping: for now a jump only lifts the fall vector once while grounded.
+// Jumping: a jump lifts the fall vector once while grounded.
 class PlayerCharacterJump : public engine::Component {
 public:
     float jump_power = 8;

@@ -151,7 +151,6 @@ void PlayerUI::UpdateBag(PlayerCharacter* player) {
 
 void PlayerUI::ToggleCraftPanel() {
     if (UIPanel* p = craft_panel.get()) p->Toggle(false);
-    // The action selectors hide here once they exist.
 }
 
 PlayerUI* PlayerUI::Get(int id) {

@@ -98,7 +98,6 @@ TEST_F(JoystickTest, ASecondFingerDropsTheStickAndFreezesItsDirection) {
     EXPECT_EQ(stick->GetDir(), Vec2(0));
 }
 
-// Build mode hiding the stick comes with construction placement, which reports the mode.
 TEST_F(JoystickTest, ThePressMustLandInTheWorld) {
     Input::InjectMouseMove({-50, 100});  // outside the view
     Input::InjectMouseButton(0, true);
