@@ -55,6 +55,23 @@ KESTROW_CATALOG_LOOKUP(AttributeData, "attribute",
 KESTROW_CATALOG_LOOKUP(GameData, "tuning record", (void(key), CatalogStore::GetGameData()), r.name)
 KESTROW_CATALOG_LOOKUP(AssetData, "asset record", (void(key), CatalogStore::GetAssetData()), r.name)
 
+// A loot or drop record of any kind: items, constructions, plants, spawns, characters, loot
+// entries. Ids are unique across the kinds, so the first kind that knows the key wins.
+inline const SData* FindDropRecord(std::string_view key) {
+    if (const SData* r = ItemData::Get(key)) return r;
+    if (const SData* r = ConstructionData::Get(key)) return r;
+    if (const SData* r = PlantData::Get(key)) return r;
+    if (const SData* r = SpawnData::Get(key)) return r;
+    if (const SData* r = CharacterData::Get(key)) return r;
+    return CatalogStore::FindLoot(key);
+}
+inline std::string DropRecordKey(const SData& r) {
+    if (auto* loot = dynamic_cast<const LootData*>(&r)) return loot->name;
+    if (auto* id = dynamic_cast<const IdData*>(&r)) return id->id;
+    return r.name;
+}
+KESTROW_CATALOG_LOOKUP(SData, "loot record", FindDropRecord(key), DropRecordKey(r))
+
 #undef KESTROW_CATALOG_LOOKUP
 
 }  // namespace Kestrow
