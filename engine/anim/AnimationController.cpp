@@ -28,9 +28,9 @@ float Smooth(float x) {
 const AnimProfile& AnimProfile::Default() {
     static const AnimProfile p = [] {
         AnimProfile d;
-        d.bools = {{"Move", "walk"}, {"Run", "run"},    {"Sit", "sit"},     {"Fly", "fly"},
-                   {"Swim", "swim"}, {"Craft", "work"}, {"Sleep", "sit"},   {"Fish", "work"},
-                   {"Ride", "sit"},  {"Climb", "walk"}, {"Active", "work"}, {"Open", "open"}};
+        d.bools = {{"Move", "walk"}, {"Run", "run"},     {"Sit", "sit"},     {"Fly", "fly"},
+                   {"Swim", "swim"}, {"Craft", "work"},  {"Sleep", "lie"},   {"Fish", "work"},
+                   {"Ride", "ride"}, {"Climb", "climb"}, {"Active", "work"}, {"Open", "open"}};
         d.triggers = {{"Attack", "attack"}, {"Shoot", "attack"}, {"Chop", "chop"},    {"Dig", "dig"},
                       {"Take", "take"},     {"Build", "take"},   {"Use", "take"},     {"Water", "take"},
                       {"Hoe", "dig"},       {"Pet", "take"},     {"Damaged", "hurt"}, {"Hurt", "hurt"},
@@ -98,7 +98,7 @@ bool AnimationController::HasParameter(const std::string& name) const { return p
 
 std::string AnimationController::ChooseLoop() const {
     // Specific poses win over plain locomotion; running needs either bool.
-    for (const char* m : {"sit", "swim", "fly", "work", "open"})
+    for (const char* m : {"lie", "ride", "climb", "sit", "swim", "fly", "work", "open"})
         for (auto& [name, motion] : profile_.bools)
             if (motion == m && GetBool(name)) return m;
     bool run = false, walk = false;
@@ -213,6 +213,29 @@ void AnimationController::Evaluate() {
         Add(P, "leg_l", {-90, 0, 0}, {0, 0, 0});
         Add(P, "leg_r", {-90, 0, 0});
         Add(P, "head", {14 + std::sin(t * 1.1f) * 3, 0, 0});
+    } else if (loop_ == "lie") {
+        // On its side, breathing slowly.
+        Add(P, "body", {0, 0, 80}, {0, -0.83f, 0});
+        Add(P, "head", {10, 0, std::sin(t * 0.8f) * 2});
+        Add(P, "arm_l", {-20, 0, 0});
+        Add(P, "arm_r", {-10, 0, 0});
+        Add(P, "leg_l", {-15, 0, 0});
+        Add(P, "leg_r", {-25, 0, 0});
+    } else if (loop_ == "ride") {
+        // Astride: legs apart and forward, hands on the neck.
+        Add(P, "body", {4, 0, std::sin(t * 2.2f) * 2}, {0, -0.2f, 0});
+        Add(P, "leg_l", {-70, 0, -28});
+        Add(P, "leg_r", {-70, 0, 28});
+        Add(P, "arm_l", {-55, 0, 8});
+        Add(P, "arm_r", {-55, 0, -8});
+    } else if (loop_ == "climb") {
+        // Hand over hand, knees up in turn.
+        float s = std::sin(t * 2 * kPi * 1.2f);
+        Add(P, "arm_l", {-160 + s * 25, 0, 0});
+        Add(P, "arm_r", {-160 - s * 25, 0, 0});
+        Add(P, "leg_l", {-45 * std::max(s, 0.0f), 0, 0});
+        Add(P, "leg_r", {-45 * std::max(-s, 0.0f), 0, 0});
+        Add(P, "head", {-15, 0, 0});
     } else if (loop_ == "fly") {
         float p = t * 2 * kPi * 5;
         Add(P, "wing_l", {0, 0, -std::sin(p) * 50});

@@ -323,6 +323,12 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
     if (is_busy) dir = Vec3(0);
     dir = KeepOutOfDeepWater(dir);
 
+    if (PlayerCharacterSwim* swim = Swimming(); swim && swim->IsSwimming()) {
+        // Afloat: no falling, the body rises or sinks to swim depth.
+        fall_vect = Vec3(0);
+        dir.y = swim->GetFloatVelocity(GetTransform().Position());
+        return dir;
+    }
     bool jumping = IsJumping();
     if (!jumping && !is_grounded)
         fall_vect = math::MoveTowards(fall_vect, Vec3(0, -fall_speed, 0), fall_gravity * dt);
@@ -346,11 +352,13 @@ Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
     Vec3 pos = GetTransform().Position();
     float reach = GetColliderRadius() + 0.25f;
     float here = water_depth(pos.x, pos.z);
+    PlayerCharacterSwim* swim = Swimming();
+    float depth_max = swim ? swim->swim_depth_max : wade_depth_max;
     // Deep only when deeper than where we stand, so a character caught in the water can wade out.
     auto deep = [&](const Vec3& d) {
         Vec3 p = pos + math::Normalized(d) * reach;
         float depth = water_depth(p.x, p.z);
-        return depth > wade_depth_max && depth > here;
+        return depth > depth_max && depth > here;
     };
     if (!deep(step)) return dir;
     // Slide along the shore: keep the part of the step that does not head into deeper water.

@@ -64,7 +64,7 @@ public:
     float ground_detect_dist = 0.1f;
     engine::LayerMask ground_layer = engine::kAllLayers;
     bool use_navmesh = false;
-    // The player cannot swim: water deeper than this stops him like a wall.
+    // Without a swim component, water deeper than this stops him like a wall.
     float wade_depth_max = 0.6f;
     PlayerInteractBehavior interact_type = PlayerInteractBehavior::MoveAndInteract;
     float interact_range = 0;
@@ -257,7 +257,7 @@ public:
     void DetectGrounded();
     void DetectFronted();
     Vec3 FindMovementDirection(float dt);
-    // Drops the part of a step that wades deeper than wade_depth_max.
+    // Drops the part of a step into water deeper than he may enter (wading or swimming).
     Vec3 KeepOutOfDeepWater(Vec3 dir) const;
     Vec3 FindFacingDirection() const;
     void CalculateNavmesh();

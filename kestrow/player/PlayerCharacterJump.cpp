@@ -1,10 +1,9 @@
 #include "kestrow/player/PlayerCharacterJump.h"
 
-#include <algorithm>
-
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
 
 namespace Kestrow {
@@ -17,14 +16,19 @@ void PlayerCharacterJump::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerCharacterJump::Update() {
-    if (jump_timer_ > 0) jump_timer_ = std::max(0.0f, jump_timer_ - engine::Time::DeltaTime());
+    TheGame* game = TheGame::Get();
+    PlayerCharacter* c = GetComponent<PlayerCharacter>();
+    if ((game && game->IsPaused()) || (c && c->IsDead())) return;
+    jump_timer_ -= engine::Time::DeltaTime();
 }
 
 void PlayerCharacterJump::Jump() {
     PlayerCharacter* c = GetComponent<PlayerCharacter>();
-    if (!c || IsJumping() || !c->IsGrounded() || c->IsBusy() || !c->IsMovementEnabled()) return;
+    if (!c || IsJumping()) return;
+    if (!c->IsGrounded() || c->IsBusy() || c->IsRiding() || c->IsSwimming()) return;
     c->SetFallVect(engine::Vec3(0, jump_power, 0));
     jump_timer_ = jump_duration;
+    onJump();
 }
 
 }  // namespace Kestrow

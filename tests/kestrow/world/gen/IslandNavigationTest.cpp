@@ -22,6 +22,7 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/gen/IslandNavigation.h"
 #include "kestrow/world/gen/IslandTerrain.h"
@@ -130,19 +131,22 @@ TEST_F(IslandNavigationTest, MeshBakedAtStartGivesCompletePathsRoundRocksAndNone
     for (const Vec3& c : out.corners) EXPECT_LE(nav_->WaterDepth(c.x, c.z), nav_->wade_depth);
 }
 
-TEST_F(IslandNavigationTest, PlayerDrivenIntoTheSeaOrTheLakeStopsAtTheShore) {
+TEST_F(IslandNavigationTest, PlayerSwimsIntoTheLakeButNotOutIntoTheOpenSea) {
     struct Case {
         const char* name;
         bool use_navmesh;
         Vec3 target;
+        bool reaches;  // the target itself, swimming
     };
     const Vec3 lake{terrain_->lake_center.x, 0, terrain_->lake_center.y};
     const Case cases[] = {
-        {"straight into the sea", false, {0, 0, -140}},
-        {"by path into the sea", true, {0, 0, -140}},
-        {"straight into the lake", false, lake},
+        {"straight into the sea", false, {0, 0, -140}, false},
+        {"by path into the sea", true, {0, 0, -140}, false},
+        {"straight into the lake", false, lake, true},
     };
-    const float threshold = player_->wade_depth_max;
+    Kestrow::PlayerCharacterSwim* swim = player_->Swimming();
+    ASSERT_NE(swim, nullptr);
+    const float threshold = swim->swim_depth_max;
     Vec3 start = player_->GetPosition();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,10 +162,15 @@ TEST_F(IslandNavigationTest, PlayerDrivenIntoTheSeaOrTheLakeStopsAtTheShore) {
             deepest = std::max(deepest, nav_->WaterDepth(p.x, p.z));
         }
         Vec3 end = player_->GetPosition();
-        EXPECT_LE(deepest, threshold) << "waded in at " << end.x << ", " << end.z;
-        // He did walk to the water's edge.
+        EXPECT_LE(deepest, threshold) << "swam out to " << end.x << ", " << end.z;
         EXPECT_LT(Horizontal(end, c.target), Horizontal(start, c.target) - 5);
-        EXPECT_GT(end.y, -threshold - 0.2f);
+        if (c.reaches) {
+            EXPECT_LT(Horizontal(end, c.target), 1.5f);
+            EXPECT_TRUE(player_->IsSwimming());
+            // Afloat at swim depth, not walking on the bottom.
+            float level = nav_->WaterLevel(end.x, end.z);
+            EXPECT_NEAR(end.y, level - swim->float_depth, 0.25f);
+        }
     }
 }
 
