@@ -47,6 +47,7 @@ void PlayerCharacterAnim::Awake() {
 }
 
 void PlayerCharacterAnim::Start() {
+    if (!character_) character_ = GetComponent<PlayerCharacter>();  // added after this one
     PlayerCharacter* c = character_.get();
     if (!c) return;
     c->onTriggerAnim.Add(this, [this](const std::string& anim, float) { SetAnimTrigger(anim); });

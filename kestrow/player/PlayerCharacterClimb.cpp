@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/JoystickMobile.h"
 #include "kestrow/controls/PhysicsTool.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
@@ -121,6 +122,8 @@ void PlayerCharacterClimb::Update() {
     if (game && game->IsPaused()) return;
     PlayerControls* controls = PlayerControls::Get(0);
     engine::Vec2 input = controls ? controls->GetMove() : engine::Vec2(0);
+    // On a phone the on-screen stick is the move input.
+    if (JoystickMobile* stick = JoystickMobile::Get(); stick && stick->IsActive()) input += stick->GetDir();
     bool leave = controls && (controls->IsPressAction() || controls->IsPressJump());
     Step(engine::Time::DeltaTime(), input, leave);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A flat test island: a small catalog (food with a bowl, stone, two weapons, a backpack), item
 // and visual templates, a ground slab, and a player built in code with every sibling.
+#include <functional>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,11 +13,13 @@
 #include "kestrow/player/EquipAttach.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterClimb.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/player/PlayerCharacterJump.h"
 #include "kestrow/player/PlayerCharacterRide.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/Selectable.h"
 #include "tests/kestrow/GameFixture.h"
@@ -57,7 +61,9 @@ protected:
     }
 
     // A player as the island's template has it: body, capsule, every sibling, a hand point.
-    static Kestrow::PlayerCharacter* MakePlayer(int id = 0, engine::Vec3 pos = {0, 0, 0}) {
+    // `more` adds siblings before the character finds them.
+    static Kestrow::PlayerCharacter* MakePlayer(int id = 0, engine::Vec3 pos = {0, 0, 0},
+                                                const std::function<void(engine::Object*)>& more = {}) {
         engine::Object* o = engine::Object::Create("Player");
         o->GetTransform().SetPosition(pos);
         auto* body = o->AddComponent<engine::Rigidbody>();
@@ -73,12 +79,15 @@ protected:
         o->AddComponent<Kestrow::PlayerCharacterCraft>();
         o->AddComponent<Kestrow::PlayerCharacterJump>();
         o->AddComponent<Kestrow::PlayerCharacterRide>();
+        o->AddComponent<Kestrow::PlayerCharacterSwim>();
+        o->AddComponent<Kestrow::PlayerCharacterClimb>();
         engine::Object* hand = engine::Object::Create("HandR", &o->GetTransform());
         auto* attach = hand->AddComponent<Kestrow::EquipAttach>();
         attach->slot = Kestrow::EquipSlot::Hand;
         attach->side = Kestrow::EquipSide::Right;
         auto* inv = o->AddComponent<Kestrow::PlayerCharacterInventory>();
         inv->inventory_size = 4;
+        if (more) more(o);
         auto* pc = o->AddComponent<Kestrow::PlayerCharacter>();
         pc->player_id = id;
         return pc;
