@@ -10,6 +10,7 @@
 #include "kestrow/data/AssetRef.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/ItemSlot.h"
@@ -62,6 +63,7 @@ void GameSetup::Install() {
                      assets->audio_manager);
     });
 
+    AutoSave::Install();
     RegisterConsole();
 }
 

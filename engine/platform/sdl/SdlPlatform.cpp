@@ -3,6 +3,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/core/AppEvents.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -268,6 +269,15 @@ private:
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+                // A minimised desktop window is as good as a backgrounded phone app.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvents::willEnterBackground();
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::didEnterForeground();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                AppEvents::willEnterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                AppEvents::didEnterForeground();
                 break;
             default:
                 break;

@@ -1,0 +1,91 @@
+#include "kestrow/game/AutoSave.h"
+
+#include "engine/core/AppEvents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/save/PlayerData.h"
+
+namespace Kestrow {
+
+AutoSave& AutoSave::Get() {
+    static AutoSave instance;
+    return instance;
+}
+
+void AutoSave::Install() {
+    AutoSave& a = Get();
+    engine::World::RemoveSystem(&a);
+    engine::World::AddSystem(&a);
+    if (a.hooked_) return;
+    a.hooked_ = true;
+    engine::AppEvents::willEnterBackground.Add([] { Get().SaveNow("the app went to the background"); });
+    TheGame::beforeChangeScene.Add([](const std::string& scene) {
+        // The save belongs to the scene being left; the change itself already points the
+        // saved game at its target, which must survive the save.
+        PlayerData* data = PlayerData::Get();
+        if (!data) return;
+        std::string target = data->current_scene;
+        int entry = data->current_entry_index;
+        Get().SaveNow("leaving for " + scene);
+        data->current_scene = target;
+        data->current_entry_index = entry;
+    });
+}
+
+float AutoSave::HoursBetweenSaves() const {
+    float hours = engine::Settings::GetFloat(kHoursKey, kDefaultHours);
+    return hours > 0 ? hours : 0;
+}
+
+void AutoSave::ResetForTests() {
+    was_paused_ = false;
+    last_save_hours_ = -1;
+    game_ = nullptr;
+    count_ = 0;
+}
+
+bool AutoSave::SaveNow(const std::string& reason) {
+    TheGame* game = TheGame::Get();
+    PlayerData* data = PlayerData::Get();
+    if (!game || !data) return false;  // nothing running to keep (menus, loading)
+    PlayerCharacter* player = PlayerCharacter::GetFirst();
+    if (game->IsGameOver() || (player && player->IsDead())) {
+        engine::Log::Info("autosave skipped (" + reason + "): the player is dead");
+        return false;
+    }
+    std::string error;
+    if (!game->Save(data->filename, &error)) {
+        engine::Log::Warning("autosave failed (" + reason + "): " + error);
+        return false;
+    }
+    last_save_hours_ = data->GetTotalTime();
+    game_ = data;
+    count_++;
+    engine::Log::Info("autosaved " + data->filename + " (" + reason + ")");
+    return true;
+}
+
+void AutoSave::OnEndFrame() {
+    TheGame* game = TheGame::Get();
+    PlayerData* data = PlayerData::Get();
+    if (!game || !data) {
+        was_paused_ = false;
+        return;
+    }
+    if (game_ != data) {
+        // Another game was loaded or started: its clock starts the count.
+        game_ = data;
+        last_save_hours_ = data->GetTotalTime();
+        was_paused_ = game->IsPausedByPlayer();
+    }
+    bool paused = game->IsPausedByPlayer();
+    if (paused && !was_paused_) SaveNow("paused");
+    was_paused_ = paused;
+    float every = HoursBetweenSaves();
+    if (every > 0 && !game->IsPaused() && data->GetTotalTime() - last_save_hours_ >= every)
+        SaveNow("every " + std::to_string(static_cast<int>(every)) + " game hours");
+}
+
+}  // namespace Kestrow

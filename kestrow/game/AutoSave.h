@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/World.h"
+
+namespace Kestrow {
+
+// Saves the running game without being asked: when the player pauses, when the app goes to the
+// background (a phone may kill it there), before a scene change, and every few game hours
+// (settings key "autosave_hours"; 0 turns the timer off). A dead player is never saved over
+// the last good save.
+class AutoSave : public engine::System {
+public:
+    static constexpr const char* kHoursKey = "autosave_hours";
+    static constexpr float kDefaultHours = 3;
+
+    static AutoSave& Get();
+    // Hooks the triggers; again after a world reset, which drops the frame hook.
+    static void Install();
+
+    // Saves now when the game is in a state worth keeping; false (with a log line) otherwise.
+    bool SaveNow(const std::string& reason);
+    float HoursBetweenSaves() const;
+    int Count() const { return count_; }
+    void ResetForTests();
+
+    void OnEndFrame() override;
+
+private:
+    bool hooked_ = false;
+    bool was_paused_ = false;
+    float last_save_hours_ = -1;  // game time of the last save; -1 = none in this game yet
+    const void* game_ = nullptr;  // the loaded game those figures belong to
+    int count_ = 0;
+};
+
+}  // namespace Kestrow
