@@ -92,7 +92,8 @@ std::string Names(const std::vector<const SAction*>& actions) {
     return s.empty() ? "none" : s;
 }
 
-const SAction* Pick(const std::vector<const SAction*>& offered, const std::string& id, const std::string& what) {
+const SAction* Pick(const std::vector<const SAction*>& offered, const std::string& id,
+                    const std::string& what) {
     for (const SAction* a : offered)
         if (a->name == id) return a;
     throw engine::ConsoleError(what + " offers no action " + id + " now (offered: " + Names(offered) + ")");
@@ -125,8 +126,8 @@ Json Act(const Json& args) {
         return {{"action", id}};
     }
     ItemSlot* slot = FindSlot(args);
-    const SAction* action =
-        Pick(ActionMenu::SlotActions(p, slot), id, "slot " + std::to_string(slot->index) + " of " + slot->inventory_uid);
+    const SAction* action = Pick(ActionMenu::SlotActions(p, slot), id,
+                                 "slot " + std::to_string(slot->index) + " of " + slot->inventory_uid);
     ActionMenu::RunSlotAction(p, slot, action);
     return {{"action", id}};
 }

@@ -95,8 +95,9 @@ public:
     template <class T>
     ActionFields& Ids(const std::string& name, std::vector<CatalogId<T>> A::*field) {
         return Add(name, [field](A& a, const Json& v) {
-            if (!v.is_array()) throw std::runtime_error(std::string("expected a list of ") +
-                                                        CatalogIdLookup<T>::noun + " ids");
+            if (!v.is_array())
+                throw std::runtime_error(std::string("expected a list of ") + CatalogIdLookup<T>::noun +
+                                         " ids");
             (a.*field).clear();
             for (const Json& e : v) (a.*field).push_back(CatalogId<T>{ReadId<T>(e)});
         });
@@ -130,7 +131,8 @@ private:
     template <class T>
     static std::string ReadId(const Json& v) {
         if (v.is_null()) return {};
-        if (!v.is_string()) throw std::runtime_error(std::string("expected a ") + CatalogIdLookup<T>::noun + " id");
+        if (!v.is_string())
+            throw std::runtime_error(std::string("expected a ") + CatalogIdLookup<T>::noun + " id");
         return v.get<std::string>();
     }
     static ActionLootEntry ReadLoot(const Json& e) {

@@ -46,7 +46,8 @@ bool RunSlotAction(PlayerCharacter* character, ItemSlot* slot, const SAction* ac
 
 bool IsNearEnough(PlayerCharacter* character, Selectable* select, engine::Vec3 interact_pos) {
     if (!character || !select) return false;
-    return glm::distance(character->GetPosition(), interact_pos) <= kStayOpenRange * select->GetUseRange(character);
+    return glm::distance(character->GetPosition(), interact_pos) <=
+           kStayOpenRange * select->GetUseRange(character);
 }
 
 }  // namespace Kestrow::ActionMenu

@@ -21,7 +21,8 @@ void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) 
 }
 
 void ActionFill::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
-    if (!select || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem()) return;
+    if (!select || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem())
+        return;
     InventoryData* inv = InventoryOf(slot);
     RemoveAtSlot(slot, 1);
     GainInto(character, inv, filled_item.Get(), 1);
@@ -34,7 +35,8 @@ bool ActionFillProvider::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* se
 
 void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
     ItemProvider* provider = select ? select->GetComponent<ItemProvider>() : nullptr;
-    if (!provider || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem()) return;
+    if (!provider || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem())
+        return;
     provider->RemoveItem();
     provider->PlayTakeSound();
     InventoryData* inv = InventoryOf(slot);
@@ -48,7 +50,8 @@ const bool kRegistered = [] {
     RegisterAction<ActionFill>("ActionFill",
                                ActionFields<ActionFill>().Id("filled_item", &ActionFill::filled_item));
     RegisterAction<ActionFillProvider>(
-        "ActionFillProvider", ActionFields<ActionFillProvider>().Id("filled_item", &ActionFillProvider::filled_item));
+        "ActionFillProvider",
+        ActionFields<ActionFillProvider>().Id("filled_item", &ActionFillProvider::filled_item));
     return true;
 }();
 }  // namespace

@@ -78,7 +78,8 @@ void ActionTake::DoAction(PlayerCharacter* character, Selectable* select) const 
         InventoryData* dest = pinv->GetValidInventory(item, 1);
         if (item && dest) {
             const BuiltConstructionData* saved = uid.empty() ? nullptr : pdata->GetConstructed(uid);
-            float durability = saved && saved->durability > kNoDurability ? saved->durability : item->durability;
+            float durability =
+                saved && saved->durability > kNoDurability ? saved->durability : item->durability;
             dest->AddItem(item->id, 1, durability, uid);
             // Its saved record goes too, or the next load would build it again beside the item.
             construction->Kill();
@@ -106,20 +107,22 @@ void ActionTake::DoAction(PlayerCharacter* character, Selectable* select) const 
 
 namespace {
 const bool kRegistered = [] {
-    RegisterAction<ActionDrinkPond>("ActionDrinkPond", ActionFields<ActionDrinkPond>()
-                                                           .Float("drink_hp", &ActionDrinkPond::drink_hp)
-                                                           .Float("drink_hunger", &ActionDrinkPond::drink_hunger)
-                                                           .Float("drink_thirst", &ActionDrinkPond::drink_thirst)
-                                                           .Float("drink_happiness", &ActionDrinkPond::drink_happiness));
+    RegisterAction<ActionDrinkPond>("ActionDrinkPond",
+                                    ActionFields<ActionDrinkPond>()
+                                        .Float("drink_hp", &ActionDrinkPond::drink_hp)
+                                        .Float("drink_hunger", &ActionDrinkPond::drink_hunger)
+                                        .Float("drink_thirst", &ActionDrinkPond::drink_thirst)
+                                        .Float("drink_happiness", &ActionDrinkPond::drink_happiness));
     RegisterAction<ActionFish>("ActionFish", ActionFields<ActionFish>()
                                                  .Id("fishing_rod", &ActionFish::fishing_rod)
                                                  .Float("fish_time", &ActionFish::fish_time));
-    RegisterAction<ActionSleep>("ActionSleep", ActionFields<ActionSleep>()
-                                                   .Float("sleep_hp_hour", &ActionSleep::sleep_hp_hour)
-                                                   .Float("sleep_hunger_hour", &ActionSleep::sleep_hunger_hour)
-                                                   .Float("sleep_thirst_hour", &ActionSleep::sleep_thirst_hour)
-                                                   .Float("sleep_hapiness_hour", &ActionSleep::sleep_hapiness_hour)
-                                                   .Float("sleep_speed_mult", &ActionSleep::sleep_speed_mult));
+    RegisterAction<ActionSleep>("ActionSleep",
+                                ActionFields<ActionSleep>()
+                                    .Float("sleep_hp_hour", &ActionSleep::sleep_hp_hour)
+                                    .Float("sleep_hunger_hour", &ActionSleep::sleep_hunger_hour)
+                                    .Float("sleep_thirst_hour", &ActionSleep::sleep_thirst_hour)
+                                    .Float("sleep_hapiness_hour", &ActionSleep::sleep_hapiness_hour)
+                                    .Float("sleep_speed_mult", &ActionSleep::sleep_speed_mult));
     RegisterAction<ActionTake>("ActionTake", {});
     return true;
 }();
