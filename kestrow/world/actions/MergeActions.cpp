@@ -35,7 +35,8 @@ bool ActionFillProvider::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* se
 
 void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
     ItemProvider* provider = select ? select->GetComponent<ItemProvider>() : nullptr;
-    if (!provider || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem())
+    if (!provider || !provider->HasItem() || (merge_target && !select->HasGroup(merge_target)) || !slot ||
+        !slot->GetInventoryItem())
         return;
     provider->RemoveItem();
     provider->PlayTakeSound();

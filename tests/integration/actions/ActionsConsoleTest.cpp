@@ -79,7 +79,10 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
     const Json start = Stacks(s);
-    ASSERT_EQ(start, Json::parse(R"([["player_0",0,"fishing_rod",1],["player_0",1,"berries",6],["player_0",2,"stone",5]])")) << start;
+    ASSERT_EQ(start,
+              Json::parse(
+                  R"([["player_0",0,"fishing_rod",1],["player_0",1,"berries",6],["player_0",2,"stone",5]])"))
+        << start;
 
     // Bad requests are refused with a reason and change nothing.
     for (const Json& bad :
@@ -108,7 +111,8 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     EXPECT_TRUE(Has(rod, "Equip") && Has(rod, "Drop") && !Has(rod, "Split") && !Has(rod, "Eat")) << rod;
     Json berries = Ids(game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", 1}}));
     EXPECT_EQ(berries, Json::parse(R"(["Eat","Drop"])")) << berries;
-    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 0}, {"action", "Equip"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 0}, {"action", "Equip"}})["ok"],
+              true);
 
     // Walk to the lake's southern shore, beside the fishing spot.
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", {10, 1.6, -36.5}}})["ok"], true);
@@ -143,18 +147,21 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     EXPECT_EQ(s["player"]["levels"]["fishing"]["xp"], 10) << s["player"]["levels"].dump();
 
     // Eating a berry raises hunger by its value; splitting five leaves three and makes two.
-    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 1}, {"action", "Eat"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 1}, {"action", "Eat"}})["ok"],
+              true);
     s = game.Op({{"op", "state"}});
     EXPECT_NEAR(Attr(s, "Hunger"), 45, 0.3);
     ASSERT_TRUE(Has(Ids(game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", 2}})), "Split"));
-    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 2}, {"action", "Split"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 2}, {"action", "Split"}})["ok"],
+              true);
     s = game.Op({{"op", "state"}});
     EXPECT_EQ(Stacks(s), Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",5],)"
                                      R"(["player_0",2,"stone",3],["player_0",3,"stone",2],)"
                                      R"(["player_equip_0",10,"fishing_rod",1]])"));
 
     // Drop the new half, then tap it on the ground to take it back onto the first stack.
-    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 3}, {"action", "Drop"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 3}, {"action", "Drop"}})["ok"],
+              true);
     game.Op({{"op", "step"}, {"frames", 2}});
     s = game.Op({{"op", "state"}});
     EXPECT_EQ(s["dropped_items"], 1);
