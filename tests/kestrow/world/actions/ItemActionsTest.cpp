@@ -69,11 +69,11 @@ protected:
                 name,
                 {{"name", name},
                  {"components", {{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}}});
-        engine::TemplateLibrary::Register("Constructions/chest",
-                                          {{"name", "chest"},
-                                           {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
-        engine::TemplateLibrary::Register("FX/Progress",
-                                          {{"name", "progress"}, {"components", {{{"type", "ActionProgress"}}}}});
+        engine::TemplateLibrary::Register(
+            "Constructions/chest",
+            {{"name", "chest"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
+        engine::TemplateLibrary::Register(
+            "FX/Progress", {{"name", "progress"}, {"components", {{{"type", "ActionProgress"}}}}});
         ActionLibrary::LoadFiles({{"actions.json", kActions}});
         ASSERT_TRUE(ActionLibrary::Problems().empty());
         PlayerData::NewGame("test");
@@ -178,7 +178,8 @@ TEST_F(ItemActionsTest, FillingFromAProviderAsksOnlyForItsItemsButNeedsTheGroupT
 
 TEST_F(ItemActionsTest, TakingBackAConstructionKeepsItsWearUnlessItHasNone) {
     for (float saved : {0.005f, 40.0f}) {
-        Construction* c = Construction::Create(ConstructionData::Get("chest"), {1, 0, 0}, engine::math::kIdentity);
+        Construction* c =
+            Construction::Create(ConstructionData::Get("chest"), {1, 0, 0}, engine::math::kIdentity);
         ASSERT_NE(c, nullptr);
         std::string uid = c->GetUID();
         PlayerData::Get()->GetConstructed(uid)->durability = saved;
