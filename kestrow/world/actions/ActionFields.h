@@ -16,6 +16,7 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/data/LootData.h"
 #include "kestrow/world/ActionLibrary.h"
+#include "kestrow/world/actions/ActionReferences.h"
 
 namespace Kestrow {
 
@@ -90,25 +91,41 @@ public:
     }
     template <class T>
     ActionFields& Id(const std::string& name, CatalogId<T> A::*field) {
-        return Add(name, [field](A& a, const Json& v) { (a.*field).id = ReadId<T>(v); });
+        return Add(name, [name, field](A& a, const Json& v) {
+            (a.*field).id = ReadId<T>(v);
+            Note<T>(a, name, (a.*field).id);
+        });
     }
     template <class T>
     ActionFields& Ids(const std::string& name, std::vector<CatalogId<T>> A::*field) {
-        return Add(name, [field](A& a, const Json& v) {
+        return Add(name, [name, field](A& a, const Json& v) {
             if (!v.is_array())
                 throw std::runtime_error(std::string("expected a list of ") + CatalogIdLookup<T>::noun +
                                          " ids");
             (a.*field).clear();
-            for (const Json& e : v) (a.*field).push_back(CatalogId<T>{ReadId<T>(e)});
+            for (const Json& e : v) {
+                (a.*field).push_back(CatalogId<T>{ReadId<T>(e)});
+                Note<T>(a, name, (a.*field).back().id);
+            }
         });
     }
     // A list whose entries are an item id (gained once), a loot record's name, or an inline
     // loot entry {"item", "quantity", "probability"}.
     ActionFields& Loot(const std::string& name, std::vector<ActionLootEntry> A::*field) {
-        return Add(name, [field](A& a, const Json& v) {
+        return Add(name, [name, field](A& a, const Json& v) {
             if (!v.is_array()) throw std::runtime_error("expected a list of items or loot entries");
             (a.*field).clear();
-            for (const Json& e : v) (a.*field).push_back(ReadLoot(e));
+            for (const Json& e : v) {
+                (a.*field).push_back(ReadLoot(e));
+                const ActionLootEntry& entry = (a.*field).back();
+                if (entry.is_loot)
+                    Note<ItemData>(a, name, entry.item.id);
+                else
+                    ActionReferences::Note(
+                        &a, {name, "item or loot record", entry.item.id, [](std::string_view id) {
+                                 return ItemData::Get(id) || CatalogStore::FindLoot(id);
+                             }});
+            }
         });
     }
 
@@ -127,6 +144,12 @@ private:
     ActionFields& Add(const std::string& name, std::function<void(A&, const Json&)> reader) {
         readers_[name] = std::move(reader);
         return *this;
+    }
+    template <class T>
+    static void Note(const A& a, const std::string& field, const std::string& id) {
+        ActionReferences::Note(&a, {field, CatalogIdLookup<T>::noun, id, [](std::string_view key) {
+                                        return CatalogIdLookup<T>::Find(key) != nullptr;
+                                    }});
     }
     template <class T>
     static std::string ReadId(const Json& v) {

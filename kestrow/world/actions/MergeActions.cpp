@@ -15,17 +15,21 @@ using namespace ActionContext;
 
 void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) const {
     PlayerCharacterInventory* pinv = InventoryOf(character);
-    if (!pinv || !slot || !slot->GetInventoryItem()) return;
+    const ItemData* made = cut_item.Get();
+    // Without a result the item would only be used up.
+    if (!pinv || !made || !slot || !slot->GetInventoryItem()) return;
     RemoveAtSlot(slot, 1);
-    pinv->GainItem(cut_item.Get(), 1);
+    pinv->GainItem(made, 1);
 }
 
 void ActionFill::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
-    if (!select || (merge_target && !select->HasGroup(merge_target)) || !slot || !slot->GetInventoryItem())
+    const ItemData* filled = filled_item.Get();
+    if (!select || !filled || (merge_target && !select->HasGroup(merge_target)) || !slot ||
+        !slot->GetInventoryItem())
         return;
     InventoryData* inv = InventoryOf(slot);
     RemoveAtSlot(slot, 1);
-    GainInto(character, inv, filled_item.Get(), 1);
+    GainInto(character, inv, filled, 1);
 }
 
 bool ActionFillProvider::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* select) const {
@@ -35,14 +39,15 @@ bool ActionFillProvider::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* se
 
 void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
     ItemProvider* provider = select ? select->GetComponent<ItemProvider>() : nullptr;
-    if (!provider || !provider->HasItem() || (merge_target && !select->HasGroup(merge_target)) || !slot ||
-        !slot->GetInventoryItem())
+    const ItemData* filled = filled_item.Get();
+    if (!provider || !filled || !provider->HasItem() || (merge_target && !select->HasGroup(merge_target)) ||
+        !slot || !slot->GetInventoryItem())
         return;
     provider->RemoveItem();
     provider->PlayTakeSound();
     InventoryData* inv = InventoryOf(slot);
     RemoveAtSlot(slot, 1);
-    GainInto(character, inv, filled_item.Get(), 1);
+    GainInto(character, inv, filled, 1);
 }
 
 namespace {

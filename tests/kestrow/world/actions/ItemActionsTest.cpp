@@ -2,9 +2,13 @@
 // items, a provider, a construction that can be picked up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/ContentCheck.h"
 #include "kestrow/save/BuiltConstructionData.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
@@ -276,6 +280,38 @@ TEST(ActionRecords, BadFieldsAreReportedWithTheirRecordAndField) {
     const char* fields[] = {"fish_time", "cut_item", "items", "learn_list"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ActionLibrary::Problems()[i].field, fields[i]);
     EXPECT_EQ(ActionLibrary::Get("A"), nullptr);
+    ResetGame();
+}
+
+}  // namespace
+}  // namespace kestrow_test
+
+namespace kestrow_test {
+namespace {
+
+// A name in an action record that matches no catalog record is a content fault, since the
+// action would use up the player's item and give nothing.
+TEST(ActionRecords, TheContentCheckNamesAnActionFieldThatMatchesNoRecord) {
+    ResetGame();
+    Kestrow::GameSetup::Install();
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_action_check_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "data" / "actions");
+    std::ofstream(dir / "data" / "items.json")
+        << R"([{"kind": "item", "id": "log", "title": "Log"}, {"kind": "group", "group_id": "wood", "title": "Wood"}])";
+    std::ofstream(dir / "data" / "actions" / "a.json") << R"([
+      {"kind": "action", "name": "Saw", "type": "ActionCut", "merge_target": "wood", "cut_item": "plank"},
+      {"kind": "action", "name": "Chop", "type": "ActionCut", "merge_target": "wood", "cut_item": "log"}])";
+    const std::string root = Kestrow::CatalogStore::ContentRoot();
+    std::vector<Kestrow::ContentProblem> found;
+    for (const auto& p : Kestrow::ContentCheck::Run(dir.string()))
+        if (p.record.find("action") != std::string::npos) found.push_back(p);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].record, "action 'Saw'");
+    EXPECT_EQ(found[0].field, "cut_item");
+    Kestrow::CatalogStore::SetContentRoot(root);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     ResetGame();
 }
 
