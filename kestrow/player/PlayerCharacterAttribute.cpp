@@ -20,7 +20,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/world/BonusAura.h"
-#include "kestrow/world/actions/WorldActions.h"
+#include "kestrow/world/actions/ActionSleep.h"
 
 namespace Kestrow {
 

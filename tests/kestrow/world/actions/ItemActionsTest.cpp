@@ -16,10 +16,15 @@
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/ItemProvider.h"
+#include "kestrow/world/actions/ActionDrinkPond.h"
+#include "kestrow/world/actions/ActionEat.h"
+#include "kestrow/world/actions/ActionFillProvider.h"
+#include "kestrow/world/actions/ActionFish.h"
+#include "kestrow/world/actions/ActionOpen.h"
 #include "kestrow/world/actions/ActionProgress.h"
-#include "kestrow/world/actions/ItemActions.h"
-#include "kestrow/world/actions/MergeActions.h"
-#include "kestrow/world/actions/WorldActions.h"
+#include "kestrow/world/actions/ActionSleep.h"
+#include "kestrow/world/actions/ActionSplit.h"
+#include "kestrow/world/actions/ActionTake.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 namespace kestrow_test {

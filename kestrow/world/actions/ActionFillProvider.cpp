@@ -1,8 +1,8 @@
-#include "kestrow/world/actions/MergeActions.h"
+#include "kestrow/world/actions/ActionFillProvider.h"
 
 #include "engine/scene/Object.h"
+#include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/ItemProvider.h"
@@ -12,25 +12,6 @@
 namespace Kestrow {
 
 using namespace ActionContext;
-
-void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) const {
-    PlayerCharacterInventory* pinv = InventoryOf(character);
-    const ItemData* made = cut_item.Get();
-    // Without a result the item would only be used up.
-    if (!pinv || !made || !slot || !slot->GetInventoryItem()) return;
-    RemoveAtSlot(slot, 1);
-    pinv->GainItem(made, 1);
-}
-
-void ActionFill::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
-    const ItemData* filled = filled_item.Get();
-    if (!select || !filled || (merge_target && !select->HasGroup(merge_target)) || !slot ||
-        !slot->GetInventoryItem())
-        return;
-    InventoryData* inv = InventoryOf(slot);
-    RemoveAtSlot(slot, 1);
-    GainInto(character, inv, filled, 1);
-}
 
 bool ActionFillProvider::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* select) const {
     ItemProvider* provider = select ? select->GetComponent<ItemProvider>() : nullptr;
@@ -52,9 +33,6 @@ void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Se
 
 namespace {
 const bool kRegistered = [] {
-    RegisterAction<ActionCut>("ActionCut", ActionFields<ActionCut>().Id("cut_item", &ActionCut::cut_item));
-    RegisterAction<ActionFill>("ActionFill",
-                               ActionFields<ActionFill>().Id("filled_item", &ActionFill::filled_item));
     RegisterAction<ActionFillProvider>(
         "ActionFillProvider",
         ActionFields<ActionFillProvider>().Id("filled_item", &ActionFillProvider::filled_item));
