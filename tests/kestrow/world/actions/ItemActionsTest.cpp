@@ -18,13 +18,18 @@
 #include "kestrow/world/ItemProvider.h"
 #include "kestrow/world/actions/ActionDrinkPond.h"
 #include "kestrow/world/actions/ActionEat.h"
+#include "kestrow/world/actions/ActionEquip.h"
 #include "kestrow/world/actions/ActionFillProvider.h"
 #include "kestrow/world/actions/ActionFish.h"
+#include "kestrow/world/actions/ActionLearn.h"
+#include "kestrow/world/actions/ActionMenu.h"
 #include "kestrow/world/actions/ActionOpen.h"
 #include "kestrow/world/actions/ActionProgress.h"
+#include "kestrow/world/actions/ActionRead.h"
 #include "kestrow/world/actions/ActionSleep.h"
 #include "kestrow/world/actions/ActionSplit.h"
 #include "kestrow/world/actions/ActionTake.h"
+#include "kestrow/world/actions/PanelRequests.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 namespace kestrow_test {
@@ -45,6 +50,8 @@ const char* kCatalog = R"([
   {"kind": "item", "id": "stone", "title": "Stone", "inventory_max": 10, "item_template": "Items/stone"},
   {"kind": "item", "id": "fish", "title": "Fish", "inventory_max": 10, "item_template": "Items/stone"},
   {"kind": "item", "id": "parcel", "title": "Parcel", "inventory_max": 5, "item_template": "Items/stone"},
+  {"kind": "item", "id": "book", "title": "Book", "desc": "How to build.", "titlech": "书", "descch": "怎么建造。",
+   "item_template": "Items/stone"},
   {"kind": "item", "id": "bottle", "title": "Bottle", "inventory_max": 5, "item_template": "Items/stone"},
   {"kind": "item", "id": "bottle_full", "title": "Full bottle", "inventory_max": 5, "item_template": "Items/stone"},
   {"kind": "item", "id": "rod", "title": "Rod", "type": "Equipment", "equip_slot": "Hand", "groups": ["fishing_rod"],
@@ -66,7 +73,11 @@ const char* kActions = R"([
   {"kind": "action", "name": "Fish", "type": "ActionFish", "fishing_rod": "fishing_rod", "fish_time": 1},
   {"kind": "action", "name": "Drink", "type": "ActionDrinkPond", "drink_thirst": 20},
   {"kind": "action", "name": "Bed", "type": "ActionSleep", "sleep_thirst_hour": -4, "sleep_speed_mult": 6},
-  {"kind": "action", "name": "Take", "type": "ActionTake"}
+  {"kind": "action", "name": "Take", "type": "ActionTake"},
+  {"kind": "action", "name": "Equip", "type": "ActionEquip"},
+  {"kind": "action", "name": "Read", "type": "ActionRead"},
+  {"kind": "action", "name": "Learn", "type": "ActionLearn", "learn_list": ["chest", "rod"]},
+  {"kind": "action", "name": "Auto", "type": "AAction"}
 ])";
 
 class ItemActionsTest : public PlayerTest {
@@ -270,6 +281,58 @@ TEST_F(ItemActionsTest, TheProgressIndicatorFillsOverTheBusyTimeAndGoes) {
     Frames(40);
     EXPECT_EQ(player->action_progress.get(), nullptr);
     EXPECT_FALSE(player->IsBusy());
+}
+
+TEST_F(ItemActionsTest, EquippingFromTheEquipmentSlotTakesTheItemOff) {
+    const auto* equip = Action<ActionEquip>("Equip");
+    main->AddItemAt("rod", 0, 1, 0, "rod_uid");
+    equip->DoAction(player, Slot(main, 0));
+    ASSERT_NE(player->EquipData()->GetEquippedItem(EquipSlot::Hand), nullptr);
+    EXPECT_EQ(main->GetInventoryItem(0), nullptr);
+    equip->DoAction(player, Slot(player->EquipData(), static_cast<int>(EquipSlot::Hand)));
+    EXPECT_EQ(player->EquipData()->GetEquippedItem(EquipSlot::Hand), nullptr);
+    EXPECT_EQ(main->CountItem("rod"), 1);
+    main->AddItemAt("stone", 3, 1, 0, "s");
+    EXPECT_FALSE(equip->CanDoAction(player, Slot(main, 3)));
+}
+
+TEST_F(ItemActionsTest, ReadingAsksForThePageAndLearningUnlocksEveryRecipeOnce) {
+    main->AddItemAt("book", 0, 2, 0, "book_uid");
+    Action<ActionRead>("Read")->DoAction(player, Slot(main, 0));
+    ASSERT_NE(PanelRequests::LastRead(), nullptr);
+    EXPECT_EQ(PanelRequests::LastRead()->panel, 0);
+    EXPECT_EQ(PanelRequests::LastRead()->title, "Book");
+    EXPECT_EQ(PanelRequests::LastRead()->text, "How to build.");
+
+    const auto* learn = Action<ActionLearn>("Learn");
+    int refreshes = PanelRequests::CraftRefreshCount();
+    ASSERT_TRUE(learn->CanDoAction(player, Slot(main, 0)));
+    learn->DoAction(player, Slot(main, 0));
+    EXPECT_TRUE(player->Data()->IsIDUnlocked("chest"));
+    EXPECT_TRUE(player->Data()->IsIDUnlocked("rod"));
+    EXPECT_EQ(main->GetInventoryItem(0)->quantity, 1);  // the book is used up
+    EXPECT_EQ(PanelRequests::CraftRefreshCount(), refreshes + 1);
+    EXPECT_FALSE(learn->CanDoAction(player, Slot(main, 0)));  // nothing left to learn
+}
+
+TEST_F(ItemActionsTest, TheMenusListPlainActionsThatCanBeDoneInTheirOrder) {
+    ItemProvider* spot = Provider(1, true);
+    auto* select = spot->GetComponent<Selectable>();
+    // Automatic actions never show; fishing cannot be done without a rod.
+    for (const char* name : {"Auto", "Fish", "Drink", "Take"})
+        select->actions.push_back(ActionLibrary::Get(name));
+    std::vector<std::string> listed;
+    for (const SAction* a : ActionMenu::ObjectActions(player, select)) listed.push_back(a->name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Drink", "Take"}));
+    player->EquipData()->EquipItem(EquipSlot::Hand, "rod", 0, "rod_uid");
+    EXPECT_EQ(ActionMenu::ObjectActions(player, select).size(), 3u);
+
+    // A choice that can no longer be done does not run.
+    player->SetBusy(false);
+    spot->nb_item = 0;
+    EXPECT_FALSE(
+        ActionMenu::RunObjectAction(player, select, ActionLibrary::Get("Fish"), select->GetPosition()));
+    EXPECT_FALSE(player->IsFishing());
 }
 
 TEST(ActionRecords, BadFieldsAreReportedWithTheirRecordAndField) {
