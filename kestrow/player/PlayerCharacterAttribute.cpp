@@ -20,6 +20,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/world/BonusAura.h"
+#include "kestrow/world/actions/ActionSleep.h"
 
 namespace Kestrow {
 
@@ -90,6 +91,17 @@ void PlayerCharacterAttribute::UpdateAttributes(float hours) {
     if (HasAttribute(AttributeType::Health) && GetAttributeValue(AttributeType::Health) < kEmpty) {
         c->Kill();
         return;
+    }
+
+    if (const ActionSleep* bed = c->IsSleeping() ? c->GetSleepTarget() : nullptr) {
+        // A rate of 0 leaves alone an attribute this body does not have.
+        const std::pair<AttributeType, float> rates[] = {
+            {AttributeType::Health, bed->sleep_hp_hour},
+            {AttributeType::Hunger, bed->sleep_hunger_hour},
+            {AttributeType::Thirst, bed->sleep_thirst_hour},
+            {AttributeType::Happiness, bed->sleep_hapiness_hour}};
+        for (const auto& [type, rate] : rates)
+            if (rate != 0) AddAttribute(type, hours * rate);
     }
 }
 
