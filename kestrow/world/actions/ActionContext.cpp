@@ -33,12 +33,11 @@ void RemoveAtSlot(ItemSlot* slot, int quantity) {
 }
 
 std::string Anim(PlayerCharacter* character, const std::string& kind) {
-    if (!character || !character->Animation()) return {};
-    // The model's animator names its one-shot triggers after the kind of work.
-    if (kind == "take") return "Take";
-    if (kind == "use") return "Use";
-    if (kind == "dig") return "Dig";
-    if (kind == "water") return "Water";
+    // The names come from the character's animation component; none without one.
+    if (kind == "take") return PlayerCharacterAnim::TakeAnim(character);
+    if (kind == "use") return PlayerCharacterAnim::UseAnim(character);
+    if (kind == "dig") return PlayerCharacterAnim::DigAnim(character);
+    if (kind == "water") return PlayerCharacterAnim::WaterAnim(character);
     return {};
 }
 
