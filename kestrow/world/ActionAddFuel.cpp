@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionAddFuel.h"
 
+#include "engine/scene/Object.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/Firepit.h"

@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionCook.h"
 
+#include "engine/scene/Object.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterInventory.h"

@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionDig.h"
 
+#include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"

@@ -1,7 +1,8 @@
 #include "kestrow/world/ActionDigAuto.h"
 
-#include "kestrow/data/CatalogStore.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "kestrow/data/CatalogStore.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/world/DigSpot.h"

@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionFurnace.h"
 
+#include "engine/scene/Object.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"

@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionSetTrap.h"
 
+#include "engine/scene/Object.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Trap.h"
 

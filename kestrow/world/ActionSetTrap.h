@@ -8,7 +8,6 @@ namespace Kestrow {
 // Sets a sprung trap again.
 class ActionSetTrap : public SAction {
 public:
-
     void DoAction(PlayerCharacter* character, Selectable* select) const override;
     bool CanDoAction(PlayerCharacter* character, Selectable* select) const override;
     using SAction::CanDoAction;

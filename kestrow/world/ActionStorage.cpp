@@ -1,5 +1,6 @@
 #include "kestrow/world/ActionStorage.h"
 
+#include "engine/scene/Object.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Storage.h"
 
@@ -10,7 +11,8 @@ bool ActionStorage::CanDoAction(PlayerCharacter*, Selectable* select) const {
 }
 
 void ActionStorage::DoAction(PlayerCharacter* character, Selectable* select) const {
-    if (Storage* storage = select ? select->GetComponent<Storage>() : nullptr) storage->OpenStorage(character);
+    if (Storage* storage = select ? select->GetComponent<Storage>() : nullptr)
+        storage->OpenStorage(character);
 }
 
 }  // namespace Kestrow

@@ -24,9 +24,9 @@ public:
     const GroupData* fire_group = nullptr;
     engine::Ref<engine::Object> fire_fx;
     engine::Ref<engine::Object> fuel_model;
-    float start_fuel = 10;     // game hours of burning at 1 per hour
+    float start_fuel = 10;  // game hours of burning at 1 per hour
     float fuel_per_hour = 1;
-    float wood_add_fuel = 2;   // fuel one item gives
+    float wood_add_fuel = 2;  // fuel one item gives
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;

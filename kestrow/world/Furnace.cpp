@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
+#include "engine/scene/Transform.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheAudio.h"
@@ -23,6 +24,7 @@ engine::Registry<Furnace>& List() {
     return list;
 }
 constexpr float kSoundRange = 10;
+constexpr float kFrontDrop = 1.2f;
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Furnace);
@@ -101,7 +103,10 @@ void Furnace::Work(float game_hours) {
 
 void Furnace::FinishItem() {
     if (current_item_ && current_quantity_ > 0) {
-        engine::Vec3 pos = spawn_point ? spawn_point->GetTransform().Position() : GetTransform().Position();
+        // Without a spawn point the batch comes out in front, clear of the furnace's own collider.
+        const engine::Transform& t = GetTransform();
+        engine::Vec3 pos = spawn_point ? spawn_point->GetTransform().Position()
+                                       : t.Position() + t.Rotation() * engine::Vec3(0, 0, kFrontDrop);
         Item::Create(current_item_, pos, current_quantity_);
     }
     current_item_ = nullptr;
@@ -155,7 +160,9 @@ void Furnace::PlaySound(const std::string& sound) const {
     if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("furnace", sound, 0.8f);
 }
 
-Furnace* Furnace::GetNearestInRange(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
+Furnace* Furnace::GetNearestInRange(const engine::Vec3& pos, float range) {
+    return NearestIn(List(), pos, range);
+}
 engine::Registry<Furnace>::Walk Furnace::GetAll() { return List().All(); }
 
 }  // namespace Kestrow

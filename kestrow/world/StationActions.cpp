@@ -21,7 +21,8 @@ float Number(const Json& v) {
 int Whole(const Json& v, int min) {
     if (!v.is_number_integer()) throw std::runtime_error("expected a whole number");
     auto n = v.get<int64_t>();
-    if (n < min || n > 1000000) throw std::runtime_error("expected a whole number from " + std::to_string(min));
+    if (n < min || n > 1000000)
+        throw std::runtime_error("expected a whole number from " + std::to_string(min));
     return static_cast<int>(n);
 }
 std::string Id(const Json& v) {
@@ -42,12 +43,13 @@ ActionLibrary::FieldReader Fields(F read) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    ActionLibrary::RegisterType("ActionAddFuel", Make<ActionAddFuel>(),
-                                Fields<ActionAddFuel>([](ActionAddFuel& a, const std::string& f, const Json& v) {
-                                    if (f != "fuel") return false;
-                                    a.fuel = Number(v);
-                                    return true;
-                                }));
+    ActionLibrary::RegisterType(
+        "ActionAddFuel", Make<ActionAddFuel>(),
+        Fields<ActionAddFuel>([](ActionAddFuel& a, const std::string& f, const Json& v) {
+            if (f != "fuel") return false;
+            a.fuel = Number(v);
+            return true;
+        }));
     ActionLibrary::RegisterType("ActionCook", Make<ActionCook>(),
                                 Fields<ActionCook>([](ActionCook& a, const std::string& f, const Json& v) {
                                     if (f == "cooked_item")
@@ -58,20 +60,21 @@ ActionLibrary::FieldReader Fields(F read) {
                                         return false;
                                     return true;
                                 }));
-    ActionLibrary::RegisterType("ActionFurnace", Make<ActionFurnace>(),
-                                Fields<ActionFurnace>([](ActionFurnace& a, const std::string& f, const Json& v) {
-                                    if (f == "melt_item")
-                                        a.melt_item = Id(v);
-                                    else if (f == "item_quantity_in")
-                                        a.item_quantity_in = Whole(v, 1);
-                                    else if (f == "item_quantity_out")
-                                        a.item_quantity_out = Whole(v, 1);
-                                    else if (f == "duration")
-                                        a.duration = Number(v);
-                                    else
-                                        return false;
-                                    return true;
-                                }));
+    ActionLibrary::RegisterType(
+        "ActionFurnace", Make<ActionFurnace>(),
+        Fields<ActionFurnace>([](ActionFurnace& a, const std::string& f, const Json& v) {
+            if (f == "melt_item")
+                a.melt_item = Id(v);
+            else if (f == "item_quantity_in")
+                a.item_quantity_in = Whole(v, 1);
+            else if (f == "item_quantity_out")
+                a.item_quantity_out = Whole(v, 1);
+            else if (f == "duration")
+                a.duration = Number(v);
+            else
+                return false;
+            return true;
+        }));
     ActionLibrary::RegisterType("ActionSetTrap", Make<ActionSetTrap>());
     ActionLibrary::RegisterType("ActionStorage", Make<ActionStorage>());
     ActionLibrary::RegisterType("ActionDig", Make<ActionDig>(),
@@ -80,12 +83,13 @@ ActionLibrary::FieldReader Fields(F read) {
                                     a.dig_range = Number(v);
                                     return true;
                                 }));
-    ActionLibrary::RegisterType("ActionDigAuto", Make<ActionDigAuto>(),
-                                Fields<ActionDigAuto>([](ActionDigAuto& a, const std::string& f, const Json& v) {
-                                    if (f != "required_item") return false;
-                                    a.required_item = Id(v);
-                                    return true;
-                                }));
+    ActionLibrary::RegisterType(
+        "ActionDigAuto", Make<ActionDigAuto>(),
+        Fields<ActionDigAuto>([](ActionDigAuto& a, const std::string& f, const Json& v) {
+            if (f != "required_item") return false;
+            a.required_item = Id(v);
+            return true;
+        }));
     return true;
 }();
 

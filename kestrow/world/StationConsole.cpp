@@ -74,10 +74,12 @@ Json Describe(Selectable& s) {
                           {"duration", f->Duration()},
                           {"space", f->CountItemSpace()}};
     if (auto* t = o->GetComponent<Trap>()) out["trap"] = {{"active", t->IsActive()}};
-    if (auto* st = o->GetComponent<Storage>()) out["storage"] = {{"inventory", st->GetUID()}, {"size", st->storage_size}};
+    if (auto* st = o->GetComponent<Storage>())
+        out["storage"] = {{"inventory", st->GetUID()}, {"size", st->storage_size}};
     if (auto* d = o->GetComponent<Door>()) out["door"] = {{"opened", d->IsOpened()}};
     if (auto* z = o->GetComponent<ExitZone>())
-        out["exit_zone"] = {{"scene", z->scene}, {"go_to_index", z->go_to_index}, {"entry_index", z->entry_index}};
+        out["exit_zone"] = {
+            {"scene", z->scene}, {"go_to_index", z->go_to_index}, {"entry_index", z->entry_index}};
     return out;
 }
 
@@ -120,7 +122,8 @@ Json Use(const Json& args) {
     if (slot < 0) throw ConsoleError("slot is needed with an inventory");
     PlayerData* pdata = PlayerData::Get();
     InventoryData* inv = pdata ? pdata->inventories.Find(inv_uid)->get() : nullptr;
-    if (!inv || !inv->GetInventoryItem(slot)) throw ConsoleError("no stack in " + inv_uid + " slot " + std::to_string(slot));
+    if (!inv || !inv->GetInventoryItem(slot))
+        throw ConsoleError("no stack in " + inv_uid + " slot " + std::to_string(slot));
     if (!merge) throw ConsoleError(name + " is not used with an item");
     // The slot a panel would hand the action, for this call only.
     engine::Object* holder = engine::Object::Create("ConsoleSlot");

@@ -51,7 +51,8 @@ InventoryData* Storage::InventoryOf(const std::string& uid, int size) {
     if (!pdata || uid.empty()) return nullptr;
     InventoryData* inv = pdata->GetInventory(InventoryType::Storage, uid);
     // A save can hold the uid with no inventory behind it: start that chest empty.
-    if (!inv) inv = pdata->inventories.Set(uid, std::make_unique<InventoryData>(InventoryType::Storage, uid)).get();
+    if (!inv)
+        inv = pdata->inventories.Set(uid, std::make_unique<InventoryData>(InventoryType::Storage, uid)).get();
     inv->size = size;
     return inv;
 }

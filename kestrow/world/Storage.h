@@ -26,7 +26,8 @@ public:
 
     // What shows the contents: the storage panel sets it; unset, opening only prepares the
     // inventory.
-    using OpenHandler = std::function<void(PlayerCharacter* player, Storage* storage, InventoryData* inventory)>;
+    using OpenHandler =
+        std::function<void(PlayerCharacter* player, Storage* storage, InventoryData* inventory)>;
     static void SetOpenHandler(OpenHandler handler);
 
     static void Reflect(engine::TypeBuilder& t);

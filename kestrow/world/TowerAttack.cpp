@@ -39,13 +39,15 @@ void TowerAttack::Tick(float real_dt) {
 }
 
 Destructible* TowerAttack::ShootNearestEnemy() {
-    Destructible* target = Destructible::GetNearestAttack(AttackTeam::Enemy, GetTransform().Position(), attack_range);
+    Destructible* target =
+        Destructible::GetNearestAttack(AttackTeam::Enemy, GetTransform().Position(), attack_range);
     if (target) Shoot(target);
     return target;
 }
 
 engine::Vec3 TowerAttack::GetShootPos() const {
-    return shoot_root ? shoot_root->GetTransform().Position() : GetTransform().Position() + engine::Vec3(0, 2, 0);
+    return shoot_root ? shoot_root->GetTransform().Position()
+                      : GetTransform().Position() + engine::Vec3(0, 2, 0);
 }
 
 void TowerAttack::Shoot(Destructible* target) {
@@ -54,8 +56,8 @@ void TowerAttack::Shoot(Destructible* target) {
     engine::Vec3 to = target->GetCenter() - from;
     float len = glm::length(to);
     engine::Vec3 dir = len > 1e-4f ? to / len : engine::Vec3(0, 0, 1);
-    engine::Object* shot =
-        engine::TemplateLoader::Instantiate(projectile_template, from, engine::math::LookRotation(dir), nullptr);
+    engine::Object* shot = engine::TemplateLoader::Instantiate(projectile_template, from,
+                                                               engine::math::LookRotation(dir), nullptr);
     if (!shot) return;
     if (LaunchSlot()) {
         LaunchSlot()(shot, GetComponent<Destructible>(), dir, attack_damage);

@@ -24,8 +24,8 @@ public:
 
     // Aims a projectile just made: shooter, normalised direction and damage. The projectile
     // kind sets it; unset, a shot hurts its target at once.
-    using Launch = std::function<void(engine::Object* projectile, Destructible* shooter, engine::Vec3 dir,
-                                      int damage)>;
+    using Launch =
+        std::function<void(engine::Object* projectile, Destructible* shooter, engine::Vec3 dir, int damage)>;
     static void SetLaunch(Launch launch);
 
     static void Reflect(engine::TypeBuilder& t);

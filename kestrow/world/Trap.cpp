@@ -49,7 +49,8 @@ void Trap::Trigger(Character* triggerer) {
         if (PlayerData* pdata = PlayerData::Get())
             if (BuiltConstructionData* rec = pdata->GetConstructed(c->GetUID())) rec->durability -= 1;
     if (triggerer)
-        if (Destructible* d = triggerer->GetObject()->GetComponentInParent<Destructible>()) d->TakeDamage(damage);
+        if (Destructible* d = triggerer->GetObject()->GetComponentInParent<Destructible>())
+            d->TakeDamage(damage);
 }
 
 void Trap::Activate() {

@@ -38,7 +38,8 @@ void Zone::OnTriggerExit(engine::Collider& other) {
 
 engine::Vec3 Zone::PickRandomPosition() const {
     engine::Vec3 lo = bounds_.Min(), hi = bounds_.Max();
-    return {engine::Random::Range(lo.x, hi.x), engine::Random::Range(lo.y, hi.y), engine::Random::Range(lo.z, hi.z)};
+    return {engine::Random::Range(lo.x, hi.x), engine::Random::Range(lo.y, hi.y),
+            engine::Random::Range(lo.z, hi.z)};
 }
 
 bool Zone::IsInside(const engine::Vec3& p) const {
