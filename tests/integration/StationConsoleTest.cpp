@@ -107,7 +107,11 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
     EXPECT_NEAR(Attr(game, "Heat"), 37.5f, 0.2f);
 
     // Raw meat on the fire becomes cooked meat once the work is done.
-    Ok(game, {{"op", "use_station"}, {"uid", fire}, {"action", "CookMeat"}, {"inventory", "player_0"}, {"slot", 0}});
+    Ok(game, {{"op", "use_station"},
+              {"uid", fire},
+              {"action", "CookMeat"},
+              {"inventory", "player_0"},
+              {"slot", 0}});
     EXPECT_EQ(Player(game)["busy"], true);
     game.Op({{"op", "step"}, {"frames", 120}});
     s = Ok(game, {{"op", "state"}});
@@ -116,7 +120,8 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
 
     // A log adds the fire pit's two hours of fuel.
     float fuel = Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"];
-    Ok(game, {{"op", "use_station"}, {"uid", fire}, {"action", "AddFuel"}, {"inventory", "player_0"}, {"slot", 1}});
+    Ok(game,
+       {{"op", "use_station"}, {"uid", fire}, {"action", "AddFuel"}, {"inventory", "player_0"}, {"slot", 1}});
     EXPECT_NEAR(Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"].get<float>(), fuel + 2, 0.01);
     EXPECT_EQ(Count(Ok(game, {{"op", "state"}}), "player_0", "wood"), 2);
 
@@ -160,8 +165,11 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
     std::string furnace = Ok(game, {{"op", "place_station"}, {"id", "furnace"}, {"pos", furnace_pos}})["uid"];
     game.Op({{"op", "step"}, {"frames", 2}});
     for (int i = 0; i < 2; ++i)
-        Ok(game,
-           {{"op", "use_station"}, {"uid", furnace}, {"action", "MeltIronOre"}, {"inventory", "player_0"}, {"slot", 2}});
+        Ok(game, {{"op", "use_station"},
+                  {"uid", furnace},
+                  {"action", "MeltIronOre"},
+                  {"inventory", "player_0"},
+                  {"slot", 2}});
     st = Ok(game, {{"op", "station"}, {"uid", furnace}});
     EXPECT_EQ(st["furnace"]["item"], "iron_bar");
     EXPECT_EQ(st["furnace"]["quantity"], 2);
