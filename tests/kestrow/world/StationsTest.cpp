@@ -80,7 +80,8 @@ protected:
         engine::TemplateLibrary::Register(
             "Build/snare",
             {{"name", "snare"},
-             {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}, {{"type", "Trap"}, {"damage", 30}}}}});
+             {"components",
+              {{{"type", "Selectable"}}, {{"type", "Construction"}}, {{"type", "Trap"}, {"damage", 30}}}}});
         PlayerData::NewGame("test");
     }
 
@@ -98,7 +99,9 @@ protected:
         slot->SetSlot(inv->type, inv->uid, index);
         return slot;
     }
-    static const MAction* Merge(const char* name) { return dynamic_cast<const MAction*>(ActionLibrary::Get(name)); }
+    static const MAction* Merge(const char* name) {
+        return dynamic_cast<const MAction*>(ActionLibrary::Get(name));
+    }
 };
 
 TEST_F(StationsTest, FirePitBurnsItsFuelByGameHoursAndTakesMore) {
@@ -288,7 +291,8 @@ Character* MakeCreature(Vec3 pos, const GroupData* group = nullptr) {
 }
 
 TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse) {
-    Construction* snare = Construction::Create(ConstructionData::Get("snare"), {0, 0, 0}, engine::math::kIdentity);
+    Construction* snare =
+        Construction::Create(ConstructionData::Get("snare"), {0, 0, 0}, engine::math::kIdentity);
     ASSERT_NE(snare, nullptr);
     auto* box = snare->GetObject()->AddComponent<engine::BoxCollider>();
     box->SetSize({1, 1, 1});
