@@ -1,6 +1,13 @@
 // The station actions and their designer fields, as content names them.
 #include <stdexcept>
 
+#include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
+#include "kestrow/data/CatalogReader.h"
+#include "kestrow/data/CatalogStore.h"
+#include "kestrow/data/ContentCheck.h"
+#include "kestrow/data/ItemData.h"
+
 #include "kestrow/world/ActionAddFuel.h"
 #include "kestrow/world/ActionCook.h"
 #include "kestrow/world/ActionDig.h"
@@ -42,7 +49,38 @@ ActionLibrary::FieldReader Fields(F read) {
     };
 }
 
+// The item and group ids station actions name must exist; the catalog is loaded by then.
+void CheckStationActions(const std::string& content_dir, std::vector<ContentProblem>& problems) {
+    struct Ref {
+        const char *type, *field;
+        bool group;
+    };
+    static const Ref refs[] = {{"ActionCook", "cooked_item", false},
+                               {"ActionFurnace", "melt_item", false},
+                               {"ActionDigAuto", "required_item", true}};
+    for (const std::string& path : CatalogReader::ListFiles(content_dir + "/data/actions")) {
+        auto text = engine::files::ReadAll(path);
+        if (!text || !engine::JsonDepthError(*text).empty()) continue;  // reported by the catalog check
+        Json doc = Json::parse(*text, nullptr, false);
+        if (!doc.is_array()) continue;
+        for (const Json& rec : doc) {
+            if (!rec.is_object() || !rec.contains("type") || !rec["type"].is_string()) continue;
+            for (const Ref& r : refs) {
+                if (rec["type"] != r.type || !rec.contains(r.field) || !(*rec.find(r.field)).is_string())
+                    continue;
+                std::string id = rec[r.field].get<std::string>();
+                bool found = r.group ? CatalogStore::FindGroup(id) != nullptr : ItemData::Get(id) != nullptr;
+                if (!found)
+                    problems.push_back(
+                        {path, "action '" + rec.value("name", std::string()) + "'", r.field,
+                         std::string(r.group ? "no group" : "no item") + " with id '" + id + "'"});
+            }
+        }
+    }
+}
+
 [[maybe_unused]] const bool registered = [] {
+    ContentCheck::Register("station_actions", CheckStationActions);
     ActionLibrary::RegisterType(
         "ActionAddFuel", Make<ActionAddFuel>(),
         Fields<ActionAddFuel>([](ActionAddFuel& a, const std::string& f, const Json& v) {

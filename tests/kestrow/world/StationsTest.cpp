@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "kestrow/data/ConstructionData.h"
+#include "kestrow/data/ContentCheck.h"
 #include "kestrow/data/LootData.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
@@ -468,6 +469,16 @@ TEST_F(StationsTest, ExitZoneMadeAroundThePlayerWaitsATenthOfASecond) {
     EXPECT_TRUE(engine::Log::Contains("Scene don't exist: Nowhere"));
     EXPECT_EQ(ExitZone::GetIndex(1), zone);
     EXPECT_EQ(ExitZone::GetIndex(2), nullptr);
+}
+
+TEST(StationContent, AStationActionNamingAnUnknownItemIsReportedWithFileRecordAndField) {
+    const std::string dir = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures/content/station_action";
+    std::vector<ContentProblem> got = ContentCheck::Run(dir);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(
+        got[0].ToString(),
+        dir + "/data/actions/stations.json: action 'CookMeat': field 'cooked_item': no item with id 'roast'");
+    kestrow_test::ResetGame();
 }
 
 }  // namespace
