@@ -1,6 +1,7 @@
 #include "kestrow/world/Firepit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
@@ -48,6 +49,8 @@ void Firepit::Start() {
     std::string key = FuelKey();
     if (PlayerData* pdata = PlayerData::Get(); pdata && !key.empty() && pdata->HasCustomFloat(key))
         fuel_ = pdata->GetCustomFloat(key);
+    // A damaged value must not leave a pit that can never be lit again.
+    if (!std::isfinite(fuel_) || fuel_ < 0) fuel_ = 0;
     is_on_ = fuel_ > 0;
     Refresh();
 }
@@ -70,6 +73,7 @@ void Firepit::Burn(float game_hours) {
 }
 
 void Firepit::AddFuel(float value) {
+    if (!std::isfinite(value)) return;
     fuel_ = std::max(fuel_ + value, 0.0f);
     is_on_ = fuel_ > 0;
     SaveFuel();

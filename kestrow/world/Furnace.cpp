@@ -1,6 +1,7 @@
 #include "kestrow/world/Furnace.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
@@ -49,6 +50,9 @@ void Furnace::Start() {
     if (!saved) return;
     timer_ = pdata->GetCustomFloat(uid + "_timer");
     duration_ = pdata->GetCustomFloat(uid + "_duration");
+    // Damaged values finish the batch at once rather than keep it in forever.
+    if (!std::isfinite(timer_) || timer_ < 0) timer_ = 0;
+    if (!std::isfinite(duration_) || duration_ < 0) duration_ = 0;
     current_quantity_ = std::clamp(pdata->GetCustomInt(uid + "_quantity"), 1, std::max(quantity_max, 1));
     current_item_ = saved;
     if (duration_ > 0.1f) MakeProgressBar();
@@ -63,7 +67,7 @@ void Furnace::OnDestroy() {
 std::string Furnace::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 int Furnace::PutItem(const ItemData* item, const ItemData* create, float duration, int quantity) {
-    if (!create || quantity <= 0) return 0;
+    if (!create || quantity <= 0 || !std::isfinite(duration)) return 0;
     if (current_item_ && current_item_ != create) return 0;
     int n = std::min(quantity_max - current_quantity_, quantity);
     if (n <= 0) return 0;

@@ -2,6 +2,8 @@
 // zones and exit zones, lures, and the actions that drive them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -158,6 +160,19 @@ TEST_F(StationsTest, FirePitBurnsItsFuelByGameHoursAndTakesMore) {
     auto* back = again->AddComponent<Firepit>();
     Frame();
     EXPECT_FLOAT_EQ(back->GetFuel(), 1.5f);
+
+    // A damaged saved value leaves a cold pit that still takes fuel.
+    PlayerData::Get()->SetCustomFloat("pit1_fire", std::nanf(""));
+    Object::Destroy(again);
+    Frame();
+    Object* third = Object::Create("pit");
+    third->AddComponent<Selectable>();
+    UniqueID::SetIdOf(third, "pit1");
+    auto* damaged = third->AddComponent<Firepit>();
+    Frame();
+    EXPECT_FALSE(damaged->IsOn());
+    damaged->AddFuel(2);
+    EXPECT_TRUE(damaged->IsOn());
 }
 
 TEST_F(StationsTest, FurnaceTakesMoreOfTheSameOutputRefusesOthersAndDropsTheBatch) {
@@ -188,6 +203,7 @@ TEST_F(StationsTest, FurnaceTakesMoreOfTheSameOutputRefusesOthersAndDropsTheBatc
 
     furnace->Work(0.6f);
     EXPECT_FALSE(furnace->HasItem());
+    EXPECT_EQ(furnace->PutItem(ore, bar, std::nanf(""), 1), 0);
     EXPECT_FALSE(PlayerData::Get()->HasCustomString("oven_item"));
     std::vector<Item*> bars = Item::GetAllOf(bar);
     ASSERT_EQ(bars.size(), 1u);
