@@ -19,6 +19,7 @@
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/DigSpot.h"
+#include "kestrow/world/Door.h"
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Firepit.h"
 #include "kestrow/world/Furnace.h"
@@ -28,6 +29,7 @@
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/MixingPot.h"
 #include "kestrow/world/Storage.h"
+#include "kestrow/world/TowerAttack.h"
 #include "kestrow/world/Trap.h"
 #include "kestrow/world/Zone.h"
 #include "tests/kestrow/player/PlayerFixture.h"
@@ -485,6 +487,57 @@ TEST_F(StationsTest, ExitZoneMadeAroundThePlayerWaitsATenthOfASecond) {
     EXPECT_TRUE(engine::Log::Contains("Scene don't exist: Nowhere"));
     EXPECT_EQ(ExitZone::GetIndex(1), zone);
     EXPECT_EQ(ExitZone::GetIndex(2), nullptr);
+}
+
+TEST_F(StationsTest, DoorLetsWalkersThroughWhileOpen) {
+    Object* o = Object::Create("door");
+    auto* select = o->AddComponent<Selectable>();
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    auto* door = o->AddComponent<Door>();
+    Frame();
+    select->onUse(nullptr);
+    EXPECT_TRUE(door->IsOpened());
+    EXPECT_TRUE(box->IsTrigger());
+    select->onUse(nullptr);
+    EXPECT_FALSE(door->IsOpened());
+    EXPECT_FALSE(box->IsTrigger());
+}
+
+TEST_F(StationsTest, TowerShootsTheNearestEnemyInRangeEveryCooldown) {
+    engine::TemplateLibrary::Register("FX/Arrow", {{"name", "arrow"}});
+    auto* tower = Make<TowerAttack>("", {0, 0, 0});
+    tower->projectile_template = engine::TemplateRef{"FX/Arrow"};
+    auto enemy = [](Vec3 pos, AttackTeam team) {
+        Object* o = Object::Create("enemy");
+        o->GetTransform().SetPosition(pos);
+        o->AddComponent<Selectable>();
+        auto* d = o->AddComponent<Destructible>();
+        d->target_team = team;
+        return d;
+    };
+    Destructible* far = enemy({25, 0, 0}, AttackTeam::Enemy);
+    Destructible* near = enemy({8, 0, 0}, AttackTeam::Enemy);
+    Destructible* friendly = enemy({2, 0, 0}, AttackTeam::Ally);
+    Frame();
+    tower->Tick(1.9f);
+    EXPECT_EQ(near->hp, 100);
+    tower->Tick(0.2f);  // past the cooldown: no projectile kind to fly, so the shot lands at once
+    EXPECT_EQ(near->hp, 90);
+    EXPECT_EQ(far->hp, 100);
+    EXPECT_EQ(friendly->hp, 100);
+
+    std::vector<Vec3> launched;
+    TowerAttack::SetLaunch([&](Object* shot, Destructible*, Vec3 dir, int damage) {
+        EXPECT_NE(shot, nullptr);
+        EXPECT_EQ(damage, 10);
+        launched.push_back(dir);
+    });
+    tower->Tick(2.1f);
+    TowerAttack::SetLaunch({});
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_NEAR(glm::length(launched[0]), 1, 1e-4f);
+    EXPECT_GT(launched[0].x, 0.9f);  // toward the enemy, from two up
+    EXPECT_EQ(near->hp, 90);
 }
 
 TEST(StationContent, AStationActionNamingAnUnknownItemIsReportedWithFileRecordAndField) {
