@@ -1,7 +1,6 @@
 #include "kestrow/world/ExitZone.h"
 
-#include <algorithm>
-
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -27,9 +26,14 @@ void ExitZone::Reflect(engine::TypeBuilder& t) {
 
 void ExitZone::Awake() { registered_.Join(List(), this); }
 void ExitZone::OnDestroy() { registered_.Leave(); }
+void ExitZone::Update() { timer_ += engine::Time::UnscaledDeltaTime(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider& other) {
-    if (!other.GetObject()->GetComponentInParent<PlayerCharacter>()) return;
+    if (timer_ <= kArmDelay || !other.GetObject()->GetComponentInParent<PlayerCharacter>()) return;
+    EnterZone();
+}
+
+void ExitZone::EnterZone() {
     if (TheGame* game = TheGame::Get()) game->TransitionToScene(scene, go_to_index);
 }
 

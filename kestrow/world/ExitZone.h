@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
@@ -12,25 +11,34 @@ class TypeBuilder;
 
 namespace Kestrow {
 
-// Stand-in for a scene exit until zones land: where players arrive (entry_index) and where the
-// zone leads (scene, go_to_index) when a player character enters its trigger.
+// A way out of the scene: a player character walking into its trigger is taken to `scene`,
+// arriving at the exit zone there whose entry_index is go_to_index. Arrivals here are placed
+// at entry_offset from this zone.
 class ExitZone : public engine::Component {
 public:
     std::string scene;
     int go_to_index = 0;
-    int entry_index = 0;
+    int entry_index = 1;
     engine::Vec3 entry_offset{0, 0, 0};
+
+    // Real seconds a new zone ignores walkers, so one made around the player does not fire.
+    static constexpr float kArmDelay = 0.1f;
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
     void OnTriggerEnter(engine::Collider& other) override;
+
+    void EnterZone();
+    float Timer() const { return timer_; }
 
     // The zone whose entry_index is index, or null.
     static ExitZone* GetIndex(int index);
     static engine::Registry<ExitZone>::Walk GetAll();
 
 private:
+    float timer_ = 0;
     engine::Registry<ExitZone>::Membership registered_;
 };
 

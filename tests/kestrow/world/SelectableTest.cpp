@@ -243,7 +243,8 @@ TEST_F(SelectableTest, TheShippedItemsListActionsThatResolve) {
     for (const AssetRef& a : wood->actions) EXPECT_NE(a.As<SAction>(), nullptr) << a.name;
     const auto* fuel = dynamic_cast<const MAction*>(ActionLibrary::Get("AddFuel"));
     ASSERT_NE(fuel, nullptr);
-    EXPECT_EQ(fuel->merge_target, CatalogStore::FindGroup("fire"));
+    // Fuel goes on any fire pit, lit or not: an unlit one has lost the fire group.
+    EXPECT_EQ(fuel->merge_target, CatalogStore::FindGroup("station_campfire"));
 }
 
 TEST_F(SelectableTest, TheGeneratedOutlineCopiesEveryRendererAndFollowsHover) {

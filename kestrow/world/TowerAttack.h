@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+class Object;
+}  // namespace engine
+
+namespace Kestrow {
+
+class Destructible;
+
+// A defence tower: every cooldown it shoots a projectile at the nearest enemy in range.
+class TowerAttack : public engine::Component {
+public:
+    int attack_damage = 10;
+    float attack_range = 20;
+    float attack_cooldown = 2;  // real seconds
+    engine::Ref<engine::Object> shoot_root;
+    engine::TemplateRef projectile_template;
+
+    // Aims a projectile just made: shooter, normalised direction and damage. The projectile
+    // kind sets it; unset, a shot hurts its target at once.
+    using Launch =
+        std::function<void(engine::Object* projectile, Destructible* shooter, engine::Vec3 dir, int damage)>;
+    static void SetLaunch(Launch launch);
+
+    static void Reflect(engine::TypeBuilder& t);
+    void Update() override;
+
+    // Adds real seconds to the cooldown and shoots when it runs out (what Update runs).
+    void Tick(float real_dt);
+    Destructible* ShootNearestEnemy();
+    void Shoot(Destructible* target);
+    engine::Vec3 GetShootPos() const;
+
+private:
+    float timer_ = 0;
+};
+
+}  // namespace Kestrow
