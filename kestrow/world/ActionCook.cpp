@@ -3,6 +3,7 @@
 #include "engine/scene/Object.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
@@ -19,7 +20,7 @@ void ActionCook::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable
     std::string inv_uid = slot->inventory_uid, raw_id = entry->item_id, cooked_id = cooked_item;
     int index = slot->index;
     engine::Ref<PlayerCharacter> who(character);
-    character->TriggerAnim(std::string(), select->GetPosition());
+    character->TriggerAnim(PlayerCharacterAnim::UseAnim(character), select->GetPosition());
     character->TriggerProgressBusy(duration, [who, type, inv_uid, raw_id, cooked_id, index] {
         PlayerCharacter* c = who.get();
         InventoryData* inv = InventoryData::Exists(inv_uid) ? InventoryData::Get(type, inv_uid) : nullptr;

@@ -3,6 +3,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/DigSpot.h"
@@ -22,7 +23,7 @@ void ActionDig::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
     InventoryType type = slot->inventory_type;
     std::string inv_uid = slot->inventory_uid;
     int index = slot->index;
-    character->TriggerAnim(std::string(), face);
+    character->TriggerAnim(PlayerCharacterAnim::DigAnim(character), face);
     character->TriggerProgressBusy(1.5f, [who, target, type, inv_uid, index] {
         if (!who) return;
         if (DigSpot* s = target.get()) s->Dig();

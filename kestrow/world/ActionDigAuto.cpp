@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/world/DigSpot.h"
 #include "kestrow/world/Selectable.h"
@@ -22,7 +23,7 @@ void ActionDigAuto::DoAction(PlayerCharacter* character, Selectable* select) con
     engine::Ref<DigSpot> target(spot);
     engine::Ref<PlayerCharacter> who(character);
     const GroupData* group = CatalogStore::FindGroup(required_item);
-    character->TriggerAnim(std::string(), spot->GetTransform().Position());
+    character->TriggerAnim(PlayerCharacterAnim::DigAnim(character), spot->GetTransform().Position());
     character->TriggerProgressBusy(1.5f, [who, target, group] {
         PlayerCharacter* c = who.get();
         DigSpot* s = target.get();
