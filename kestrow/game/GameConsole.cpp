@@ -119,6 +119,13 @@ Json Find(const Json& args) {
                            {"groups", groups},
                            {"type", f.type}});
         if (const auto* d = f.s->GetObject()->GetComponent<Destructible>()) objects.back()["hp"] = d->hp;
+        if (const auto* p = f.s->GetObject()->GetComponent<Plant>()) {
+            Json& o = objects.back();
+            o["growth_stage"] = p->growth_stage;
+            o["growth_progress"] = p->growth_progress;
+            o["has_fruit"] = p->HasFruit();
+            o["watered"] = p->HasWater();
+        }
     }
     return Json{{"objects", objects}};
 }

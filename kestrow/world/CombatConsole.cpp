@@ -25,7 +25,8 @@ const bool kRegistered = [] {
             throw engine::ConsoleError("attack needs \"uid\" of a target");
         engine::Object* o = UniqueID::GetByID(it->get<std::string>());
         Destructible* target = o ? o->GetComponent<Destructible>() : nullptr;
-        if (!target) throw engine::ConsoleError("no object with hit points has uid " + it->get<std::string>());
+        if (!target)
+            throw engine::ConsoleError("no object with hit points has uid " + it->get<std::string>());
         PlayerCharacter* p = PlayerCharacter::GetFirst();
         if (!p) throw engine::ConsoleError("no player");
         if (target->IsDead()) throw engine::ConsoleError("the target is dead");

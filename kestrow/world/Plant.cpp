@@ -86,6 +86,7 @@ void Plant::Start() {
     nb_stages_ = StagesOf(data);
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
+    start_uid_ = uid;
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid)) {
         engine::Object::Destroy(GetObject());
         return;
@@ -257,7 +258,8 @@ void Plant::OnDeath() {
     if (dying_) return;
     dying_ = true;
     PlayerData* pdata = PlayerData::Get();
-    std::string uid = GetUID();
+    // Raised once the object is queued for destruction, when its components no longer answer.
+    std::string uid = GetUID().empty() ? start_uid_ : GetUID();
     if (data)
         for (PlayerCharacter* p : PlayerCharacter::GetAll())
             if (PlayerCharacterData* d = p->Data()) d->AddKillCount(data->id, 1);

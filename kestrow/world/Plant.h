@@ -100,6 +100,7 @@ private:
     void SaveProgress(float value);
 
     int nb_stages_ = 1;
+    std::string start_uid_;
     float update_timer_ = 0;
     bool dying_ = false;
     engine::Registry<Plant>::Membership registered_;

@@ -55,6 +55,8 @@ void Regrowth::Reflect(engine::TypeBuilder& t) {
 void Regrowth::Awake() { Subscribe(); }
 
 void Regrowth::Start() {
+    start_uid_ = UniqueID::IdOf(GetObject());
+    if (const SObject* o = GetComponent<SObject>()) start_data_ = o->GetData();
     Subscribe();
     if (type == RegrowthType::OnCreate) CreateRegrowth();
 }
@@ -76,7 +78,7 @@ void Regrowth::Subscribe() {
 }
 
 const IdData* Regrowth::GetSpawnData() const {
-    const SData* d = spawn_data;
+    const SData* d = spawn_data ? spawn_data : start_data_;
     if (!d)
         if (const SObject* o = GetComponent<SObject>()) d = o->GetData();
     return dynamic_cast<const IdData*>(d);
@@ -85,7 +87,9 @@ const IdData* Regrowth::GetSpawnData() const {
 void Regrowth::CreateRegrowth() {
     const IdData* d = GetSpawnData();
     PlayerData* pdata = PlayerData::Get();
+    // An item's destruction event comes once its components no longer answer.
     std::string uid = UniqueID::IdOf(GetObject());
+    if (uid.empty()) uid = start_uid_;
     if (!d || !pdata || uid.empty() || pdata->HasWorldRegrowth(uid)) return;
     engine::Vec3 pos = GetTransform().Position();
     if (SObject::CountSceneObjects(d, pos, range) >= max) return;

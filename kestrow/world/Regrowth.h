@@ -59,6 +59,8 @@ public:
 private:
     void Subscribe();
     bool subscribed_ = false;
+    std::string start_uid_;
+    const SData* start_data_ = nullptr;
 };
 
 }  // namespace Kestrow

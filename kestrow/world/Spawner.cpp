@@ -46,7 +46,8 @@ void Spawner::Update() {
 void Spawner::Tick(float game_hours) {
     spawn_timer += game_hours;
     // Without a uid the timer lives only in memory.
-    if (PlayerData* pdata = PlayerData::Get(); pdata && !TimerKey().empty()) pdata->SetCustomFloat(TimerKey(), spawn_timer);
+    if (PlayerData* pdata = PlayerData::Get(); pdata && !TimerKey().empty())
+        pdata->SetCustomFloat(TimerKey(), spawn_timer);
     if (spawn_timer > spawn_interval) {
         spawn_timer = 0;
         SpawnIfNotMax();
