@@ -97,6 +97,15 @@ void Plant::Start() {
             if (Plant* p = self.get()) p->OnDeath();
         });
     }
+    // The slow update saves progress only every half second: a save in between takes it as it is.
+    if (TheGame* game = TheGame::Get()) {
+        engine::Ref<Plant> self = this;
+        game->beforeSave.Add(this, [self](const std::string&) {
+            if (Plant* p = self.get(); p && !p->dying_)
+                p->SaveProgress(!p->IsFullyGrown() && p->grow_time > 0.001f ? p->growth_progress
+                                                                            : p->fruit_progress);
+        });
+    }
     if (pdata && !uid.empty()) {
         if (pdata->HasCustomInt(GetSubUID("fruit"))) has_fruit = pdata->GetCustomInt(GetSubUID("fruit")) > 0;
         if (pdata->HasCustomFloat(GetSubUID("progress"))) {

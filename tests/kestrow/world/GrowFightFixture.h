@@ -54,13 +54,17 @@ protected:
         auto reg = [](const char* name, J components) {
             engine::TemplateLibrary::Register(name, {{"name", name}, {"components", std::move(components)}});
         };
-        reg("Items/thing", J::array({{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}));
+        reg("Items/thing",
+            J::array({{{"type", "Selectable"}}, {{"type", "Item"}, {"snap_to_ground", false}}}));
         reg("FX/Progress", J::array());
         reg("Equipped/axe", J::array({{{"type", "EquipItem"}}}));
         for (int stage = 0; stage < 3; ++stage) {
             J plant = {{"type", "Plant"}, {"growth_stage", stage}, {"grow_time", 8}};
-            if (stage == 2) plant.update({{"fruit", "carrot"}, {"fruit_grow_time", 1}, {"death_on_harvest", true}});
-            reg(stage == 0 ? "Plants/c0" : stage == 1 ? "Plants/c1" : "Plants/c2",
+            if (stage == 2)
+                plant.update({{"fruit", "carrot"}, {"fruit_grow_time", 1}, {"death_on_harvest", true}});
+            reg(stage == 0   ? "Plants/c0"
+                : stage == 1 ? "Plants/c1"
+                             : "Plants/c2",
                 J::array({{{"type", "Selectable"}, {"actions", {"Harvest", "WaterPlant"}}},
                           {{"type", "Destructible"}, {"hp", 5}},
                           plant}));

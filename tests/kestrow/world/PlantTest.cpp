@@ -8,14 +8,14 @@
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/ActionLibrary.h"
-#include "kestrow/world/Item.h"
-#include "kestrow/world/SAction.h"
-#include "kestrow/world/WorldSpawn.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
 #include "kestrow/world/Regrowth.h"
+#include "kestrow/world/SAction.h"
 #include "kestrow/world/Spawnable.h"
 #include "kestrow/world/Spawner.h"
+#include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/world/GrowFightFixture.h"
 
 using namespace Kestrow;
@@ -187,9 +187,11 @@ TEST_F(PlantTest, ASpawnerRefillsItsAreaUpToItsMaximum) {
 
 TEST_F(PlantTest, RecordsNamingUnknownPlantsOrKindsAreKeptAndLogged) {
     PlayerData* d = PlayerData::Get();
-    SowedPlantData* lost = d->AddPlant("moon_flower", WorldSpawn::ActiveScene(), Vec3(0), engine::math::kIdentity, 1);
+    SowedPlantData* lost =
+        d->AddPlant("moon_flower", WorldSpawn::ActiveScene(), Vec3(0), engine::math::kIdentity, 1);
     std::string lost_uid = lost->uid;
-    SowedPlantData* ok = d->AddPlant("carrot_plant", WorldSpawn::ActiveScene(), Vec3(2, 0, 0), engine::math::kIdentity, 1);
+    SowedPlantData* ok =
+        d->AddPlant("carrot_plant", WorldSpawn::ActiveScene(), Vec3(2, 0, 0), engine::math::kIdentity, 1);
     std::string ok_uid = ok->uid;
     EXPECT_EQ(Plant::Spawn(lost_uid, nullptr), nullptr);
     EXPECT_TRUE(Plant::Spawn(ok_uid, nullptr)) << "the rest still loads";
