@@ -60,8 +60,9 @@ int main() {
         if (s == 2) plant.update({{"fruit", "carrot"}, {"fruit_grow_time", 1e6}});
         std::string name = "Plants/b" + std::to_string(s);
         engine::TemplateLibrary::Register(
-            name, {{"name", name},
-                   {"components", {{{"type", "Selectable"}}, {{"type", "Destructible"}, {"hp", 10}}, plant}}});
+            name,
+            {{"name", name},
+             {"components", {{{"type", "Selectable"}}, {{"type", "Destructible"}, {"hp", 10}}, plant}}});
     }
     PlayerData* data = PlayerData::NewGame("bench");
     const PlantData* crop = PlantData::Get("crop");
@@ -80,7 +81,8 @@ int main() {
         r.probability = 1;
         data->AddWorldRegrowth(r.uid, r);
     }
-    std::printf("world: %d plants, %d regrowth records\n", Plant::Count(), static_cast<int>(data->world_regrowth.Count()));
+    std::printf("world: %d plants, %d regrowth records\n", Plant::Count(),
+                static_cast<int>(data->world_regrowth.Count()));
 
     double growth = Seconds([&] {
         for (int f = 0; f < kFrames; ++f)
@@ -103,7 +105,8 @@ int main() {
     double g = growth / kFrames * 1e3, c = countdown / kFrames * 1e3, w = walk / kFrames * 1e3,
            fr = frame / kFrames * 1e3;
     std::printf("  plant growth        %.3f ms/frame\n", g);
-    std::printf("  regrowth countdown  %.3f ms/frame   plain walk %.3f ms/frame   ratio %.1fx\n", c, w, c / w);
+    std::printf("  regrowth countdown  %.3f ms/frame   plain walk %.3f ms/frame   ratio %.1fx\n", c, w,
+                c / w);
     std::printf("  growth + countdown  %.3f ms/frame = %.1f%% of the 16.7 ms frame\n", g + c,
                 (g + c) / 16.7 * 100);
     std::printf("  whole world frame   %.3f ms/frame with the plants in it\n", fr);

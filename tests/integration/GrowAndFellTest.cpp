@@ -3,12 +3,12 @@
 // drops its wood, leaves a regrowth record, and stands again once its hours have passed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <algorithm>
 
 #include "GameProcess.h"
 
@@ -31,7 +31,8 @@ void EditSlot(const std::string& dir, const std::string& from, const std::string
     ASSERT_EQ(Run("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"), 0);
 }
 
-Json FindOne(GameProcess& game, const Json& near, float range, const std::string& key, const std::string& value) {
+Json FindOne(GameProcess& game, const Json& near, float range, const std::string& key,
+             const std::string& value) {
     Json found = game.Op({{"op", "find"}, {"near", near}, {"range", range}});
     for (auto& o : found["objects"])
         if (o.value(key, "") == value) return o;
@@ -98,7 +99,8 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
         Json aim = plant["pos"];
         aim[1] = aim[1].get<double>() + 0.2;
         ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-        game.WaitFor(600, [&](const Json&) { return FindOne(game, start_pos, 10, "uid", kSown)["watered"] == true; });
+        game.WaitFor(
+            600, [&](const Json&) { return FindOne(game, start_pos, 10, "uid", kSown)["watered"] == true; });
         plant = FindOne(game, start_pos, 10, "uid", kSown);
         ASSERT_EQ(plant["watered"], true);
         game.WaitFor(200, [](const Json& s) { return !s["player"]["busy"]; });
@@ -133,7 +135,8 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
     Json aim = plant["pos"];
     aim[1] = aim[1].get<double>() + 0.2;
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-    Json s = game.WaitFor(600, [](const Json& st) { return Count(st, "player_0", "carrot") > 0 && !st["player"]["busy"]; });
+    Json s = game.WaitFor(
+        600, [](const Json& st) { return Count(st, "player_0", "carrot") > 0 && !st["player"]["busy"]; });
     EXPECT_EQ(Count(s, "player_0", "carrot"), 1);
     EXPECT_TRUE(FindOne(game, start_pos, 10, "uid", kSown).is_null()) << "a carrot is pulled up";
     game.Op({{"op", "quit"}});

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "kestrow/data/SpawnData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/save/PlayerCharacterData.h"
+#include "kestrow/ui/HPBar.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Item.h"
@@ -117,6 +119,35 @@ TEST_F(CombatTest, AKillDropsLootGivesExperienceAndIsRememberedBySave) {
     EXPECT_EQ(p->Attributes()->GetXP("hunting"), 7);
 }
 
+TEST_F(CombatTest, AfterALoadAHurtObjectShowsItsBarAtOnceAndARemovedOneStaysGone) {
+    Destructible* target = Spawn("target", {0, 0, 1});
+    std::string uid = target->GetUID();
+    EXPECT_EQ(target->GetObject()->GetComponentInChildren<HPBar>(), nullptr) << "no bar at full health";
+    PlayerData::Get()->SetCustomInt(uid + "_hp", 40);
+    engine::Object::Destroy(target->GetObject());
+    Frame();
+    Spawnable* again = Spawnable::Spawn(uid, nullptr);
+    ASSERT_TRUE(again);
+    Frame();
+    Frame();
+    Destructible* d = again->GetComponent<Destructible>();
+    EXPECT_EQ(d->hp, 40);
+    EXPECT_EQ(d->GetMaxHP(), 100);
+    HPBar* bar = d->GetObject()->GetComponentInChildren<HPBar>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->target_hp, 40);
+
+    // An object the save lists as removed takes itself away when it starts.
+    engine::Object* o =
+        engine::TemplateLoader::Instantiate("World/target", Vec3(3, 0, 0), engine::math::kIdentity);
+    UniqueID::SetIdOf(o, "felled_long_ago");
+    PlayerData::Get()->RemoveObject("felled_long_ago");
+    engine::Ref<engine::Object> ref = o;
+    Frame();
+    Frame();
+    EXPECT_FALSE(ref);
+}
+
 TEST_F(CombatTest, ATreeNeedsItsToolAndAllyObjectsAreLeftAlone) {
     PlayerCharacter* p = Hero();
     Destructible* tree = Spawn("tree", {0, 0, 1});
@@ -175,7 +206,6 @@ TEST_F(CombatTest, ThePlayerTakesDamageThroughArmourAndDiesAtZero) {
 }
 
 TEST_F(CombatTest, ActionsAttackDestroyAndRepairAnAlly) {
-    ActionLibrary::EnsureLoaded();
     PlayerCharacter* p = Hero();
     const SAction* destroy = ActionLibrary::Get("Destroy");
     const SAction* repair = ActionLibrary::Get("Repair");

@@ -2,6 +2,10 @@
 // A field for growing and fighting: a catalog with weapons, ammunition, a watering can, a carrot
 // plant of three stages and a tree that regrows, their templates built in code, a ground slab on
 // the floor layer and a player with every sibling.
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -11,6 +15,7 @@
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ActionLibrary.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 namespace kestrow_test {
@@ -50,6 +55,11 @@ class GrowFightTest : public PlayerTest {
 protected:
     void SetUp() override {
         StartGame("growfight", "growfight.json", kGrowFightCatalog);
+        // The shipped combat actions, which the plant templates below list.
+        std::ifstream in(std::string(KESTROW_SOURCE_DIR) + "/content/data/actions/combat.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        Kestrow::ActionLibrary::LoadFiles({{"combat.json", text.str()}});
         using J = nlohmann::json;
         auto reg = [](const char* name, J components) {
             engine::TemplateLibrary::Register(name, {{"name", name}, {"components", std::move(components)}});
@@ -92,7 +102,9 @@ protected:
                                        {"target_team", "Enemy"},
                                        {"loots", {"tree_wood"}},
                                        {"xp", 7},
-                                       {"xp_type", "hunting"}}}));
+                                       {"xp_type", "hunting"},
+                                       {"hp_bar", "UI/bar"}}}));
+        reg("UI/bar", J::array({{{"type", "HPBar"}}}));
         J arrow = J::array({{{"type", "Projectile"}, {"speed", 20}, {"gravity", 0}}});
         reg("Projectiles/arrow", arrow);
         Kestrow::PlayerData::NewGame("test");

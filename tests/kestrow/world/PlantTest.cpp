@@ -71,7 +71,6 @@ TEST_F(PlantTest, ASownCarrotGrowsFasterWateredBearsFruitAndIsHarvested) {
     EXPECT_EQ(PlayerData::Get()->GetCustomInt(uid + "_fruit"), 1);
 
     // The harvest action gives the carrot, and this plant dies with it.
-    ActionLibrary::EnsureLoaded();
     const SAction* harvest = ActionLibrary::Get("Harvest");
     ASSERT_TRUE(harvest);
     ASSERT_TRUE(harvest->CanDoAction(hero, now->GetSelectable()));
@@ -95,7 +94,6 @@ TEST_F(PlantTest, HarvestingWithAFullInventoryLeavesTheFruit) {
 }
 
 TEST_F(PlantTest, WateringNeedsTheCanAndWearsIt) {
-    ActionLibrary::EnsureLoaded();
     PlayerCharacter* hero = Hero();
     Plant* p = Plant::Create(Carrot(), {0, 0, 1}, 0);
     Frame();
