@@ -122,7 +122,7 @@ void Plant::OnDestroy() {
 }
 
 void Plant::Update() {
-    if (TheGame::IsGamePaused()) return;
+    if (build_mode_ || TheGame::IsGamePaused()) return;
     TheGame* game = TheGame::Get();
     float dt = engine::Time::DeltaTime();
     Grow(game ? game->game_speed_per_sec * dt : 0, dt);
@@ -236,7 +236,18 @@ void Plant::Harvest(PlayerCharacter* character) {
         WorldSpawn::Instantiate(gather_fx, GetTransform().Position(), engine::math::kIdentity, nullptr, "");
 }
 
-bool Plant::IsBuilt() const { return !IsDead(); }
+bool Plant::IsBuilt() const { return !IsDead() && !build_mode_; }
+
+void Plant::FinishBuild() {
+    PlayerData* pdata = PlayerData::Get();
+    if (!build_mode_ || !pdata || !data) return;
+    build_mode_ = false;
+    engine::Transform& tr = GetTransform();
+    SowedPlantData* rec =
+        pdata->AddPlant(data->id, WorldSpawn::ActiveScene(), tr.Position(), tr.Rotation(), growth_stage);
+    UniqueID::SetIdOf(GetObject(), rec->uid);
+    start_uid_ = rec->uid;
+}
 
 bool Plant::IsDead() const {
     const Destructible* d = GetDestructible();
@@ -292,6 +303,7 @@ Plant* Plant::CreateBuildMode(const PlantData* data, engine::Vec3 pos, int stage
     if (!p) return nullptr;
     p->data = data;
     p->was_spawned = true;
+    p->build_mode_ = true;
     p->nb_stages_ = StagesOf(data);
     if (stage >= 0 && stage < static_cast<int>(data->growth_stage_templates.size())) p->growth_stage = stage;
     return p;

@@ -58,6 +58,7 @@ public:
 
     static Plant* Create(const PlantData* data, engine::Vec3 pos, int stage);
     static Plant* Create(const PlantData* data, engine::Vec3 pos, engine::Quat rot, int stage);
+    // A plant being placed: it does not grow, and has no record until FinishBuild.
     static Plant* CreateBuildMode(const PlantData* data, engine::Vec3 pos, int stage);
     static Plant* Spawn(const std::string& uid, engine::Transform* parent);
     static Plant* GetNearest(engine::Vec3 pos, float range = 999);
@@ -78,6 +79,9 @@ public:
     bool HasFruit() const { return has_fruit; }
     bool IsFullyGrown() const { return growth_stage + 1 >= nb_stages_; }
     bool IsBuilt() const;
+    bool IsBuildMode() const { return build_mode_; }
+    // The placement is done: the plant is saved as a sowed plant and takes its uid.
+    void FinishBuild();
     bool IsDead() const;
     void Kill();
     void KillNoLoot();
@@ -103,6 +107,7 @@ private:
     std::string start_uid_;
     float update_timer_ = 0;
     bool dying_ = false;
+    bool build_mode_ = false;
     engine::Registry<Plant>::Membership registered_;
 };
 

@@ -108,6 +108,35 @@ TEST_F(PlantTest, WateringNeedsTheCanAndWearsIt) {
     EXPECT_FLOAT_EQ(hero->EquipData()->GetEquippedItem(EquipSlot::Hand)->durability, 9);
 }
 
+TEST_F(PlantTest, CuttingAPlantTakesItBackToItsFirstStage) {
+    PlayerCharacter* hero = Hero();
+    Plant* p = Plant::Create(Carrot(), {0, 0, 1}, 2);
+    Frame();
+    std::string uid = p->GetUID();
+    const SAction* cut = ActionLibrary::Get("CutPlant");
+    ASSERT_TRUE(cut && cut->CanDoAction(hero, p->GetSelectable()));
+    cut->DoAction(hero, p->GetSelectable());
+    Seconds(0.7f);
+    Plant* now = Only();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->growth_stage, 0);
+    EXPECT_EQ(now->GetUID(), uid);
+    EXPECT_EQ(PlayerData::Get()->GetSowedPlant(uid)->growth_stage, 0);
+}
+
+TEST_F(PlantTest, APlantBeingPlacedNeitherGrowsNorIsSavedUntilItsBuildFinishes) {
+    Plant* p = Plant::CreateBuildMode(Carrot(), {0, 0, 1}, 0);
+    ASSERT_TRUE(p);
+    Frame();
+    EXPECT_FALSE(p->IsBuilt());
+    EXPECT_EQ(PlayerData::Get()->sowed_plants.Count(), 0);
+    EXPECT_EQ(Plant::GetNearest({0, 0, 1}, 5), nullptr);
+    p->FinishBuild();
+    EXPECT_TRUE(p->IsBuilt());
+    ASSERT_TRUE(PlayerData::Get()->GetSowedPlant(p->GetUID()));
+    EXPECT_EQ(Plant::GetNearest({0, 0, 1}, 5), p);
+}
+
 TEST_F(PlantTest, ProgressAndFruitComeBackFromTheSave) {
     Plant* p = Plant::Create(Carrot(), {0, 0, 1}, 1);
     Frame();
