@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "kestrow/data/SpawnData.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/ui/HPBar.h"
+#include "kestrow/ui/PlayerUI.h"
+#include "kestrow/ui/UIPanel.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Item.h"
@@ -166,9 +169,16 @@ TEST_F(CombatTest, ATreeNeedsItsToolAndAllyObjectsAreLeftAlone) {
     EXPECT_FALSE(c->CanAttack(tree));
 }
 
-TEST_F(CombatTest, ThePlayerTakesDamageThroughArmourAndDiesAtZero) {
+TEST_F(CombatTest, ThePlayerTakesDamageThroughArmourTheHudFlashesAndDeathEndsTheGame) {
+    TheGame* game = engine::Object::Create("Game")->AddComponent<TheGame>();
     PlayerCharacter* p = Hero();
     PlayerCharacterCombat* c = p->Combat();
+    engine::Object* hud_root = engine::Object::Create("HUD");
+    auto* hud = hud_root->AddComponent<PlayerUI>();
+    auto* flash = engine::Object::Create("DamageFX", &hud_root->GetTransform())->AddComponent<UIPanel>();
+    flash->display_speed = 0;
+    hud->damage_fx = flash;
+    Frame();
     int flashes = 0;
     c->onDamaged.Add([&] { ++flashes; });
     c->base_armor = 10;
@@ -193,9 +203,10 @@ TEST_F(CombatTest, ThePlayerTakesDamageThroughArmourAndDiesAtZero) {
     own->dir = {0, 0, 1};
     own->speed = 20;
     own->gravity = 0;
-    Seconds(0.5f);
+    Seconds(0.3f);
     EXPECT_FLOAT_EQ(p->Attributes()->GetAttributeValue(AttributeType::Health), 69);
     EXPECT_EQ(flashes, 2);
+    EXPECT_TRUE(flash->IsVisible()) << "the hit flashes the HUD";
 
     c->TakeDamage(200);
     EXPECT_FALSE(p->IsDead()) << "the attributes decide death on their next update";
@@ -203,6 +214,9 @@ TEST_F(CombatTest, ThePlayerTakesDamageThroughArmourAndDiesAtZero) {
     EXPECT_TRUE(p->IsDead());
     c->TakeDamage(5);
     EXPECT_EQ(flashes, 3) << "nothing more once dead";
+    ASSERT_EQ(TheGame::Get(), game);
+    for (int i = 0; i < 5; ++i) game->Step(0.5f, 0.5f);
+    EXPECT_TRUE(game->IsGameOver()) << "two seconds after death";
 }
 
 TEST_F(CombatTest, ActionsAttackDestroyAndRepairAnAlly) {
