@@ -171,7 +171,11 @@ TEST(IslandPlay, AFelledTreeDropsWoodAndGrowsBackNearby) {
     const std::string uid = tree["uid"];
     EXPECT_EQ(game.Op({{"op", "attack"}, {"uid", "no_such_uid"}})["ok"], false);
 
-    // Each swing of the iron axe takes 10: keep at it until the tree falls.
+    // Each swing of the iron axe takes its damage of 10 (no armour, no bonus).
+    game.Op({{"op", "attack"}, {"uid", uid}});
+    game.WaitFor(1200, [&](const Json&) { return FindOne(game, tree["pos"], 1, "uid", uid)["hp"] != 60; });
+    EXPECT_EQ(FindOne(game, tree["pos"], 1, "uid", uid)["hp"], 50);
+    // Keep at it until the tree falls.
     for (int round = 0; round < 20; ++round) {
         Json t = FindOne(game, tree["pos"], 1, "uid", uid);
         if (t.is_null()) break;
