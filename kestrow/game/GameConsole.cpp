@@ -21,6 +21,7 @@
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Construction.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
 #include "kestrow/world/Selectable.h"
@@ -117,6 +118,14 @@ Json Find(const Json& args) {
                            {"pos", {p.x, p.y, p.z}},
                            {"groups", groups},
                            {"type", f.type}});
+        if (const auto* d = f.s->GetObject()->GetComponent<Destructible>()) objects.back()["hp"] = d->hp;
+        if (const auto* p = f.s->GetObject()->GetComponent<Plant>()) {
+            Json& o = objects.back();
+            o["growth_stage"] = p->growth_stage;
+            o["growth_progress"] = p->growth_progress;
+            o["has_fruit"] = p->HasFruit();
+            o["watered"] = p->HasWater();
+        }
     }
     return Json{{"objects", objects}};
 }

@@ -241,19 +241,7 @@ void TheGame::UpdateDurability(PlayerData& data, float h) {
     }
 
     // 4. Regrowth: records of other scenes wait until their scene is active.
-    std::vector<std::string> grown;
-    for (auto& [uid, rec] : data.world_regrowth) {
-        if (!rec) continue;
-        rec->time -= h;
-        if (rec->time <= 0 && rec->scene == scene) grown.push_back(uid);
-    }
-    for (const std::string& uid : grown) {
-        RegrowthData* rec = data.GetWorldRegrowth(uid);
-        if (!rec) continue;
-        RegrowthData copy = *rec;
-        data.RemoveWorldRegrowth(uid);
-        Regrowth::SpawnRegrowth(copy);
-    }
+    Regrowth::CountDown(data, h, scene);
 }
 
 // ---- scenes and slots ----

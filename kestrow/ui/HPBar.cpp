@@ -1,5 +1,7 @@
 #include "kestrow/ui/HPBar.h"
 
+#include <algorithm>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -13,7 +15,10 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(HPBar);
 
 void HPBar::Reflect(engine::TypeBuilder& t) {
-    t.Field("fill", &HPBar::fill).Field("canvas_group", &HPBar::canvas_group);
+    t.Field("fill", &HPBar::fill)
+        .Field("canvas_group", &HPBar::canvas_group)
+        .Field("bar", &HPBar::bar)
+        .Field("fill_bar", &HPBar::fill_bar);
 }
 
 void HPBar::Awake() {
@@ -23,6 +28,7 @@ void HPBar::Awake() {
 void HPBar::Start() {
     if (engine::UiImage* f = fill.get()) f->SetFillAmount(1);
     if (engine::UiAlphaGroup* g = canvas_group.get()) g->alpha = 0;
+    if (engine::Object* b = bar.get()) b->SetActive(false);
 }
 
 void HPBar::SetTarget(engine::Object* object, int hp, int max_hp) {
@@ -48,6 +54,12 @@ void HPBar::Step() {
         target_max_hp > 0 ? static_cast<float>(target_hp) / static_cast<float>(target_max_hp) : 0;
     if (engine::UiImage* f = fill.get()) f->SetFillAmount(amount);
     if (engine::UiAlphaGroup* g = canvas_group.get()) g->alpha = amount < 0.999f ? 1.0f : 0.0f;
+    if (engine::Object* b = bar.get()) b->SetActive(amount < 0.999f);
+    if (engine::Object* f = fill_bar.get()) {
+        engine::Transform& tr = f->GetTransform();
+        engine::Vec3 s = tr.LocalScale();
+        tr.SetLocalScale({std::max(amount, 0.001f), s.y, s.z});
+    }
 }
 
 }  // namespace Kestrow

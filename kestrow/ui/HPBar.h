@@ -12,11 +12,14 @@ class UiImage;
 namespace Kestrow {
 
 // The health bar over a damaged object: faces the camera, shows only while hurt and goes with
-// its target. Until destructibles have their rules, the owner feeds the hit points here.
+// its target. Its destructible feeds it the hit points every frame. In the world it is drawn by
+// models: `bar` shown while hurt, `fill_bar` scaled along x by the share of hit points left.
 class HPBar : public engine::Component {
 public:
     engine::Ref<engine::UiImage> fill;
     engine::Ref<engine::UiAlphaGroup> canvas_group;
+    engine::Ref<engine::Object> bar;
+    engine::Ref<engine::Object> fill_bar;
     engine::Ref<engine::Object> target;
     int target_hp = 1;
     int target_max_hp = 1;

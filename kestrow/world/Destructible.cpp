@@ -122,8 +122,8 @@ void Destructible::Update() {
         }
     }
     if (!hbar_ && hp > 0 && hp < max_hp_ && !hp_bar.empty()) {
-        if (engine::Object* bar = WorldSpawn::Instantiate(hp_bar, GetTransform().Position(), engine::Quat{},
-                                                          &GetTransform(), "")) {
+        if (engine::Object* bar = WorldSpawn::Instantiate(hp_bar, GetTransform().Position(),
+                                                          engine::math::kIdentity, &GetTransform(), "")) {
             hbar_ = bar->GetComponent<HPBar>();
         }
     }
@@ -169,7 +169,7 @@ void Destructible::ApplyDamage(int damage) {
     Selectable* s = GetSelectable();
     if (s && s->IsActive() && s->IsNearCamera(kEffectRange)) {
         if (!hit_fx.empty())
-            WorldSpawn::Instantiate(hit_fx, GetTransform().Position(), engine::Quat{}, nullptr, "");
+            WorldSpawn::Instantiate(hit_fx, GetTransform().Position(), engine::math::kIdentity, nullptr, "");
         if (!hit_sound.empty()) TheAudio::SFX("destruct", hit_sound, 0.8f);
     }
     onDamaged();
@@ -223,13 +223,13 @@ void Destructible::SpawnLoot(const SData* item, int quantity) {
     } else if (auto* idata = dynamic_cast<const ItemData*>(item)) {
         Item::Create(idata, pos, quantity);
     } else if (auto* cdata = dynamic_cast<const ConstructionData*>(item)) {
-        Construction::Create(cdata, pos, engine::Quat{});
+        Construction::Create(cdata, pos, engine::math::kIdentity);
     } else if (auto* pdata = dynamic_cast<const PlantData*>(item)) {
-        Plant::Create(pdata, pos, engine::Quat{}, 0);
+        Plant::Create(pdata, pos, engine::math::kIdentity, 0);
     } else if (auto* sdata = dynamic_cast<const SpawnData*>(item)) {
         Spawnable::Create(sdata, pos);
     } else if (auto* chdata = dynamic_cast<const CharacterData*>(item)) {
-        Character::Create(chdata, pos, engine::Quat{});
+        Character::Create(chdata, pos, engine::math::kIdentity);
     }
 }
 
@@ -258,7 +258,7 @@ void Destructible::KillFX() {
     Selectable* s = GetSelectable();
     if (!s || !s->IsActive() || !s->IsNearCamera(kEffectRange)) return;
     if (!death_fx.empty())
-        WorldSpawn::Instantiate(death_fx, GetTransform().Position(), engine::Quat{}, nullptr, "");
+        WorldSpawn::Instantiate(death_fx, GetTransform().Position(), engine::math::kIdentity, nullptr, "");
     if (!death_sound.empty()) TheAudio::SFX("destruct", death_sound, 0.8f);
 }
 

@@ -22,6 +22,7 @@
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionCodec.h"
 #include "kestrow/world/Character.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/SelectableIndex.h"
 
@@ -278,6 +279,7 @@ bool Selectable::IsNearCamera(float distance) const {
 }
 
 Character* Selectable::GetCharacter() const { return GetComponent<Character>(); }
+Destructible* Selectable::GetDestructible() const { return GetComponent<Destructible>(); }
 std::string Selectable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 float Selectable::AutoInteractDistance(engine::Vec3 pos) const {

@@ -19,6 +19,7 @@ class TypeBuilder;
 namespace Kestrow {
 
 class Character;
+class Destructible;
 class GroupData;
 class PlayerCharacter;
 class SAction;
@@ -92,6 +93,8 @@ public:
     bool IsNearCamera(float distance) const;
 
     Character* GetCharacter() const;
+    // The hit points of the object, or null when it has none.
+    Destructible* GetDestructible() const;
     std::string GetUID() const;
 
     // Nearest queries over the active set. Each skips disabled components and inactive objects,
