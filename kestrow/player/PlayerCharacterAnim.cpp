@@ -53,8 +53,10 @@ void PlayerCharacterAnim::Start() {
     c->onTriggerAnim.Add(this, [this](const std::string& anim, float) { SetAnimTrigger(anim); });
     if (PlayerCharacterInventory* inv = c->Inventory())
         inv->onTakeItem.Add(this, [this](Item*) { SetAnimTrigger(take_anim); });
-    if (PlayerCharacterCombat* combat = c->Combat())
+    if (PlayerCharacterCombat* combat = c->Combat()) {
         combat->onDamaged.Add(this, [this] { SetAnimTrigger(damaged_anim); });
+        combat->onAttack.Add(this, [this](Destructible*, bool ranged) { PlayAttack(ranged); });
+    }
 }
 
 void PlayerCharacterAnim::SetAnimBool(const std::string& name, bool value) {

@@ -8,6 +8,7 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
@@ -21,9 +22,6 @@ namespace Kestrow {
 namespace {
 using Json = nlohmann::json;
 
-const char* const kTakeAnim = "Take";
-const char* const kUseAnim = "Use";
-const char* const kWaterAnim = "Water";
 constexpr float kShortBusy = 0.5f;
 
 template <class T>
@@ -99,7 +97,7 @@ bool ActionCutPlant::CanDoAction(PlayerCharacter*, Selectable* select) const { r
 void ActionCutPlant::DoAction(PlayerCharacter* character, Selectable* select) const {
     Plant* plant = On<Plant>(select);
     if (!character || !plant) return;
-    character->TriggerAnim(kTakeAnim, plant->GetTransform().Position());
+    character->TriggerAnim(PlayerCharacterAnim::TakeAnim(character), plant->GetTransform().Position());
     engine::Ref<Plant> ref = plant;
     character->TriggerBusy(kShortBusy, [ref] {
         Plant* p = ref.get();
@@ -122,7 +120,7 @@ bool ActionHarvest::CanDoAction(PlayerCharacter*, Selectable* select) const {
 void ActionHarvest::DoAction(PlayerCharacter* character, Selectable* select) const {
     Plant* plant = On<Plant>(select);
     if (!character || !plant) return;
-    character->TriggerAnim(kTakeAnim, plant->GetTransform().Position());
+    character->TriggerAnim(PlayerCharacterAnim::TakeAnim(character), plant->GetTransform().Position());
     engine::Ref<Plant> ref = plant;
     engine::Ref<PlayerCharacter> who = character;
     character->TriggerBusy(kShortBusy, [ref, who] {
@@ -158,7 +156,7 @@ void ActionWaterPlant::DoAction(PlayerCharacter* character, Selectable* select) 
         inv->RemoveEquipItem(static_cast<int>(item->equip_slot));
     }
     plant->Water();
-    character->TriggerAnim(kWaterAnim, plant->GetTransform().Position(), 1);
+    character->TriggerAnim(PlayerCharacterAnim::WaterAnim(character), plant->GetTransform().Position(), 1);
     character->TriggerProgressBusy(1);
 }
 
@@ -173,7 +171,7 @@ bool ActionRepair::CanDoAction(PlayerCharacter*, ItemSlot* slot, ItemSlot* slot_
 
 void ActionRepair::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot* slot_other) const {
     if (!character || !slot || !slot_other) return;
-    character->TriggerAnim(kUseAnim, character->GetPosition());
+    character->TriggerAnim(PlayerCharacterAnim::UseAnim(character), character->GetPosition());
     // Slots are panel widgets that may close during the wait: their inventories are kept by
     // kind and uid, and the entries looked up again at the end.
     InventoryData* kit_inv = slot->GetInventory();
@@ -204,7 +202,7 @@ bool ActionRepair::CanDoAction(PlayerCharacter*, ItemSlot*, Selectable* select) 
 void ActionRepair::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
     Destructible* d = On<Destructible>(select);
     if (!character || !slot || !d) return;
-    character->TriggerAnim(kUseAnim, d->GetTransform().Position());
+    character->TriggerAnim(PlayerCharacterAnim::UseAnim(character), d->GetTransform().Position());
     InventoryData* kit_inv = slot->GetInventory();
     if (!kit_inv) return;
     InventoryType kit_type = kit_inv->type;

@@ -5,6 +5,7 @@
 #include "engine/scene/Template.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/Projectile.h"
 
 namespace Kestrow {
 namespace {
@@ -61,6 +62,12 @@ void TowerAttack::Shoot(Destructible* target) {
     if (!shot) return;
     if (LaunchSlot()) {
         LaunchSlot()(shot, GetComponent<Destructible>(), dir, attack_damage);
+        return;
+    }
+    if (Projectile* p = shot->GetComponent<Projectile>()) {
+        p->dir = dir;
+        p->damage = attack_damage;
+        p->shooter = GetComponent<Destructible>();
         return;
     }
     engine::Object::Destroy(shot);

@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::Object> shoot_root;
     engine::TemplateRef projectile_template;
 
-    // Aims a projectile just made: shooter, normalised direction and damage. The projectile
-    // kind sets it; unset, a shot hurts its target at once.
+    // Aims a projectile just made: shooter, normalised direction and damage. Unset, a shot that
+    // is a Projectile flies at its target, anything else hurts it at once.
     using Launch =
         std::function<void(engine::Object* projectile, Destructible* shooter, engine::Vec3 dir, int damage)>;
     static void SetLaunch(Launch launch);
