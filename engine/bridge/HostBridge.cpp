@@ -61,7 +61,8 @@ bool HostBridge::Post(const std::string& name, const std::string& argument) {
         return false;
     }
     if (argument.size() > kMaxArgumentBytes) {
-        Log::Warning("Host message ignored: " + name + " carries " + std::to_string(argument.size()) + " bytes");
+        Log::Warning("Host message ignored: " + name + " carries " + std::to_string(argument.size()) +
+                     " bytes");
         return false;
     }
     if (s.queue.size() >= kMaxQueued) {

@@ -126,11 +126,31 @@ void ADCanvasInfo::showNativeAD(const QelvNaviteAdData& data) {
     text_is_button_ = data.config.isTextBtn;
     background_is_button_ = data.config.closeBgBtn;
     switch (ad.creativeType) {
-    case 2: case 3: case 4: case 102: case 103: case 104: kind_ = "big_image"; break;
-    case 6: case 9: case 106: case 109: kind_ = "video"; break;
-    case 7: case 107: kind_ = "small_image"; break;
-    case 8: case 108: kind_ = "three_images"; break;
-    default: kind_ = "text"; break;
+        case 2:
+        case 3:
+        case 4:
+        case 102:
+        case 103:
+        case 104:
+            kind_ = "big_image";
+            break;
+        case 6:
+        case 9:
+        case 106:
+        case 109:
+            kind_ = "video";
+            break;
+        case 7:
+        case 107:
+            kind_ = "small_image";
+            break;
+        case 8:
+        case 108:
+            kind_ = "three_images";
+            break;
+        default:
+            kind_ = "text";
+            break;
     }
     if (IsIcon() && data.icon.type == 2) kind_ = "mini_image";
     GetObject()->SetActive(true);
@@ -170,7 +190,8 @@ void ADCanvasInfo::OnNativeData(const std::string& json, bool icon) {
     QelvNaviteAdData data;
     std::string error;
     if (!QelvNaviteAdData::Parse(json, data, error)) {
-        engine::Log::Warning(std::string(icon ? "原生ICON加载失败" : "原生加载失败") + ": " + error.substr(0, 200));
+        engine::Log::Warning(std::string(icon ? "原生ICON加载失败" : "原生加载失败") + ": " +
+                             error.substr(0, 200));
         return;
     }
     if (ADCanvasInfo* v = View(icon))

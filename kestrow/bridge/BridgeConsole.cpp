@@ -30,7 +30,8 @@ const bool kRegistered = [] {
     });
     engine::Console::Register("host_sent", [](const Json&) {
         Json list = Json::array();
-        for (const auto& s : engine::HostBridge::TakeSent()) list.push_back({{"name", s.method}, {"arg", s.argument}});
+        for (const auto& s : engine::HostBridge::TakeSent())
+            list.push_back({{"name", s.method}, {"arg", s.argument}});
         return Json{{"messages", list}};
     });
     return true;

@@ -13,8 +13,8 @@ bool IsVideo(const std::string& name) { return name == ClientIde::Video || name 
 
 void ClientIdeSystem::Send(const std::string& name, const std::string& parameter, const char* colour) {
     ClientIdeMessage::Ensure();
-    engine::Log::Info(std::string("<color=") + colour + "> ============== Cell: " + name + " , parame: " +
-                      parameter + " ============ </color>");
+    engine::Log::Info(std::string("<color=") + colour + "> ============== Cell: " + name +
+                      " , parame: " + parameter + " ============ </color>");
     engine::HostBridge::Call(name, parameter);
 }
 
@@ -46,7 +46,9 @@ void ClientIdeSystem::Control(const std::string& name) { Send(name, "", kPlain);
 void ClientIdeSystem::Control(const std::string& name, const std::string& parameter) {
     Send(name, parameter, kPlain);
 }
-void ClientIdeSystem::Control(const std::string& name, int index) { Send(name, std::to_string(index), kPlain); }
+void ClientIdeSystem::Control(const std::string& name, int index) {
+    Send(name, std::to_string(index), kPlain);
+}
 void ClientIdeSystem::Control(const std::string& name, const std::string& parameter, VideoHandler callback) {
     IS_GAME_CLIENT(name, parameter, std::move(callback));
 }

@@ -29,7 +29,8 @@ public:
     static void Control(const std::string& name, const std::string& parameter, bool test,
                         VideoHandler callback);
     static void ControlTest(const std::string& name, bool test);
-    static void RequestChannel(const std::string& name, ChannelHandler callback, const std::string& parameter = "");
+    static void RequestChannel(const std::string& name, ChannelHandler callback,
+                               const std::string& parameter = "");
     static void RequestText(const std::string& name, TextHandler callback);
     static void RequestPaths(const std::string& name, PathsHandler callback);
 

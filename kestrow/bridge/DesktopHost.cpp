@@ -20,7 +20,8 @@ const char* DesktopHost::DefaultChannel() {
            R"("safeSize":0})";
 }
 
-std::string DesktopHost::ReadChannelFile(const std::string& path, float* video_seconds, std::string* operate) {
+std::string DesktopHost::ReadChannelFile(const std::string& path, float* video_seconds,
+                                         std::string* operate) {
     if (video_seconds) *video_seconds = 5;
     std::ifstream in(path, std::ios::binary);
     if (!in) return DefaultChannel();
@@ -38,7 +39,8 @@ std::string DesktopHost::ReadChannelFile(const std::string& path, float* video_s
             double v = it->get<double>();
             *video_seconds = v > 0.5 && v < 120 ? static_cast<float>(v) : 5.0f;
         }
-        if (auto it = j.find("operate"); operate && it != j.end() && it->is_string()) *operate = it->get<std::string>();
+        if (auto it = j.find("operate"); operate && it != j.end() && it->is_string())
+            *operate = it->get<std::string>();
         return j.dump();
     } catch (const std::exception& e) {
         engine::Log::Warning(path + ": " + e.what() + "; the default channel settings are used");

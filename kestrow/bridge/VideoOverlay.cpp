@@ -88,7 +88,8 @@ void VideoOverlay::ShowAdPlaceholder(const std::string& placement) {
     if (!ad) return;
     ad->SetActive(true);
     v->ad_left_ = 2;
-    SetText(*v, "Ad/Label", Pair("host.ad", false) + " " + placement, Pair("host.ad", true) + " " + placement);
+    SetText(*v, "Ad/Label", Pair("host.ad", false) + " " + placement,
+            Pair("host.ad", true) + " " + placement);
     // In-game placements sit in a corner, out of the way of play; the others along the bottom.
     if (auto* r = ad->GetComponent<engine::UiRect>()) {
         bool in_game = placement == "108" || placement == "109";
@@ -124,7 +125,8 @@ void VideoOverlay::Update() {
     if (engine::Object* claim = Find(*this, "Video/Claim")) claim->SetActive(left_ <= 0);
     // The "film": a bar that runs across the screen while the video plays.
     if (engine::Object* bar = Find(*this, "Video/Screen/Progress"))
-        if (auto* r = bar->GetComponent<engine::UiRect>()) r->anchor_max.x = 1 - left_ / std::max(total_, 0.001f);
+        if (auto* r = bar->GetComponent<engine::UiRect>())
+            r->anchor_max.x = 1 - left_ / std::max(total_, 0.001f);
 }
 
 void VideoOverlay::Finish(bool watched) {

@@ -59,7 +59,9 @@ void BasePanel::PanelFadeOut() {
     if (canvasGroup) canvasGroup->alpha = 1;
     if (formTransForm) {
         formTransForm->SetLocalPosition(engine::Vec3(0));
-        engine::UiTweens::LocalY(*formTransForm, -1100, 0.5f).SetEase(engine::Ease::OutQuint).SetRealTime(true);
+        engine::UiTweens::LocalY(*formTransForm, -1100, 0.5f)
+            .SetEase(engine::Ease::OutQuint)
+            .SetRealTime(true);
         engine::Object& f = *formTransForm->GetObject();
         f.GetTransform().SetLocalScale(engine::Vec3(1));
         engine::UiTweens::Scale(f, 0.0f, 0.3f).SetRealTime(true);

@@ -125,7 +125,8 @@ void FDYPanel::Update() {
     if (left_ <= 0) {
         ended_ = true;
         if (rain)
-            for (engine::Transform* b : rain->GetTransform().Children()) engine::Object::Destroy(b->GetObject());
+            for (engine::Transform* b : rain->GetTransform().Children())
+                engine::Object::Destroy(b->GetObject());
         UIManager::HidePanel<FDYPanel>();
         return;
     }

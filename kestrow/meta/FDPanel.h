@@ -35,7 +35,7 @@ protected:
 class FDYPanel : public FDPanel {
 public:
     static constexpr const char* kName = "FDYPanel";
-    float time = 10;         // countdown, seconds of real time
+    float time = 10;           // countdown, seconds of real time
     float createSpeed = 0.4f;  // a new bag every so many seconds
     float minDownSpeed = 120, maxDownSpeed = 260;
 

@@ -58,7 +58,8 @@ void GirdPanel::RefreshButtons() {
 
 void GirdPanel::DrawRandom() {
     if (remaining_.empty()) {
-        AdShow::AdAlert("恭喜已领取完全部九宫格奖励!", "Congratulations on receiving all the Nine Palaces rewards!");
+        AdShow::AdAlert("恭喜已领取完全部九宫格奖励!",
+                        "Congratulations on receiving all the Nine Palaces rewards!");
         return;
     }
     OpenBox(remaining_[engine::Random::Range(0, static_cast<int>(remaining_.size()))]);

@@ -10,8 +10,8 @@ std::optional<int64_t>& Fixed() {
 }
 
 std::optional<int64_t> FromLocal(int y, int mo, int d, int h, int mi, int s) {
-    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 ||
-        s < 0 || s > 60)
+    if (y < 1970 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || s < 0 || s > 60)
         return std::nullopt;
     std::tm tm{};
     tm.tm_year = y - 1900;

@@ -57,8 +57,8 @@ void MetaMenu::Update() {
 }
 
 void MetaMenu::RefreshTexts() {
-    Text(GetObject(), "Stamina", std::to_string(BrawnManager::Brawns()) + "/" +
-                                     std::to_string(BrawnManager::BrawnsMax));
+    Text(GetObject(), "Stamina",
+         std::to_string(BrawnManager::Brawns()) + "/" + std::to_string(BrawnManager::BrawnsMax));
     Text(GetObject(), "Tickets", std::to_string(BrawnManager::Coins()));
     bool below = BrawnManager::Brawns() < BrawnManager::BrawnsMax;
     if (engine::Transform* t = GetObject()->GetTransform().Find("Timer")) t->GetObject()->SetActive(below);

@@ -134,14 +134,29 @@ void SignPanel::BuSign(int id) {
 
 void SignPanel::GrantDay(int day) {
     switch (day) {
-    case 0: BrawnManager::AddBrawns(2); break;
-    case 1: BrawnManager::AddBrawns(4); break;
-    case 2: RewardGrants::Grant("scroll_gun"); break;
-    case 3: BrawnManager::AddBrawns(7); break;
-    case 4: RewardGrants::Grant("bread"); break;
-    case 5: RewardGrants::Grant("pokebowl"); break;
-    case 6: RewardGrants::Grant("map"); break;
-    default: return;
+        case 0:
+            BrawnManager::AddBrawns(2);
+            break;
+        case 1:
+            BrawnManager::AddBrawns(4);
+            break;
+        case 2:
+            RewardGrants::Grant("scroll_gun");
+            break;
+        case 3:
+            BrawnManager::AddBrawns(7);
+            break;
+        case 4:
+            RewardGrants::Grant("bread");
+            break;
+        case 5:
+            RewardGrants::Grant("pokebowl");
+            break;
+        case 6:
+            RewardGrants::Grant("map");
+            break;
+        default:
+            return;
     }
     AdShow::AdAlert("恭喜签到获得奖励!", "Congratulations on signing get rewards!");
 }

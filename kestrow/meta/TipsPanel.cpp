@@ -20,7 +20,7 @@ const bool kWired = [] {
     return true;
 }();
 // The picture of each tip kind: stamina, bat, slingshot, bow, spear, revive ticket.
-constexpr const char* kTipSprites[6] = {"Icon.Energy", "Meta.Bat", "Meta.Slingshot",
+constexpr const char* kTipSprites[6] = {"Icon.Energy", "Meta.Bat",   "Meta.Slingshot",
                                         "Meta.Bow",    "Meta.Spear", "Meta.Ticket"};
 }  // namespace
 
@@ -68,7 +68,8 @@ void LoadPanel::GoMain(std::function<void()> action) {
             co_await engine::WaitRealSeconds{0.1f};
             if (!self) co_return;
             self->value_ = std::min(1.0f, self->value_ + self->speed);
-            if (auto* s = self->GetObject()->GetComponentInChildren<engine::UiSlider>()) s->value = self->value_;
+            if (auto* s = self->GetObject()->GetComponentInChildren<engine::UiSlider>())
+                s->value = self->value_;
         }
         if (action) action();
         UIManager::HidePanel<LoadPanel>();

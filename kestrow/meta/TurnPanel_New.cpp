@@ -49,7 +49,8 @@ void TurnPanel_New::Init() {
 }
 
 void TurnPanel_New::objRefresh() {
-    const std::pair<int, const char*> weapons[] = {{1, "baseball_bat"}, {4, "slingshot"}, {6, "bow"}, {8, "spear"}};
+    const std::pair<int, const char*> weapons[] = {
+        {1, "baseball_bat"}, {4, "slingshot"}, {6, "bow"}, {8, "spear"}};
     for (auto [box, id] : weapons)
         if (RewardGrants::IsPending(id)) AA[box] = 0;
     for (int i = 0; i < 10; ++i) {
@@ -136,14 +137,38 @@ void TurnPanel_New::OnTurnFinished(int dwId) {
     turning_ = false;
     int kind = 1, count = 1;
     switch (dwId) {
-    case 0: BrawnManager::AddBrawns(1); break;
-    case 1: RewardGrants::Grant("baseball_bat"); kind = 2; break;
-    case 3: case 5: BrawnManager::AddBrawns(2); count = 2; break;
-    case 4: RewardGrants::Grant("slingshot"); kind = 3; break;
-    case 6: RewardGrants::Grant("bow"); kind = 4; break;
-    case 7: BrawnManager::AddBrawns(3); count = 3; break;
-    case 8: RewardGrants::Grant("spear"); kind = 5; break;
-    default: BrawnManager::AddCoins(1); kind = 6; break;  // 2 and 9
+        case 0:
+            BrawnManager::AddBrawns(1);
+            break;
+        case 1:
+            RewardGrants::Grant("baseball_bat");
+            kind = 2;
+            break;
+        case 3:
+        case 5:
+            BrawnManager::AddBrawns(2);
+            count = 2;
+            break;
+        case 4:
+            RewardGrants::Grant("slingshot");
+            kind = 3;
+            break;
+        case 6:
+            RewardGrants::Grant("bow");
+            kind = 4;
+            break;
+        case 7:
+            BrawnManager::AddBrawns(3);
+            count = 3;
+            break;
+        case 8:
+            RewardGrants::Grant("spear");
+            kind = 5;
+            break;
+        default:
+            BrawnManager::AddCoins(1);
+            kind = 6;
+            break;  // 2 and 9
     }
     engine::Ref<TurnPanel_New> self(this);
     auto after = [self] {
