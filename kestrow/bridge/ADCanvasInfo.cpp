@@ -1,9 +1,5 @@
 #include "kestrow/bridge/ADCanvasInfo.h"
 
-#include <cstdint>
-#include <stdexcept>
-
-#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -13,86 +9,6 @@
 
 KESTROW_REGISTER_COMPONENT(ADCanvasInfo);
 KESTROW_REGISTER_COMPONENT(ADCanvasIconInfo);
-
-namespace {
-using nlohmann::json;
-
-// Lenient typed reads: a missing key keeps the default, a key of the wrong type is an error.
-template <typename T>
-void Read(const json& j, const char* key, T& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    out = it->get<T>();
-}
-// Whole numbers only: a fraction or an out-of-range value is an error, never a cast.
-template <>
-void Read<int>(const json& j, const char* key, int& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    if (!it->is_number_integer()) throw std::runtime_error(std::string(key) + " is not a whole number");
-    int64_t v = it->is_number_unsigned() && it->get<uint64_t>() > INT32_MAX ? INT64_MAX : it->get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) throw std::runtime_error(std::string(key) + " is out of range");
-    out = static_cast<int>(v);
-}
-void ReadList(const json& j, const char* key, std::vector<std::string>& out) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null()) return;
-    for (const auto& e : it->get<std::vector<json>>()) out.push_back(e.get<std::string>());
-}
-}  // namespace
-
-bool QelvNaviteAdData::Parse(const std::string& text, QelvNaviteAdData& out, std::string& error) {
-    try {
-        json j = engine::ParseJson(text);
-        if (!j.is_object()) {
-            error = "not a JSON object";
-            return false;
-        }
-        QelvNaviteAdData d;
-        Read(j, "code", d.code);
-        if (auto it = j.find("adList"); it != j.end() && !it->is_null()) {
-            for (const json& a : it->get<std::vector<json>>()) {
-                QelvNaviteAdItem item;
-                Read(a, "adId", item.adId);
-                Read(a, "title", item.title);
-                Read(a, "desc", item.desc);
-                Read(a, "source", item.source);
-                Read(a, "icon", item.icon);
-                ReadList(a, "imgUrlList", item.imgUrlList);
-                ReadList(a, "videoUrlList", item.videoUrlList);
-                ReadList(a, "videoRatio", item.videoRatio);
-                Read(a, "logoUrl", item.logoUrl);
-                Read(a, "clickBtnTxt", item.clickBtnTxt);
-                Read(a, "creativeType", item.creativeType);
-                Read(a, "interactionType", item.interactionType);
-                d.adList.push_back(std::move(item));
-            }
-        }
-        if (auto it = j.find("config"); it != j.end() && it->is_object()) {
-            const json& c = *it;
-            Read(c, "closeBgBtn", d.config.closeBgBtn);
-            Read(c, "isTest", d.config.isTest);
-            Read(c, "isTextBtn", d.config.isTextBtn);
-            Read(c, "closeBtnWidth", d.config.closeBtnWidth);
-            Read(c, "closeBtnHeight", d.config.closeBtnHeight);
-            Read(c, "closePosX", d.config.closePosX);
-            Read(c, "closePosY", d.config.closePosY);
-        }
-        if (auto it = j.find("icon"); it != j.end() && it->is_object()) {
-            const json& c = *it;
-            Read(c, "type", d.icon.type);
-            Read(c, "horizontal", d.icon.horizontal);
-            Read(c, "vertical", d.icon.vertical);
-            Read(c, "horizontal_num", d.icon.horizontal_num);
-            Read(c, "vertical_num", d.icon.vertical_num);
-        }
-        out = std::move(d);
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
 
 void ADCanvasInfo::Reflect(engine::TypeBuilder&) {}
 void ADCanvasIconInfo::Reflect(engine::TypeBuilder&) {}

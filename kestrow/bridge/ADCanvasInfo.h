@@ -3,36 +3,12 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "kestrow/bridge/HostMessageParse.h"
 
 namespace engine {
 class TypeBuilder;
 class UiText;
 }  // namespace engine
-
-// Native-ad data the host sends, read from its JSON.
-struct QelvADConfig {
-    bool closeBgBtn = false, isTest = false, isTextBtn = false;
-    int closeBtnWidth = 0, closeBtnHeight = 0, closePosX = 0, closePosY = 0;
-};
-struct QelvIconAd {
-    int type = 0;
-    std::string horizontal, vertical;
-    int horizontal_num = 0, vertical_num = 0;
-};
-struct QelvNaviteAdItem {
-    std::string adId, title, desc, source, icon;
-    std::vector<std::string> imgUrlList, videoUrlList, videoRatio;
-    std::string logoUrl, clickBtnTxt;
-    int creativeType = 0, interactionType = 0;
-};
-struct QelvNaviteAdData {
-    std::vector<QelvNaviteAdItem> adList;
-    int code = 0;
-    QelvADConfig config;
-    QelvIconAd icon;
-    // Reads the host's JSON; false (with the reason) when it is not a valid record.
-    static bool Parse(const std::string& json, QelvNaviteAdData& out, std::string& error);
-};
 
 // The in-game view of a native advertisement whose content the host sends. Its children
 // "Title", "Source" and "Button" (texts) show the first ad of the list.

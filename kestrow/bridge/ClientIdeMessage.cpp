@@ -3,11 +3,11 @@
 #include <map>
 
 #include "engine/bridge/HostBridge.h"
-#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/bridge/ADCanvasInfo.h"
+#include "kestrow/bridge/HostMessageParse.h"
 #include "kestrow/bridge/JOperateFunction.h"
 #include "kestrow/bridge/JPrivacyPolicy.h"
 
@@ -28,47 +28,6 @@ Pending& P() {
     return p;
 }
 ClientIdeMessage* g_instance = nullptr;
-
-// A JSON object from the host, or nothing (logged) when the text is not one.
-std::optional<nlohmann::json> ObjectFrom(const std::string& text, const char* what) {
-    try {
-        nlohmann::json j = engine::ParseJson(text);
-        if (j.is_object()) return j;
-        Log::Warning(std::string(what) + ": not a JSON object");
-    } catch (const std::exception& e) {
-        Log::Warning(std::string(what) + ": " + e.what());
-    }
-    return std::nullopt;
-}
-
-bool Flag(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::vector<std::string> SplitPaths(const std::string& paths) {
-    std::vector<std::string> out;
-    if (!paths.empty() && paths.front() == '[') {
-        try {
-            nlohmann::json j = engine::ParseJson(paths);
-            if (j.is_array())
-                for (const auto& e : j)
-                    if (e.is_string()) out.push_back(e.get<std::string>());
-            return out;
-        } catch (const std::exception& e) {
-            Log::Warning(std::string("callAbPath: ") + e.what());
-            return {};
-        }
-    }
-    size_t start = 0;
-    while (start <= paths.size()) {
-        size_t comma = paths.find(',', start);
-        if (comma == std::string::npos) comma = paths.size();
-        out.push_back(paths.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return out;
-}
 
 using Handler = void (*)(const std::string&);
 const std::map<std::string, Handler>& Handlers() {
@@ -177,34 +136,11 @@ void ClientIdeMessage::callChannel(const std::string& info) {
     if (info.empty()) {
         Log::Info("使用默认参数");
     } else {
-        auto j = ObjectFrom(info, "callChannel");
-        if (!j) return;  // malformed: the settings and the waiting requests stay as they were
-        auto name = j->find("channelName");
-        if (name != j->end()) {
-            auto c = name->is_string() ? ChannelFromName(name->get<std::string>()) : std::nullopt;
-            if (c)
-                s.initChannel = *c;
-            else
-                Log::Warning("callChannel: unknown channelName kept the channel");
-        }
-        auto mail = j->find("mail");
-        s.mail = mail != j->end() && mail->is_string() ? mail->get<std::string>().substr(0, 256) : "";
-        s.moreGames = Flag(*j, "moreGames");
-        s.ysclBtn = Flag(*j, "ysclBtn");
-        s.showMail = Flag(*j, "showMail");
-        s.showAdIcon = Flag(*j, "showAdIcon");
-        s.showExit = Flag(*j, "showExit");
-        s.showLogout = Flag(*j, "showLogout");
-        s.showSideCard = Flag(*j, "showSideCard");
-        auto platform = j->find("platform");
-        std::optional<Platform> p;
-        if (platform != j->end() && platform->is_string()) p = PlatformFromName(platform->get<std::string>());
-        s.platform = p.value_or(Platform::Null);
-        auto safe = j->find("safeSize");
-        s.safeSize = 0;
-        if (safe != j->end() && safe->is_number_integer()) {
-            auto v = safe->get<int64_t>();
-            s.safeSize = v < 0 ? 0 : v > 1000 ? 1000 : static_cast<int>(v);
+        std::string error;
+        // Malformed: the settings and the waiting requests stay as they were.
+        if (!HostMessageParse::Channel(info, s, error)) {
+            Log::Warning("callChannel ignored: " + error);
+            return;
         }
     }
     if (P().ActionCh.empty()) return;
@@ -223,7 +159,13 @@ void ClientIdeMessage::callYSVal(const std::string& text) {
 
 void ClientIdeMessage::callAbPath(const std::string& paths) {
     if (!P().ActionAb) return;
+    std::vector<std::string> list;
+    std::string error;
+    if (!HostMessageParse::Paths(paths, list, error)) {
+        Log::Warning("callAbPath ignored: " + error);
+        return;
+    }
     auto h = std::move(P().ActionAb);
     P().ActionAb = nullptr;
-    h(SplitPaths(paths));
+    h(list);
 }

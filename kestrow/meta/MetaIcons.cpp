@@ -22,7 +22,9 @@ bool Segment(float x, float y, float ax, float ay, float bx, float by, float r) 
     const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
     return Disk(x, y, ax + t * dx, ay + t * dy, r);
 }
-bool Box(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+bool Box(float x, float y, float x0, float y0, float x1, float y1) {
+    return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
 bool InPolygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
     bool in = false;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
@@ -43,7 +45,8 @@ const std::vector<std::pair<const char*, Inside>>& Icons() {
          }},
         {"Meta.Slingshot",
          [](float x, float y) {
-             return Segment(x, y, 0.5f, 0.1f, 0.5f, 0.45f, 0.07f) || Segment(x, y, 0.5f, 0.45f, 0.25f, 0.85f, 0.06f) ||
+             return Segment(x, y, 0.5f, 0.1f, 0.5f, 0.45f, 0.07f) ||
+                    Segment(x, y, 0.5f, 0.45f, 0.25f, 0.85f, 0.06f) ||
                     Segment(x, y, 0.5f, 0.45f, 0.75f, 0.85f, 0.06f);
          }},
         {"Meta.Bow",
@@ -60,7 +63,8 @@ const std::vector<std::pair<const char*, Inside>>& Icons() {
          }},
         {"Meta.Ticket",
          [](float x, float y) {
-             return Box(x, y, 0.1f, 0.28f, 0.9f, 0.72f) && !Disk(x, y, 0.1f, 0.5f, 0.09f) && !Disk(x, y, 0.9f, 0.5f, 0.09f) &&
+             return Box(x, y, 0.1f, 0.28f, 0.9f, 0.72f) && !Disk(x, y, 0.1f, 0.5f, 0.09f) &&
+                    !Disk(x, y, 0.9f, 0.5f, 0.09f) &&
                     !(std::fabs(x - 0.62f) < 0.015f && static_cast<int>(y * 20) % 2 == 0);
          }},
         {"Meta.Gift",
@@ -72,11 +76,13 @@ const std::vector<std::pair<const char*, Inside>>& Icons() {
          }},
         {"Meta.Bag",
          [](float x, float y) {
-             return Disk(x, y, 0.5f, 0.38f, 0.32f) || InPolygon(x, y, {{0.36f, 0.62f}, {0.64f, 0.62f}, {0.74f, 0.86f}, {0.26f, 0.86f}});
+             return Disk(x, y, 0.5f, 0.38f, 0.32f) ||
+                    InPolygon(x, y, {{0.36f, 0.62f}, {0.64f, 0.62f}, {0.74f, 0.86f}, {0.26f, 0.86f}});
          }},
         {"Meta.Check",
          [](float x, float y) {
-             return Segment(x, y, 0.18f, 0.5f, 0.42f, 0.25f, 0.08f) || Segment(x, y, 0.42f, 0.25f, 0.84f, 0.78f, 0.08f);
+             return Segment(x, y, 0.18f, 0.5f, 0.42f, 0.25f, 0.08f) ||
+                    Segment(x, y, 0.42f, 0.25f, 0.84f, 0.78f, 0.08f);
          }},
         {"Meta.Lock",
          [](float x, float y) {
