@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/JsonDepth.h"
 
@@ -169,4 +169,3 @@ bool QelvNaviteAdData::Parse(const std::string& text, QelvNaviteAdData& out, std
         return false;
     }
 }
-

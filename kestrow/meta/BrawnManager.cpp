@@ -86,10 +86,9 @@ int64_t BrawnManager::Regenerate(int64_t now) {
     }
     int64_t elapsed = now - *start;
     if (elapsed < 0) {
-        // The clock went back: restart the period from now rather than wait for the old
-        // moment to come round again, and grant nothing for the time "lost".
-        engine::Log::Info("Stamina clock went back; the period restarts now");
-        SetBrawnsTime(MetaClock::Format(now));
+        // The clock went back. The period keeps its start, so nothing accrues until the clock
+        // passes it again: time already paid for is never paid twice, however the clock is
+        // moved back and forth.
         C().next = 0;
         return 0;
     }

@@ -58,6 +58,8 @@ void SignPanel::Init() {
     for (int d = 0; d < rewardDay; ++d) {
         records_[d] = std::clamp(Record(d), 0, 2);
         if (d > today && records_[d] != 2) records_[d] = 1;
+        // A past day left unsigned is missed, open to a make-up, whatever it was marked before.
+        if (d < today && records_[d] == 1) records_[d] = 0;
     }
     for (int d = 0; d < rewardDay; ++d) {
         engine::Object* b = Child(DayPath(d));
