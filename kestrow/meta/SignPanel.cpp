@@ -81,9 +81,14 @@ void SignPanel::Store() {
 }
 
 void SignPanel::Sign(int id) {
-    PlayButton();
     Init();
     int today = DiffDay();
+    // A missed day's button offers the make-up.
+    if (id >= 0 && id < today) {
+        BuSign(id);
+        return;
+    }
+    PlayButton();
     bool any_signed = std::any_of(records_.begin(), records_.end(), [](int r) { return r == 2; });
     if (any_signed && today == 0) {
         AdShow::AdAlert("今日已签到!", "Signed in!");

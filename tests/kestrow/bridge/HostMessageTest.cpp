@@ -32,7 +32,10 @@ TEST_F(MetaTest, AStaminaVideoGrantsTwoPointsOnlyForOneSuccessAnswer) {
         {"failure then success", {{"callFail", ""}, {"callMsg", "Brawns"}}, 3, false},
         {"an empty success is none", {{"callMsg", ""}}, 3, true},
         {"an empty success, then a real one", {{"callMsg", ""}, {"callMsg", "x"}}, 5, false},
-        {"unknown and malformed first", {{"callMsgX", "1"}, {"callChannel", "{"}, {"callMsg", "ok"}}, 5, false},
+        {"unknown and malformed first",
+         {{"callMsgX", "1"}, {"callChannel", "{"}, {"callMsg", "ok"}},
+         5,
+         false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -101,7 +104,8 @@ TEST_F(MetaTest, AMalformedChannelAnswerChangesNothingAndServesNoOne) {
     Host("callChannel", R"({"channelName":"oppo","mail":"kept@x","showExit":true})");
     int served = 0;
     ClientIdeSystem::RequestChannel(ClientIde::ChannelInfo, [&](const ChannelObj&) { ++served; });
-    const std::vector<std::string> bad = {"{", "[1,2]", "\"text\"", "nul", "{\"mail\":", std::string(300, '[')};
+    const std::vector<std::string> bad = {"{",   "[1,2]",      "\"text\"",
+                                          "nul", "{\"mail\":", std::string(300, '[')};
     for (const std::string& b : bad) Host("callChannel", b);
     EXPECT_EQ(served, 0);
     EXPECT_EQ(ClientIdeMessage::Settings().mail, "kept@x");
@@ -129,7 +133,8 @@ TEST_F(MetaTest, QuittingAsksTheChannelWhetherItHasItsOwnExitDialog) {
 
 TEST_F(MetaTest, OversizedUnknownAndUnexpectedMessagesAreLoggedAndIgnored) {
     BrawnManager::SetBrawns(4);
-    EXPECT_FALSE(engine::HostBridge::Post("callMsg", std::string(engine::HostBridge::kMaxArgumentBytes + 1, 'x')));
+    EXPECT_FALSE(
+        engine::HostBridge::Post("callMsg", std::string(engine::HostBridge::kMaxArgumentBytes + 1, 'x')));
     EXPECT_FALSE(engine::HostBridge::Post(std::string(100, 'n'), "1"));
     EXPECT_FALSE(engine::HostBridge::Post("", "1"));
     Host("callMsg", "a success nobody asked for");
@@ -165,14 +170,16 @@ TEST_F(MetaTest, ANativeAdIsShownAndReportedOnlyWithCode200) {
     EXPECT_FALSE(o->ActiveSelf());
     EXPECT_TRUE(Sent().empty());
     o->SetActive(true);
-    Host("callNaviteData",
-         R"({"code":200,"adList":[{"adId":"42","title":"T","creativeType":108,"imgUrlList":["a","b","c"]}],"config":{"isTest":true}})");
+    Host(
+        "callNaviteData",
+        R"({"code":200,"adList":[{"adId":"42","title":"T","creativeType":108,"imgUrlList":["a","b","c"]}],"config":{"isTest":true}})");
     EXPECT_TRUE(o->ActiveSelf());
     EXPECT_EQ(view->ShownKind(), "three_images");
     EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"reportAdShow", "42"}}));
     view->OnClickAd();
     view->OnClickClose();
-    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"reportAdClick", "42"}, {"reportAdclose", "42"}}));
+    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"reportAdClick", "42"},
+                                                                        {"reportAdclose", "42"}}));
     EXPECT_FALSE(o->ActiveSelf());
 }
 

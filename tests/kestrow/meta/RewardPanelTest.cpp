@@ -25,8 +25,9 @@ T* Open() {
 
 TEST_F(MetaTest, WheelRollsLandByTheRunningSumOfTheWeights) {
     TurnPanel_New* wheel = Open<TurnPanel_New>();
-    const std::vector<std::pair<int, int>> rolls = {{1, 0},  {19, 0}, {20, 1}, {29, 1}, {30, 2}, {50, 3}, {76, 5},
-                                                    {77, 6}, {78, 7}, {79, 7}, {80, 8}, {89, 8}, {90, 9}, {100, 9}};
+    const std::vector<std::pair<int, int>> rolls = {{1, 0},  {19, 0}, {20, 1}, {29, 1}, {30, 2},
+                                                    {50, 3}, {76, 5}, {77, 6}, {78, 7}, {79, 7},
+                                                    {80, 8}, {89, 8}, {90, 9}, {100, 9}};
     for (auto [r, box] : rolls) EXPECT_EQ(wheel->PickBox(r), box) << r;
 }
 
@@ -59,7 +60,7 @@ TEST_F(MetaTest, TheTenthDrawInTotalIsTheBowEvenWhileTheBowIsPending) {
 
 TEST_F(MetaTest, AVideoForDrawsSetsFiveEvenWithDrawsLeftOver) {
     TurnPanel_New* wheel = Open<TurnPanel_New>();
-    wheel->OnDraw();  // none left: asks for a video
+    wheel->OnDraw();                   // none left: asks for a video
     Settings::SetInt("DrawTimes", 2);  // two more arrive while it plays
     Host("callMsg", "Draws");
     EXPECT_EQ(Settings::GetInt("DrawTimes"), 5);
@@ -74,10 +75,10 @@ TEST_F(MetaTest, EachWheelResultGrantsItsReward) {
         const char* item;
         int tip;
     };
-    const std::vector<Case> cases = {{0, 1, 0, nullptr, 1},      {1, 0, 0, "baseball_bat", 2}, {2, 0, 1, nullptr, 6},
-                                     {3, 2, 0, nullptr, 1},      {4, 0, 0, "slingshot", 3},    {5, 2, 0, nullptr, 1},
-                                     {6, 0, 0, "bow", 4},        {7, 3, 0, nullptr, 1},        {8, 0, 0, "spear", 5},
-                                     {9, 0, 1, nullptr, 6}};
+    const std::vector<Case> cases = {
+        {0, 1, 0, nullptr, 1},     {1, 0, 0, "baseball_bat", 2}, {2, 0, 1, nullptr, 6}, {3, 2, 0, nullptr, 1},
+        {4, 0, 0, "slingshot", 3}, {5, 2, 0, nullptr, 1},        {6, 0, 0, "bow", 4},   {7, 3, 0, nullptr, 1},
+        {8, 0, 0, "spear", 5},     {9, 0, 1, nullptr, 6}};
     for (const Case& c : cases) {
         SetUp();
         Open<TurnPanel_New>()->OnTurnFinished(c.box);
@@ -161,7 +162,8 @@ TEST_F(MetaTest, TheGridGivesTwoFreeDrawsThenVideosAndSaysWhenAllAreOpen) {
     for (int i = 0; i < 2; ++i) {
         Sent();
         grid->OnVideo();
-        EXPECT_EQ(Alerts(Sent()), std::vector<std::string>{"Congratulations on receiving all the Nine Palaces rewards!"});
+        EXPECT_EQ(Alerts(Sent()),
+                  std::vector<std::string>{"Congratulations on receiving all the Nine Palaces rewards!"});
     }
 }
 

@@ -15,14 +15,14 @@ TEST_F(MetaTest, StaminaRegeneratesOnePointPerFiveMinutesUpToTheCeiling) {
         bool period_restarts;
     };
     const std::vector<Case> cases = {
-        {3, 16 * 60, 6, true},         // the extra minute is not carried over
-        {3, 4 * 60, 3, false},         // within the period
-        {3, 300, 3, false},            // exactly one period is not yet more than one
-        {9, 60 * 60, 10, true},        // the ceiling
-        {10, 30 * 60, 10, true},       // full
-        {12, 30 * 60, 12, true},       // above the ceiling from rewards: kept, not cut
-        {0, 40LL * 365 * 86400, 10, true},   // decades away: fills up and no more
-        {3, -60 * 60, 3, false},       // the clock went back an hour: nothing, and the period waits
+        {3, 16 * 60, 6, true},              // the extra minute is not carried over
+        {3, 4 * 60, 3, false},              // within the period
+        {3, 300, 3, false},                 // exactly one period is not yet more than one
+        {9, 60 * 60, 10, true},             // the ceiling
+        {10, 30 * 60, 10, true},            // full
+        {12, 30 * 60, 12, true},            // above the ceiling from rewards: kept, not cut
+        {0, 40LL * 365 * 86400, 10, true},  // decades away: fills up and no more
+        {3, -60 * 60, 3, false},            // the clock went back an hour: nothing, and the period waits
     };
     for (const Case& c : cases) {
         SetUp();
@@ -30,7 +30,8 @@ TEST_F(MetaTest, StaminaRegeneratesOnePointPerFiveMinutesUpToTheCeiling) {
         BrawnManager::SetBrawnsTime(MetaClock::Format(T0() - c.seconds_ago));
         BrawnManager::Regenerate(MetaClock::Now());
         EXPECT_EQ(BrawnManager::Brawns(), c.after) << c.seconds_ago;
-        EXPECT_EQ(BrawnManager::GetBrawnsTime() == MetaClock::Format(T0()), c.period_restarts) << c.seconds_ago;
+        EXPECT_EQ(BrawnManager::GetBrawnsTime() == MetaClock::Format(T0()), c.period_restarts)
+            << c.seconds_ago;
     }
 }
 
