@@ -115,7 +115,8 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
     for (int64_t back : {-86400LL, -2 * 86400LL, -40 * 86400LL, 0LL}) {
         Ok(game.Op({{"op", "clock"}, {"set", kT0 + 2 * 86400 + back}}));
         Step(game);
-        for (int day = 0; day < 3; ++day) game.Op({{"op", "click"}, {"path", "SignPanel/Form/Days/Day" + std::to_string(day)}});
+        for (int day = 0; day < 3; ++day)
+            game.Op({{"op", "click"}, {"path", "SignPanel/Form/Days/Day" + std::to_string(day)}});
         Step(game);
     }
     EXPECT_EQ(Stamina(game), stamina);
@@ -124,13 +125,15 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
 
     // The third day's reward is an item: it waits for the island.
     Ok(game.Op({{"op", "click"}, {"path", "Play"}}));
-    Json s = game.WaitFor(200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+    Json s = game.WaitFor(
+        200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
     bool found = false;
     for (const Json& inv : s.value("inventories", Json::array()))
         for (const Json& it : inv["items"]) found = found || it["item_id"] == "scroll_gun";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
-    if (!found) GTEST_SKIP() << "pending rewards are handed out by the crafting component at the island's start";
+    if (!found)
+        GTEST_SKIP() << "pending rewards are handed out by the crafting component at the island's start";
 }
 
 TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {
@@ -141,29 +144,50 @@ TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {
     const std::string before = ReadFile(data + "/settings.json");
     ASSERT_FALSE(before.empty());
 
-    const std::vector<std::string> names = {
-        "callMsg",    "callFail",         "callChannel", "callYSVal",          "callAbPath",    "abMask",
-        "callAcceptOperate", "callNaviteData", "hideNavite", "callIconNaviteData", "IconSetActive",
-        "hideIconNavite", "callSHowPP", "CALLMSG", "callMsg ", "", "onReady", "Brawns"};
+    const std::vector<std::string> names = {"callMsg",           "callFail",
+                                            "callChannel",       "callYSVal",
+                                            "callAbPath",        "abMask",
+                                            "callAcceptOperate", "callNaviteData",
+                                            "hideNavite",        "callIconNaviteData",
+                                            "IconSetActive",     "hideIconNavite",
+                                            "callSHowPP",        "CALLMSG",
+                                            "callMsg ",          "",
+                                            "onReady",           "Brawns"};
     // "jump" is left out: it is the host's way to move on to the game, a scene change by design.
-    const std::vector<std::string> args = {
-        "", "ok", "Brawns", "true", "Lucky bag rain", "Random props", "{", "{}", "[]", "null",
-        R"({"code":200,"adList":[{"adId":"1","creativeType":2}]})", R"({"channelName":"vivo","showExit":true})",
-        R"({"safeSize":99999999999999999999})", "[\"a\",1]", "中文消息", std::string(70000, 'x')};
+    const std::vector<std::string> args = {"",
+                                           "ok",
+                                           "Brawns",
+                                           "true",
+                                           "Lucky bag rain",
+                                           "Random props",
+                                           "{",
+                                           "{}",
+                                           "[]",
+                                           "null",
+                                           R"({"code":200,"adList":[{"adId":"1","creativeType":2}]})",
+                                           R"({"channelName":"vivo","showExit":true})",
+                                           R"({"safeSize":99999999999999999999})",
+                                           "[\"a\",1]",
+                                           "中文消息",
+                                           std::string(70000, 'x')};
     std::mt19937 rng(1234);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
     for (int i = 0; i < 10000; ++i) {
         std::string name = names[pick(names.size())], arg;
         switch (pick(4)) {
-        case 0: arg = args[pick(args.size())]; break;
-        case 1:
-            for (size_t k = 0, n = pick(40); k < n; ++k) arg += static_cast<char>(32 + pick(95));
-            break;
-        case 2:  // cut short, on a whole character
-            arg = args[pick(args.size())];
-            if (arg.find("中") == std::string::npos) arg = arg.substr(0, pick(30));
-            break;
-        default: arg = std::to_string(rng()); break;
+            case 0:
+                arg = args[pick(args.size())];
+                break;
+            case 1:
+                for (size_t k = 0, n = pick(40); k < n; ++k) arg += static_cast<char>(32 + pick(95));
+                break;
+            case 2:  // cut short, on a whole character
+                arg = args[pick(args.size())];
+                if (arg.find("中") == std::string::npos) arg = arg.substr(0, pick(30));
+                break;
+            default:
+                arg = std::to_string(rng());
+                break;
         }
         Json message = pick(10) == 0 ? Json(name) : Json{{"name", name}, {"arg", arg}};
         Json r = game.Op({{"op", "host"}, {"message", message}});

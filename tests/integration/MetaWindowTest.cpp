@@ -18,7 +18,9 @@ using Json = nlohmann::json;
 namespace {
 bool Parchment(int r, int g, int b) { return r > 225 && g > 210 && b > 170 && b < 215; }  // the boxes
 bool Dark(int r, int g, int b) { return r < 40 && g < 40 && b < 40; }
-bool Sky(int r, int g, int b) { return r < 60 && g > 90 && g < 130 && b > 120 && b < 160; }  // the video's scene
+bool Sky(int r, int g, int b) {
+    return r < 60 && g > 90 && g < 130 && b > 120 && b < 160;
+}  // the video's scene
 
 std::set<std::string> TextsOf(const Json& ui) {
     std::set<std::string> out;
@@ -34,8 +36,9 @@ TEST(MetaWindow, WheelVideoOverlayAndSignInAreDrawnInEnglishAndChinese) {
     std::ofstream(dir + "/channel.json") << R"({"channelName":"other","platform":"Pc","video_seconds":1})";
     const std::string out = dir + "/replies.txt";
     auto shot = [&](const char* name) { return dir + "/" + name + ".png"; };
-    std::string cmd = GameProcess::Binary() + " --control - --fixed-dt 0.0166667 --seed 5 --lang en --data-dir " + dir +
-                      " > " + out + " 2> " + dir + "/log.txt";
+    std::string cmd = GameProcess::Binary() +
+                      " --control - --fixed-dt 0.0166667 --seed 5 --lang en --data-dir " + dir + " > " + out +
+                      " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);
     const std::vector<std::string> lines = {

@@ -3,6 +3,7 @@
 #include "kestrow/bridge/ADCanvasInfo.h"
 #include "kestrow/bridge/AdShow.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
+#include "kestrow/bridge/JPrivacyPolicy.h"
 #include "kestrow/meta/BrawnManager.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/meta/VideoPanels.h"
@@ -202,4 +203,37 @@ TEST_F(MetaTest, DayDifferencesCountCalendarDatesNotHours) {
                                            {"2025-12-31 22:00:00", "2026-01-07 01:00:00", 7}})
         EXPECT_EQ(AdShow::AdDayDiff(*MetaClock::Parse(c.start), *MetaClock::Parse(c.end)), c.days)
             << c.start << " -> " << c.end;
+}
+
+TEST_F(MetaTest, TheConsentViewOpensOnlyWhenTheHostAsksAndOnlyUntilAccepted) {
+    engine::Object* screen = engine::Object::Create("Privacy");
+    auto* pp = screen->AddComponent<JPrivacyPolicy>();
+    engine::Object* view = engine::Object::Create("View", &screen->GetTransform());
+    Frame();
+    EXPECT_FALSE(view->ActiveSelf()) << "hidden at start; the game goes on at once";
+    Host("callSHowPP", "show");
+    EXPECT_TRUE(view->ActiveSelf());
+    Sent();
+    pp->showPP();
+    pp->onExit();
+    EXPECT_EQ(Sent(),
+              (std::vector<std::pair<std::string, std::string>>{{"YinSiZhengCe", ""}, {"ADShowQuit", ""}}));
+    pp->onEnter();
+    EXPECT_EQ(engine::Settings::GetString(JPrivacyPolicy::kAgreedKey), "Agreed");
+    view->SetActive(false);
+    Host("callSHowPP", "show");
+    EXPECT_FALSE(view->ActiveSelf()) << "accepted once: never asked again";
+}
+
+TEST_F(MetaTest, ThePolicyTextComesFromTheHostUnlessItAnswersMinusOne) {
+    auto* details = engine::Object::Create("Details")->AddComponent<JPPDetails>();
+    details->show();
+    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"YinSiZhengCeVal", ""}}));
+    Host("callYSVal", "-1");
+    EXPECT_EQ(details->Text(), "");
+    details->show();
+    Host("callYSVal", "The policy.");
+    EXPECT_EQ(details->Text(), "The policy.");
+    Host("callYSVal", "A late second answer");
+    EXPECT_EQ(details->Text(), "The policy.");
 }
