@@ -12,6 +12,8 @@ namespace {
 struct Sent {
     std::vector<std::string> placements;
     std::vector<std::string> panels;
+    std::vector<std::string> videos;
+    std::vector<std::string> alerts;
 };
 Sent& S() {
     static Sent s;
@@ -63,8 +65,27 @@ void AdShow::AdMore() { ClientIdeSystem::Control(ClientIde::MoreExciting); }
 void AdShow::AdSideBar() { ClientIdeSystem::Control(ClientIde::onSideBar); }
 void AdShow::AdvibShort() { ClientIdeSystem::Control(ClientIde::vibShort); }
 
-void AdShow::AdAlert(const std::string& ch, const std::string& en) {
-    ClientIdeSystem::Control(ClientIde::Alert, LanguageManager::Pick(ch, en));
+void AdShow::AdAlert(const std::string& ch, const std::string& en) { AdAlert(LanguageManager::Pick(ch, en)); }
+
+void AdShow::AdAlert(const std::string& text) {
+    S().alerts.push_back(text);
+    ClientIdeSystem::Control(ClientIde::Alert, text);
+}
+
+void AdShow::RequestVideo(const std::string& reward, std::function<void(bool success)> done) {
+    S().videos.push_back(reward);
+    ClientIdeSystem::Control(ClientIde::Video, reward, true, std::move(done));
+}
+
+bool AdShow::AnswerVideo(bool success) {
+    if (!ClientIdeMessage::VideoPending()) return false;
+    if (success) {
+        std::string info = S().videos.empty() ? "" : S().videos.back();
+        ClientIdeMessage::callMsg(info.empty() ? "ok" : info);
+    } else {
+        ClientIdeMessage::callFail("closed");
+    }
+    return true;
 }
 
 const std::string& AdShow::AdFanYi(const std::string& ch, const std::string& en) {
@@ -96,8 +117,12 @@ void AdShow::ShowPanel(const std::string& name) {
 
 const std::vector<std::string>& AdShow::SentPlacements() { return S().placements; }
 const std::vector<std::string>& AdShow::OpenedPanels() { return S().panels; }
+const std::vector<std::string>& AdShow::RequestedVideos() { return S().videos; }
+const std::vector<std::string>& AdShow::Alerts() { return S().alerts; }
 
 void AdShow::ClearSent() {
     S().placements.clear();
     S().panels.clear();
+    S().videos.clear();
+    S().alerts.clear();
 }

@@ -36,11 +36,21 @@ public:
     // since the epoch); negative when `end` is earlier.
     static int AdDayDiff(int64_t start, int64_t end);
 
+    // An alert whose text is already in the current language.
+    static void AdAlert(const std::string& text);
+    // A rewarded video in its test form ("TestADShowVideo" with the reward's name); done runs
+    // once with the host's answer, only if this is still the request the host answers.
+    static void RequestVideo(const std::string& reward, std::function<void(bool success)> done);
+    // Answers the waiting video as the host would, at once (tests); false when none waits.
+    static bool AnswerVideo(bool success);
+
     // Opens a meta-game panel by class name (what the HUD's video buttons do).
     static void ShowPanel(const std::string& name);
 
     // Placements and panels asked for since the last ClearSent, for tests.
     static const std::vector<std::string>& SentPlacements();
     static const std::vector<std::string>& OpenedPanels();
+    static const std::vector<std::string>& RequestedVideos();
+    static const std::vector<std::string>& Alerts();
     static void ClearSent();
 };

@@ -61,6 +61,10 @@ TEST_F(MetaTest, EveryFacadeCallSendsItsCommandAndPlacement) {
          },
          {{"ADShowAlert", "中文"}}},
         {"AdAlert in English, English empty", [] { AdShow::AdAlert("中文", ""); }, {{"ADShowAlert", ""}}},
+        {"a video by reward name", [] { AdShow::RequestVideo("buy", {}); }, {{"TestADShowVideo", "buy"}}},
+        {"an alert already in its language",
+         [] { AdShow::AdAlert("解锁成功"); },
+         {{"ADShowAlert", "解锁成功"}}},
         {"Control by index",
          [] { ClientIdeSystem::Control("showIconNavtive", 7); },
          {{"showIconNavtive", "7"}}},
@@ -163,4 +167,15 @@ TEST_F(MetaTest, TheLoadingBarFillsInTenStepsThenRunsItsActionOnceAndReportsTheE
     for (int i = 0; i < 60 * 2; ++i) Frame();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(Sent(), (::Sent{{"ADShowNative", "144"}}));
+}
+
+TEST_F(MetaTest, AnsweringAVideoAtOnceCallsItsHandlerOnceWithTheAnswer) {
+    std::vector<bool> answers;
+    AdShow::RequestVideo("buy", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(AdShow::AnswerVideo(false));
+    EXPECT_FALSE(AdShow::AnswerVideo(true)) << "answered already";
+    AdShow::RequestVideo("buy", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(AdShow::AnswerVideo(true));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(AdShow::RequestedVideos(), (std::vector<std::string>{"buy", "buy"}));
 }
