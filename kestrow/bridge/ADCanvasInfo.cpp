@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
 
@@ -68,10 +69,31 @@ void ADCanvasInfo::showNativeAD(const QelvNaviteAdData& data) {
             kind_ = "text";
             break;
     }
-    if (IsIcon() && data.icon.type == 2) kind_ = "mini_image";
+    if (IsIcon()) {
+        if (data.icon.type == 2) kind_ = "mini_image";
+        PlaceIcon(data.icon);
+    }
     GetObject()->SetActive(true);
     ad_id_ = ad.adId;
     ClientIdeSystem::Control(Command("reportAdShow"), ad_id_);
+}
+
+void ADCanvasInfo::PlaceIcon(const QelvIconAd& at) {
+    auto* r = GetObject()->GetComponent<engine::UiRect>();
+    if (!r) return;
+    // Anchored to the named edge (else the middle) and moved inward by half its size and the offset.
+    auto side = [](const std::string& v, const char* low, const char* high) {
+        return v == low ? 0.0f : v == high ? 1.0f : 0.5f;
+    };
+    const float ax = side(at.horizontal, "left", "right"), ay = side(at.vertical, "bottom", "top");
+    r->anchor_min = r->anchor_max = engine::Vec2(ax, ay);
+    r->pivot = engine::Vec2(0.5f);
+    auto inward = [](float anchor, float size, int offset) {
+        float d = size / 2 + static_cast<float>(offset);
+        return anchor == 0 ? d : anchor == 1 ? -d : 0.0f;
+    };
+    r->anchored_position = engine::Vec2(inward(ax, r->size_delta.x, at.horizontal_num),
+                                        inward(ay, r->size_delta.y, at.vertical_num));
 }
 
 void ADCanvasInfo::onCallNativeClose() { infoNative(); }

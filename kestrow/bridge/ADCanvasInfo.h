@@ -35,6 +35,7 @@ public:
 protected:
     std::string Command(const char* base) const { return (IsIcon() ? std::string("icon_") : "") + base; }
     void infoNative();
+    void PlaceIcon(const QelvIconAd& at);
     void SetChildText(const char* child, const std::string& text);
 
     std::string ad_id_, kind_;

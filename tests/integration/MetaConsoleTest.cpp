@@ -78,6 +78,14 @@ TEST(MetaConsole, StaminaSpentOnPlayRegeneratesByTheClockAndStopsAtItsCeiling) {
         Ok(game.Op({{"op", "click"}, {"path", "Play"}}));
         Step(game, 3);
         EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "LargeMap");
+        if (i == 0) {
+            // A second after the world starts, the host is asked whether to push an operation.
+            game.Op({{"op", "host_sent"}});
+            Step(game, 70);
+            const Json sent = game.Op({{"op", "host_sent"}});
+            EXPECT_NE(sent["messages"].dump().find(R"({"arg":"2","name":"onReqOperate"})"), std::string::npos)
+                << sent.dump();
+        }
         Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
         Step(game, 3);
     }

@@ -1,7 +1,9 @@
 // What the game does with each message of the native host, and with messages it must not trust.
 #include "engine/core/Log.h"
+#include "engine/ui/UiRect.h"
 #include "kestrow/bridge/ADCanvasInfo.h"
 #include "kestrow/bridge/AdShow.h"
+#include "kestrow/bridge/ChannelViews.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
 #include "kestrow/bridge/JPrivacyPolicy.h"
 #include "kestrow/meta/BrawnManager.h"
@@ -236,4 +238,45 @@ TEST_F(MetaTest, ThePolicyTextComesFromTheHostUnlessItAnswersMinusOne) {
     EXPECT_EQ(details->Text(), "The policy.");
     Host("callYSVal", "A late second answer");
     EXPECT_EQ(details->Text(), "The policy.");
+}
+
+TEST_F(MetaTest, AnIconAdSitsInwardFromTheEdgeItNames) {
+    engine::Object* o = engine::Object::Create("IconAd");
+    auto* rect = o->AddComponent<engine::UiRect>();
+    rect->size_delta = engine::Vec2(100, 60);
+    auto* view = o->AddComponent<ADCanvasIconInfo>();
+    Host(
+        "callIconNaviteData",
+        R"({"code":200,"adList":[{"adId":"5"}],"icon":{"type":2,"horizontal":"right","vertical":"top","horizontal_num":10,"vertical_num":4}})");
+    EXPECT_EQ(view->ShownKind(), "mini_image");
+    EXPECT_EQ(rect->anchor_min, engine::Vec2(1, 1));
+    EXPECT_EQ(rect->anchored_position, engine::Vec2(-60, -34));
+    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"icon_reportAdShow", "5"}}));
+    Host("IconSetActive", "false");
+    EXPECT_FALSE(o->ActiveSelf());
+}
+
+TEST_F(MetaTest, ChannelFlagsShowTheirObjectsAndTheSafeAreaInsetsTheScreen) {
+    engine::Object* icon = engine::Object::Create("Icon");
+    icon->AddComponent<AdIconScripts>();
+    engine::Object* side = engine::Object::Create("Side");
+    side->AddComponent<AdShowSideBar>();
+    engine::Object* safe = engine::Object::Create("Safe");
+    auto* r = safe->AddComponent<engine::UiRect>();
+    r->anchor_min = engine::Vec2(0);
+    r->anchor_max = engine::Vec2(1);
+    r->size_delta = engine::Vec2(0);
+    auto* adapt = safe->AddComponent<AdaptScreen>();
+    Frame();
+    EXPECT_EQ(ClientIdeMessage::ChannelRequestsPending(), 3u);
+    for (int i = 0; i < 3; ++i)
+        Host("callChannel", R"({"showAdIcon":true,"showSideCard":false,"safeSize":24})");
+    EXPECT_TRUE(icon->ActiveSelf());
+    EXPECT_FALSE(side->ActiveSelf());
+    adapt->Apply(24, true);
+    EXPECT_EQ(r->OffsetMin().x, 24);
+    EXPECT_EQ(r->OffsetMax().x, -24);
+    adapt->Apply(24, false);
+    EXPECT_EQ(r->OffsetMax().y, 24);
+    EXPECT_EQ(r->OffsetMin().y, 0);
 }
