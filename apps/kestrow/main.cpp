@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiHost.h"
+#include "kestrow/bridge/DesktopHost.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/lang/LanguageManager.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     LanguageTexts::Load(cfg.content_dir + "/text");
     LanguageManager::Configure(args.lang, platform_host->GetPlatform().PreferredLocales());
     LanguageManager::Ensure();
+    // Headless runs answer nothing by themselves: scripts speak as the host through the console.
+    DesktopHost::Install(cfg.data_dir, cfg.headless);
 
     std::string first = cfg.scene;
     if (first.empty() && !engine::SceneManager::BuildList().empty())

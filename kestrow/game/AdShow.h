@@ -1,21 +1,7 @@
 #pragma once
-#include <string>
-#include <vector>
+// The facade lives with the bridge; gameplay code names it from inside the Kestrow namespace.
+#include "kestrow/bridge/AdShow.h"
 
 namespace Kestrow {
-
-// The one way to ask the native host for an advertisement. Until the host bridge exists the
-// requests are only kept, in order, so tests and the console can see what would have gone out.
-class AdShow {
-public:
-    static void AdInGame();       // native placement 108
-    static void AdInGamePause();  // native placement 109
-    // Asks the meta interface to open a panel by name (the reward panel after a video button).
-    static void ShowPanel(const std::string& name);
-
-    static const std::vector<std::string>& SentPlacements();
-    static const std::vector<std::string>& OpenedPanels();
-    static void ClearSent();
-};
-
+using ::AdShow;
 }  // namespace Kestrow

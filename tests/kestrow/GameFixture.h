@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/bridge/HostBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "kestrow/bridge/ClientIdeMessage.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/meta/BrawnManager.h"
+#include "kestrow/meta/MetaClock.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
@@ -35,6 +39,10 @@ inline void ResetGame(unsigned seed = 7) {
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
     Kestrow::AdShow::ClearSent();
+    engine::HostBridge::Reset();
+    ClientIdeMessage::ResetState();
+    BrawnManager::ResetCache();
+    MetaClock::Set(std::nullopt);
     Kestrow::TheGame::SetMobileForTests(true);
 }
 

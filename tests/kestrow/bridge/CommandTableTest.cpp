@@ -1,0 +1,181 @@
+// Every command the game sends for a facade call or a panel action, exactly as the host reads it.
+#include <functional>
+
+#include "kestrow/bridge/AdShow.h"
+#include "kestrow/bridge/ClientIdeSystem.h"
+#include "kestrow/meta/FDPanel.h"
+#include "kestrow/meta/GirdPanel.h"
+#include "kestrow/meta/MetaMenu.h"
+#include "kestrow/meta/SignPanel.h"
+#include "kestrow/meta/TipsPanel.h"
+#include "kestrow/meta/TurnPanel_New.h"
+#include "kestrow/meta/UIManager.h"
+#include "kestrow/meta/VideoPanels.h"
+#include "tests/kestrow/meta/MetaFixture.h"
+
+using kestrow_test::MetaTest;
+using Sent = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+struct Case {
+    const char* what;
+    std::function<void()> act;
+    Sent expected;
+};
+
+template <typename T>
+T* Open() {
+    T* p = UIManager::ShowPanel<T>();
+    engine::World::RunFrame(1.0f / 60);  // Init runs on the panel's first frame
+    engine::HostBridge::TakeSent();
+    return p;
+}
+}  // namespace
+
+TEST_F(MetaTest, EveryFacadeCallSendsItsCommandAndPlacement) {
+    const std::vector<Case> cases = {
+        {"AdCom", AdShow::AdCom, {{"ADShowNative", "101"}}},
+        {"AdLoad", AdShow::AdLoad, {{"ADShowNative", "102"}}},
+        {"AdWin", AdShow::AdWin, {{"TestADShowNative", "103"}}},
+        {"AdLost", AdShow::AdLost, {{"TestADShowNative", "104"}}},
+        {"AdLevelChoose", AdShow::AdLevelChoose, {{"ADShowNative", "105"}}},
+        {"AdHome", AdShow::AdHome, {{"ADShowNative", "106"}}},
+        {"AdOther", AdShow::AdOther, {{"ADShowNative", "107"}}},
+        {"AdInGame", AdShow::AdInGame, {{"ADShowNative", "108"}}},
+        {"AdInGamePause", AdShow::AdInGamePause, {{"ADShowNative", "109"}}},
+        {"AdStartToGame", AdShow::AdStartToGame, {{"ADShowNative", "110"}}},
+        {"AdLoadEnd", AdShow::AdLoadEnd, {{"ADShowNative", "144"}}},
+        {"AdPause", AdShow::AdPause, {{"ADShowNative", "101"}, {"TestADInterstitial", ""}}},
+        {"AdQuit", AdShow::AdQuit, {{"ADShowQuit", ""}}},
+        {"AdLogout", AdShow::AdLogout, {{"onLogout", ""}}},
+        {"AdYscl", AdShow::AdYscl, {{"YinSiZhengCe", ""}}},
+        {"AdMore", AdShow::AdMore, {{"ADShowMoreExciting", ""}}},
+        {"AdSideBar", AdShow::AdSideBar, {{"onShowSideCardView", ""}}},
+        {"AdvibShort", AdShow::AdvibShort, {{"onVibrateShort", ""}}},
+        {"AdAlert in English", [] { AdShow::AdAlert("中文", "English"); }, {{"ADShowAlert", "English"}}},
+        {"AdAlert in Chinese, English empty",
+         [] {
+             LanguageManager::SwitchLanguage(Language::Chinese);
+             AdShow::AdAlert("中文", "");
+             LanguageManager::SwitchLanguage(Language::English);
+         },
+         {{"ADShowAlert", "中文"}}},
+        {"AdAlert in English, English empty", [] { AdShow::AdAlert("中文", ""); }, {{"ADShowAlert", ""}}},
+        {"a video by reward name", [] { AdShow::RequestVideo("buy", {}); }, {{"TestADShowVideo", "buy"}}},
+        {"an alert already in its language",
+         [] { AdShow::AdAlert("解锁成功"); },
+         {{"ADShowAlert", "解锁成功"}}},
+        {"Control by index",
+         [] { ClientIdeSystem::Control("showIconNavtive", 7); },
+         {{"showIconNavtive", "7"}}},
+        {"Control in test form",
+         [] { ClientIdeSystem::ControlTest(ClientIde::Native, true); },
+         {{"TestADShowNative", ""}}},
+        {"Control not in test form",
+         [] { ClientIdeSystem::Control(ClientIde::Video, "x", false, {}); },
+         {{"ADShowVideo", "x"}}},
+        {"channel request",
+         [] { ClientIdeSystem::RequestChannel(ClientIde::ChannelInfo, {}); },
+         {{"onChannelInfo", ""}}},
+        {"privacy text request",
+         [] { ClientIdeSystem::RequestText(ClientIde::YsclVal, {}); },
+         {{"YinSiZhengCeVal", ""}}},
+        {"bundle paths request",
+         [] { ClientIdeSystem::RequestPaths(ClientIde::ABPath, {}); },
+         {{"onAbPath", ""}}},
+    };
+    for (const Case& c : cases) {
+        Sent();
+        c.act();
+        EXPECT_EQ(Sent(), c.expected) << c.what;
+    }
+}
+
+TEST_F(MetaTest, EveryPanelActionSendsItsVideoRequestAndPlacements) {
+    const std::vector<Case> cases = {
+        {"stamina panel opens", [] { UIManager::ShowPanel<BrawnPanel>(); }, {{"ADShowNative", "101"}}},
+        {"stamina video", [] { Open<BrawnPanel>()->OnVideo(); }, {{"TestADShowVideo", "Brawns"}}},
+        {"stamina panel closes", [] { Open<BrawnPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"revive panel opens", [] { UIManager::ShowPanel<GetCoinsPanel>(); }, {{"ADShowNative", "101"}}},
+        {"revive video", [] { Open<GetCoinsPanel>()->OnVideo(); }, {{"TestADShowVideo", "Coins"}}},
+        {"revive panel closes", [] { Open<GetCoinsPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"wheel without draws", [] { Open<TurnPanel_New>()->OnDraw(); }, {{"TestADShowVideo", "Draws"}}},
+        {"wheel closes", [] { Open<TurnPanel_New>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"holiday gift", [] { Open<HolidayGiftPanel>()->OnReward(); }, {{"TestADShowVideo", "Draws"}}},
+        {"holiday gift closes", [] { Open<HolidayGiftPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"grid video",
+         [] {
+             engine::Settings::SetInt("GirdBox0", 1);
+             engine::Settings::SetInt("GirdBox1", 1);
+             Open<GirdPanel>()->OnVideo();
+         },
+         {{"TestADShowVideo", "GirdDraw"}}},
+        {"make-up sign-in",
+         [] {
+             engine::Settings::SetString("checkDay", MetaClock::FormatDate(MetaClock::Now() - 2 * 86400));
+             engine::Settings::SetInt("CheckInRecord0", 2);
+             Open<SignPanel>()->BuSign(1);
+         },
+         {{"TestADShowVideo", "sign"}}},
+        {"lucky bag full bar",
+         [] {
+             FDPanel* p = Open<FDPanel>();
+             for (int i = 0; i < 5; ++i) p->OnTap();
+         },
+         {{"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"ADShowVideo", "Random props"}}},
+        {"lucky-bag rain full bar",
+         [] {
+             FDYPanel* p = Open<FDYPanel>();
+             for (int i = 0; i < 5; ++i) p->OnTap();
+         },
+         {{"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"onVibrateShort", ""},
+          {"ADShowVideo", "Lucky bag rain"}}},
+        {"attribute refill yes", [] { Open<AdMsgPanel>()->OnOK(); }, {{"TestADShowVideo", "buy"}}},
+        {"attribute refill no", [] { Open<AdMsgPanel>()->OnNo(); }, {{"ADShowNative", "108"}}},
+        {"unlock panel", [] { UIManager::ShowPanel<UnlockPanel>(); }, {{"ADShowNative", "101"}}},
+        {"message panel closes", [] { Open<MsgPanel>()->OnClose(); }, {{"ADShowNative", "108"}}},
+        {"reward tip", [] { UIManager::ShowPanel<TipsPanel>(); }, {{"ADShowNative", "101"}}},
+        {"loading bar", [] { UIManager::ShowPanel<LoadPanel>()->GoMain({}); }, {{"ADShowNative", "102"}}},
+        {"menu wheel button",
+         [] {
+             auto* m = engine::Object::Create("menu")->AddComponent<MetaMenu>();
+             m->OpenTurn();
+         },
+         {{"ADShowNative", "107"}, {"ADShowNative", "101"}}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.act();
+        EXPECT_EQ(Sent(), c.expected) << c.what;
+    }
+}
+
+TEST_F(MetaTest, TheLoadingBarFillsInTenStepsThenRunsItsActionOnceAndReportsTheEnd) {
+    LoadPanel* bar = UIManager::ShowPanel<LoadPanel>();
+    int ran = 0;
+    bar->GoMain([&] { ++ran; });
+    Sent();
+    for (int i = 0; i < 60 * 2; ++i) Frame();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Sent(), (::Sent{{"ADShowNative", "144"}}));
+}
+
+TEST_F(MetaTest, AnsweringAVideoAtOnceCallsItsHandlerOnceWithTheAnswer) {
+    std::vector<bool> answers;
+    AdShow::RequestVideo("buy", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(AdShow::AnswerVideo(false));
+    EXPECT_FALSE(AdShow::AnswerVideo(true)) << "answered already";
+    AdShow::RequestVideo("buy", [&](bool ok) { answers.push_back(ok); });
+    EXPECT_TRUE(AdShow::AnswerVideo(true));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+    EXPECT_EQ(AdShow::RequestedVideos(), (std::vector<std::string>{"buy", "buy"}));
+}

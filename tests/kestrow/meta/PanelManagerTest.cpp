@@ -1,0 +1,66 @@
+// Meta-game panels opened and closed by class name on the canvas that outlives scenes.
+#include "engine/scene/SceneManager.h"
+#include "kestrow/meta/BKMusic.h"
+#include "kestrow/meta/TipsPanel.h"
+#include "kestrow/meta/UIManager.h"
+#include "kestrow/meta/VideoPanels.h"
+#include "tests/kestrow/meta/MetaFixture.h"
+
+using kestrow_test::MetaTest;
+
+TEST_F(MetaTest, APanelOpensOnceAndGoesWhenItsHideAnimationEnds) {
+    BrawnPanel* a = UIManager::ShowPanel<BrawnPanel>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(UIManager::ShowPanel<BrawnPanel>(), a);
+    EXPECT_TRUE(a->GetObject()->GetTransform().Parent() == UIManager::Canvas());
+    UIManager::HidePanel<BrawnPanel>();
+    EXPECT_EQ(UIManager::ShowPanel<BrawnPanel>(), a) << "still hiding: the same one, not shown again";
+    Frames(40);
+    EXPECT_EQ(UIManager::GetPanel<BrawnPanel>(), nullptr);
+    UIManager::HidePanel<BrawnPanel>();  // not open: nothing
+    EXPECT_TRUE(engine::Log::Contains("删除面板"));
+}
+
+TEST_F(MetaTest, APanelHiddenWhileGameTimeIsStoppedIsReleasedOnlyWhenTimeRunsAgain) {
+    UIManager::ShowPanel<MsgPanel>();
+    Frames(30);
+    engine::Time::SetTimeScale(0);
+    UIManager::HidePanel<MsgPanel>();
+    Frames(60);
+    EXPECT_NE(UIManager::GetPanel<MsgPanel>(), nullptr);
+    engine::Time::SetTimeScale(1);
+    Frames(40);
+    EXPECT_EQ(UIManager::GetPanel<MsgPanel>(), nullptr);
+}
+
+TEST_F(MetaTest, TipKindsOutsideOneToSixShowTheFirstPicture) {
+    TipsPanel* tip = UIManager::ShowPanel<TipsPanel>();
+    for (auto [type, kind] : std::vector<std::pair<int, int>>{{3, 3}, {6, 6}, {7, 1}, {0, 1}, {-4, 1}}) {
+        tip->UpdateContext(type, 2, nullptr);
+        EXPECT_EQ(tip->Kind(), kind) << type;
+    }
+    int got = 0;
+    tip->UpdateContext(1, 2, [&] { ++got; });
+    tip->OnGet();
+    tip->OnGet();
+    EXPECT_EQ(got, 1);
+}
+
+TEST_F(MetaTest, TheCanvasAndItsOpenPanelsOutliveASceneChange) {
+    engine::SceneManager::SetRoot(KESTROW_SOURCE_DIR "/content/scenes");
+    UIManager::ShowPanel<GetCoinsPanel>();
+    engine::Object::Create("SceneThing");
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("mainMenu"));
+    Frame();
+    EXPECT_NE(UIManager::GetPanel<GetCoinsPanel>(), nullptr);
+    EXPECT_EQ(engine::Object::Find("SceneThing"), nullptr);
+}
+
+TEST_F(MetaTest, WithSoundsOffAOneShotStillPlaysAtVolumeZero) {
+    BKMusic::StopSound();
+    BKMusic::PlaySound("Sounds/Button");
+    engine::Object* o = engine::Object::Find("SoundTempObj");
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->tag, "TempSounds");
+    EXPECT_EQ(engine::Settings::GetFloat("GameSoundValue", 1), 0);
+}
