@@ -21,7 +21,8 @@ struct BiomeSpawnData {
     float density = 50;
     float variance = 50;
     bool random_rotation = false;
-    float random_scale = 0;  // 0: every copy at its template's scale
+    float random_scale = 0;    // 0: every copy at its template's scale
+    bool see_through = false;  // copies fade while they stand between the camera and the player
     std::vector<BiomeSpawn> spawns;
 
     // A weighted pick from the global random stream (one draw); null for an empty list.

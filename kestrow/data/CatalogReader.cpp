@@ -486,6 +486,7 @@ void ReadBiome(RecordReader& r, BiomeData& d) {
         gr.Float("variance", g.variance);
         gr.Bool("random_rotation", g.random_rotation);
         gr.Float("random_scale", g.random_scale);
+        gr.Bool("see_through", g.see_through);
         if (g.density <= 0) gr.Problem("density", "a density of 0 or less places nothing");
         if (g.variance <= 0) gr.Problem("variance", "expected a variance above 0");
         const json* list = gr.Object("spawns");

@@ -18,6 +18,7 @@
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/WorldGenerator.h"
+#include "kestrow/world/sky/TransparentBehindFX.h"
 
 namespace Kestrow {
 namespace {
@@ -70,7 +71,9 @@ const GenObjectRules& GenObjectRules::Of(const std::string& name) {
 void GenObjectRules::ClearCache() { RulesCache().clear(); }
 
 void BiomeZone::Reflect(engine::TypeBuilder& t) {
-    t.Field("seed", &BiomeZone::seed).Field("iterations", &BiomeZone::iterations).Field("points", &BiomeZone::points);
+    t.Field("seed", &BiomeZone::seed)
+        .Field("iterations", &BiomeZone::iterations)
+        .Field("points", &BiomeZone::points);
 }
 
 float BiomeZone::Elevation() const { return data ? data->elevation : 0.0f; }
@@ -83,8 +86,8 @@ Vec3 BiomeZone::FindZoneCenter() const {
     return points.empty() ? c : c / static_cast<float>(points.size());
 }
 
-void BiomeZone::BuildPrism(engine::Mesh& mesh, const std::vector<Vec3>& corners, const Vec3& origin, float top,
-                           float bottom) {
+void BiomeZone::BuildPrism(engine::Mesh& mesh, const std::vector<Vec3>& corners, const Vec3& origin,
+                           float top, float bottom) {
     mesh.positions.clear();
     mesh.normals.clear();
     mesh.uvs.clear();
@@ -134,6 +137,8 @@ engine::Object* BiomeZone::MakePrismChild(const std::string& name, int layer, fl
                                           bool trigger, bool visible) {
     engine::Transform* parent = floor ? &floor->GetTransform() : &GetTransform();
     engine::Object* o = engine::Object::Create(name, parent);
+    // Woken only once the collider has its mesh.
+    o->SetActive(false);
     o->layer = layer;
     o->is_static = true;
     o->GetTransform().SetPosition(GetTransform().Position());
@@ -149,6 +154,7 @@ engine::Object* BiomeZone::MakePrismChild(const std::string& name, int layer, fl
     col->SetConvex(true);
     col->SetTrigger(trigger);
     col->SetMesh(mesh->positions, mesh->indices);
+    o->SetActive(true);
     return o;
 }
 
@@ -166,7 +172,9 @@ void BiomeZone::GenerateTerrain() {
     if (AreObjectsGenerated()) return;
     ClearTerrain();
     if (data) GetObject()->name = data->id;
-    engine::Object* f = MakePrismChild("floor", kGroundLayer, 0, -10, false, true);
+    // A lake's floor is made on the water layer at once (its collider keeps the layer it wakes on).
+    bool water = data && data->is_water;
+    engine::Object* f = MakePrismChild("floor", water ? kWaterLayer : kGroundLayer, 0, -10, false, true);
     floor = f;
     if (auto* r = f->GetComponent<engine::MeshRenderer>()) {
         engine::Color c = data ? data->floor_color : engine::Color{0.5f, 0.5f, 0.5f, 1};
@@ -180,16 +188,6 @@ void BiomeZone::GenerateTerrain() {
 void BiomeZone::GenerateWater() {
     if (!floor) return;
     floor->layer = kWaterLayer;
-    // The floor's collider took its layer when it was made: make it again on the new layer.
-    if (auto* col = floor->GetComponent<engine::MeshCollider>()) {
-        std::vector<Vec3> v = col->Vertices();
-        engine::Object::Destroy(col);
-        auto mesh = std::make_shared<engine::Mesh>();
-        BuildPrism(*mesh, points, GetTransform().Position(), Elevation(), -10);
-        auto* again = floor->AddComponent<engine::MeshCollider>();
-        again->SetConvex(true);
-        again->SetMesh(mesh->positions, mesh->indices);
-    }
     if (auto* r = floor->GetComponent<engine::MeshRenderer>()) {
         engine::Color c = data ? data->floor_color : engine::Color{0.2f, 0.5f, 0.75f, 0.85f};
         auto mat = engine::Material::Create("water_" + GetObject()->name, c, engine::Shading::Water);
@@ -304,6 +302,8 @@ void ScatterGroup(const BiomeSpawnData& group, int seed, const ScatterArea& area
         }
         if (!obj) continue;
         if (!obj->GetComponent<UniqueID>()) obj->AddComponent<UniqueID>();
+        if (group.see_through && !obj->GetComponent<TransparentBehindFX>())
+            obj->AddComponent<TransparentBehindFX>();
         float clearance = size;
         if (!rules.has_rules) {
             clearance = 0.25f;

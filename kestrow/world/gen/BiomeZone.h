@@ -84,12 +84,12 @@ public:
     static inline bool scan_placement = false;
 
     // The prism of the zone: top at `top`, bottom at `bottom`, relative to `origin`.
-    static void BuildPrism(engine::Mesh& mesh, const std::vector<Vec3>& corners, const Vec3& origin, float top,
-                           float bottom);
+    static void BuildPrism(engine::Mesh& mesh, const std::vector<Vec3>& corners, const Vec3& origin,
+                           float top, float bottom);
 
 private:
-    engine::Object* MakePrismChild(const std::string& name, int layer, float offset, float bottom, bool trigger,
-                                   bool visible);
+    engine::Object* MakePrismChild(const std::string& name, int layer, float offset, float bottom,
+                                   bool trigger, bool visible);
     ScatterState scatter_;
 };
 

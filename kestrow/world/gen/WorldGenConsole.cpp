@@ -20,7 +20,8 @@ const bool kRegistered = [] {
         for (auto& z : gen->zones) {
             if (!z) continue;
             Vec3 c = z->GetTransform().Position();
-            zones.push_back({{"biome", z->GetObject()->name}, {"center", {c.x, c.y, c.z}},
+            zones.push_back({{"biome", z->GetObject()->name},
+                             {"center", {c.x, c.y, c.z}},
                              {"water", z->data && z->data->is_water}});
             objects += static_cast<int>(z->SpawnedItems().size());
         }

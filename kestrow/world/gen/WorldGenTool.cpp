@@ -16,8 +16,7 @@ bool WorldGenTool::IsPointInPolygon(const Vec3& point, const std::vector<Vec3>& 
     bool inside = false;
     for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
         const Vec3 &a = polygon[i], &b = polygon[j];
-        if ((a.z > point.z) != (b.z > point.z) &&
-            point.x < (b.x - a.x) * (point.z - a.z) / (b.z - a.z) + a.x)
+        if ((a.z > point.z) != (b.z > point.z) && point.x < (b.x - a.x) * (point.z - a.z) / (b.z - a.z) + a.x)
             inside = !inside;
     }
     return inside;
@@ -92,6 +91,5 @@ bool PlacementIndex::AnyWithin(const Vec3& p, float at_least, float extra) const
         return d <= at_least || d <= e.radius + extra;
     });
 }
-
 
 }  // namespace Kestrow

@@ -62,9 +62,12 @@ void WorldGenerator::Reflect(engine::TypeBuilder& t) {
             [](engine::Component& c, const engine::Json& j, engine::LoadContext&) {
                 std::string error;
                 auto& gen = static_cast<WorldGenerator&>(c);
-                if (!engine::NavSettings::FromJson(j, gen.nav_settings, &error)) throw engine::FieldError(error);
+                if (!engine::NavSettings::FromJson(j, gen.nav_settings, &error))
+                    throw engine::FieldError(error);
             },
-            [](const engine::Component& c) { return static_cast<const WorldGenerator&>(c).nav_settings.ToJson(); });
+            [](const engine::Component& c) {
+                return static_cast<const WorldGenerator&>(c).nav_settings.ToJson();
+            });
 }
 
 engine::NavSettings WorldGenerator::DefaultNavSettings() {
@@ -249,7 +252,8 @@ void WorldGenerator::FixStartingZone() {
     for (const BiomeData* b : Biomes())
         if (b->starting_zone) starting.push_back(b);
     if (starting.empty()) return;
-    const BiomeData* pick = starting[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(starting.size())))];
+    const BiomeData* pick =
+        starting[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(starting.size())))];
     BiomeZone* nearest = nullptr;
     float best = 999;
     for (auto& z : zones) {
@@ -283,7 +287,8 @@ void WorldGenerator::ConnectLandZones() {
     auto neighbours = [&](size_t a, size_t b) {
         int shared = 0;
         for (int c : zone_corners_[a])
-            if (std::find(zone_corners_[b].begin(), zone_corners_[b].end(), c) != zone_corners_[b].end()) ++shared;
+            if (std::find(zone_corners_[b].begin(), zone_corners_[b].end(), c) != zone_corners_[b].end())
+                ++shared;
         return shared >= 2;
     };
     std::vector<bool> reached(n, false);
@@ -372,8 +377,8 @@ void WorldGenerator::GenerateAllUID() {
 
 void WorldGenerator::GenerateNavmesh() {
     // Lakes stay off the mesh: neither their floor nor the blocker above them is walked on.
-    engine::LayerMask layers = engine::kAllLayers & ~(1u << BiomeZone::kWaterLayer) &
-                               ~(1u << BiomeZone::kWaterBlockLayer);
+    engine::LayerMask layers =
+        engine::kAllLayers & ~(1u << BiomeZone::kWaterLayer) & ~(1u << BiomeZone::kWaterBlockLayer);
     last_bake_ = engine::Navigation::Bake(nav_settings, layers);
     if (!last_bake_.ok) engine::Log::Error("world navigation: bake failed: " + last_bake_.message);
 }

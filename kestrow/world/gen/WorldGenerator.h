@@ -39,8 +39,8 @@ public:
     std::vector<std::string> biomes;  // biome ids, in pick order
     int iterations = 1000;
     engine::Color walls_color{0.45f, 0.43f, 0.40f, 1};
-    std::string water_action;  // action given to lake surfaces
-    std::string water_group;   // group given to lake surfaces
+    std::string water_action;   // action given to lake surfaces
+    std::string water_group;    // group given to lake surfaces
     float start_clearance = 3;  // no object is placed this near the player's start
     engine::NavSettings nav_settings = DefaultNavSettings();
 
