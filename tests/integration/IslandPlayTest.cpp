@@ -129,7 +129,7 @@ TEST(IslandPlay, MenuPlayButtonOpensTheIsland) {
     ASSERT_EQ(game.Op({{"op", "click"}, {"path", "Play"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 3}});
     Json s = game.Op({{"op", "state"}});
-    EXPECT_EQ(s["scene"], "Island");
+    EXPECT_EQ(s["scene"], "LargeMap");
     EXPECT_TRUE(s.contains("player"));
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);

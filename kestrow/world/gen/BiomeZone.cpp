@@ -312,8 +312,8 @@ void ScatterGroup(const BiomeSpawnData& group, int seed, const ScatterArea& area
         }
         state.placed.Add(p, clearance);
         state.group.Add(p, size_group);
-        state.spawned_items.push_back(obj);
-        state.spawned_items_group.push_back(obj);
+        state.spawned_items.emplace_back(obj);
+        state.spawned_items_group.emplace_back(obj);
     }
 }
 

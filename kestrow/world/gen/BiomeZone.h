@@ -35,8 +35,9 @@ struct GenObjectRules {
 struct ScatterState {
     PlacementIndex placed;
     PlacementIndex group;
-    std::vector<engine::Object*> spawned_items;
-    std::vector<engine::Object*> spawned_items_group;
+    // Refs: a placed object may be removed later (an item the save lists as taken).
+    std::vector<engine::Ref<engine::Object>> spawned_items;
+    std::vector<engine::Ref<engine::Object>> spawned_items_group;
     explicit ScatterState(bool scan = false) : placed(4.0f, scan), group(4.0f, scan) {}
 };
 
@@ -77,7 +78,7 @@ public:
     bool IsNearPolyEdge(const Vec3& pos, float size) const;
     void GenerateBiomeUID();
 
-    const std::vector<engine::Object*>& SpawnedItems() const { return scatter_.spawned_items; }
+    const std::vector<engine::Ref<engine::Object>>& SpawnedItems() const { return scatter_.spawned_items; }
     float Elevation() const;
 
     // Placement tests over the literal scan instead of the index (for comparison).

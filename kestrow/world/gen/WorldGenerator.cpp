@@ -177,7 +177,12 @@ void WorldGenerator::ClearWorld() {
     walls.clear();
     for (engine::Transform* c : std::vector<engine::Transform*>(GetTransform().Children()))
         engine::Object::Destroy(c->GetObject());
-    if (world) engine::Object::Destroy(world.get());
+    // Destruction waits for the end of the frame; switched off now, the old world's colliders
+    // stay out of the new world's navigation mesh.
+    if (world) {
+        world->SetActive(false);
+        engine::Object::Destroy(world.get());
+    }
     world.reset();
     GenObjectRules::ClearCache();
 }

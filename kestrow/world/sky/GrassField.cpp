@@ -73,8 +73,10 @@ void GrassField::Rebuild() {
     material->cast_shadows = false;
     for (int cz = 0; cz < n; ++cz)
         for (int cx = 0; cx < n; ++cx) {
-            float x0 = -m + static_cast<float>(cx) * chunk_size, z0 = -m + static_cast<float>(cz) * chunk_size;
-            Stream rnd(static_cast<uint32_t>(gen->seed) ^ static_cast<uint32_t>(cz * n + cx + 1) * 0x85ebca6bu);
+            float x0 = -m + static_cast<float>(cx) * chunk_size,
+                  z0 = -m + static_cast<float>(cz) * chunk_size;
+            Stream rnd(static_cast<uint32_t>(gen->seed) ^
+                       static_cast<uint32_t>(cz * n + cx + 1) * 0x85ebca6bu);
             auto mesh = std::make_shared<engine::Mesh>();
             mesh->name = "grass";
             for (float z = z0; z < std::min(z0 + chunk_size, m); z += cell)
@@ -99,7 +101,8 @@ void GrassField::Rebuild() {
                         mesh->uvs.insert(mesh->uvs.end(), {{0, 0}, {1, 0}, {0.5f, 1}});
                         mesh->colors.insert(mesh->colors.end(), {color, color, tip_color});
                         // Both faces are written out: a two-sided material would light the back dark.
-                        mesh->indices.insert(mesh->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 1});
+                        mesh->indices.insert(mesh->indices.end(),
+                                             {base, base + 1, base + 2, base, base + 2, base + 1});
                     }
                 }
             if (mesh->indices.empty()) continue;

@@ -12,7 +12,9 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(GrassMesh);
 
 void GrassMesh::Reflect(engine::TypeBuilder& t) {
-    t.Field("width", &GrassMesh::width).Field("height", &GrassMesh::height).Field("spacing", &GrassMesh::spacing);
+    t.Field("width", &GrassMesh::width)
+        .Field("height", &GrassMesh::height)
+        .Field("spacing", &GrassMesh::spacing);
 }
 
 void GrassMesh::Build(engine::Mesh& mesh, float width, float height, float spacing) {

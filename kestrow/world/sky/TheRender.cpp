@@ -72,7 +72,8 @@ engine::Quat TheRender::SunRotation(const engine::Quat& start_rot, float hour) {
 float TheRender::TargetAmbient(float hour) const {
     const GameData& g = GameData::Get();
     float d = Daylight(hour);
-    return g.night_light_ambient_intensity + (g.day_light_ambient_intensity - g.night_light_ambient_intensity) * d;
+    return g.night_light_ambient_intensity +
+           (g.day_light_ambient_intensity - g.night_light_ambient_intensity) * d;
 }
 
 float TheRender::TargetSun(float hour) const {

@@ -59,7 +59,8 @@ std::vector<const WeatherData*> WeatherSystem::Weathers() const {
 void WeatherSystem::Start() {
     const WeatherData* fallback = default_weather.empty() ? nullptr : FindWeather(default_weather);
     if (!fallback) {
-        if (!default_weather.empty()) engine::Log::Error("weather system: no weather with id '" + default_weather + "'");
+        if (!default_weather.empty())
+            engine::Log::Error("weather system: no weather with id '" + default_weather + "'");
         disabled_ = true;
         SetEnabled(false);
         return;
@@ -67,7 +68,8 @@ void WeatherSystem::Start() {
     const PlayerData* data = PlayerData::Get();
     const WeatherData* weather = fallback;
     // A saved id that names no entry leaves the scene without weather until the next draw.
-    if (data && data->HasCustomString(WeatherKey())) weather = GetWeather(data->GetCustomString(WeatherKey()));
+    if (data && data->HasCustomString(WeatherKey()))
+        weather = GetWeather(data->GetCustomString(WeatherKey()));
     ChangeWeather(weather);
 }
 
