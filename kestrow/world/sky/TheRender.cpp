@@ -100,6 +100,16 @@ void TheRender::Start() {
     if (g.rotate_shadows) sun->GetTransform().SetRotation(SunRotation(start_rot_, hour));
 }
 
+void TheRender::Snap() {
+    float hour = Hour(), m = GetLightMult();
+    engine::RenderSystem::GetWorld().environment.ambient_intensity = m * TargetAmbient(hour);
+    if (engine::LightComponent* sun = dir_light_.get()) {
+        sun->intensity = m * TargetSun(hour);
+        sun->shadow_strength = Daylight(hour);
+    }
+    Update();
+}
+
 void TheRender::Update() {
     float dt = engine::Time::DeltaTime();
     float hour = Hour();

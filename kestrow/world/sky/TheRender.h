@@ -33,6 +33,8 @@ public:
     static engine::Quat SunRotation(const engine::Quat& start_rot, float hour);
     float TargetAmbient(float hour) const;
     float TargetSun(float hour) const;
+    // Puts the light at the levels of the hour and weather now, skipping the fade.
+    void Snap();
 
 private:
     void ApplySky(float hour);

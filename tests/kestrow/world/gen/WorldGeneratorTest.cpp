@@ -51,7 +51,8 @@ std::vector<Placed> Snapshot(const WorldGenerator& gen) {
     for (const auto& z : gen.zones)
         for (const auto& ref : z->SpawnedItems())
             if (engine::Object* o = ref.get())
-                out.push_back({UniqueID::IdOf(o), o->name, o->GetTransform().Position(), o->GetTransform().Rotation()});
+                out.push_back(
+                    {UniqueID::IdOf(o), o->name, o->GetTransform().Position(), o->GetTransform().Rotation()});
     return out;
 }
 
@@ -146,7 +147,8 @@ TEST_F(WorldGeneratorTest, EveryLandZoneIsReachedOnFootAndThePlayerStartsOnDryOp
         for (const auto& z : gen->zones)
             for (const auto& ref : z->SpawnedItems()) {
                 Vec3 p = ref->GetTransform().Position();
-                EXPECT_GE(std::hypot(p.x - start.x, p.z - start.z), gen->start_clearance) << seed << " " << ref->name;
+                EXPECT_GE(std::hypot(p.x - start.x, p.z - start.z), gen->start_clearance)
+                    << seed << " " << ref->name;
             }
         std::vector<std::string> biomes;
         for (const auto& z : gen->zones) {
@@ -155,8 +157,8 @@ TEST_F(WorldGeneratorTest, EveryLandZoneIsReachedOnFootAndThePlayerStartsOnDryOp
             Vec3 site = z->GetTransform().Position();
             site.y = z->Elevation();
             engine::NavPath path = engine::Navigation::CalculatePath(start, site);
-            EXPECT_TRUE(path.Complete()) << "seed " << seed << ": " << z->data->id << " at " << site.x << ", "
-                                         << site.z;
+            EXPECT_TRUE(path.Complete())
+                << "seed " << seed << ": " << z->data->id << " at " << site.x << ", " << site.z;
         }
         EXPECT_GE(std::set<std::string>(biomes.begin(), biomes.end()).size(), 3u) << seed;
     }
