@@ -36,7 +36,8 @@ double MeanBrightness(const Shot& s) {
 TEST(SkyWindow, TheDayGoesFromDawnToNightRainFallsAndATreeInFrontTurnsSeeThrough) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("sky_window");
-    GameProcess game({GameProcess::kWindow, "--seed", "5", "--scene", "LargeMap", "--fixed-dt", "0.0166667"}, dir);
+    GameProcess game({GameProcess::kWindow, "--seed", "5", "--scene", "LargeMap", "--fixed-dt", "0.0166667"},
+                     dir);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "sky"}, {"seed", 1234}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 120}});  // the black cover fades out
     // Clear skies for the light of each hour: the day's draw could have brought clouds.
@@ -100,7 +101,8 @@ TEST(SkyWindow, TheDayGoesFromDawnToNightRainFallsAndATreeInFrontTurnsSeeThrough
     s = game.WaitFor(1800, [&](const Json& st) {
         const Json& p = st["player"]["position"];
         return !st["player"]["moving"].get<bool>() &&
-               std::hypot(p[0].get<double>() - goal[0].get<double>(), p[2].get<double>() - goal[2].get<double>()) < 1.5;
+               std::hypot(p[0].get<double>() - goal[0].get<double>(),
+                          p[2].get<double>() - goal[2].get<double>()) < 1.5;
     });
     game.Op({{"op", "set_time"}, {"hour", 12}});
     game.Op({{"op", "step"}, {"frames", 30}});
@@ -108,7 +110,8 @@ TEST(SkyWindow, TheDayGoesFromDawnToNightRainFallsAndATreeInFrontTurnsSeeThrough
     EXPECT_GE(s["see_through"].get<int>(), 1) << s["player"].dump() << " tree " << target.dump();
     Shot behind = shot("behind");
     int w = behind.w, h = behind.h;
-    EXPECT_GT(behind.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.01) << "player behind the tree";
+    EXPECT_GT(behind.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.01)
+        << "player behind the tree";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }

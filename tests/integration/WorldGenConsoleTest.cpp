@@ -31,8 +31,10 @@ void ExpectSameObjects(const Json& a, const Json& b) {
     for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(a[i]["uid"], b[i]["uid"]) << i;
         ASSERT_EQ(a[i]["name"], b[i]["name"]) << i;
-        for (int k = 0; k < 3; ++k) ASSERT_NEAR(a[i]["pos"][k].get<double>(), b[i]["pos"][k].get<double>(), 1e-4);
-        for (int k = 0; k < 4; ++k) ASSERT_NEAR(a[i]["rot"][k].get<double>(), b[i]["rot"][k].get<double>(), 1e-4);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_NEAR(a[i]["pos"][k].get<double>(), b[i]["pos"][k].get<double>(), 1e-4);
+        for (int k = 0; k < 4; ++k)
+            ASSERT_NEAR(a[i]["rot"][k].get<double>(), b[i]["rot"][k].get<double>(), 1e-4);
     }
 }
 
@@ -94,7 +96,8 @@ TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         game.Op({{"op", "tap_world"}, {"pos", at}});
-        s = game.WaitFor(1500, [&](const Json& st) { return CountItem(st, taken_id) > 0 && !st["player"]["busy"]; });
+        s = game.WaitFor(
+            1500, [&](const Json& st) { return CountItem(st, taken_id) > 0 && !st["player"]["busy"]; });
         ASSERT_EQ(CountItem(s, taken_id), 1) << taken_id << " " << s["inventories"].dump();
         // And one dropped back elsewhere: a record of its own in the save.
         int slot = -1;
