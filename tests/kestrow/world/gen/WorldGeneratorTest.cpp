@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -28,6 +29,7 @@
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/gen/BiomeGenerator.h"
 #include "kestrow/world/gen/BiomeZone.h"
 #include "kestrow/world/gen/Voronoi.h"
 #include "kestrow/world/gen/WorldGenTool.h"
@@ -282,6 +284,40 @@ TEST_F(WorldGeneratorTest, BadBiomesAreReportedAndTheOtherBiomesStillGenerate) {
     EXPECT_GT(good_objects, 0u);
     EXPECT_EQ(other_objects, 0u);
     EXPECT_TRUE(engine::Log::Contains("no biome with id 'missing'"));
+}
+
+TEST_F(WorldGeneratorTest, TheAuthoredIslandScattersItsMeadowInsideTheZoneFromTheWorldSeed) {
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Island"));
+    for (int i = 0; i < 3; ++i) engine::World::RunFrame(kDt);
+    BiomeGenerator* meadow = engine::Object::FindObjectOfType<BiomeGenerator>();
+    ASSERT_NE(meadow, nullptr);
+    EXPECT_EQ(PlayerData::Get()->world_seed, meadow->WorldSeed());
+    EXPECT_FALSE(meadow->zone->Enabled());  // its work done, the volume is off
+    auto snapshot = [&] {
+        std::vector<Placed> out;
+        for (const auto& ref : meadow->SpawnedItems())
+            out.push_back({UniqueID::IdOf(ref.get()), ref->name, ref->GetTransform().Position(),
+                           ref->GetTransform().Rotation()});
+        return out;
+    };
+    meadow->zone->SetEnabled(true);
+    meadow->GenerateRandomWorld(1234);
+    engine::World::RunFrame(kDt);
+    EXPECT_EQ(meadow->seed, meadow->OriginalSeed() + 1234);
+    std::vector<Placed> first = snapshot();
+    ASSERT_GT(first.size(), 10u);
+    engine::Bounds box = meadow->zone->GetBounds();
+    for (const Placed& p : first) {
+        EXPECT_FALSE(p.uid.empty());
+        EXPECT_LE(std::fabs(p.pos.x - box.center.x), box.extents.x) << p.name;
+        EXPECT_LE(std::fabs(p.pos.z - box.center.z), box.extents.z) << p.name;
+    }
+    meadow->GenerateRandomWorld(99);
+    engine::World::RunFrame(kDt);
+    EXPECT_NE(snapshot()[0].uid, first[0].uid);
+    meadow->GenerateRandomWorld(1234);
+    engine::World::RunFrame(kDt);
+    ExpectSameWorld(first, snapshot());
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST_F(SkyTest, AnObjectOnTheCameraSideOfThePlayerTurnsSeeThroughAndOneWithoutCo
     EXPECT_TRUE(front->ShouldSeeThrough());
     EXPECT_FALSE(beyond->ShouldSeeThrough());
     EXPECT_FALSE(far->ShouldSeeThrough());
-    engine::MaterialPtr plain_before = plain->GetObject()->GetComponent<engine::MeshRenderer>()->GetMaterial(0);
+    engine::MaterialPtr plain_before =
+        plain->GetObject()->GetComponent<engine::MeshRenderer>()->GetMaterial(0);
     for (int i = 0; i < 30; ++i) engine::World::RunFrame(kDt);
     auto* r = front->GetObject()->GetComponent<engine::MeshRenderer>();
     EXPECT_TRUE(front->IsSeeThrough());
