@@ -208,16 +208,12 @@ void BiomeZone::GenerateWater() {
 void BiomeZone::ClearBiomeObjects() {
     for (engine::Transform* c : std::vector<engine::Transform*>(GetTransform().Children()))
         if (c->GetObject() != floor.get()) engine::Object::Destroy(c->GetObject());
-    scatter_.placed.Clear();
-    scatter_.group.Clear();
-    scatter_.spawned_items.clear();
-    scatter_.spawned_items_group.clear();
+    scatter_ = ScatterState(scan_placement);
 }
 
 void BiomeZone::GenerateBiomeObjects() {
     if (!IsTerrainGenerated()) return;
     ClearBiomeObjects();
-    scatter_ = ScatterState(scan_placement);
     if (!data) return;
     for (size_t k = 0; k < data->spawns.size(); ++k) SpawnBiomeGroup(data->spawns[k], static_cast<int>(k));
 }
