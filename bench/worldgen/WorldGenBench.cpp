@@ -89,7 +89,8 @@ double DenseGroupMs(bool scan, std::vector<std::string>& placed, int runs) {
         auto t0 = std::chrono::steady_clock::now();
         zone->ClearBiomeObjects();
         zone->SpawnBiomeGroup(group, 0);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         placed.clear();
         for (const auto& ref : zone->SpawnedItems()) {
             engine::Vec3 p = ref->GetTransform().Position();
@@ -164,18 +165,20 @@ int main() {
     BiomeZone::scan_placement = false;
     Stages index = MedianGeneration(*gen, seed, runs);
     std::vector<std::string> index_placed = Placements(*gen);
-    std::printf("LargeMap placement: literal scan %.2f ms (baseline), grid index %.2f ms: %.3f of the baseline; "
-                "placements %s (%zu)\n",
-                scan.placement, index.placement, index.placement / scan.placement,
-                scan_placed == index_placed ? "identical" : "DIFFERENT", index_placed.size());
+    std::printf(
+        "LargeMap placement: literal scan %.2f ms (baseline), grid index %.2f ms: %.3f of the baseline; "
+        "placements %s (%zu)\n",
+        scan.placement, index.placement, index.placement / scan.placement,
+        scan_placed == index_placed ? "identical" : "DIFFERENT", index_placed.size());
 
     engine::TemplateLibrary::Register("Bench/marker", engine::Json{{"name", "marker"}});
     std::vector<std::string> dense_scan, dense_index;
     double ds = DenseGroupMs(true, dense_scan, 5);
     double di = DenseGroupMs(false, dense_index, 5);
-    std::printf("dense group (area 10000, %zu placed, 20000 attempts): literal scan %.2f ms (baseline), grid index "
-                "%.2f ms: %.3f of the baseline (%.1fx faster); placements %s\n",
-                dense_index.size(), ds, di, di / ds, ds / di, dense_scan == dense_index ? "identical" : "DIFFERENT");
+    std::printf(
+        "dense group (area 10000, %zu placed, 20000 attempts): literal scan %.2f ms (baseline), grid index "
+        "%.2f ms: %.3f of the baseline (%.1fx faster); placements %s\n",
+        dense_index.size(), ds, di, di / ds, ds / di, dense_scan == dense_index ? "identical" : "DIFFERENT");
 
     // Grass: one renderer per chunk, against the same world without it.
     Kestrow::GrassField::enabled = true;
@@ -189,9 +192,10 @@ int main() {
     engine::World::RunFrame(1.0f / 60.0f);
     int without = CountInstances();
     Kestrow::GrassField::enabled = true;
-    std::printf("grass: %d tufts in %d chunk meshes; render instances (one draw call each before culling) "
-                "%d with grass against %d without (baseline): %.3f of the baseline\n",
-                tufts, chunks, with, without, without > 0 ? static_cast<double>(with) / without : 0.0);
+    std::printf(
+        "grass: %d tufts in %d chunk meshes; render instances (one draw call each before culling) "
+        "%d with grass against %d without (baseline): %.3f of the baseline\n",
+        tufts, chunks, with, without, without > 0 ? static_cast<double>(with) / without : 0.0);
     engine::World::DestroyAll(true);
     fs::remove_all(data);
     return scan_placed == index_placed && dense_scan == dense_index ? 0 : 1;

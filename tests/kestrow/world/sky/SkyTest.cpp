@@ -25,9 +25,11 @@
 #include "kestrow/data/WeatherData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/sky/GrassCircle.h"
 #include "kestrow/world/sky/GrassMesh.h"
+#include "kestrow/world/sky/HideShowObject.h"
 #include "kestrow/world/sky/TheRender.h"
 #include "kestrow/world/sky/TransparentBehindFX.h"
 #include "kestrow/world/sky/WeatherSystem.h"
@@ -202,6 +204,27 @@ TEST_F(SkyTest, GrassMeshesHaveTheirGridSizes) {
     }
     GrassCircle::Build(m, 2, 1, 0);
     EXPECT_EQ(m.VertexCount(), 0u);
+}
+
+TEST_F(SkyTest, AHideShowObjectTakesItsSavedStateElseItsStartState) {
+    auto make = [](bool visible_at_start) {
+        engine::Object* o = engine::Object::Create("gate");
+        o->AddComponent<UniqueID>()->SetUID("gate_1");
+        o->AddComponent<HideShowObject>()->visible_at_start = visible_at_start;
+        return o;
+    };
+    engine::Object* gate = make(false);
+    engine::World::RunFrame(kDt);
+    EXPECT_FALSE(gate->ActiveSelf());
+    gate->GetComponent<HideShowObject>()->Show();
+    EXPECT_TRUE(gate->ActiveSelf());
+    EXPECT_TRUE(PlayerData::Get()->HasHiddenState("gate_1"));
+    engine::Object::Destroy(gate);
+    engine::World::RunFrame(kDt);
+    // The saved "shown" wins over the start state of the next copy.
+    engine::Object* again = make(false);
+    engine::World::RunFrame(kDt);
+    EXPECT_TRUE(again->ActiveSelf());
 }
 
 }  // namespace
