@@ -76,7 +76,7 @@ TEST(WorldGenConsole, TwoProcessesBuildTheSameWorldFromOneSeedAndAnotherFromTheN
 
 TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
     std::string data = GameProcess::TempDir("gen_save");
-    Json before;
+    Json before, saved;
     std::string taken_uid, taken_id;
     {
         GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
@@ -109,6 +109,7 @@ TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
         game.Op({{"op", "step"}, {"frames", 2}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "gen"}})["ok"], true);
         before = game.Op({{"op", "world"}});
+        saved = game.Op({{"op", "state"}});
         EXPECT_FALSE(Lists(before, taken_uid));
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
@@ -120,6 +121,12 @@ TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
     EXPECT_EQ(s["scene"], "LargeMap");
     EXPECT_EQ(s["world_seed"], 1234);
     EXPECT_EQ(s["dropped_items"], 1);
+    // Placed before the ground is rebuilt under him, he stands where he was saved.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(s["player"]["position"][i].get<double>(), saved["player"]["position"][i].get<double>(),
+                    0.1)
+            << s["player"].dump();
+    EXPECT_FALSE(s["paused"].get<bool>());
     Json after = game.Op({{"op", "world"}});
     // The taken item stays taken; the rest of the world is the one that was saved.
     EXPECT_FALSE(Lists(after, taken_uid));

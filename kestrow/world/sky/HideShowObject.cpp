@@ -26,7 +26,8 @@ bool HideShowObject::HasUID() const { return unique_id_ && unique_id_->HasUID();
 void HideShowObject::Start() {
     if (!HasUID()) {
         if (engine::Time::RealtimeSinceStartup() < 0.1)
-            engine::Log::Error("UID is empty on " + GetObject()->name + ". It is required for HideShowObject");
+            engine::Log::Error("UID is empty on " + GetObject()->name +
+                               ". It is required for HideShowObject");
         return;
     }
     const PlayerData* d = PlayerData::Get();
