@@ -87,7 +87,7 @@ WorldGenerator* WorldGenerator::Get() {
 void WorldGenerator::Awake() {
     Instance() = this;
     // The authored start, before a loaded game moves the player: the starting zone must not
-    // depend on where the last session ended.
+    // depend on where the player was when the game was saved.
     auto players = engine::Object::FindObjectsOfType<PlayerCharacter>(true);
     if (!players.empty()) start_point_ = players.front()->GetTransform().Position();
 }
