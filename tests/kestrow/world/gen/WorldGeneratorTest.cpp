@@ -16,6 +16,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -129,7 +130,16 @@ TEST_F(WorldGeneratorTest, TheSameSeedGivesTheSameWorldAndAnotherSeedAnother) {
     Generate(*gen, 1234);
     ExpectSameWorld(first, Snapshot(*gen));
     EXPECT_EQ(gen->LastBake().polygons, polygons);
-    EXPECT_EQ(gen->walls.size(), 4u);
+    // Four walls just outside the map, 20 thick and high; the x walls reach past the corners.
+    ASSERT_EQ(gen->walls.size(), 4u);
+    const float m = gen->map_size;
+    engine::Bounds east = gen->walls[0]->GetComponent<engine::BoxCollider>()->GetBounds();
+    EXPECT_NEAR(east.center.x, m + 10, 1e-3f);
+    EXPECT_NEAR(east.Size().z, 2 * m + 40, 1e-3f);
+    EXPECT_NEAR(east.Size().y, 20, 1e-3f);
+    engine::Bounds south = gen->walls[3]->GetComponent<engine::BoxCollider>()->GetBounds();
+    EXPECT_NEAR(south.center.z, -(m + 10), 1e-3f);
+    EXPECT_NEAR(south.Size().x, 2 * m, 1e-3f);
 }
 
 TEST_F(WorldGeneratorTest, EveryLandZoneIsReachedOnFootAndThePlayerStartsOnDryOpenGround) {
