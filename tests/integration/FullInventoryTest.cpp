@@ -76,7 +76,7 @@ Json TakeFromBush(GameProcess& game, const std::function<bool(const Json&)>& lan
 TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     const std::string data = GameProcess::TempDir("full");
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "start"}})["ok"], true);
@@ -100,7 +100,7 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     });
     if (testing::Test::HasFatalFailure()) return;
 
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "full"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});

@@ -57,6 +57,10 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
     std::vector<std::string> argv{
         Binary(),     "--headless", "--control", "-",
         "--data-dir", data_dir,     "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+    if (!args.empty() && args.front() == kWindow) {
+        argv.erase(argv.begin() + 1);
+        args.erase(args.begin());
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
