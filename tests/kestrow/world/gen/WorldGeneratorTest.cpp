@@ -35,6 +35,7 @@
 #include "kestrow/world/gen/Voronoi.h"
 #include "kestrow/world/gen/WorldGenTool.h"
 #include "kestrow/world/gen/WorldGenerator.h"
+#include "tests/kestrow/GameFixture.h"
 
 using engine::Vec3;
 using namespace Kestrow;
@@ -73,10 +74,7 @@ class WorldGeneratorTest : public testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        engine::World::ResetForTests();
-        engine::SceneManager::Reset();
-        engine::Log::Clear();
-        engine::Random::InitState(7);
+        kestrow_test::ResetGame(7);
         content_ = std::string(KESTROW_SOURCE_DIR) + "/content";
         folder_ = fs::temp_directory_path() / ("kestrow_worldgen_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
@@ -274,8 +272,10 @@ TEST_F(WorldGeneratorTest, BadBiomesAreReportedAndTheOtherBiomesStillGenerate) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
+    // A template of its own: the shipped rocks name loot records this small catalog lacks.
+    engine::TemplateLibrary::Register("Test/pebble", {{"name", "pebble"}});
     std::string good = R"([{"kind": "biome", "id": "good", "starting_zone": true, "elevation": 0.1,
-        "spawns": [{"id": "rocks", "density": 5, "variance": 50, "spawns": [{"template": "World/rock"}]}]}])";
+        "spawns": [{"id": "rocks", "density": 5, "variance": 50, "spawns": [{"template": "Test/pebble"}]}]}])";
     CatalogStore::UseFiles({{"biomes.json", text(fixture + "/data/biomes.json")}, {"good.json", good}});
     engine::Object* o = engine::Object::Create("gen");
     auto* gen = o->AddComponent<WorldGenerator>();
