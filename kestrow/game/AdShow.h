@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,16 @@ public:
     static void AdInGamePause();  // native placement 109
     // Asks the meta interface to open a panel by name (the reward panel after a video button).
     static void ShowPanel(const std::string& name);
+
+    // A rewarded video ("buy", ...); done runs with the host's answer. Until the host bridge
+    // exists the request waits for AnswerVideo.
+    static void RequestVideo(const std::string& reward, std::function<void(bool success)> done);
+    // The host's answer to the oldest waiting video request; false when none waits.
+    static bool AnswerVideo(bool success);
+    static const std::vector<std::string>& RequestedVideos();
+    // A short message box of the host.
+    static void AdAlert(const std::string& text);
+    static const std::vector<std::string>& Alerts();
 
     static const std::vector<std::string>& SentPlacements();
     static const std::vector<std::string>& OpenedPanels();

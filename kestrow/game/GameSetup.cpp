@@ -12,6 +12,7 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
@@ -60,6 +61,8 @@ void GameSetup::Install() {
         AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
         AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true),
                      assets->audio_manager);
+        AddIfMissing(engine::Object::FindObjectOfType<ActionSelector>(true) != nullptr,
+                     assets->action_selector);
     });
 
     RegisterConsole();
