@@ -3,12 +3,18 @@
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/UiMethods.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/lang/LanguageTexts.h"
+#include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterInventory.h"
+#include "kestrow/save/InventoryData.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/ui/InventoryTools.h"
+#include "kestrow/ui/ItemTakeFX.h"
 #include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
@@ -66,6 +72,18 @@ void InventoryPanel::ShowMainInventory() {
 void InventoryPanel::InitPanel() {
     ItemSlotPanel::InitPanel();
     PlayerCharacter* p = GetPlayer();
+    PlayerCharacterInventory* pinv = p ? p->Inventory() : nullptr;
+    if (pinv && take_fx_source_.get() != pinv) {
+        take_fx_source_ = pinv;
+        engine::Ref<InventoryPanel> self = this;
+        pinv->onTakeItem.Add(this, [self](Item* item) {
+            InventoryPanel* panel = self.get();
+            InventoryData* inv = panel ? panel->GetInventory() : nullptr;
+            if (!inv || !item || !item->data) return;
+            const int slot = inv->GetFirstItemSlot(item->data->id, item->data->inventory_max - item->quantity);
+            ItemTakeFX::DoTakeFX(item->GetTransform().Position(), item->data, InventoryType::Inventory, slot);
+        });
+    }
     PlayerData* data = PlayerData::Get();
     if (!IsInventorySet() && p && data && data->HasInventory(p->player_id)) {
         ShowMainInventory();

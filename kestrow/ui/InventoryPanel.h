@@ -11,6 +11,8 @@ class Object;
 
 namespace Kestrow {
 
+class PlayerCharacterInventory;
+
 // The player's main inventory. Its last cells stay locked behind covers until a rewarded video
 // opens them for good (a flag in the settings store).
 class InventoryPanel : public ItemSlotPanel {
@@ -39,6 +41,7 @@ protected:
 private:
     void ShowMainInventory();
     engine::Registry<InventoryPanel>::Membership kind_registered_;
+    engine::Ref<PlayerCharacterInventory> take_fx_source_;
 };
 
 }  // namespace Kestrow
