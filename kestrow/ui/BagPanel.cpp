@@ -30,7 +30,8 @@ void BagPanel::ShowBag(PlayerCharacter* player, const std::string& uid, int max)
     if (uid.empty()) return;
     SetPlayer(player);
     // Re-applied every frame by the HUD: only a change of bag is a new inventory.
-    if (uid != inventory_uid || inventory_type != InventoryType::Bag) SetInventory(InventoryType::Bag, uid, max);
+    if (uid != inventory_uid || inventory_type != InventoryType::Bag)
+        SetInventory(InventoryType::Bag, uid, max);
     SetVisible(true);
 }
 

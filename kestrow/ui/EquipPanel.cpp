@@ -65,7 +65,8 @@ void EquipPanel::RefreshPanel() {
 }
 
 EquipPanel* EquipPanel::Get(int player_id) {
-    return List().Find([&](EquipPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
+    return List().Find(
+        [&](EquipPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
 engine::Registry<EquipPanel>::Walk EquipPanel::GetAll() { return List().All(); }

@@ -5,17 +5,17 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiMethods.h"
+#include "kestrow/data/ItemData.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/lang/LanguageTexts.h"
-#include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
-#include "kestrow/world/Item.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/ui/InventoryTools.h"
 #include "kestrow/ui/ItemTakeFX.h"
 #include "kestrow/ui/UISlot.h"
+#include "kestrow/world/Item.h"
 
 namespace Kestrow {
 namespace {
@@ -27,6 +27,8 @@ engine::Registry<InventoryPanel>& List() {
 const bool kMethods = [] {
     engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "VideoclickAdd", &InventoryPanel::VideoclickAdd);
     engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "OnClickSort", &InventoryPanel::OnClickSort);
+    engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "OnClickLockMode",
+                                           &InventoryPanel::OnClickLockMode);
     return true;
 }();
 
@@ -80,7 +82,8 @@ void InventoryPanel::InitPanel() {
             InventoryPanel* panel = self.get();
             InventoryData* inv = panel ? panel->GetInventory() : nullptr;
             if (!inv || !item || !item->data) return;
-            const int slot = inv->GetFirstItemSlot(item->data->id, item->data->inventory_max - item->quantity);
+            const int slot =
+                inv->GetFirstItemSlot(item->data->id, item->data->inventory_max - item->quantity);
             ItemTakeFX::DoTakeFX(item->GetTransform().Position(), item->data, InventoryType::Inventory, slot);
         });
     }
@@ -88,6 +91,11 @@ void InventoryPanel::InitPanel() {
     if (!IsInventorySet() && p && data && data->HasInventory(p->player_id)) {
         ShowMainInventory();
         Show(true);
+    }
+    // A loaded or new game brings a new record: the locked capacity holds for it too.
+    if (InventoryData* inv = GetInventory()) {
+        const int capacity = IsUnlocked() ? kShownSlots : kLockedCapacity;
+        if (inv->size != capacity) inv->size = capacity;
     }
     VideoBtnEnable();
 }
@@ -136,7 +144,8 @@ void InventoryPanel::OnClickSort() {
 }
 
 InventoryPanel* InventoryPanel::Get(int player_id) {
-    return List().Find([&](InventoryPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
+    return List().Find(
+        [&](InventoryPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
 engine::Registry<InventoryPanel>::Walk InventoryPanel::GetAll() { return List().All(); }

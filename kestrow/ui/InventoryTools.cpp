@@ -33,7 +33,8 @@ int TargetSlot(const InventoryData& inv, const std::string& item_id, int quantit
     if (best >= 0) return best;
     for (int slot = 0; slot < inv.size; ++slot) {
         const InventoryItemData* s = inv.GetInventoryItem(slot);
-        if ((!s || s->quantity <= 0 || s->item_id.empty()) && !SlotLocks::IsLocked(inv.uid, slot)) return slot;
+        if ((!s || s->quantity <= 0 || s->item_id.empty()) && !SlotLocks::IsLocked(inv.uid, slot))
+            return slot;
     }
     return -1;
 }
@@ -76,7 +77,8 @@ void InventoryTools::Sort(PlayerCharacter* player, InventoryData* inv) {
             const InventoryItemData* a = inv->GetInventoryItem(open[i]);
             const InventoryItemData* b = inv->GetInventoryItem(open[j]);
             if (Empty(a) || Empty(b) || a->item_id != b->item_id) continue;
-            if (a->quantity + b->quantity <= MaxOf(a->item_id)) pinv->CombineItems(inv, open[j], inv, open[i]);
+            if (a->quantity + b->quantity <= MaxOf(a->item_id))
+                pinv->CombineItems(inv, open[j], inv, open[i]);
         }
     auto key = [&](int slot) {
         const InventoryItemData* s = inv->GetInventoryItem(slot);
@@ -140,7 +142,8 @@ int InventoryTools::DepositMatching(PlayerCharacter* player, InventoryData* stor
     return moved;
 }
 
-bool InventoryTools::MovePart(InventoryData* from, int from_slot, InventoryData* to, int to_slot, int quantity) {
+bool InventoryTools::MovePart(InventoryData* from, int from_slot, InventoryData* to, int to_slot,
+                              int quantity) {
     if (!from || !to || quantity <= 0) return false;
     if (from->type == InventoryType::Equipment || to->type == InventoryType::Equipment) return false;
     const InventoryItemData* s = from->GetInventoryItem(from_slot);
@@ -170,7 +173,8 @@ bool InventoryTools::Split(PlayerCharacter* player, InventoryData* inv, int slot
         PlayerCharacterInventory* pinv = Of(player);
         const ItemData* item = ItemData::Get(s->item_id);
         dest = nullptr;
-        for (InventoryData* other : {pinv ? pinv->InventoryData() : nullptr, pinv ? pinv->BagData() : nullptr})
+        for (InventoryData* other :
+             {pinv ? pinv->InventoryData() : nullptr, pinv ? pinv->BagData() : nullptr})
             if (other && other != inv && (!item || !item->IsBag() || other->type != InventoryType::Bag) &&
                 other->GetFirstEmptySlot() >= 0) {
                 dest = other;

@@ -10,7 +10,9 @@ namespace Kestrow {
 
 KESTROW_REGISTER_COMPONENT(ItemAnimFX);
 
-void ItemAnimFX::Reflect(engine::TypeBuilder& t) { t.Field("anim", &ItemAnimFX::anim).Field("fx", &ItemAnimFX::fx); }
+void ItemAnimFX::Reflect(engine::TypeBuilder& t) {
+    t.Field("anim", &ItemAnimFX::anim).Field("fx", &ItemAnimFX::fx);
+}
 
 void ItemAnimFX::Start() {
     item_fx::SetShown(fx.get(), false);

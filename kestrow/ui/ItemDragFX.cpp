@@ -69,7 +69,8 @@ void ItemDragFX::Step(float dt) {
     if (engine::UiText* t = title.get()) {
         const ItemData* item = slot ? slot->GetItem() : nullptr;
         Selectable* target = current_select.get();
-        const auto* merge = item && target ? dynamic_cast<const MAction*>(item->FindMergeAction(target)) : nullptr;
+        const auto* merge =
+            item && target ? dynamic_cast<const MAction*>(item->FindMergeAction(target)) : nullptr;
         PlayerCharacter* p = PlayerCharacter::GetFirst();
         const bool can = merge && p && target->IsInUseRange(p) && merge->CanDoAction(p, slot, target);
         t->SetText(can ? merge->GetTitle() : std::string());

@@ -16,7 +16,8 @@ void FaceCamera(engine::Transform& t) {
     if (!cam) return;
     engine::Vec3 f = cam->GetFacingFront();
     f.y = 0;
-    if (glm::length(f) > 0.001f) t.SetRotation(engine::math::LookRotation(glm::normalize(f), engine::Vec3(0, 1, 0)));
+    if (glm::length(f) > 0.001f)
+        t.SetRotation(engine::math::LookRotation(glm::normalize(f), engine::Vec3(0, 1, 0)));
 }
 
 }  // namespace item_fx

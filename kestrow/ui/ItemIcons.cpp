@@ -58,10 +58,12 @@ void Collect(const Json& node, const glm::mat4& parent, Parts& out, int depth) {
     if (!node.is_object() || depth > 8) return;
     const engine::Quat rot = engine::math::Euler(Vec(node, "rotation", engine::Vec3(0)));
     const glm::mat4 local = glm::translate(glm::mat4(1), Vec(node, "position", engine::Vec3(0))) *
-                            glm::mat4_cast(rot) * glm::scale(glm::mat4(1), Vec(node, "scale", engine::Vec3(1)));
+                            glm::mat4_cast(rot) *
+                            glm::scale(glm::mat4(1), Vec(node, "scale", engine::Vec3(1)));
     const glm::mat4 here = parent * local;
     if (auto t = node.find("template"); t != node.end() && t->is_string())
-        if (const Json* sub = engine::TemplateLibrary::Get(t->get<std::string>())) Collect(*sub, here, out, depth + 1);
+        if (const Json* sub = engine::TemplateLibrary::Get(t->get<std::string>()))
+            Collect(*sub, here, out, depth + 1);
     if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
         for (const Json& c : *comps) {
             if (!c.is_object() || c.value("type", "") != "MeshRenderer" || !c.contains("mesh")) continue;
@@ -103,7 +105,9 @@ const engine::UiSprite* Render(const std::string& name) {
 }
 }  // namespace
 
-const engine::UiSprite* ItemIcons::Get(const CraftData* data) { return data ? Get(data->icon.name) : nullptr; }
+const engine::UiSprite* ItemIcons::Get(const CraftData* data) {
+    return data ? Get(data->icon.name) : nullptr;
+}
 
 const engine::UiSprite* ItemIcons::Get(const std::string& icon) {
     if (icon.empty()) return nullptr;

@@ -62,7 +62,8 @@ void ItemSelectedFX::Step(float dt) {
     if (engine::UiText* t = title.get()) {
         const ItemData* item = slot ? slot->GetItem() : nullptr;
         Selectable* target = current_select.get();
-        const auto* merge = item && target ? dynamic_cast<const MAction*>(item->FindMergeAction(target)) : nullptr;
+        const auto* merge =
+            item && target ? dynamic_cast<const MAction*>(item->FindMergeAction(target)) : nullptr;
         const bool can = merge && merge->CanDoAction(PlayerCharacter::GetFirst(), slot, target);
         t->SetText(merge ? merge->GetTitle() : std::string());
         t->SetEnabled(can);

@@ -30,7 +30,8 @@ void ItemSlot::Reflect(engine::TypeBuilder& t) {
         .Field("dura", &ItemSlot::dura)
         .Field("default_icon", &ItemSlot::default_icon)
         .Field("highlight", &ItemSlot::highlight)
-        .Field("filter", &ItemSlot::filter);
+        .Field("filter", &ItemSlot::filter)
+        .Field("lock_icon", &ItemSlot::lock_icon);
 }
 
 void ItemSlot::Awake() {
@@ -126,9 +127,14 @@ void ItemSlot::SetFilter(int filter_level) {
     if (!f) return;
     SetShown(f, filter_level > 0);
     const TheUI* ui = TheUI::Get();
-    if (filter_level == 1) f->color = ui ? ui->filter_yellow : engine::Color(1, 0.9f, 0.4f, 1);
-    if (filter_level >= 2) f->color = ui ? ui->filter_red : engine::Color(1, 0.4f, 0.4f, 1);
+    engine::Color c = f->color;
+    if (filter_level == 1) c = ui ? ui->filter_yellow : engine::Color(1, 0.9f, 0.4f, 1);
+    if (filter_level >= 2) c = ui ? ui->filter_red : engine::Color(1, 0.4f, 0.4f, 1);
+    // The tint's own transparency comes from the template, so the item shows through it.
+    f->color = engine::Color(c.r, c.g, c.b, f->color.a);
 }
+
+void ItemSlot::SetLocked(bool locked) { SetShown(lock_icon.get(), locked); }
 
 void ItemSlot::ShowTitle() { SetShown(title.get(), true); }
 

@@ -34,6 +34,7 @@ public:
     engine::Ref<engine::UiImage> highlight;
     engine::Ref<engine::UiImage> filter;
     engine::Ref<engine::UiAnimator> animator;
+    engine::Ref<engine::UiImage> lock_icon;  // shown on a slot the player locked
     const CraftData* item = nullptr;
     int quantity = 0;
     float durability = 0;
@@ -57,6 +58,7 @@ public:
     void SetSlotCustom(const engine::UiSprite* sicon, const std::string& title, int quantity, bool selected);
     void SetDurability(int durability, bool show_value);
     void SetFilter(int filter_level);
+    void SetLocked(bool locked);
     void ShowTitle();
     void AnimateGain();
     void Select() { SetSelected(true); }

@@ -15,6 +15,7 @@
 #include "kestrow/ui/InventoryTools.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/PlayerUI.h"
+#include "kestrow/ui/SlotLocks.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/Item.h"
@@ -151,6 +152,7 @@ void ItemSlotPanel::RefreshPanel() {
         } else {
             slot->Hide();
         }
+        slot->SetLocked(SlotLocks::IsLocked(inventory_uid, slot->index));
     }
     ItemSlot* sel = GetSelectedSlot();
     if (sel && !sel->GetItem()) CancelSelection();
@@ -170,7 +172,9 @@ int ItemSlotPanel::GetFilterLevel(const ItemData* item, float durability) {
     return pct <= 20 ? 2 : 1;
 }
 
-ItemSlot* ItemSlotPanel::GetSelectedSlot() const { return selected_slot >= 0 ? GetSlotByIndex(selected_slot) : nullptr; }
+ItemSlot* ItemSlotPanel::GetSelectedSlot() const {
+    return selected_slot >= 0 ? GetSlotByIndex(selected_slot) : nullptr;
+}
 
 ItemSlot* ItemSlotPanel::GetSlotByIndex(int i) const { return AsItem(GetSlot(i)); }
 
@@ -181,7 +185,8 @@ engine::Vec3 ItemSlotPanel::GetSlotWorldPosition(int i) const {
 }
 
 void ItemSlotPanel::CancelSelection() {
-    if (PlayerCharacter* p = GetPlayer(); p && selected_slot >= 0 && p->GetSelectedSlot() == GetSelectedSlot())
+    if (PlayerCharacter* p = GetPlayer();
+        p && selected_slot >= 0 && p->GetSelectedSlot() == GetSelectedSlot())
         p->CancelSelection();
     selected_slot = -1;
     selected_right_slot = -1;
@@ -224,6 +229,11 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
     if (!slot) return;
     // A press raises the click at once, so a long press must know what was selected before it.
     pressed_selected_ = GetSelectedSlotInAllPanels() == slot ? slot->index : -1;
+    if (lock_mode) {
+        SlotLocks::Toggle(inventory_uid, slot->index);
+        RefreshPanel();
+        return;
+    }
     const int right = selected_right_slot;
     HideItemMenu(GetPlayer());
     selected_right_slot = -1;
@@ -348,6 +358,11 @@ void ItemSlotPanel::OnDragTo(UISlot* slot, UISlot* target) {
     ItemSlot* b = AsItem(target);
     MergeSlots(a, b);
     onMergeSlot(a, b);
+}
+
+void ItemSlotPanel::OnClickLockMode() {
+    lock_mode = !lock_mode;
+    CancelPlayerSelection();
 }
 
 void ItemSlotPanel::UseItem(ItemSlot* slot, int quantity) {

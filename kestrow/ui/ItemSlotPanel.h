@@ -36,6 +36,8 @@ public:
     int inventory_size = 99;
     int selected_slot = -1;
     int selected_right_slot = -1;
+    // While on, a click locks or unlocks the clicked slot instead of selecting it.
+    bool lock_mode = false;
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
@@ -76,6 +78,7 @@ public:
     void MoveItem(ItemSlot* slot1, ItemSlot* slot2);
     void DoMergeAction(const MAction* action, ItemSlot* slot_action, ItemSlot* slot_other);
     void UseItem(ItemSlot* slot, int quantity);
+    void OnClickLockMode();
     // A drop of a dragged slot on the world at a ground point, with the selectable under the
     // pointer (or null): a merge action onto it when it can be done, else the stack is laid on
     // the ground there.

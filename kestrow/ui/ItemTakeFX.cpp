@@ -18,7 +18,8 @@ KESTROW_REGISTER_COMPONENT(ItemTakeFX);
 
 void ItemTakeFX::Reflect(engine::TypeBuilder& t) { t.Field("fx_speed", &ItemTakeFX::fx_speed); }
 
-void ItemTakeFX::DoTakeFX(engine::Vec3 pos, const ItemData* item, InventoryType inventory_type, int target_slot) {
+void ItemTakeFX::DoTakeFX(engine::Vec3 pos, const ItemData* item, InventoryType inventory_type,
+                          int target_slot) {
     const AssetData& assets = AssetData::Get();
     if (!assets.item_take_fx.IsSet() || !engine::TemplateLibrary::Exists(assets.item_take_fx.name)) return;
     engine::Object* o = engine::TemplateLoader::Instantiate(assets.item_take_fx.name, pos);

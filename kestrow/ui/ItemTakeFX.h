@@ -25,7 +25,8 @@ public:
     void Start() override;
     void Update() override;
 
-    static void DoTakeFX(engine::Vec3 pos, const ItemData* item, InventoryType inventory_type, int target_slot);
+    static void DoTakeFX(engine::Vec3 pos, const ItemData* item, InventoryType inventory_type,
+                         int target_slot);
     void Step(float dt);
 
 private:

@@ -25,7 +25,8 @@ bool IsEquipKey(int slot) { return slot >= 10 && slot <= 100 && slot % 10 == 0; 
 
 Place ReadPlace(const Json& args, const char* key) {
     auto it = args.find(key);
-    if (it == args.end() || !it->is_object()) throw ConsoleError(std::string(key) + " must be {inventory, slot}");
+    if (it == args.end() || !it->is_object())
+        throw ConsoleError(std::string(key) + " must be {inventory, slot}");
     const Json& p = *it;
     if (!p.contains("inventory") || !p["inventory"].is_string())
         throw ConsoleError(std::string(key) + ".inventory must be an inventory uid");
@@ -76,7 +77,8 @@ Json MoveItem(const Json& args) {
     int quantity = stack->quantity;
     if (args.contains("quantity"))
         quantity = engine::Console::Integer(args, "quantity", 1, stack->quantity, stack->quantity);
-    if (from.inventory == to.inventory && from.slot == to.slot) throw ConsoleError("from and to are the same slot");
+    if (from.inventory == to.inventory && from.slot == to.slot)
+        throw ConsoleError("from and to are the same slot");
 
     const Json before = {Snapshot(*from.inventory), Snapshot(*to.inventory)};
     if (quantity < stack->quantity) {

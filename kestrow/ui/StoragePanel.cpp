@@ -21,6 +21,7 @@ const bool kMethods = [] {
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickTakeAll", &StoragePanel::OnClickTakeAll);
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickDeposit", &StoragePanel::OnClickDeposit);
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickClose", &StoragePanel::OnClickClose);
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickLockMode", &StoragePanel::OnClickLockMode);
     return true;
 }();
 }  // namespace
@@ -99,7 +100,8 @@ void StoragePanel::OnClickDeposit() {
 }
 
 StoragePanel* StoragePanel::Get(int player_id) {
-    return List().Find([&](StoragePanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
+    return List().Find(
+        [&](StoragePanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
 engine::Registry<StoragePanel>::Walk StoragePanel::GetAll() { return List().All(); }
