@@ -2,6 +2,7 @@
 
 #include "engine/scene/Reflection.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/save/InventoryData.h"
 
 namespace Kestrow {
 namespace {
@@ -29,6 +30,9 @@ void BagPanel::OnDestroy() {
 void BagPanel::ShowBag(PlayerCharacter* player, const std::string& uid, int max) {
     if (uid.empty()) return;
     SetPlayer(player);
+    // A bag worn for the first time has no inventory yet: it gets one with its own room.
+    if (!InventoryData::Exists(uid))
+        if (InventoryData* inv = InventoryData::Get(InventoryType::Bag, uid); inv && max > 0) inv->size = max;
     // Re-applied every frame by the HUD: only a change of bag is a new inventory.
     if (uid != inventory_uid || inventory_type != InventoryType::Bag)
         SetInventory(InventoryType::Bag, uid, max);
