@@ -7,7 +7,6 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/ui/ActionProgress.h"
 #include "kestrow/world/ItemProvider.h"
 
 namespace Kestrow {
@@ -42,8 +41,6 @@ void PlayerCharacter::TriggerProgressBusy(float duration, std::function<void()> 
         engine::Object* progress = engine::TemplateLoader::Instantiate(
             assets.action_progress.name, GetTransform().Position(), engine::math::kIdentity, &GetTransform());
         action_progress = progress;
-        if (ActionProgress* bar = progress ? progress->GetComponent<ActionProgress>() : nullptr)
-            bar->duration = duration;
     }
     is_busy = true;
     action_routine = StartRoutine(RunBusyRoutine(duration, std::move(callback)));

@@ -4,6 +4,9 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiAnimator.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
@@ -28,7 +31,10 @@ const SAction* ActionOf(UISlot* s) {
 
 KESTROW_REGISTER_COMPONENT(ActionSelector);
 
-void ActionSelector::Reflect(engine::TypeBuilder& t) { UISlotPanel::Reflect(t); }
+void ActionSelector::Reflect(engine::TypeBuilder& t) {
+    UISlotPanel::Reflect(t);
+    t.Field("menu", &ActionSelector::menu).Field("menu_offset", &ActionSelector::menu_offset);
+}
 
 void ActionSelector::Awake() {
     UISlotPanel::Awake();
@@ -72,16 +78,15 @@ void ActionSelector::StepSelector() {
     if (!IsVisible()) return;
     PlayerCharacter* c = character.get();
     Selectable* s = select.get();
-    if (c && s && glm::length(c->GetPosition() - interact_pos) > kLeaveFactor * s->GetUseRange(c)) {
+    // Measured as the use range is, to the object's nearest point of use: a tap high on a tree
+    // must not count as standing far from it.
+    if (c && s &&
+        glm::length(c->GetPosition() - s->GetClosestInteractPoint(c->GetPosition())) >
+            kLeaveFactor * s->GetUseRange(c)) {
         Hide(false);
         return;
     }
-    if (const TheCamera* cam = TheCamera::Get()) {
-        engine::Vec3 f = cam->GetFacingFront();
-        f.y = 0;
-        if (glm::length(f) > 0.001f)
-            GetTransform().SetRotation(engine::math::LookRotation(glm::normalize(f), engine::Vec3(0, 1, 0)));
-    }
+    PlaceMenu();
     if (!s || s->IsDestroyed()) {
         Hide(false);
         return;
@@ -98,6 +103,22 @@ void ActionSelector::StepSelector() {
                 if (UISlot* b = ref.get(); b && hit.object == b->GetObject()) b->ClickSlot();
 }
 
+void ActionSelector::PlaceMenu() {
+    const engine::UiCanvas* canvas = GetComponent<engine::UiCanvas>();
+    if (canvas && canvas->mode != engine::UiRenderMode::World) {
+        if (engine::UiRect* m = menu.get())
+            m->SetAnchoredPosition(engine::UiSystem::WorldToCanvas(interact_pos, *canvas) + menu_offset);
+        return;
+    }
+    GetTransform().SetPosition(interact_pos);
+    if (const TheCamera* cam = TheCamera::Get()) {
+        engine::Vec3 f = cam->GetFacingFront();
+        f.y = 0;
+        if (glm::length(f) > 0.001f)
+            GetTransform().SetRotation(engine::math::LookRotation(glm::normalize(f), engine::Vec3(0, 1, 0)));
+    }
+}
+
 void ActionSelector::Show(PlayerCharacter* who, Selectable* what, engine::Vec3 pos) {
     if (!who || !what) return;
     if (IsVisible() && select.get() == what && character.get() == who) return;
@@ -105,8 +126,8 @@ void ActionSelector::Show(PlayerCharacter* who, Selectable* what, engine::Vec3 p
     select = what;
     RefreshSelector();
     if (engine::UiAnimator* a = animator.get()) a->Rebind();
-    GetTransform().SetPosition(pos);
     interact_pos = pos;
+    PlaceMenu();
     GetObject()->SetActive(true);
     selection_index = 0;
     UIPanel::Show(false);

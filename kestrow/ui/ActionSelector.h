@@ -6,7 +6,8 @@
 
 namespace engine {
 class UiAnimator;
-}
+class UiRect;
+}  // namespace engine
 
 namespace Kestrow {
 
@@ -22,6 +23,9 @@ public:
     static constexpr float kLeaveFactor = 1.2f;
 
     engine::Ref<engine::UiAnimator> animator;
+    // On a screen canvas the menu is this element, kept over the point of use every frame.
+    engine::Ref<engine::UiRect> menu;
+    engine::Vec2 menu_offset{30, 160};  // canvas units from the point of use to the menu's corner
     engine::Ref<PlayerCharacter> character;
     engine::Ref<Selectable> select;
     engine::Vec3 interact_pos{0};
@@ -42,6 +46,8 @@ public:
 
     // The per-frame step after the slot panel's (what Update runs).
     void StepSelector();
+    // Where the menu goes for the point of use (screen canvases; world canvases stand there).
+    void PlaceMenu();
 
     static ActionSelector* Get(int player_id);
     static engine::Registry<ActionSelector>::Walk GetAll();

@@ -46,6 +46,18 @@ void UISlot::Awake() {
     rect = GetComponent<engine::UiRect>();
     button = GetComponent<engine::UiButton>();
     if (!parent) parent = GetObject()->GetComponentInParent<UISlotPanel>();
+    // A button click that no press of ours began (the console, a key) is a click of the slot.
+    if (engine::UiButton* b = button.get()) {
+        engine::Ref<UISlot> self = this;
+        b->on_click.Add(this, [self] {
+            UISlot* s = self.get();
+            if (!s) return;
+            if (s->pointer_click_pending_)
+                s->pointer_click_pending_ = false;
+            else
+                s->ClickSlot();
+        });
+    }
     // Only interface elements take the pointer; a slot made in code for an action has none.
     if (rect && !evt_trigger) {
         engine::UiEventTrigger* trigger = GetComponent<engine::UiEventTrigger>();
@@ -70,6 +82,7 @@ void UISlot::Update() { Step(engine::Time::UnscaledDeltaTime()); }
 
 void UISlot::Step(float dt) {
     if (double_timer < 1) double_timer += dt;
+    if (!engine::UiSystem::Get().LastPointer().down[0]) pointer_click_pending_ = false;
     if (is_holding) {
         holding_timer += dt;
         if (holding_timer > kLongClickTime) {
@@ -104,6 +117,7 @@ void UISlot::PointerDown(int button_index, bool) {
     can_click = true;
     holding_timer = 0;
     AdShow::AdInGame();
+    pointer_click_pending_ = button_index == 0;
     if (button_index == 0) {
         if (double_timer < 0) {
             onClickDouble(this);

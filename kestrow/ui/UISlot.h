@@ -81,6 +81,7 @@ public:
 
 private:
     engine::Registry<UISlot>::Membership registered_;
+    bool pointer_click_pending_ = false;  // the press already clicked; the button's click is its echo
 };
 
 }  // namespace Kestrow

@@ -57,7 +57,8 @@ struct Menus : kestrow_test::PlayerTest {
     static std::vector<const SAction*> Listed(UISlotPanel* menu) {
         std::vector<const SAction*> out;
         for (const auto& ref : menu->slots)
-            if (auto* b = dynamic_cast<ActionSelectorButton*>(ref.get()); b && b->active) out.push_back(b->GetAction());
+            if (auto* b = dynamic_cast<ActionSelectorButton*>(ref.get()); b && b->active)
+                out.push_back(b->GetAction());
         return out;
     }
     Selectable* Object(std::vector<const SAction*> actions, Vec3 pos = {1, 0, 0}) {
@@ -111,7 +112,7 @@ TEST_F(Menus, AChoiceRunsOnlyIfStillPossibleAndTheMenuClosesEitherWay) {
 
 TEST_F(Menus, WalkingAwayOrTheObjectGoingClosesTheWorldMenu) {
     auto* menu = MakeMenu<ActionSelector>(2);
-    Selectable* thing = Object({Make<Plain>()});
+    Selectable* thing = Object({Make<Plain>()}, Vec3(0));
     menu->Show(p, thing, Vec3(0, 0, 0));
     menu->StepSelector();
     EXPECT_TRUE(menu->IsVisible());

@@ -275,8 +275,8 @@ TEST_F(Slots, DurabilityShowsItsPercentAndSpoilageTints) {
         float left;
         bool shown;
         int tint;
-    } cases[] = {{food, 45, true, 0}, {food, 35, true, 1}, {food, 20, true, 2}, {food, 60, false, 0},
-                 {tool, 12, true, 0}, {tool, 20, false, 0}};
+    } cases[] = {{food, 45, true, 0},  {food, 35, true, 1}, {food, 20, true, 2},
+                 {food, 60, false, 0}, {tool, 12, true, 0}, {tool, 20, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item->id + " " + std::to_string(c.left));
         EXPECT_EQ(ItemSlotPanel::ShouldShowDurability(c.item, c.left), c.shown);
@@ -321,10 +321,14 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
         const char* error;
     } bad[] = {
         {{{"op", "move_item"}, {"from", place("nowhere", 0)}, {"to", place("player_0", 2)}}, "no inventory"},
-        {{{"op", "move_item"}, {"from", place("player_0", 99)}, {"to", place("player_0", 2)}}, "out of range"},
-        {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", -1)}}, "out of range"},
-        {{{"op", "move_item"}, {"from", place("player_0", 3)}, {"to", place("player_0", 2)}}, "holds nothing"},
-        {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_equip_0", 15)}}, "equipment"},
+        {{{"op", "move_item"}, {"from", place("player_0", 99)}, {"to", place("player_0", 2)}},
+         "out of range"},
+        {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", -1)}},
+         "out of range"},
+        {{{"op", "move_item"}, {"from", place("player_0", 3)}, {"to", place("player_0", 2)}},
+         "holds nothing"},
+        {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_equip_0", 15)}},
+         "equipment"},
         {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", 2)}, {"quantity", 7}},
          "quantity"},
     };
@@ -336,7 +340,8 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
         EXPECT_EQ(Qty(Main(), 0), 6);
         EXPECT_EQ(Id(Main(), 1), "axe");
     }
-    Json r = send({{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", 2)}, {"quantity", 2}});
+    Json r = send(
+        {{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", 2)}, {"quantity", 2}});
     EXPECT_EQ(r["ok"], true) << r.dump();
     EXPECT_EQ(Qty(Main(), 0), 4);
     EXPECT_EQ(Qty(Main(), 2), 2);
