@@ -112,7 +112,14 @@ const engine::UiSprite* ItemIcons::Get(const CraftData* data) {
 const engine::UiSprite* ItemIcons::Get(const std::string& icon) {
     if (icon.empty()) return nullptr;
     if (const engine::UiSprite* s = engine::UiSprites::Find(icon)) return s;
-    return Render(icon);
+    // Panels refresh ten times a second: a picture that could not be drawn is not tried again
+    // until the renderer changes (headless there is none worth asking).
+    static std::map<std::string, const engine::Renderer*, std::less<>> failed;
+    const engine::Renderer* renderer = engine::RenderSystem::Get().GetRenderer();
+    if (auto it = failed.find(icon); it != failed.end() && it->second == renderer) return nullptr;
+    const engine::UiSprite* s = Render(icon);
+    if (!s) failed[icon] = renderer;
+    return s;
 }
 
 }  // namespace Kestrow

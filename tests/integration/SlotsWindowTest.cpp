@@ -15,7 +15,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,9 +35,21 @@ public:
     WindowGame(const std::string& content, const std::string& data) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> argv{GameProcess::Binary(), "--control", "-", "--fixed-dt", "0.0166667", "--seed",
-                                      "5", "--scene", "LargeMap", "--lang", "en", "--data-dir", data,
-                                      "--content", content};
+        std::vector<std::string> argv{GameProcess::Binary(),
+                                      "--control",
+                                      "-",
+                                      "--fixed-dt",
+                                      "0.0166667",
+                                      "--seed",
+                                      "5",
+                                      "--scene",
+                                      "LargeMap",
+                                      "--lang",
+                                      "en",
+                                      "--data-dir",
+                                      data,
+                                      "--content",
+                                      content};
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(in[0], 0);
@@ -66,7 +77,8 @@ public:
     }
     Json Op(const Json& request) {
         std::string l = request.dump() + "\n";
-        if (::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) throw std::runtime_error("closed");
+        if (::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            throw std::runtime_error("closed");
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
@@ -127,7 +139,9 @@ bool MenuShows(const Json& ui) {
     return false;
 }
 
-bool MenuBlue(int r, int g, int b) { return std::abs(r - 23) < 14 && std::abs(g - 58) < 14 && std::abs(b - 87) < 14; }
+bool MenuBlue(int r, int g, int b) {
+    return std::abs(r - 23) < 14 && std::abs(g - 58) < 14 && std::abs(b - 87) < 14;
+}
 
 // The inventory bar and the equipment row as the canvas template lays them out at 1280 x 720.
 double BarSlotX(int slot) { return 176 + 62.0 * slot; }
@@ -250,7 +264,8 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     game.Step(10);
     state = game.Op({{"op", "state"}});
     EXPECT_EQ(SlotOf(state, "player_0", "stone"), -1);
-    Json dropped = game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 30}, {"id", "stone"}});
+    Json dropped =
+        game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 30}, {"id", "stone"}});
     ASSERT_FALSE(dropped["objects"].empty());
     // Where it lies is where the pointer let go: seen from the same camera, the same pixel.
     Json seen = game.Op({{"op", "tap_world"}, {"pos", dropped["objects"][0]["pos"]}});
