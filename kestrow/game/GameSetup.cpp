@@ -14,6 +14,7 @@
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/SlotsConsole.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionLibrary.h"
@@ -66,6 +67,7 @@ void GameSetup::Install() {
     });
 
     RegisterConsole();
+    SlotsConsole::Register();
 }
 
 void GameSetup::Configure(const std::string& content_dir, const std::string& data_dir) {

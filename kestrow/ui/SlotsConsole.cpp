@@ -10,6 +10,7 @@
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/ItemSlotPanel.h"
 #include "kestrow/ui/PlayerUI.h"
+#include "kestrow/ui/SlotsConsole.h"
 
 namespace Kestrow {
 namespace {
@@ -104,10 +105,13 @@ Json MoveItem(const Json& args) {
     return Json{{"moved", before != after}};
 }
 
-const bool kRegistered = [] {
-    engine::Console::Register("move_item", MoveItem);
-    return true;
-}();
+const bool kRegistered = (SlotsConsole::Register(), true);
 
 }  // namespace
+
+void SlotsConsole::Register() {
+    (void)kRegistered;
+    engine::Console::Register("move_item", MoveItem);
+}
+
 }  // namespace Kestrow
