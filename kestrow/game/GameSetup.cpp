@@ -13,7 +13,9 @@
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/SlotsConsole.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionLibrary.h"
@@ -61,10 +63,13 @@ void GameSetup::Install() {
         AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
         AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true),
                      assets->audio_manager);
+        AddIfMissing(engine::Object::FindObjectOfType<ActionSelector>(true) != nullptr,
+                     assets->action_selector);
     });
 
     AutoSave::Install();
     RegisterConsole();
+    SlotsConsole::Register();
 }
 
 void GameSetup::Configure(const std::string& content_dir, const std::string& data_dir) {

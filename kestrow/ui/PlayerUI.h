@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Trackable.h"
 #include "kestrow/ui/UIPanel.h"
@@ -13,6 +14,7 @@ class UiText;
 namespace Kestrow {
 
 class PlayerCharacter;
+using engine::Vec3;
 
 // The heads-up display of one player: overlays for damage and cold, the build-mode text, the
 // free-look cross-hair, the stop-riding button and the bag panel, and the buttons of the HUD.
@@ -49,6 +51,9 @@ public:
     PlayerCharacter* GetPlayer() const;
     bool IsBuildMode() const;
     void CancelSelection();
+    void HideMenus();
+    // A right click or long press on an object that lists actions opens its world menu.
+    void OpenMenuUnderPointer(Vec3 pos);
     void OnClickCraft();
     void OnClickStopRide();
     void DoDamageFX();
