@@ -12,16 +12,20 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/save/InventoryData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/ui/SlotsConsole.h"
+#include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/Craftable.h"
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/Storage.h"
 
 namespace Kestrow {
 namespace {
@@ -56,6 +60,11 @@ void GameSetup::Install() {
     hooks.selectable_has_group = [](const Selectable* s, const GroupData* g) { return s && s->HasGroup(g); };
 
     Craftable::ConnectCatalog();
+    // A chest opens in the storage panel of the player who used it.
+    Storage::SetOpenHandler([](PlayerCharacter* player, Storage* storage, InventoryData* inventory) {
+        StoragePanel* panel = StoragePanel::Get(player ? player->player_id : 0);
+        if (panel && storage && inventory) panel->ShowStorage(player, inventory->uid, storage->storage_size);
+    });
 
     TheData::SetSceneSetup([](TheData& data) {
         ActionLibrary::LinkGroups();

@@ -15,6 +15,7 @@
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/SAction.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/actions/ActionMenu.h"
 
 namespace Kestrow {
 namespace {
@@ -148,9 +149,8 @@ void ActionSelector::RefreshSelector() {
     PlayerCharacter* c = character.get();
     if (!s) return;
     size_t next = 0;
-    for (const SAction* a : s->actions) {
+    for (const SAction* a : ActionMenu::ObjectActions(c, s)) {
         if (next >= slots.size()) break;
-        if (!a || a->IsAuto() || !a->CanDoAction(c, s)) continue;
         if (auto* b = dynamic_cast<ActionSelectorButton*>(slots[next].get())) b->SetButton(a);
         next++;
     }
@@ -160,8 +160,7 @@ void ActionSelector::OnClickAction(const SAction* action) {
     PlayerCharacter* c = character.get();
     Selectable* s = select.get();
     if (!IsVisible() || !action || !c || !s) return;
-    c->FaceTorward(interact_pos);
-    if (action->CanDoAction(c, s)) action->DoAction(c, s);
+    ActionMenu::RunObjectAction(c, s, action, interact_pos);
     Hide(false);
 }
 

@@ -13,6 +13,7 @@
 #include "kestrow/ui/ItemSlotPanel.h"
 #include "kestrow/ui/PlayerUI.h"
 #include "kestrow/world/SAction.h"
+#include "kestrow/world/actions/ActionMenu.h"
 
 namespace Kestrow {
 namespace {
@@ -116,12 +117,9 @@ void ActionSelectorUI::RefreshSelector() {
     ItemSlot* s = slot.get();
     const ItemData* item = s ? s->GetItem() : nullptr;
     if (!item) return;
-    PlayerCharacter* player = GetPlayer();
     size_t next = 0;
-    for (const AssetRef& ref : item->actions) {
+    for (const SAction* a : ActionMenu::SlotActions(GetPlayer(), s)) {
         if (next >= slots.size()) break;
-        const auto* a = static_cast<const SAction*>(ref.handle);
-        if (!a || a->IsAuto() || !a->CanDoAction(player, s)) continue;
         if (auto* b = dynamic_cast<ActionSelectorButton*>(slots[next].get())) b->SetButton(a);
         next++;
     }
@@ -134,7 +132,7 @@ void ActionSelectorUI::OnClickAction(const SAction* action) {
     if (PlayerUI* ui = PlayerUI::Get(player->player_id)) ui->CancelSelection();
     ItemSlotPanel::CancelSelectionAll();
     Hide(false);
-    if (action->CanDoAction(player, s)) action->DoAction(player, s);
+    ActionMenu::RunSlotAction(player, s, action);
 }
 
 ItemSlot* ActionSelectorUI::GetSlot() const { return slot.get(); }

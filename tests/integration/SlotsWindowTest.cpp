@@ -43,7 +43,7 @@ public:
                                       "--seed",
                                       "5",
                                       "--scene",
-                                      "LargeMap",
+                                      "Island",
                                       "--lang",
                                       "en",
                                       "--data-dir",
