@@ -102,7 +102,8 @@ Json Craft(const Json& args) {
         engine::Log::Info("craft refused: no recipe '" + id + "'");
         throw ConsoleError("no recipe '" + id + "'");
     }
-    if (craft->IsCrafting() || craft->GetCurrentBuildable()) throw ConsoleError("already crafting or placing");
+    if (craft->IsCrafting() || craft->GetCurrentBuildable())
+        throw ConsoleError("already crafting or placing");
     if (!craft->WhyNot(d).empty()) Refused(craft, d);
     int quantity = static_cast<int>(engine::Console::Integer(args, "quantity", 1, 100, 1));
 
@@ -113,7 +114,8 @@ Json Craft(const Json& args) {
             const Json& a = args["pos"];
             if (!a.is_array() || a.size() != 3) throw ConsoleError("pos: expected [x, y, z]");
             for (const Json& v : a)
-                if (!v.is_number() || !std::isfinite(v.get<double>())) throw ConsoleError("pos: expected numbers");
+                if (!v.is_number() || !std::isfinite(v.get<double>()))
+                    throw ConsoleError("pos: expected numbers");
             pos = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
         }
         float rotation = 0;

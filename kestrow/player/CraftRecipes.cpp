@@ -14,7 +14,8 @@ namespace Kestrow {
 namespace {
 std::string Lower(std::string s) {
     for (char& c : s)
-        if (static_cast<unsigned char>(c) < 128) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (static_cast<unsigned char>(c) < 128)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 }  // namespace
@@ -44,7 +45,8 @@ std::vector<const CraftData*> CraftRecipes::InGroup(const PlayerCharacterCraft* 
     return out;
 }
 
-std::vector<const CraftData*> CraftRecipes::InGroup(const PlayerCharacterCraft* craft, const GroupData* group) {
+std::vector<const CraftData*> CraftRecipes::InGroup(const PlayerCharacterCraft* craft,
+                                                    const GroupData* group) {
     return InGroup(craft, group, Filter{});
 }
 
@@ -71,7 +73,8 @@ std::vector<CraftRecipes::Missing> CraftRecipes::MissingFor(const PlayerCharacte
         int have = craft ? craft->CountRequirements(req) : 0;
         if (req && have < n) out.push_back({req->id, n - have});
     }
-    if (data->craft_near && !(craft && craft->HasCraftNear(data))) out.push_back({data->craft_near->group_id, 1});
+    if (data->craft_near && !(craft && craft->HasCraftNear(data)))
+        out.push_back({data->craft_near->group_id, 1});
     return out;
 }
 

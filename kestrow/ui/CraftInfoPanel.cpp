@@ -108,7 +108,8 @@ void CraftInfoPanel::RefreshPanel() {
     for (const auto& [item, n] : cost.craft_items) {
         if (!item) continue;
         int have = inv ? inv->CountItem(item) : 0;
-        lines.push_back({item->title + " " + Count(have, n), item->titlech + " " + Count(have, n), have >= n});
+        lines.push_back(
+            {item->title + " " + Count(have, n), item->titlech + " " + Count(have, n), have >= n});
     }
     for (const auto& [group, n] : cost.craft_fillers) {
         if (!group) continue;

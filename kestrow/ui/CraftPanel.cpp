@@ -149,8 +149,9 @@ void CraftPanel::RefreshCategories() {
         bool has = i < static_cast<int>(shown_.size());
         CraftUiText::SetShown(root, CatPath(i), has);
         if (has) CraftUiText::Set(root, CatPath(i), shown_[i]->title, shown_[i]->titlech);
-        CraftUiText::SetColor(root, CatPath(i),
-                              i == selected_slot ? engine::Color(1, 0.85f, 0.3f, 1) : engine::Color(1, 1, 1, 1));
+        CraftUiText::SetColor(
+            root, CatPath(i),
+            i == selected_slot ? engine::Color(1, 0.85f, 0.3f, 1) : engine::Color(1, 1, 1, 1));
     }
     RefreshTexts();
     CraftSubPanel* sub = CraftSubPanel::Get(player_id);
@@ -183,8 +184,9 @@ void CraftPanel::OnClickCategory(int slot) {
     }
     engine::Transform& root = GetTransform();
     for (int i = 0; i < static_cast<int>(shown_.size()); ++i)
-        CraftUiText::SetColor(root, CatPath(i),
-                              i == selected_slot ? engine::Color(1, 0.85f, 0.3f, 1) : engine::Color(1, 1, 1, 1));
+        CraftUiText::SetColor(
+            root, CatPath(i),
+            i == selected_slot ? engine::Color(1, 0.85f, 0.3f, 1) : engine::Color(1, 1, 1, 1));
 }
 
 void CraftPanel::OnClickSearch() {
@@ -216,7 +218,8 @@ void CraftPanel::CancelSelection() {
 }
 
 const GroupData* CraftPanel::GetSelected() const {
-    return selected_slot >= 0 && selected_slot < static_cast<int>(shown_.size()) ? shown_[selected_slot] : nullptr;
+    return selected_slot >= 0 && selected_slot < static_cast<int>(shown_.size()) ? shown_[selected_slot]
+                                                                                 : nullptr;
 }
 
 }  // namespace Kestrow

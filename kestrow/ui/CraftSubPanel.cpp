@@ -87,7 +87,8 @@ void CraftSubPanel::RefreshCraftPanel() {
     PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
     shown_.clear();
     if (current_category_ && IsVisible() && p)
-        shown_ = CraftRecipes::InGroup(craft, current_category_, cats ? cats->GetFilter() : CraftRecipes::Filter{});
+        shown_ = CraftRecipes::InGroup(craft, current_category_,
+                                       cats ? cats->GetFilter() : CraftRecipes::Filter{});
     CraftInfoPanel* info = CraftInfoPanel::Get(player_id);
     for (int i = 0; i < kSlotLimit; ++i) {
         if (!root.Find(SlotPath(i))) {

@@ -29,7 +29,9 @@ engine::Registry<Buildable>& List() {
     return list;
 }
 
-engine::Color Multiply(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+engine::Color Multiply(engine::Color a, engine::Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 void ReadMask(engine::LayerMask& out, const engine::Json& j) {
     if (!j.is_number_integer()) throw engine::FieldError("expected a layer mask");
@@ -185,15 +187,15 @@ void Buildable::UpdateFollow() {
             engine::Vec3 pos = character->GetPosition() + dir * GetBuildRange(character);
             engine::Vec3 flat(dir.x, 0, dir.z);
             engine::Quat look = engine::math::Length(flat) > 1e-4f ? engine::math::LookRotation(flat)
-                                                                  : engine::math::kIdentity;
+                                                                   : engine::math::kIdentity;
             GetTransform().SetPositionAndRotation(pos, look * manual);
         } else if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) {
             engine::Quat facing = cam ? cam->GetFacingRotation() : engine::math::kIdentity;
             GetTransform().SetPositionAndRotation(mouse->GetPointingPos(), facing * manual);
         }
         FindAutoPosition();
-        if (TheGame::IsMobile()) SetBuildVisible(PlayerControlsMouse::Get() &&
-                                                 PlayerControlsMouse::Get()->IsMouseHold());
+        if (TheGame::IsMobile())
+            SetBuildVisible(PlayerControlsMouse::Get() && PlayerControlsMouse::Get()->IsMouseHold());
     }
     if (CheckIfCanBuild())
         SetModelColor(engine::Color(1, 1, 1, 0.5f), false);
@@ -238,7 +240,8 @@ void Buildable::FindAutoPosition() {
     t.SetPosition(FindBuildPosition(t.Position(), floor_layer));
 }
 
-int Buildable::CountProbeHits(engine::Vec3 base, float length, engine::LayerMask mask, bool need_floor) const {
+int Buildable::CountProbeHits(engine::Vec3 base, float length, engine::LayerMask mask,
+                              bool need_floor) const {
     int hits = 0;
     auto probe = [&](engine::Vec3 from) {
         RaycastHit hit;

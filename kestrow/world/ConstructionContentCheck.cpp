@@ -21,7 +21,8 @@ std::set<std::string> RootKinds(const std::string& content_dir, const std::strin
     Json j = Json::parse(*text, nullptr, false);
     if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return kinds;
     for (const Json& c : j["components"])
-        if (c.is_object() && c.contains("type") && c["type"].is_string()) kinds.insert(c["type"].get<std::string>());
+        if (c.is_object() && c.contains("type") && c["type"].is_string())
+            kinds.insert(c["type"].get<std::string>());
     return kinds;
 }
 
@@ -33,10 +34,12 @@ void CheckConstructions(const std::string& content_dir, std::vector<ContentProbl
         for (const GroupData* g : c->groups) stations.insert(g);
         const std::string& name = c->construction_template.name;
         if (name.empty()) {
-            problems.push_back({file, "construction '" + c->id + "'", "construction_template", "names nothing"});
+            problems.push_back(
+                {file, "construction '" + c->id + "'", "construction_template", "names nothing"});
             continue;
         }
-        if (!engine::files::Exists(content_dir + "/templates/" + name + ".json")) continue;  // reported by names
+        if (!engine::files::Exists(content_dir + "/templates/" + name + ".json"))
+            continue;  // reported by names
         std::set<std::string> kinds = RootKinds(content_dir, name);
         for (const char* need : {"Construction", "Buildable"})
             if (!kinds.count(need))
