@@ -50,6 +50,7 @@ std::string Construction::GetUID() const { return UniqueID::IdOf(GetObject()); }
 void Construction::Awake() {
     Craftable::Awake();
     registered_.Join(List(), this);
+    ShareGroups();
     engine::Ref<Construction> self = this;
     if (Buildable* b = GetComponent<Buildable>())
         b->onBuild.Add(this, [self] {
@@ -61,7 +62,14 @@ void Construction::Awake() {
         });
 }
 
+void Construction::ShareGroups() {
+    // Stations are found through their selectable: it carries the groups of the recipe.
+    if (Selectable* s = GetComponent<Selectable>(); s && data)
+        for (const GroupData* g : data->groups) s->AddGroup(g);
+}
+
 void Construction::Start() {
+    ShareGroups();
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid))
@@ -74,6 +82,8 @@ void Construction::OnDestroy() {
 }
 
 bool Construction::IsBuilt() const {
+    // A destroyed object hides its components, so it must not pass for a finished one.
+    if (IsDestroyed() || GetObject()->IsDestroyed()) return false;
     const Buildable* b = GetComponent<Buildable>();
     return !IsDead() && !(b && b->IsBuilding());
 }
@@ -136,6 +146,7 @@ Construction* Construction::CreateBuildMode(const ConstructionData* data, engine
     }
     c->data = data;
     c->was_spawned = true;
+    c->ShareGroups();
     return c;
 }
 
@@ -176,6 +187,7 @@ Construction* Construction::Spawn(const std::string& uid, engine::Transform* par
     if (!c) return nullptr;
     c->data = data;
     c->was_spawned = true;
+    c->ShareGroups();
     return c;
 }
 

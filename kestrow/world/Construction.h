@@ -53,6 +53,7 @@ public:
 
 private:
     void OnBuilt();
+    void ShareGroups();
     void OnSelectableGone();
 
     engine::Registry<Construction>::Membership registered_;
