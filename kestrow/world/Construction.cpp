@@ -45,7 +45,12 @@ KESTROW_REGISTER_SAVED_KIND([] {
 
 void Construction::Reflect(engine::TypeBuilder& t) { t.Field("data", &Construction::data); }
 const CraftData* Construction::GetCraftData() const { return data; }
-std::string Construction::GetUID() const { return UniqueID::IdOf(GetObject()); }
+std::string Construction::GetUID() const {
+    // Once destruction is queued the object hides its UniqueID; the id seen last still holds.
+    std::string uid = UniqueID::IdOf(GetObject());
+    if (!uid.empty()) known_uid_ = uid;
+    return known_uid_;
+}
 
 void Construction::Awake() {
     Craftable::Awake();
@@ -70,6 +75,7 @@ void Construction::ShareGroups() {
 
 void Construction::Start() {
     ShareGroups();
+    GetUID();
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
     if (!was_spawned && pdata && !uid.empty() && pdata->IsObjectRemoved(uid))
@@ -106,6 +112,7 @@ void Construction::OnBuilt() {
     BuiltConstructionData* rec = pdata->AddConstruction(data->id, WorldSpawn::ActiveScene(), t.Position(),
                                                         t.Rotation(), data->durability);
     if (rec) UniqueID::SetIdOf(GetObject(), rec->uid);
+    GetUID();
 }
 
 void Construction::OnSelectableGone() {

@@ -58,6 +58,7 @@ private:
 
     engine::Registry<Construction>::Membership registered_;
     bool record_dropped_ = false;
+    mutable std::string known_uid_;
 };
 
 }  // namespace Kestrow

@@ -44,7 +44,8 @@ void Gather(GameProcess& game, const std::string& id, Json near = Json()) {
     Json at = item["pos"];
     at[1] = at[1].get<double>() + 0.15;
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", at}})["ok"], true) << id;
-    s = game.WaitFor(900, [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
+    s = game.WaitFor(900,
+                     [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
     ASSERT_EQ(CountItem(s, id), before + 1) << id;
 }
 

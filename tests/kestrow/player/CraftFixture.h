@@ -67,7 +67,8 @@ protected:
             {{"type", "Selectable"}, {"use_range", 1.5}},
             {{"type", "Construction"}, {"data", id}},
             {{"type", "Buildable"}, {"build_obstacle_radius", 0.2}}};
-        if (station) comps.push_back({{"type", "CraftStation"}, {"craft_groups", {"cat_tools"}}, {"range", 3}});
+        if (station)
+            comps.push_back({{"type", "CraftStation"}, {"craft_groups", {"cat_tools"}}, {"range", 3}});
         engine::Json model = {{"name", "Model"},
                               {"components",
                                {{{"type", "MeshRenderer"},

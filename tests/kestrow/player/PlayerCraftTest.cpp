@@ -30,7 +30,8 @@ TEST_F(CraftTest, RefusedCraftsChangeNothingAndSayWhy) {
         const char* id;
         const char* why;
     };
-    for (const Case& c : {Case{"hammer", "not enough items"}, Case{"saw", "near"}, Case{"secret", "not learnt"}}) {
+    for (const Case& c :
+         {Case{"hammer", "not enough items"}, Case{"saw", "near"}, Case{"secret", "not learnt"}}) {
         EXPECT_NE(craft->WhyNot(Recipe(c.id)).find(c.why), std::string::npos) << c.id;
         craft->StartCraftingOrBuilding(Recipe(c.id));
         EXPECT_FALSE(craft->IsCrafting()) << c.id;
@@ -100,7 +101,8 @@ TEST_F(CraftTest, APlacedBuildWaitsHalfASecondThenIsPaidBuiltAndSaved) {
     EXPECT_FALSE(craft->CanBuild());
     Frames(40);
     EXPECT_TRUE(craft->CanBuild());
-    EXPECT_EQ(Construction::CountInRange(engine::Vec3(0), 99), 0) << "a construction being placed is not counted";
+    EXPECT_EQ(Construction::CountInRange(engine::Vec3(0), 99), 0)
+        << "a construction being placed is not counted";
     EXPECT_EQ(Count("log"), 2) << "placing costs nothing yet";
 
     craft->StartCraftBuilding(engine::Vec3(1.0f, 0, 1.0f));
@@ -152,7 +154,8 @@ TEST_F(CraftTest, RecipeListsSearchBothLanguagesFilterWhatCanBeMadeAndKnowWhereA
     };
     EXPECT_EQ(ids(CraftRecipes::InGroup(craft, tools)), (std::vector<std::string>{"club", "saw", "hammer"}))
         << "sorted by order then title; the unlearnt one is left out";
-    EXPECT_EQ(ids(CraftRecipes::InGroup(craft, nullptr, {"HAMM", false})), std::vector<std::string>{"hammer"});
+    EXPECT_EQ(ids(CraftRecipes::InGroup(craft, nullptr, {"HAMM", false})),
+              std::vector<std::string>{"hammer"});
     EXPECT_EQ(ids(CraftRecipes::InGroup(craft, nullptr, {"锤", false})), std::vector<std::string>{"hammer"});
     Give("stone", 2);
     EXPECT_EQ(ids(CraftRecipes::InGroup(craft, tools, {"", true})), std::vector<std::string>{"hammer"});
