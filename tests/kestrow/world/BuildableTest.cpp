@@ -108,8 +108,10 @@ TEST_F(BuildableTest, SavedConstructionsComeBackUnlessTheirIdIsUnknownOrTheirSce
     PlayerData* data = PlayerData::Get();
     const std::string scene = WorldSpawn::ActiveScene();
     std::string good = data->AddConstruction("bench", scene, Vector3Data{4, 0, 4}, QuaternionData{}, 0)->uid;
-    std::string ghost = data->AddConstruction("ghost_tower", scene, Vector3Data{6, 0, 6}, QuaternionData{}, 0)->uid;
-    std::string away = data->AddConstruction("bench", "OtherIsland", Vector3Data{8, 0, 8}, QuaternionData{}, 0)->uid;
+    std::string ghost =
+        data->AddConstruction("ghost_tower", scene, Vector3Data{6, 0, 6}, QuaternionData{}, 0)->uid;
+    std::string away =
+        data->AddConstruction("bench", "OtherIsland", Vector3Data{8, 0, 8}, QuaternionData{}, 0)->uid;
     EXPECT_NE(Construction::Spawn(good, nullptr), nullptr);
     EXPECT_EQ(Construction::Spawn(ghost, nullptr), nullptr);
     EXPECT_TRUE(Logged("no construction 'ghost_tower'"));
