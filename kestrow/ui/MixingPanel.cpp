@@ -100,7 +100,8 @@ void MixingPanel::RefreshPanel() {
                 zh += (zh.empty() ? "" : "、") + item->titlech + n;
             }
     CraftUiText::Set(root, "Ingredients", en, zh);
-    CraftUiText::Set(root, "Result", crafted_item_ ? crafted_item_->title : "", crafted_item_ ? crafted_item_->titlech : "");
+    CraftUiText::Set(root, "Result", crafted_item_ ? crafted_item_->title : "",
+                     crafted_item_ ? crafted_item_->titlech : "");
     CraftUiText::SetInteractable(root, "MixButton", CanMix());
 }
 
