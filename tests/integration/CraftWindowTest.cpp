@@ -44,13 +44,14 @@ TEST(CraftWindow, PanelListsInBothLanguagesAndThePreviewIsWhiteOrRed) {
     ASSERT_NE(game, nullptr);
     std::string lines = Line({{"op", "new_game"}, {"slot", "w"}}) + Line({{"op", "step"}, {"frames", 30}});
     // What a campfire costs lies around the camp: two logs and two stones.
-    for (Json pos : {Json{-1.8, 2.05, -47.0}, Json{-0.4, 2.05, -46.4}, Json{1.5, 2.2, -48.2}, Json{2.8, 2.2, -47.2}})
+    for (Json pos :
+         {Json{-1.8, 2.05, -47.0}, Json{-0.4, 2.05, -46.4}, Json{1.5, 2.2, -48.2}, Json{2.8, 2.2, -47.2}})
         lines += Line({{"op", "tap_world"}, {"pos", pos}}) + Line({{"op", "step"}, {"frames", 200}});
     lines += Line({{"op", "key"}, {"key", "C"}, {"down", true}}) + Line({{"op", "step"}, {"frames", 1}}) +
              Line({{"op", "key"}, {"key", "C"}, {"down", false}}) + Line({{"op", "step"}, {"frames", 30}}) +
-             Line({{"op", "ui"}});                                                    // 14: categories, en
+             Line({{"op", "ui"}});  // 14: categories, en
     lines += Line({{"op", "click"}, {"path", "GameplayUI/CraftPanel/Categories/Cat5"}}) +  // Buildings
-             Line({{"op", "step"}, {"frames", 30}}) + Line({{"op", "ui"}}) +          // 17: recipes, en
+             Line({{"op", "step"}, {"frames", 30}}) + Line({{"op", "ui"}}) +               // 17: recipes, en
              Line({{"op", "language"}, {"lang", "zh"}}) + Line({{"op", "step"}, {"frames", 10}}) +
              Line({{"op", "ui"}}) +  // 20: zh
              Line({{"op", "language"}, {"lang", "en"}}) + Line({{"op", "step"}, {"frames", 2}});
@@ -68,9 +69,9 @@ TEST(CraftWindow, PanelListsInBothLanguagesAndThePreviewIsWhiteOrRed) {
     // A finger held on free ground, then slid against the storage chest.
     lines += Line({{"op", "pointer"}, {"x", 800}, {"y", 250}, {"button", 0}, {"down", true}}) +
              Line({{"op", "step"}, {"frames", 30}}) + Line({{"op", "state"}}) +  // 36
-             Line({{"op", "screenshot"}, {"file", valid}}) + Line({{"op", "pointer"}, {"x", 985}, {"y", 250}}) +
-             Line({{"op", "step"}, {"frames", 30}}) + Line({{"op", "screenshot"}, {"file", invalid}}) +
-             Line({{"op", "quit"}});
+             Line({{"op", "screenshot"}, {"file", valid}}) +
+             Line({{"op", "pointer"}, {"x", 985}, {"y", 250}}) + Line({{"op", "step"}, {"frames", 30}}) +
+             Line({{"op", "screenshot"}, {"file", invalid}}) + Line({{"op", "quit"}});
     std::fputs(lines.c_str(), game);
     std::fflush(game);
     ASSERT_EQ(::pclose(game), 0);
@@ -82,7 +83,8 @@ TEST(CraftWindow, PanelListsInBothLanguagesAndThePreviewIsWhiteOrRed) {
     for (auto& j : r) EXPECT_EQ(j["ok"], true) << j.dump();
 
     const std::set<std::string> cats = TextsOf(r[14]), recipes = TextsOf(r[17]), zh = TextsOf(r[20]);
-    for (const char* t : {"Basics", "Tools", "Buildings", "Search...", "Show all"}) EXPECT_TRUE(cats.count(t)) << t;
+    for (const char* t : {"Basics", "Tools", "Buildings", "Search...", "Show all"})
+        EXPECT_TRUE(cats.count(t)) << t;
     for (const char* t : {"Campfire", "Workbench"}) EXPECT_TRUE(recipes.count(t)) << t;
     for (const char* t : {"基础", "工具", "建筑", "篝火", "工作台", "搜索..."}) EXPECT_TRUE(zh.count(t)) << t;
     EXPECT_FALSE(TextsOf(r[25]).count("Buildings")) << "the HUD button closed the panel";
