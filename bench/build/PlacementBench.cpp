@@ -77,7 +77,8 @@ void Crowd(bool on) {
     const char* kinds[] = {"wooden_wall", "fence", "campfire", "storage_chest", "bed"};
     for (int i = 0; i < kColumns * kRows; ++i) {
         Vec3 at{(i % kColumns) * kSpacing, 0, (i / kColumns) * kSpacing};
-        if (Construction* c = Construction::Create(ConstructionData::Get(kinds[i % 5]), at)) b.built.push_back(c);
+        if (Construction* c = Construction::Create(ConstructionData::Get(kinds[i % 5]), at))
+            b.built.push_back(c);
     }
     engine::World::RunFrame(1.0f / 60);
 }

@@ -239,16 +239,10 @@ void PlayerCharacterCraft::CraftConstructionBuildMode(const ConstructionData* da
 }
 
 void PlayerCharacterCraft::CraftPlantBuildMode(const PlantData* data, int stage) {
-    PlayerCharacter* c = GetCharacter();
-    if (!data || !c) return;
+    if (!data || !GetCharacter()) return;
     CancelCrafting();
-    // Plants are placed like constructions once they can be: the plant on main has no
-    // placement mode yet, so a seed is sown where the player stands.
-    (void)stage;
-    current_build_data_ = data;
-    ClearPaySlot();
-    clicked_build = false;
-    build_timer = 0;
+    // The plant has no placement mode yet: the seed is sown just in front of the player.
+    CraftPlant(data, stage, false);
 }
 
 void PlayerCharacterCraft::CraftBuildMode(const CraftData* data) {

@@ -32,6 +32,8 @@ inline const char* kCraftCatalog = R"([
    "craft_items": ["stone"], "craft_near": "station_bench", "inventory_max": 20, "item_template": "Items/stone"},
   {"kind": "item", "id": "secret", "title": "Secret", "titlech": "秘密", "groups": ["cat_tools"], "craftable": false,
    "craft_items": ["stone"], "inventory_max": 20, "item_template": "Items/stone"},
+  {"kind": "item", "id": "wall_kit", "title": "Wall kit", "titlech": "墙套件", "construction_data": "wall",
+   "inventory_max": 20, "item_template": "Items/stone"},
   {"kind": "item", "id": "bow", "title": "Bow", "titlech": "弓", "inventory_max": 20, "item_template": "Items/stone"},
   {"kind": "construction", "id": "bench", "title": "Bench", "titlech": "工作台", "groups": ["cat_build", "station_bench"],
    "craftable": true, "craft_items": ["log", "log"], "craft_duration": 1, "construction_template": "Constructions/bench"},

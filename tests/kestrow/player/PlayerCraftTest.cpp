@@ -5,6 +5,9 @@
 #include "kestrow/data/DisplayLanguage.h"
 #include "kestrow/player/CraftRecipes.h"
 #include "kestrow/save/PlayerCharacterData.h"
+#include "kestrow/ui/ItemSlot.h"
+#include "kestrow/world/ActionBuild.h"
+#include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/CraftStation.h"
 #include "tests/kestrow/player/CraftFixture.h"
 
@@ -163,4 +166,29 @@ TEST_F(CraftTest, RecipeListsSearchBothLanguagesFilterWhatCanBeMadeAndKnowWhereA
     auto missing = CraftRecipes::MissingFor(craft, Recipe("saw"));
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].id, "station_bench");
+}
+
+TEST_F(CraftTest, TheBuildActionPlacesWhatTheItemBuildsPaidByThatItemAlone) {
+    ActionLibrary::LoadFiles({{"build.json", R"([{"kind": "action", "name": "Build", "type": "ActionBuild"},
+                                                 {"kind": "action", "name": "Plant", "type": "ActionPlant"}])"}});
+    const SAction* build = ActionLibrary::Get("Build");
+    const SAction* plant = ActionLibrary::Get("Plant");
+    ASSERT_TRUE(dynamic_cast<const ActionBuild*>(build));
+    ASSERT_NE(plant, nullptr);
+    Give("wall_kit", 1);
+    auto* slot = engine::Object::Create("Slot")->AddComponent<ItemSlot>();
+    slot->SetSlot(InventoryType::Inventory, "player_0", 0);
+    EXPECT_TRUE(build->CanDoAction(player, slot));
+    EXPECT_FALSE(plant->CanDoAction(player, slot)) << "a kit is not a seed";
+    build->DoAction(player, slot);
+    ASSERT_TRUE(craft->IsBuildMode());
+    EXPECT_EQ(Count("wall_kit"), 1) << "paid when built";
+    Frames(40);
+    // The wall's own cost (a stone) is not there: the kit pays for it.
+    craft->StartCraftBuilding(engine::Vec3(2, 0, 0));
+    EXPECT_FALSE(craft->IsBuildMode());
+    EXPECT_EQ(Count("wall_kit"), 0);
+    EXPECT_EQ(Construction::CountInRange(ConstructionData::Get("wall"), engine::Vec3(2, 0, 0), 1), 1);
+    slot->index = 0;
+    EXPECT_FALSE(build->CanDoAction(player, slot)) << "the slot is empty now";
 }
