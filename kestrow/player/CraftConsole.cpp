@@ -13,6 +13,8 @@
 #include "kestrow/player/CraftRecipes.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
+#include "kestrow/save/InventoryData.h"
+#include "kestrow/save/InventoryItemData.h"
 #include "kestrow/world/Buildable.h"
 #include "kestrow/world/Construction.h"
 
@@ -155,7 +157,13 @@ Json Craft(const Json& args) {
     int made = craft->CountTotalCrafted(d) - before;
     if (made <= 0) throw ConsoleError("'" + id + "' was not made (crafting was cancelled)");
     Json reply{{"made", made}};
-    if (engine::Object* o = craft->GetLastResult()) reply["uid"] = UniqueID::IdOf(o);
+    if (engine::Object* o = craft->GetLastResult()) {
+        reply["uid"] = UniqueID::IdOf(o);
+    } else if (const InventoryData* inv = craft->GetCharacter()->InventoryData()) {
+        // Made into the inventory: the uid of the stack that holds it.
+        for (const auto& [slot, e] : inv->items)
+            if (e && e->item_id == id && !e->uid.empty()) reply["uid"] = e->uid;
+    }
     return reply;
 }
 

@@ -105,6 +105,10 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         ASSERT_EQ(made["ok"], true) << made.dump();
         s = game.Op({{"op", "state"}});
         EXPECT_EQ(CountItem(s, "axe"), 1);
+        bool stack_named = false;
+        for (auto& it : Inventory(s))
+            if (it["item_id"] == "axe") stack_named = it["uid"] == made["uid"];
+        EXPECT_TRUE(stack_named) << made.dump();
         for (const char* id : {"branch", "flint", "fibre"}) EXPECT_EQ(CountItem(s, id), 0) << id;
 
         // A workbench recipe: refused away from the bench, allowed beside it.
