@@ -27,7 +27,8 @@ public:
     engine::Ref<engine::UiText> build_mode_text;
     engine::Ref<engine::UiImage> tps_cursor;
     engine::Ref<engine::Object> riding_button;
-    // Until the slot and craft panels exist these are plain panels the HUD shows and hides.
+    // The craft key and the HUD's craft button toggle the craft panel (a CraftPanel in the
+    // canvas). Until the slot panels exist the bag panel is a plain one the HUD shows and hides.
     engine::Ref<UIPanel> craft_panel;
     engine::Ref<UIPanel> bag_panel;
     engine::Event<> onCancelSelection;
