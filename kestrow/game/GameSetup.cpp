@@ -17,6 +17,7 @@
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/MixingPanel.h"
 #include "kestrow/ui/SlotsConsole.h"
 #include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/TheUI.h"
@@ -24,6 +25,7 @@
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/Craftable.h"
 #include "kestrow/world/MAction.h"
+#include "kestrow/world/MixingPot.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Storage.h"
 
@@ -64,6 +66,19 @@ void GameSetup::Install() {
     Storage::SetOpenHandler([](PlayerCharacter* player, Storage* storage, InventoryData* inventory) {
         StoragePanel* panel = StoragePanel::Get(player ? player->player_id : 0);
         if (panel && storage && inventory) panel->ShowStorage(player, inventory->uid, storage->storage_size);
+    });
+    // A pot shows its contents as a chest does, beside the mixing panel.
+    MixingPot::SetOpenHandler([](PlayerCharacter* player, MixingPot* pot) {
+        InventoryData* contents = pot ? pot->GetInventory() : nullptr;
+        if (!contents) return;
+        if (StoragePanel* panel = StoragePanel::Get(player ? player->player_id : 0))
+            panel->ShowStorage(player, contents->uid, pot->max_items);
+        MixingPanel* mixing = MixingPanel::Get();
+        if (!mixing)
+            if (TheUI* ui = TheUI::Get())
+                if (engine::Object* o = engine::UiPanels::Instantiate("UI/MixingPanel", &ui->GetTransform()))
+                    mixing = o->GetComponent<MixingPanel>();
+        if (mixing) mixing->ShowMixing(player, pot, contents->uid);
     });
 
     TheData::SetSceneSetup([](TheData& data) {

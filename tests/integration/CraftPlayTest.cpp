@@ -70,7 +70,7 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
     std::string campfire_uid;
     Json campfire_pos;
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "craft"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         Json s = game.Op({{"op", "state"}});
@@ -171,7 +171,7 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         EXPECT_EQ(game.Wait(), 0);
     }
     {
-        GameProcess game({"--seed", "9", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "9", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "craft"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         Json placed = FindNear(game, campfire_pos, "uid", campfire_uid, 3);

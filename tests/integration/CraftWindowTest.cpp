@@ -38,7 +38,7 @@ TEST(CraftWindow, PanelListsInBothLanguagesAndThePreviewIsWhiteOrRed) {
     std::string dir = GameProcess::TempDir("craft_window");
     std::string valid = dir + "/valid.png", invalid = dir + "/invalid.png", out = dir + "/replies.txt";
     std::string cmd = GameProcess::Binary() +
-                      " --control - --fixed-dt 0.0166667 --seed 5 --scene LargeMap --lang en --data-dir " +
+                      " --control - --fixed-dt 0.0166667 --seed 5 --scene Island --lang en --data-dir " +
                       dir + " > " + out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);

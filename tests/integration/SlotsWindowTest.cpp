@@ -256,6 +256,10 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     // Drag the stone onto open ground and let it go there.
     const int stone = SlotOf(state, "player_0", "stone");
     ASSERT_GE(stone, 0);
+    std::string stone_uid;
+    if (const Json* inv = Inventory(state, "player_0"))
+        for (const Json& s : (*inv)["items"])
+            if (s["slot"] == stone) stone_uid = s["uid"];
     const double gx = 820, gy = 300;
     game.Pointer(BarSlotX(stone), kBarY, 0, true);
     for (int k = 1; k <= 10; ++k)
@@ -266,9 +270,13 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     EXPECT_EQ(SlotOf(state, "player_0", "stone"), -1);
     Json dropped =
         game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 30}, {"id", "stone"}});
-    ASSERT_FALSE(dropped["objects"].empty());
+    // The stack keeps its uid on the ground; other stones lie about the island.
+    Json ours;
+    for (const Json& o : dropped["objects"])
+        if (o["uid"] == stone_uid) ours = o;
+    ASSERT_FALSE(ours.is_null()) << dropped.dump();
     // Where it lies is where the pointer let go: seen from the same camera, the same pixel.
-    Json seen = game.Op({{"op", "tap_world"}, {"pos", dropped["objects"][0]["pos"]}});
+    Json seen = game.Op({{"op", "tap_world"}, {"pos", ours["pos"]}});
     ASSERT_EQ(seen["ok"], true);
     EXPECT_NEAR(seen["x"].get<double>(), gx, 25);
     EXPECT_NEAR(seen["y"].get<double>(), gy, 50) << "the stack rests on the ground under the pointer";
