@@ -21,6 +21,7 @@
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Construction.h"
+#include "kestrow/world/CreatureConsole.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
 #include "kestrow/world/Selectable.h"
@@ -111,12 +112,10 @@ Json Find(const Json& args) {
         Json groups = Json::array();
         for (const GroupData* g : f.s->GetGroups())
             if (g) groups.push_back(g->group_id);
-        objects.push_back({{"uid", f.s->GetUID()},
-                           {"id", f.id},
-                           {"name", f.s->GetObject()->name},
-                           {"pos", {p.x, p.y, p.z}},
-                           {"groups", groups},
-                           {"type", f.type}});
+        Json obj = {{"uid", f.s->GetUID()},   {"id", f.id},       {"name", f.s->GetObject()->name},
+                    {"pos", {p.x, p.y, p.z}}, {"groups", groups}, {"type", f.type}};
+        DescribeCreature(*f.s->GetObject(), obj);
+        objects.push_back(std::move(obj));
     }
     return Json{{"objects", objects}};
 }
