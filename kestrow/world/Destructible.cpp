@@ -90,10 +90,8 @@ void Destructible::Start() {
     std::string uid = GetUID();
     if (!pdata || uid.empty()) return;
     if (pdata->IsObjectRemoved(uid)) {
-        if (Selectable* s = GetSelectable())
-            s->Destroy(0);
-        else
-            engine::Object::Destroy(GetObject());
+        if (Selectable* s = GetSelectable()) s->Destroy(0);
+        else engine::Object::Destroy(GetObject());
         return;
     }
     if (pdata->HasCustomInt(GetHpUID())) hp = pdata->GetCustomInt(GetHpUID());
@@ -205,10 +203,8 @@ void Destructible::KillNoLoot() {
         pdata->RemoveCustomInt(GetHpUID());
     }
     onDeath();
-    if (Selectable* s = GetSelectable())
-        s->Destroy(destroy_delay);
-    else
-        engine::Object::Destroy(GetObject());
+    if (Selectable* s = GetSelectable()) s->Destroy(destroy_delay);
+    else engine::Object::Destroy(GetObject());
 }
 
 void Destructible::SpawnLoots() {
