@@ -275,7 +275,8 @@ void AnimalWild::Update() {
                 StopAction();
                 return;
             }
-            if (!force_action_ && behavior != AnimalBehavior::VeryAggressive && state_timer_ > action_duration) {
+            if (!force_action_ && behavior != AnimalBehavior::VeryAggressive &&
+                state_timer_ > action_duration) {
                 Vec3 pos = GetTransform().Position();
                 bool far = math::Distance(t->GetTransform().Position(), pos) > 2 * detect_range;
                 bool away = wander == WanderBehavior::WanderNear &&

@@ -86,7 +86,8 @@ void Bird::Update() {
             if (state_timer_ > reaction_time) FlyAway();
             break;
         case BirdState::Fly:
-            if (engine::Object* fly = fly_model.get(); fly && fly->ActiveSelf() && c && c->HasReachedMoveTarget())
+            if (engine::Object* fly = fly_model.get();
+                fly && fly->ActiveSelf() && c && c->HasReachedMoveTarget())
                 fly->SetActive(false);
             if (state_timer_ > fly_duration) StopFly();
             break;

@@ -321,8 +321,10 @@ bool Character::IsDead() const {
 }
 
 bool Character::IsIdle() const {
+    // A body pushed since its last step (by physics, by a shove) wakes up to settle again.
     return !is_moving_ && !is_attacking_ && !target_.get() && math::SqrLength(moving_) < 1e-6f &&
-           (is_grounded_ || fall_speed < 0.01f);
+           (is_grounded_ || fall_speed < 0.01f) &&
+           math::SqrLength(GetTransform().Position() - prev_pos_) < 1e-6f;
 }
 
 bool Character::HasGroup(const GroupData* group) const {

@@ -1,11 +1,14 @@
 // Creatures in the automation console: their count in `state`, their hit points and state in
-// `find`, and the `creature` op that hurts one as the player's blow would.
+// `find`, the `creature` op that hurts one as the player's blow would, and `spawn_creature`.
 #include "kestrow/world/CreatureConsole.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/PhysicsTool.h"
+#include "kestrow/data/CharacterData.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/AnimalWild.h"
 #include "kestrow/world/Bird.h"
@@ -42,7 +45,29 @@ Json CreatureOp(const Json& args) {
     }
     Json out = Json::object();
     DescribeCreature(*c->GetObject(), out);
+    engine::Vec3 pos = c->GetTransform().Position();
+    out["pos"] = {pos.x, pos.y, pos.z};
     return out;
+}
+
+// Makes a creature as crafting or taming would: a trained one, saved with the game.
+Json SpawnOp(const Json& args) {
+    auto it = args.find("id");
+    if (it == args.end() || !it->is_string()) throw ConsoleError("id must be a creature id");
+    const CharacterData* data = CharacterData::Get(it->get<std::string>());
+    if (!data) throw ConsoleError("no creature with id '" + it->get<std::string>() + "'");
+    auto p = args.find("pos");
+    if (p == args.end() || !p->is_array() || p->size() != 3 || !(*p)[0].is_number() || !(*p)[1].is_number() ||
+        !(*p)[2].is_number())
+        throw ConsoleError("pos must be [x, y, z]");
+    engine::Vec3 pos{(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+        throw ConsoleError("pos must be finite");
+    engine::Vec3 ground;
+    if (PhysicsTool::FindGroundPosition(pos, 50, ground)) pos = ground;
+    Character* c = Character::Create(data, pos);
+    if (!c) throw ConsoleError("creature '" + data->id + "' cannot be made here");
+    return Json{{"uid", c->GetUID()}, {"pos", {pos.x, pos.y, pos.z}}};
 }
 
 const bool kRegistered = [] {
@@ -53,6 +78,7 @@ const bool kRegistered = [] {
         s["creatures"] = alive;
     });
     engine::Console::Register("creature", CreatureOp);
+    engine::Console::Register("spawn_creature", SpawnOp);
     return true;
 }();
 }  // namespace
