@@ -139,6 +139,7 @@ void Character::Start() {
     }
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
+    uid_ = uid;
     if (pdata && !uid.empty()) {
         if (!was_spawned && pdata->IsObjectRemoved(uid)) {
             engine::Object::Destroy(GetObject());
@@ -654,7 +655,9 @@ void Character::OnDeathEvent() {
 
 void Character::OnRemoved() {
     PlayerData* pdata = PlayerData::Get();
+    // The object may already be on its way out, its uid component with it.
     std::string uid = GetUID();
+    if (uid.empty()) uid = uid_;
     if (!pdata || uid.empty()) return;
     pdata->RemoveCharacter(uid);
     if (!was_spawned) pdata->RemoveObject(uid);
@@ -709,6 +712,7 @@ Character* Character::Create(const CharacterData* data, Vec3 pos, engine::Quat r
     c->data = data;
     c->was_spawned = true;
     c->has_record_ = true;
+    c->uid_ = c->GetUID();
     return c;
 }
 
@@ -729,6 +733,7 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     c->data = data;
     c->was_spawned = true;
     c->has_record_ = true;
+    c->uid_ = c->GetUID();
     return c;
 }
 

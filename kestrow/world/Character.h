@@ -181,6 +181,7 @@ private:
     float ground_refresh_timer_ = 0;
     engine::Vec3 saved_pos_{1e9f};
     bool has_record_ = false;
+    std::string uid_;  // kept for the removal, which may come after the uid component is gone
     engine::Registry<Character>::Membership registered_;
 };
 

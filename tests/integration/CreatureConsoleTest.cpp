@@ -143,7 +143,8 @@ TEST(CreatureConsole, AnimalsFleeHuntDieAndBirdsTakeOffAndLand) {
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", Offset(b["pos"], 0, 2)}})["ok"], true);
     b = WaitCreature(game, bird, p, 900, 10, [](const Json& o) { return o["state"] == "Fly"; });
     ASSERT_EQ(b["state"], "Fly") << b.dump();
-    b = WaitCreature(game, bird, p, 300, 10, [&](const Json& o) { return o["pos"][1].get<double>() > sit_y + 10; });
+    b = WaitCreature(game, bird, p, 300, 10,
+                     [&](const Json& o) { return o["pos"][1].get<double>() > sit_y + 10; });
     EXPECT_GT(b["pos"][1].get<double>(), sit_y + 10);
     b = WaitCreature(game, bird, p, 3000, 10, [](const Json& o) { return o["state"] == "Sit"; });
     EXPECT_EQ(b["state"], "Sit") << b.dump();
