@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "kestrow/controls/PhysicsTool.h"
 #include "kestrow/controls/TheCamera.h"
@@ -123,6 +124,10 @@ engine::Object* AnimalWild::GetTarget() const {
 void AnimalWild::ChangeState(AnimalState s) {
     state_ = s;
     state_timer_ = 0;
+    if (s != AnimalState::Wander && s != AnimalState::Dead) {
+        is_active_ = true;
+        SetDormant(false);
+    }
 }
 
 void AnimalWild::StopAction() {
@@ -214,17 +219,39 @@ void AnimalWild::FixedUpdate() {
     if (TheGame::IsGamePaused()) return;
     if (!far_rule || (state_ != AnimalState::Wander && state_ != AnimalState::Dead)) {
         is_active_ = true;
+        SetDormant(false);
         return;
+    }
+    if (dormant_) {
+        // Asleep, it only looks up a few times a second, each animal at its own moment.
+        dormant_timer_ -= engine::Time::FixedDeltaTime();
+        if (dormant_timer_ > 0) return;
+        dormant_timer_ = engine::Random::Range(0.2f, 0.3f);
     }
     Vec3 view;
     if (!ViewPoint(view)) {
         is_active_ = true;
+        SetDormant(false);
         return;
     }
     const Selectable* s = selectable_.get();
     float near = std::max(2 * detect_range, 0.8f * (s ? s->active_range : 40));
-    const Character* c = character_.get();
+    Character* c = character_.get();
     is_active_ = math::Distance(view, GetTransform().Position()) < near || (c && c->IsMoving());
+    if (state_ == AnimalState::Wander) SetDormant(!is_active_ && c && c->IsIdle());
+}
+
+// A far animal standing still is neither posed, simulated nor updated: its animator, body and
+// hit points sleep and its colliders leave the physics world (nothing out there can touch it)
+// until the camera comes near or something calls on it. Commands and damage still work.
+void AnimalWild::SetDormant(bool dormant) {
+    if (dormant == dormant_) return;
+    dormant_ = dormant;
+    if (engine::Animator* anim = animator_.get()) anim->SetEnabled(!dormant);
+    for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
+        c->SetEnabled(!dormant);
+    if (Character* c = character_.get()) c->SetEnabled(!dormant);
+    if (Destructible* d = destruct_.get()) d->SetEnabled(!dormant);
 }
 
 void AnimalWild::Update() {

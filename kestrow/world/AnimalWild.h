@@ -99,6 +99,7 @@ private:
     void OnHurt(PlayerCharacter* player, Destructible* attacker);
     void OnDied();
     void PickWanderTarget();
+    void SetDormant(bool dormant);
 
     engine::Ref<Character> character_;
     engine::Ref<Selectable> selectable_;
@@ -113,6 +114,8 @@ private:
     float state_timer_ = 99;
     bool is_active_ = true;
     bool force_action_ = false;
+    bool dormant_ = false;
+    float dormant_timer_ = 0;
     float update_timer_ = 0;
     engine::Registry<AnimalWild>::Membership registered_;
 };

@@ -1,16 +1,21 @@
 #include "kestrow/world/Bird.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
 #include "kestrow/controls/PhysicsTool.h"
+#include "kestrow/controls/TheCamera.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/AnimalWild.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/gen/IslandNavigation.h"
 
 namespace Kestrow {
 namespace math = engine::math;
@@ -73,8 +78,41 @@ void Bird::Start() {
 
 void Bird::OnDestroy() { registered_.Leave(); }
 
+// A bird sitting far from the camera waits: nobody sees it take off. One in the air flies on,
+// so it always comes down again.
+bool Bird::IsFar() const {
+    if (!AnimalWild::FarRule() || state_ != BirdState::Sit) return false;
+    engine::Vec3 view;
+    if (TheCamera* cam = TheCamera::Get())
+        view = cam->GetTargetPos();
+    else if (PlayerCharacter* p = PlayerCharacter::GetFirst())
+        view = p->GetTransform().Position();
+    else
+        return false;
+    const Selectable* s = GetComponent<Selectable>();
+    float near = std::max(2 * detect_range, 0.8f * (s ? s->active_range : 40));
+    return math::Distance(view, GetTransform().Position()) >= near;
+}
+
 void Bird::Update() {
     if (TheGame::IsGamePaused() || state_ == BirdState::Dead) return;
+    if (dormant_) {
+        // Asleep, it only looks up a few times a second, each bird at its own moment.
+        dormant_timer_ -= engine::Time::DeltaTime();
+        if (dormant_timer_ > 0) return;
+        dormant_timer_ = engine::Random::Range(0.2f, 0.3f);
+    }
+    bool far = IsFar();
+    if (far != dormant_) {
+        dormant_ = far;  // neither posed, touching anything nor moved while nobody can see it
+        for (engine::Object* m : {sit_model.get(), fly_model.get()})
+            if (m)
+                if (auto* anim = m->GetComponentInChildren<engine::Animator>(true)) anim->SetEnabled(!far);
+        SetColliders(!far);
+        if (Character* c = character_.get()) c->SetEnabled(!far);
+        if (Destructible* d = destruct_.get()) d->SetEnabled(!far);
+    }
+    if (far) return;
     Character* c = character_.get();
     float dt = engine::Time::DeltaTime();
     state_timer_ += dt;
@@ -152,7 +190,10 @@ bool Bird::FindGroundPosition(Vec3 pos, float radius, Vec3& ground_pos) const {
     Vec3 p = pos + Vec3(engine::Random::Range(-radius, radius), 0, engine::Random::Range(-radius, radius));
     const Character* c = character_.get();
     engine::LayerMask layer = c ? c->ground_layer : engine::kAllLayers;
-    return PhysicsTool::FindGroundPosition(p, kGroundReach, layer, ground_pos);
+    if (!PhysicsTool::FindGroundPosition(p, kGroundReach, layer, ground_pos)) return false;
+    // The sea bed is no landing place.
+    const IslandNavigation* nav = IslandNavigation::Main();
+    return !nav || nav->WaterDepth(ground_pos.x, ground_pos.z) <= 0;
 }
 
 bool Bird::Sees(Vec3 pos, float dist) const {

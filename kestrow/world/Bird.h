@@ -58,6 +58,7 @@ public:
     static engine::Registry<Bird>::Walk GetAll();
 
 private:
+    bool IsFar() const;
     bool Sees(engine::Vec3 pos, float dist) const;
     void ShowModels(bool flying);
     void SetColliders(bool on);
@@ -71,6 +72,8 @@ private:
     engine::Vec3 start_pos_{0};
     engine::Vec3 target_pos_{0};
     float update_timer_ = 0;
+    bool dormant_ = false;
+    float dormant_timer_ = 0;
     engine::Registry<Bird>::Membership registered_;
 };
 

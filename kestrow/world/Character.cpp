@@ -27,6 +27,7 @@
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
+#include "kestrow/world/gen/IslandNavigation.h"
 
 namespace Kestrow {
 namespace math = engine::math;
@@ -39,6 +40,9 @@ engine::Registry<Character>& List() {
 }
 
 constexpr float kSoundRange = 20;
+constexpr float kFallOutHeight = -100;
+constexpr float kGiveUpStuck = 3;   // seconds
+constexpr float kRestAfter = 0.5f;  // seconds held up without falling
 
 Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -323,8 +327,9 @@ bool Character::IsDead() const {
 
 bool Character::IsIdle() const {
     // A body pushed since its last step (by physics, by a shove) wakes up to settle again.
-    return !is_moving_ && !is_attacking_ && !target_.get() && math::SqrLength(moving_) < 1e-6f &&
-           (is_grounded_ || fall_speed < 0.01f) &&
+    bool settled = is_grounded_ || fall_speed < 0.01f || resting_ > kRestAfter;
+    return !is_moving_ && !is_attacking_ && !target_.get() && settled &&
+           (math::SqrLength(moving_) < 1e-6f || resting_ > kRestAfter) &&
            math::SqrLength(GetTransform().Position() - prev_pos_) < 1e-6f;
 }
 
@@ -355,7 +360,7 @@ void Character::Update() {
     if (ground_refresh_timer_ > ground_refresh_rate) {
         ground_refresh_timer_ = engine::Random::Range(-0.02f, 0.02f);
         DetectGrounded();
-        DetectFronted();
+        if (avoid_obstacles) DetectFronted();  // the rays only serve the avoidance
     }
     RefreshSavedPosition();
     if (is_moving_ && !target_.get() && HasReachedMoveTarget()) Stop();
@@ -369,6 +374,11 @@ void Character::FixedUpdate() {
     if (IsIdle()) {
         // The cooldown still runs, so a creature that stood still strikes at once.
         attack_timer_ += engine::Time::FixedDeltaTime();
+        if (math::SqrLength(moving_) > 0) {  // came to rest pressing on something
+            moving_ = Vec3(0);
+            if (engine::Rigidbody* body = rigid_.get(); body && !body->IsKinematic())
+                body->SetVelocity(Vec3(0));
+        }
         return;
     }
     StepPhysics(engine::Time::FixedDeltaTime());
@@ -396,6 +406,14 @@ void Character::StepPhysics(float dt) {
         tr.SetRotation(next);
 
     Vec3 pos = tr.Position();
+    if (pos.y < kFallOutHeight) {
+        // Fell out of the world: gone, with nothing left behind.
+        if (Destructible* d = destruct_.get())
+            d->KillNoLoot();
+        else if (Selectable* s = selectable_.get())
+            s->Destroy(0);
+        return;
+    }
     move_average_ = math::Lerp(move_average_, pos - prev_pos_, std::min(1.0f, 2 * dt));
     prev_pos_ = pos;
     if (is_moving_ && math::Length(move_average_) < move_speed * dt * 0.25f)
@@ -403,6 +421,12 @@ void Character::StepPhysics(float dt) {
     else
         stuck_timer_ = std::max(0.0f, stuck_timer_ - dt);
     is_stuck_ = is_moving_ && stuck_timer_ > 0.5f;
+    // Stuck for good with nothing to follow (a shore, a rock): the move is given up, so a body
+    // nobody drives any more comes to rest.
+    if (is_stuck_ && !target_.get() && stuck_timer_ > kGiveUpStuck) Stop();
+    // Held up by something the ground probe does not count: resting, not falling for ever.
+    resting_ = !is_grounded_ && std::abs(pos.y - fall_y_) < 1e-3f ? resting_ + dt : 0;
+    fall_y_ = pos.y;
 }
 
 void Character::UpdateSteering() {
@@ -442,6 +466,7 @@ Vec3 Character::FindMoveDirection() const {
         if (!no_fall) to.y = 0;
         float len = std::min(math::Length(move_target_ - pos), 1.0f);
         v = math::ClampMagnitude(math::Normalized(to) * len, 1) * move_speed;
+        if (!no_fall && IntoDeepWater(v)) v = Vec3(0);
     }
     if (!no_fall) {
         Vec3 fwd = GetTransform().Forward();
@@ -455,6 +480,18 @@ Vec3 Character::FindMoveDirection() const {
     float len = math::Length(v);
     if (len > 1e-5f) v = math::Normalized(math::ProjectOnPlane(v, ground_normal_)) * len;
     return v;
+}
+
+// Walkers keep out of water deeper than they can wade, as the player does: a creature fleeing
+// towards the shore stops there instead of running out to sea.
+bool Character::IntoDeepWater(Vec3 dir) const {
+    const IslandNavigation* nav = IslandNavigation::Main();
+    Vec3 step = Horizontal(dir);
+    if (!nav || math::Length(step) < 1e-4f) return false;
+    Vec3 pos = GetTransform().Position();
+    Vec3 ahead = pos + math::Normalized(step) * (std::max(bounds_extent_.x, bounds_extent_.z) + 0.25f);
+    float depth = nav->WaterDepth(ahead.x, ahead.z);
+    return depth > nav->wade_depth && depth > nav->WaterDepth(pos.x, pos.z);
 }
 
 void Character::DetectGrounded() {

@@ -132,6 +132,7 @@ private:
     void RequestPath();
     void UpdateSteering();
     engine::Vec3 FindMoveDirection() const;
+    bool IntoDeepWater(engine::Vec3 dir) const;
     void UpdateFollow();
     void UpdateAttack();
     void UpdateAvoid(float dt);
@@ -179,6 +180,8 @@ private:
     bool follow_path_ = false;
     float navmesh_timer_ = 99;
     float ground_refresh_timer_ = 0;
+    float resting_ = 0;  // seconds not grounded yet not falling
+    float fall_y_ = 0;
     engine::Vec3 saved_pos_{1e9f};
     bool has_record_ = false;
     std::string uid_;  // kept for the removal, which may come after the uid component is gone

@@ -1,5 +1,5 @@
-// Creatures on the real island through the console: a shy animal runs from the player, a wolf
-// hunts him and pays with its loot, a bird takes off and comes down again, and a tamed creature
+// Creatures on the real island through the console: a bird takes off and comes down again, a
+// shy animal runs from the player, a wolf hunts him and pays with its loot, and a tamed creature
 // is where it was after save and load.
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ int CountNear(GameProcess& game, const Json& pos, const std::string& id) {
 
 }  // namespace
 
-TEST(CreatureConsole, AnimalsFleeHuntDieAndBirdsTakeOffAndLand) {
+TEST(CreatureConsole, BirdsTakeOffAndLandAnimalsFleeHuntAndDie) {
     std::string data = GameProcess::TempDir("creatures");
     GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "wild"}})["ok"], true);
@@ -76,10 +76,32 @@ TEST(CreatureConsole, AnimalsFleeHuntDieAndBirdsTakeOffAndLand) {
     EXPECT_GT(wild, 0);
     const Json start = s["player"]["position"];
 
+    // A bird lands ahead, takes off as he comes, and lands again later.
+    Json p = start;
+    std::string bird = Spawn(game, "bird", Offset(p, -2, 14))["uid"];
+    Json b = WaitCreature(game, bird, p, 900, 10, [](const Json& o) { return o["state"] == "Sit"; });
+    ASSERT_EQ(b["state"], "Sit") << b.dump();
+    EXPECT_EQ(b["creature"], "bird");
+    const double sit_y = b["pos"][1];
+    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", Offset(b["pos"], 0, 2)}})["ok"], true);
+    b = WaitCreature(game, bird, p, 900, 10, [](const Json& o) { return o["state"] == "Fly"; });
+    ASSERT_EQ(b["state"], "Fly") << b.dump();
+    b = WaitCreature(game, bird, p, 300, 10,
+                     [&](const Json& o) { return o["pos"][1].get<double>() > sit_y + 10; });
+    EXPECT_GT(b["pos"][1].get<double>(), sit_y + 10);
+    // He walks back the way he came, so it comes down in peace; a bird that is alerted again
+    // has landed too.
+    ASSERT_EQ(game.Op({{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 300}})["ok"], true);
+    b = WaitCreature(game, bird, p, 3000, 5,
+                     [](const Json& o) { return o["state"] == "Sit" || o["state"] == "Alerted"; });
+    EXPECT_TRUE(b["state"] == "Sit" || b["state"] == "Alerted") << b.dump();
+    EXPECT_LT(std::abs(b["pos"][1].get<double>() - sit_y), 5);
+
     // A rabbit ahead: the player walks through where it sits and it runs.
-    std::string rabbit = Spawn(game, "rabbit", Offset(start, 8, 3))["uid"];
+    p = game.Op({{"op", "state"}})["player"]["position"];
+    std::string rabbit = Spawn(game, "rabbit", Offset(p, 8, 3))["uid"];
     game.Op({{"op", "step"}, {"frames", 10}});
-    Json r = Find(game, rabbit, start);
+    Json r = Find(game, rabbit, p);
     ASSERT_FALSE(r.is_null());
     EXPECT_EQ(r["type"], "character");
     EXPECT_EQ(r["creature"], "animal");
@@ -92,14 +114,14 @@ TEST(CreatureConsole, AnimalsFleeHuntDieAndBirdsTakeOffAndLand) {
     for (int f = 0; f < 600 && !escaped; f += 10) {
         game.Op({{"op", "step"}, {"frames", 10}});
         Json p = game.Op({{"op", "state"}})["player"]["position"];
-        r = Find(game, rabbit, start);
+        r = Find(game, rabbit, p);
         closest = std::min(closest, Dist(p, r["pos"]));
         escaped = r["state"] == "Escape";
     }
     ASSERT_TRUE(escaped) << r.dump();
     game.Op({{"op", "step"}, {"frames", 120}});
-    Json p = game.Op({{"op", "state"}})["player"]["position"];
-    fled = Dist(p, Find(game, rabbit, start)["pos"]);
+    p = game.Op({{"op", "state"}})["player"]["position"];
+    fled = Dist(p, Find(game, rabbit, p)["pos"]);
     EXPECT_GT(fled, closest + 3) << "it ran from " << closest << " to " << fled;
 
     // A wolf hunts him down: it chases, strikes, and his health falls.
@@ -132,23 +154,6 @@ TEST(CreatureConsole, AnimalsFleeHuntDieAndBirdsTakeOffAndLand) {
     game.Op({{"op", "step"}, {"frames", 200}});  // the body is removed after its delay
     EXPECT_TRUE(Find(game, wolf, p).is_null());
     EXPECT_EQ(game.Op({{"op", "creature"}, {"uid", wolf}})["ok"], false);
-
-    // A bird lands ahead, takes off as he comes, and lands again later.
-    p = game.Op({{"op", "state"}})["player"]["position"];
-    std::string bird = Spawn(game, "bird", Offset(p, 2, 16))["uid"];
-    Json b = WaitCreature(game, bird, p, 900, 10, [](const Json& o) { return o["state"] == "Sit"; });
-    ASSERT_EQ(b["state"], "Sit") << b.dump();
-    EXPECT_EQ(b["creature"], "bird");
-    const double sit_y = b["pos"][1];
-    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", Offset(b["pos"], 0, 2)}})["ok"], true);
-    b = WaitCreature(game, bird, p, 900, 10, [](const Json& o) { return o["state"] == "Fly"; });
-    ASSERT_EQ(b["state"], "Fly") << b.dump();
-    b = WaitCreature(game, bird, p, 300, 10,
-                     [&](const Json& o) { return o["pos"][1].get<double>() > sit_y + 10; });
-    EXPECT_GT(b["pos"][1].get<double>(), sit_y + 10);
-    b = WaitCreature(game, bird, p, 3000, 10, [](const Json& o) { return o["state"] == "Sit"; });
-    EXPECT_EQ(b["state"], "Sit") << b.dump();
-    EXPECT_LT(std::abs(b["pos"][1].get<double>() - sit_y), 5);
 
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);

@@ -39,7 +39,8 @@ const char* kCreatureCatalog = R"([
   {"kind": "character", "id": "bird", "title": "Bird", "character_template": "Test/bird"}
 ])";
 
-Json AnimalTemplate(const std::string& behavior, const std::string& team, const std::string& group, bool attack) {
+Json AnimalTemplate(const std::string& behavior, const std::string& team, const std::string& group,
+                    bool attack) {
     return {{"name", "animal"},
             {"components",
              {{{"type", "Rigidbody"}, {"use_gravity", false}, {"freeze_rotation", true}, {"friction", 0}},
@@ -79,8 +80,12 @@ protected:
                {{"type", "BoxCollider"}, {"size", {0.3, 0.3, 0.3}}, {"center", {0, 0.15, 0}}},
                {{"type", "Selectable"}},
                {{"type", "Destructible"}, {"hp", 5}, {"shake_on_hit", false}},
-               {{"type", "Character"}, {"data", "bird"}, {"move_speed", 8}, {"fall_speed", 0},
-                {"avoid_obstacles", false}, {"attack_enabled", false}},
+               {{"type", "Character"},
+                {"data", "bird"},
+                {"move_speed", 8},
+                {"fall_speed", 0},
+                {"avoid_obstacles", false},
+                {"attack_enabled", false}},
                {{"type", "Bird"}, {"wander_radius", 3}, {"sit_duration", 1000}, {"fly_duration", 2}}}}});
         PlayerData::NewGame("test");
         engine::Object* ground = engine::Object::Create("Ground");
@@ -123,7 +128,9 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    static float Health(PlayerCharacter* p) { return p->Attributes()->GetAttributeValue(AttributeType::Health); }
+    static float Health(PlayerCharacter* p) {
+        return p->Attributes()->GetAttributeValue(AttributeType::Health);
+    }
 };
 
 // What each temperament does with a player standing 2 units in front, before and after a hit.
@@ -286,7 +293,8 @@ TEST_F(CreatureTest, ABirdTakesOffWhenApproachedAndKeepsFlyingWithNoGroundBelow)
 TEST_F(CreatureTest, AnUnknownSavedCreatureIsSkippedWithALogLineAndKept) {
     PlayerData* pdata = PlayerData::Get();
     ASSERT_NE(pdata, nullptr);
-    std::string uid = pdata->AddCharacter("griffin", WorldSpawn::ActiveScene(), Vec3(1, 0, 1), engine::Quat{})->uid;
+    std::string uid =
+        pdata->AddCharacter("griffin", WorldSpawn::ActiveScene(), Vec3(1, 0, 1), engine::Quat{})->uid;
     engine::Log::Clear();
     EXPECT_EQ(Character::Spawn(uid, nullptr), nullptr);
     EXPECT_TRUE(engine::Log::Contains("griffin")) << engine::Log::Lines().size();
