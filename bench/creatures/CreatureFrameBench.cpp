@@ -42,7 +42,8 @@ Times Measure(int frames) {
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         engine::World::RunFrame(kDt);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     Times t;
     t.mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
@@ -109,7 +110,8 @@ int main() {
         engine::Vec3 p;
         if (!LandPoint(view, 40, p)) continue;
         const char* name = i < 300 ? animals[i % 6] : "Characters/bird";
-        if (engine::TemplateLoader::Instantiate(name, p, engine::math::Euler(0, engine::Random::Range(0.0f, 360.0f), 0)))
+        if (engine::TemplateLoader::Instantiate(
+                name, p, engine::math::Euler(0, engine::Random::Range(0.0f, 360.0f), 0)))
             made++;
     }
     for (int i = 0; i < 120; ++i) engine::World::RunFrame(kDt);  // settle on the ground
@@ -140,12 +142,14 @@ int main() {
                 made, before, engine::World::ObjectCount());
     std::printf("  island alone      mean %.3f ms  median %.3f ms\n", base.mean, base.median);
     std::printf("  far rule on       mean %.3f ms  median %.3f ms\n", on.mean, on.median);
-    std::printf("  far rule off      mean %.3f ms  median %.3f ms  (%d creatures moving at the end)\n", off.mean,
-                off.median, moving);
-    std::printf("  creature logic, rule on:  %.3f ms a frame = %.4f of the 16.667 ms budget, %.2f us a creature\n",
-                on_ms, on_ms / budget, on_ms * 1000 / std::max(made, 1));
-    std::printf("  creature logic, rule off: %.3f ms a frame = %.4f of the 16.667 ms budget, %.2f us a creature\n",
-                off_ms, off_ms / budget, off_ms * 1000 / std::max(made, 1));
+    std::printf("  far rule off      mean %.3f ms  median %.3f ms  (%d creatures moving at the end)\n",
+                off.mean, off.median, moving);
+    std::printf(
+        "  creature logic, rule on:  %.3f ms a frame = %.4f of the 16.667 ms budget, %.2f us a creature\n",
+        on_ms, on_ms / budget, on_ms * 1000 / std::max(made, 1));
+    std::printf(
+        "  creature logic, rule off: %.3f ms a frame = %.4f of the 16.667 ms budget, %.2f us a creature\n",
+        off_ms, off_ms / budget, off_ms * 1000 / std::max(made, 1));
     if (on_ms > 0) std::printf("  far case per creature: rule off / rule on = %.1fx\n", off_ms / on_ms);
     std::printf("  birds in the air at the end: %d\n", flying);
     engine::World::DestroyAll(true);
