@@ -90,6 +90,14 @@ bool Character::HasTarget() const { return target_.get() != nullptr; }
 engine::Object* Character::GetTarget() const { return target_.get(); }
 std::string Character::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
+void Character::SetUID(const std::string& uid) {
+    UniqueID::SetIdOf(GetObject(), uid);
+    uid_ = uid;
+    PlayerData* pdata = PlayerData::Get();
+    has_record_ = pdata && pdata->GetCharacter(uid);
+    saved_pos_ = Vec3(1e9f);
+}
+
 std::string Character::GetSubUID(const std::string& tag) const {
     UniqueID* id = GetComponent<UniqueID>();
     return id ? id->GetSubUID(tag) : "";

@@ -105,6 +105,8 @@ public:
     engine::Vec3 GetFacing() const { return facing_; }
     engine::Vec3 GetMoveTarget() const { return move_target_; }
     std::string GetUID() const;
+    // Gives the creature another uid (a placed one tamed into a record of its own).
+    void SetUID(const std::string& uid);
     bool HasUID() const { return !GetUID().empty(); }
     std::string GetSubUID(const std::string& tag) const;
     bool HasGroup(const GroupData* group) const;

@@ -10,10 +10,13 @@
 #include "kestrow/controls/PhysicsTool.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/AnimalWild.h"
 #include "kestrow/world/Bird.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/Pet.h"
+#include "kestrow/world/SAction.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -43,8 +46,25 @@ Json CreatureOp(const Json& args) {
         else
             d->TakeDamage(damage);
     }
+    if (args.contains("pet")) {
+        // The pet orders, run as the first player choosing them from the action menu.
+        static const std::pair<const char*, const char*> kOrders[] = {
+            {"tame", "PetTame"}, {"follow", "PetFollow"}, {"stay", "PetStay"}};
+        if (!args["pet"].is_string()) throw ConsoleError("pet must be tame, follow or stay");
+        const char* name = nullptr;
+        for (const auto& [order, action] : kOrders)
+            if (args["pet"] == order) name = action;
+        if (!name) throw ConsoleError("pet must be tame, follow or stay");
+        const SAction* action = ActionLibrary::Get(name);
+        PlayerCharacter* player = PlayerCharacter::GetFirst();
+        if (!action || !player || !action->CanDoAction(player, s))
+            throw ConsoleError(std::string("that creature cannot be told to ") +
+                               args["pet"].get<std::string>() + " now");
+        action->DoAction(player, s);
+    }
     Json out = Json::object();
     DescribeCreature(*c->GetObject(), out);
+    out["uid"] = c->GetUID();
     engine::Vec3 pos = c->GetTransform().Position();
     out["pos"] = {pos.x, pos.y, pos.z};
     return out;
@@ -76,6 +96,18 @@ const bool kRegistered = [] {
         for (Character* c : Character::GetAll())
             if (!c->IsDead()) alive++;
         s["creatures"] = alive;
+        Json pets = Json::array();
+        for (Pet* p : Pet::GetAll()) {
+            if (!p->HasMaster() || p->IsDead()) continue;
+            const Character* c = p->GetCharacter();
+            engine::Vec3 pos = p->GetTransform().Position();
+            pets.push_back({{"uid", p->GetUID()},
+                            {"id", c && c->data ? c->data->id : ""},
+                            {"pos", {pos.x, pos.y, pos.z}},
+                            {"following", p->IsFollow()},
+                            {"state", NameOf(p->GetState())}});
+        }
+        s["pets"] = pets;
     });
     engine::Console::Register("creature", CreatureOp);
     engine::Console::Register("spawn_creature", SpawnOp);
@@ -96,6 +128,10 @@ void DescribeCreature(const engine::Object& o, Json& out) {
     } else if (const Bird* b = o.GetComponent<Bird>()) {
         out["creature"] = "bird";
         out["state"] = NameOf(b->GetState());
+    } else if (const Pet* p = o.GetComponent<Pet>()) {
+        out["creature"] = "pet";
+        out["state"] = NameOf(p->GetState());
+        out["tamed"] = p->HasMaster();
     } else if (o.GetComponent<Character>()) {
         out["creature"] = "character";
     }

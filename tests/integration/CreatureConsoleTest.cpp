@@ -188,3 +188,64 @@ TEST(CreatureConsole, ATrainedCreatureComesBackWhereItWasAfterLoad) {
         EXPECT_EQ(game.Wait(), 0);
     }
 }
+
+TEST(CreatureConsole, ATamedDogFollowsStaysAndIsBackAfterLoad) {
+    std::string data = GameProcess::TempDir("pet");
+    const std::string placed = "usYJczMLryYe";  // the island's dog
+    std::string dog;
+    Json saved;
+    {
+        GameProcess game({"--seed", "7", "--scene", "LargeMap"}, data);
+        ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "pet"}})["ok"], true);
+        game.Op({{"op", "step"}, {"frames", 10}});
+        Json s = game.Op({{"op", "state"}});
+        EXPECT_TRUE(s["pets"].empty());
+        Json p = s["player"]["position"];
+        EXPECT_EQ(game.Op({{"op", "creature"}, {"uid", placed}, {"pet", "follow"}})["ok"], false);  // not his
+        Json tamed = game.Op({{"op", "creature"}, {"uid", placed}, {"pet", "tame"}});
+        ASSERT_EQ(tamed["ok"], true) << tamed.dump();
+        EXPECT_EQ(tamed["tamed"], true);
+        dog = tamed["uid"];
+        EXPECT_NE(dog, placed);  // placed in the scene, it now lives in a record of its own
+        EXPECT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "tame"}})["ok"], false);
+
+        // It comes to him across the island and keeps near him.
+        Json far = Find(game, dog, p);
+        double start = Dist(far["pos"], p);
+        ASSERT_GT(start, 10);
+        game.Op({{"op", "step"}, {"frames", 60 * 20}});
+        s = game.Op({{"op", "state"}});
+        ASSERT_EQ(s["pets"].size(), 1u) << s.dump();
+        EXPECT_EQ(s["pets"][0]["uid"], dog);
+        EXPECT_EQ(s["pets"][0]["following"], true);
+        EXPECT_LT(Dist(s["pets"][0]["pos"], s["player"]["position"]), 6) << "it stayed " << start << " away";
+
+        // Told to stay, it stays while he walks off.
+        ASSERT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "stay"}})["ok"], true);
+        Json stay = Find(game, dog, p)["pos"];
+        ASSERT_EQ(game.Op({{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 240}})["ok"], true);
+        s = game.Op({{"op", "state"}});
+        EXPECT_EQ(s["pets"][0]["following"], false);
+        EXPECT_LT(Dist(Find(game, dog, p)["pos"], stay), 4.5);  // a stroll at most
+        EXPECT_GT(Dist(s["player"]["position"], stay), 6);
+        ASSERT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "follow"}})["ok"], true);
+        game.Op({{"op", "step"}, {"frames", 5}});
+        ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "pet"}})["ok"], true);
+        saved = game.Op({{"op", "state"}});
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    {
+        GameProcess game({"--seed", "8", "--scene", "LargeMap"}, data);
+        ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "pet"}})["ok"], true);
+        game.Op({{"op", "step"}, {"frames", 5}});
+        Json s = game.Op({{"op", "state"}});
+        ASSERT_EQ(s["pets"].size(), 1u) << s.dump();
+        EXPECT_EQ(s["pets"][0]["uid"], dog);
+        EXPECT_EQ(s["pets"][0]["following"], true);
+        EXPECT_LT(Dist(s["pets"][0]["pos"], s["player"]["position"]), 4);    // placed beside him
+        EXPECT_TRUE(Find(game, placed, s["player"]["position"]).is_null());  // no second dog
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+}

@@ -21,6 +21,7 @@
 #include "kestrow/world/Bird.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/Pet.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/GameFixture.h"
@@ -36,7 +37,8 @@ const char* kCreatureCatalog = R"([
   {"kind": "group", "group_id": "predator", "title": "Predator"},
   {"kind": "attribute", "type": "Health", "title": "Health", "start_value": 100, "max_value": 100},
   {"kind": "character", "id": "animal", "title": "Animal", "character_template": "Test/animal"},
-  {"kind": "character", "id": "bird", "title": "Bird", "character_template": "Test/bird"}
+  {"kind": "character", "id": "bird", "title": "Bird", "character_template": "Test/bird"},
+  {"kind": "character", "id": "dog", "title": "Dog", "character_template": "Test/dog"}
 ])";
 
 Json AnimalTemplate(const std::string& behavior, const std::string& team, const std::string& group,
@@ -87,6 +89,16 @@ protected:
                 {"avoid_obstacles", false},
                 {"attack_enabled", false}},
                {{"type", "Bird"}, {"wander_radius", 3}, {"sit_duration", 1000}, {"fly_duration", 2}}}}});
+        engine::TemplateLibrary::Register(
+            "Test/dog",
+            {{"name", "dog"},
+             {"components",
+              {{{"type", "Rigidbody"}, {"use_gravity", false}, {"freeze_rotation", true}, {"friction", 0}},
+               {{"type", "BoxCollider"}, {"size", {0.4, 0.5, 0.7}}, {"center", {0, 0.4, 0}}},
+               {{"type", "Selectable"}},
+               {{"type", "Destructible"}, {"hp", 40}, {"target_team", "Ally"}, {"shake_on_hit", false}},
+               {{"type", "Character"}, {"data", "dog"}, {"move_speed", 4}, {"attack_cooldown", 0.5}},
+               {{"type", "Pet"}, {"can_attack", true}, {"wander_range", 0}, {"action_duration", 2}}}}});
         PlayerData::NewGame("test");
         engine::Object* ground = engine::Object::Create("Ground");
         ground->AddComponent<engine::BoxCollider>()->SetSize({80, 1, 80});
@@ -313,6 +325,55 @@ TEST_F(CreatureTest, AKilledTrainedCreatureLeavesTheSaveForGood) {
     EXPECT_EQ(pdata->GetCharacter(uid), nullptr);
     EXPECT_TRUE(pdata->IsObjectRemoved(uid));
     EXPECT_EQ(Character::Spawn(uid, nullptr), nullptr);
+}
+
+TEST_F(CreatureTest, APetHasOneMasterAtATimeAndCanBeSetFree) {
+    PlayerCharacter* a = MakePlayer({0, 0, 2});
+    PlayerCharacter* b = MakePlayer({2, 0, 0});
+    b->player_id = 1;
+    Pet* pet = Make("dog", {0, 0, 0})->GetComponent<Pet>();
+    Frames(1);
+    std::string uid = pet->GetUID();
+    pet->TamePet(a);
+    ASSERT_TRUE(pet->HasMaster());
+    EXPECT_EQ(pet->GetUID(), uid);  // made from a record already: the uid stays
+    EXPECT_EQ(pet->GetState(), PetState::Pet);
+    pet->TamePet(b);
+    EXPECT_EQ(pet->GetMaster(), a);
+    ASSERT_NE(a->Data(), nullptr);
+    EXPECT_TRUE(a->Data()->pets.Contains(uid));
+    Frames(150);  // petted for two seconds, then it follows
+    EXPECT_EQ(pet->GetState(), PetState::Follow);
+    pet->UntamePet();
+    EXPECT_FALSE(pet->HasMaster());
+    EXPECT_FALSE(a->Data()->pets.Contains(uid));
+    EXPECT_NE(PlayerData::Get()->GetCharacter(uid), nullptr);  // the record stays
+    pet->TamePet(b);
+    EXPECT_EQ(pet->GetMaster(), b);
+}
+
+TEST_F(CreatureTest, APetFightsOnlyPlainEnemiesAndAfterwardsNoLongerFollows) {
+    PlayerCharacter* master = MakePlayer({0, 0, -2});
+    UseAnimal("None", "Enemy", "predator", false);
+    Character* armoured = Make("animal", {1.5f, 0, 0});
+    armoured->GetDestructible()->required_item = CatalogStore::FindGroup("prey");  // needs a tool
+    UseAnimal("None", "Neutral", "prey", false);
+    Make("animal", {-1.5f, 0, 0});
+    Pet* pet = Make("dog", {0, 0, 0})->GetComponent<Pet>();
+    Frames(1);
+    pet->TamePet(master);
+    Frames(150);
+    EXPECT_EQ(pet->GetState(), PetState::Follow);  // nothing it may attack
+    UseAnimal("None", "Enemy", "predator", false);
+    Character* wolf = Make("animal", {0, 0, 2});
+    Frames(5);
+    ASSERT_EQ(pet->GetState(), PetState::Attack);
+    wolf->GetDestructible()->Kill();
+    Frames(2);
+    EXPECT_EQ(pet->GetState(), PetState::Idle);
+    EXPECT_FALSE(pet->IsFollow());
+    Frames(200);
+    EXPECT_EQ(pet->GetState(), PetState::Idle);
 }
 
 }  // namespace
