@@ -175,7 +175,9 @@ void Pet::StopAction() {
 
 // ---- queries ----
 
-PlayerCharacter* Pet::GetMaster() const { return HasMaster() ? PlayerCharacter::Get(master_player_) : nullptr; }
+PlayerCharacter* Pet::GetMaster() const {
+    return HasMaster() ? PlayerCharacter::Get(master_player_) : nullptr;
+}
 bool Pet::IsMoving() const {
     const Character* c = character_.get();
     return c && c->IsMoving();

@@ -87,9 +87,9 @@ private:
 template <>
 struct engine::EnumNames<Kestrow::PetState> {
     static constexpr std::pair<Kestrow::PetState, const char*> values[] = {
-        {Kestrow::PetState::Idle, "Idle"}, {Kestrow::PetState::Follow, "Follow"},
+        {Kestrow::PetState::Idle, "Idle"},     {Kestrow::PetState::Follow, "Follow"},
         {Kestrow::PetState::Attack, "Attack"}, {Kestrow::PetState::Dig, "Dig"},
-        {Kestrow::PetState::Pet, "Pet"},   {Kestrow::PetState::MoveTo, "MoveTo"},
+        {Kestrow::PetState::Pet, "Pet"},       {Kestrow::PetState::MoveTo, "MoveTo"},
         {Kestrow::PetState::Dead, "Dead"},
     };
 };

@@ -17,6 +17,7 @@
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/AnimalRide.h"
 #include "kestrow/world/AnimalWild.h"
 #include "kestrow/world/Bird.h"
 #include "kestrow/world/Character.h"
@@ -374,6 +375,29 @@ TEST_F(CreatureTest, APetFightsOnlyPlainEnemiesAndAfterwardsNoLongerFollows) {
     EXPECT_FALSE(pet->IsFollow());
     Frames(200);
     EXPECT_EQ(pet->GetState(), PetState::Idle);
+}
+
+TEST_F(CreatureTest, ARiddenMountRestsItsWildBrainAndGetsItsOwnRulesBack) {
+    PlayerCharacter* rider = MakePlayer({0, 0, -3});
+    Character* c = Make("animal", {0, 0, 0});
+    auto* mount = c->GetObject()->AddComponent<AnimalRide>();
+    mount->ride_speed = 9;
+    Make("animal", {5, 0, 0})->GetObject()->AddComponent<AnimalRide>();
+    Frames(1);
+    EXPECT_EQ(AnimalRide::GetNearest({1, 0, 0}, 2), mount);
+    EXPECT_EQ(AnimalRide::GetNearest({2.5f, 0, 0}, 2), nullptr);
+    const float walk = c->move_speed;
+    mount->SetRider(rider);
+    EXPECT_EQ(mount->GetRider(), rider);
+    EXPECT_EQ(c->move_speed, 9);
+    EXPECT_FALSE(c->avoid_obstacles);
+    EXPECT_FALSE(c->GetComponent<AnimalWild>()->Enabled());
+    mount->SetRider(MakePlayer({3, 0, 3}));  // taken
+    EXPECT_EQ(mount->GetRider(), rider);
+    mount->RemoveRider();
+    EXPECT_EQ(mount->GetRider(), nullptr);
+    EXPECT_EQ(c->move_speed, walk);
+    EXPECT_TRUE(c->GetComponent<AnimalWild>()->Enabled());
 }
 
 }  // namespace
