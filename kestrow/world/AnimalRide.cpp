@@ -80,6 +80,7 @@ void AnimalRide::OnDestroy() { registered_.Leave(); }
 void AnimalRide::SetRider(PlayerCharacter* player) {
     if (!player || rider_) return;
     rider_ = player;
+    if (AnimalWild* w = wild_.get()) w->Wake();
     if (Character* c = character_.get()) {
         c->move_speed = ride_speed;
         c->avoid_obstacles = false;

@@ -182,6 +182,11 @@ void AnimalWild::EscapeTarget(Destructible* target) {
     if (Character* c = character_.get()) c->Escape(target->GetObject());
 }
 
+void AnimalWild::Wake() {
+    is_active_ = true;
+    SetDormant(false);
+}
+
 void AnimalWild::Reset() {
     StopAction();
     if (Character* c = character_.get()) c->Reset();

@@ -72,6 +72,8 @@ public:
     void DetectThreat(float range);
     void ReactToThreat();
     void Reset();
+    // Out of the far-away sleep at once, body and all (before something else takes the body).
+    void Wake();
 
     AnimalState GetState() const { return state_; }
     bool IsMoving() const;
