@@ -33,7 +33,9 @@ void ProceduralModel::Reflect(TypeBuilder& t) {
         .Field("detail", &ProceduralModel::detail)
         .Field("body", &ProceduralModel::body)
         .Field("leg_length", &ProceduralModel::leg_length)
-        .Field("head_size", &ProceduralModel::head_size);
+        .Field("head_size", &ProceduralModel::head_size)
+        .Field("ears", &ProceduralModel::ears)
+        .Field("tail", &ProceduralModel::tail);
 }
 
 void ProceduralModel::Awake() {
@@ -54,10 +56,12 @@ void ProceduralModel::Awake() {
         look.body = body;
         look.leg_length = leg_length;
         look.head_size = head_size;
+        look.ears = ears;
+        look.tail = tail;
         // Part meshes are shared per distinct shape.
         char kind[96];
-        std::snprintf(kind, sizeof kind, "animal %.2f %.2f %.2f %.2f %.2f", body.x, body.y, body.z,
-                      leg_length, head_size);
+        std::snprintf(kind, sizeof kind, "animal %.2f %.2f %.2f %.2f %.2f %d%d", body.x, body.y, body.z,
+                      leg_length, head_size, ears ? 1 : 0, tail ? 1 : 0);
         m = models::Animal(look, kind);
     }
     std::vector<Object*> made(m.parts.size(), nullptr);

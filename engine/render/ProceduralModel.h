@@ -16,6 +16,8 @@ public:
     Vec3 body{0.5f, 0.45f, 0.9f};          // animal body size
     float leg_length = 0.45f;
     float head_size = 0.38f;
+    bool ears = true;  // animal only
+    bool tail = true;
 
     static void Reflect(TypeBuilder& t);
     void Awake() override;

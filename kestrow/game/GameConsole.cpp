@@ -23,6 +23,7 @@
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/CreatureConsole.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Plant.h"
 #include "kestrow/world/Selectable.h"
@@ -113,20 +114,16 @@ Json Find(const Json& args) {
         Json groups = Json::array();
         for (const GroupData* g : f.s->GetGroups())
             if (g) groups.push_back(g->group_id);
-        objects.push_back({{"uid", f.s->GetUID()},
-                           {"id", f.id},
-                           {"name", f.s->GetObject()->name},
-                           {"pos", {p.x, p.y, p.z}},
-                           {"groups", groups},
-                           {"type", f.type}});
-        if (const auto* d = f.s->GetObject()->GetComponent<Destructible>()) objects.back()["hp"] = d->hp;
-        if (const auto* p = f.s->GetObject()->GetComponent<Plant>()) {
-            Json& o = objects.back();
-            o["growth_stage"] = p->growth_stage;
-            o["growth_progress"] = p->growth_progress;
-            o["has_fruit"] = p->HasFruit();
-            o["watered"] = p->HasWater();
+        Json obj = {{"uid", f.s->GetUID()},   {"id", f.id},       {"name", f.s->GetObject()->name},
+                    {"pos", {p.x, p.y, p.z}}, {"groups", groups}, {"type", f.type}};
+        DescribeCreature(*f.s->GetObject(), obj);
+        if (const auto* plant = f.s->GetObject()->GetComponent<Plant>()) {
+            obj["growth_stage"] = plant->growth_stage;
+            obj["growth_progress"] = plant->growth_progress;
+            obj["has_fruit"] = plant->HasFruit();
+            obj["watered"] = plant->HasWater();
         }
+        objects.push_back(std::move(obj));
     }
     return Json{{"objects", objects}};
 }

@@ -1,0 +1,34 @@
+#include "kestrow/world/ActionPetTame.h"
+
+#include <memory>
+
+#include "engine/scene/Object.h"
+
+#include "kestrow/world/ActionLibrary.h"
+#include "kestrow/world/Pet.h"
+#include "kestrow/world/Selectable.h"
+
+namespace Kestrow {
+namespace {
+const bool kRegistered = [] {
+    ActionLibrary::RegisterType("ActionPetTame", [] { return std::make_unique<ActionPetTame>(); });
+    return true;
+}();
+
+Pet* PetOf(Selectable* select) { return select ? select->GetComponent<Pet>() : nullptr; }
+}  // namespace
+
+bool ActionPetTame::CanDoAction(PlayerCharacter* character, Selectable* select) const {
+    (void)kRegistered;
+    Pet* pet = PetOf(select);
+    if (!character) return false;
+    return pet && !pet->HasMaster() && !pet->IsDead();
+}
+
+void ActionPetTame::DoAction(PlayerCharacter* character, Selectable* select) const {
+    if (!CanDoAction(character, select)) return;
+    Pet* pet = PetOf(select);
+    pet->TamePet(character);
+}
+
+}  // namespace Kestrow

@@ -1,0 +1,30 @@
+#include "kestrow/world/ActionRide.h"
+
+#include <memory>
+
+#include "engine/scene/Object.h"
+#include "kestrow/world/ActionLibrary.h"
+#include "kestrow/world/AnimalRide.h"
+#include "kestrow/world/Selectable.h"
+
+namespace Kestrow {
+namespace {
+const bool kRegistered = [] {
+    ActionLibrary::RegisterType("ActionRide", [] { return std::make_unique<ActionRide>(); });
+    return true;
+}();
+}  // namespace
+
+bool ActionRide::CanDoAction(PlayerCharacter* character, Selectable* select) const {
+    (void)kRegistered;
+    AnimalRide* mount = select ? select->GetComponent<AnimalRide>() : nullptr;
+    if (!character || !mount || mount->IsDead()) return false;
+    // The player's riding component cannot seat him yet.
+    return false;
+}
+
+void ActionRide::DoAction(PlayerCharacter* character, Selectable* select) const {
+    if (!CanDoAction(character, select)) return;
+}
+
+}  // namespace Kestrow
