@@ -162,7 +162,9 @@ void Character::Start() {
         }
         has_record_ = pdata->GetCharacter(uid) != nullptr;
     }
-    move_target_ = move_target_avoid_ = prev_pos_ = GetTransform().Position();
+    prev_pos_ = GetTransform().Position();
+    // A move asked for between creation and the first frame is kept.
+    if (!is_moving_) move_target_ = move_target_avoid_ = prev_pos_;
     DetectGrounded();
 }
 

@@ -306,7 +306,9 @@ Character* MakeCreature(Vec3 pos, const GroupData* group = nullptr) {
     o->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     o->AddComponent<Selectable>()->AddGroup(group);
     o->AddComponent<Destructible>()->hp = 100;
-    return o->AddComponent<Character>();
+    auto* c = o->AddComponent<Character>();
+    c->fall_speed = 0;  // no ground in this test: it walks on air
+    return c;
 }
 
 TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse) {
@@ -329,8 +331,8 @@ TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse)
     // Armed, it snaps on the first creature to walk in and waits to be set again.
     trap->Tick(2.0f);
     Character* walker = MakeCreature({3, 0, 0});
-    walker->GetComponent<engine::Rigidbody>()->SetVelocity({-6, 0, 0});
-    for (int i = 0; i < 40 && trap->IsActive(); ++i) Frame();
+    walker->DirectMoveTo({-3, 0, 0});
+    for (int i = 0; i < 240 && trap->IsActive(); ++i) Frame();
     ASSERT_FALSE(trap->IsActive());
     EXPECT_EQ(walker->GetComponent<Destructible>()->hp, 70);
     EXPECT_FLOAT_EQ(PlayerData::Get()->GetConstructed(snare->GetUID())->durability, 4);
