@@ -3,6 +3,7 @@
 #include "kestrow/data/BiomeData.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/Character.h"
 #include "kestrow/world/gen/BiomeZone.h"
 #include "kestrow/world/gen/WorldGenerator.h"
 
@@ -49,7 +50,8 @@ const bool kRegistered = [] {
                                    {"name", o->name},
                                    {"zone", z->GetObject()->name},
                                    {"pos", {p.x, p.y, p.z}},
-                                   {"rot", {q.w, q.x, q.y, q.z}}});
+                                   {"rot", {q.w, q.x, q.y, q.z}},
+                                   {"moves", o->GetComponent<Character>() != nullptr}});
             }
         }
         return Json{{"seed", gen->seed},
