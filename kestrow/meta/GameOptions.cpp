@@ -102,7 +102,8 @@ bool GameOptions::Repair() {
     if (Settings::HasKey(hours)) {
         float h = Settings::GetFloat(hours, NAN);
         // A whole number written by hand counts as hours too.
-        if (std::isnan(h) && Settings::GetInt(hours, INT_MIN) != INT_MIN) h = static_cast<float>(Settings::GetInt(hours));
+        if (std::isnan(h) && Settings::GetInt(hours, INT_MIN) != INT_MIN)
+            h = static_cast<float>(Settings::GetInt(hours));
         if (!std::isfinite(h) || h < 0) {
             Warn(hours, "is not a number of hours", std::to_string(Kestrow::AutoSave::kDefaultHours));
             Settings::SetFloat(hours, Kestrow::AutoSave::kDefaultHours);
@@ -124,11 +125,8 @@ bool GameOptions::Repair() {
 }
 
 nlohmann::json GameOptions::Describe() {
-    return {{"text_size", TextSize()},
-            {"text_scale", engine::UiText::Scale()},
-            {"language", LanguageSetting()},
-            {"battery", Battery()},
-            {"frame_cap", FrameCap(Battery())},
-            {"shadows", engine::RenderSystem::Get().ShadowsAllowed()},
+    return {{"text_size", TextSize()},          {"text_scale", engine::UiText::Scale()},
+            {"language", LanguageSetting()},    {"battery", Battery()},
+            {"frame_cap", FrameCap(Battery())}, {"shadows", engine::RenderSystem::Get().ShadowsAllowed()},
             {"autosave_hours", AutosaveHours()}};
 }

@@ -7,7 +7,7 @@
 // the game saves by itself.
 class GameOptions {
 public:
-    static constexpr const char* kTextSize = "text_size";  // 0 small, 1 normal, 2 large
+    static constexpr const char* kTextSize = "text_size";       // 0 small, 1 normal, 2 large
     static constexpr const char* kBattery = "battery_profile";  // 0 saver (30 fps, no shadows), 1 smooth
     static constexpr int kTextSizes = 3;
     static constexpr float kAutosaveChoices[4] = {0, 1, 3, 6};  // game hours; 0 off

@@ -84,7 +84,8 @@ void MainPanel::Update() {
 void MainPanel::ChangeCoins() { SetText("Form/Tickets", std::to_string(BrawnManager::Coins())); }
 
 void MainPanel::ChangeBrawn() {
-    SetText("Form/Stamina", std::to_string(BrawnManager::Brawns()) + "/" + std::to_string(BrawnManager::BrawnsMax));
+    SetText("Form/Stamina",
+            std::to_string(BrawnManager::Brawns()) + "/" + std::to_string(BrawnManager::BrawnsMax));
     SetActive("Form/Timer", BrawnManager::Brawns() < BrawnManager::BrawnsMax);
     SetText("Form/Timer", BrawnManager::TimerText());
 }

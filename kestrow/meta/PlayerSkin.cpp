@@ -8,6 +8,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "kestrow/meta/Skins.h"
+#include "kestrow/player/PlayerCharacter.h"
 
 KESTROW_REGISTER_COMPONENT(PlayerSkin);
 KESTROW_REGISTER_COMPONENT(WearEquip);
@@ -68,7 +69,8 @@ void PlayerSkin::Apply(int id) {
 }
 
 nlohmann::json PlayerSkin::Describe() {
-    PlayerSkin* skin = engine::Object::FindObjectOfType<PlayerSkin>();
+    Kestrow::PlayerCharacter* player = Kestrow::PlayerCharacter::GetFirst();
+    PlayerSkin* skin = player ? player->GetObject()->GetComponentInChildren<PlayerSkin>() : nullptr;
     if (!skin) return nullptr;
     nlohmann::json j{{"id", skin->applied_}, {"wear", ""}};
     for (auto* r : skin->GetObject()->GetComponentsInChildren<engine::MeshRenderer>()) {

@@ -80,7 +80,9 @@ void SettingPanel::Refresh() {
     auto size = Texts(kSizes[GameOptions::TextSize()]);
     SetText("Form/TextSize/Label", size.first, size.second);
     const std::string lang = GameOptions::LanguageSetting();
-    auto l = Texts(lang == "en" ? "settings.lang.en" : lang == "zh" ? "settings.lang.zh" : "settings.lang.device");
+    auto l = Texts(lang == "en"   ? "settings.lang.en"
+                   : lang == "zh" ? "settings.lang.zh"
+                                  : "settings.lang.device");
     SetText("Form/Language/Label", l.first, l.second);
     auto b = Texts(GameOptions::Battery() == 0 ? "settings.battery.saver" : "settings.battery.smooth");
     SetText("Form/Battery/Label", b.first, b.second);

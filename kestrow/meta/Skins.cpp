@@ -14,8 +14,20 @@ const std::vector<SkinLook>& Skins::All() {
     static const std::vector<SkinLook> all = {
         {0, 0, "skin.islander", {0.22f, 0.5f, 0.78f, 1}, {0.32f, 0.27f, 0.22f, 1}, "", {}},
         {1, 1, "skin.forest", {0.2f, 0.55f, 0.25f, 1}, {0.25f, 0.2f, 0.12f, 1}, "", {}},
-        {2, 2, "skin.sunset", {0.92f, 0.45f, 0.15f, 1}, {0.25f, 0.2f, 0.35f, 1}, "hat", {0.9f, 0.8f, 0.35f, 1}},
-        {3, 3, "skin.captain", {0.92f, 0.92f, 0.9f, 1}, {0.12f, 0.16f, 0.35f, 1}, "cap", {0.1f, 0.12f, 0.25f, 1}},
+        {2,
+         2,
+         "skin.sunset",
+         {0.92f, 0.45f, 0.15f, 1},
+         {0.25f, 0.2f, 0.35f, 1},
+         "hat",
+         {0.9f, 0.8f, 0.35f, 1}},
+        {3,
+         3,
+         "skin.captain",
+         {0.92f, 0.92f, 0.9f, 1},
+         {0.12f, 0.16f, 0.35f, 1},
+         "cap",
+         {0.1f, 0.12f, 0.25f, 1}},
     };
     return all;
 }

@@ -32,7 +32,8 @@ void StartPanel::Init() {
             co_await engine::WaitRealSeconds{0.1f};
             if (!self) co_return;
             self->value_ = std::min(1.0f, self->value_ + step);
-            if (auto* s = self->GetObject()->GetComponentInChildren<engine::UiSlider>()) s->value = self->value_;
+            if (auto* s = self->GetObject()->GetComponentInChildren<engine::UiSlider>())
+                s->value = self->value_;
         }
         if (!self) co_return;
         engine::SceneManager::LoadScene(self->next_scene);

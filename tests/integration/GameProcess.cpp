@@ -1,5 +1,7 @@
 #include "GameProcess.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -57,6 +59,13 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
     std::vector<std::string> argv{
         Binary(),     "--headless", "--control", "-",
         "--data-dir", data_dir,     "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+    // Tests of the shipped content start at the main menu; a test of the whole flow names its
+    // first scene, and one with its own content starts where its build list does.
+    auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    if (!has("--scene") && !has("--content")) {
+        argv.push_back("--scene");
+        argv.push_back("mainMenu");
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();
     if (pid_ == 0) {
