@@ -21,6 +21,8 @@ void LevelManager::SetLevel(int v) {
     engine::Settings::Save();
 }
 
+void LevelManager::ResetCache() { g_level = 0; }
+
 void LevelManager::StartLevel() { Kestrow::TheGame::GoToScene(kWorldScene); }
 
 void LevelManager::ResetInventorySize() {

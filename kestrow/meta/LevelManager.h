@@ -11,6 +11,8 @@ public:
 
     static int Level();
     static void SetLevel(int v);
+    // The next read comes from the store (tests).
+    static void ResetCache();
     // Loads the world scene, where the saved game goes on.
     static void StartLevel();
     // The slot-size key every new-game button clears (the bought inventory slots go).

@@ -146,7 +146,8 @@ TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     EXPECT_EQ(State(game)["skin_current"], 0);
     Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
     Step(game, 40);
-    EXPECT_FALSE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Buy")) << "the first skin is worn from the start";
+    EXPECT_FALSE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Buy"))
+        << "the first skin is worn from the start";
     EXPECT_EQ(TextAt(game, "SkinShopPanel/Form/Skins/Skin2/Price/Text"), "X2");
     Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
     Step(game, 2);
