@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "GameProcess.h"
 
@@ -194,4 +195,31 @@ TEST(MenuFlow, AcceptedConsentIsNotAskedAgain) {
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
+}
+
+TEST(MenuFlow, ADamagedSettingsStoreIsRepairedAndTheMenuOpens) {
+    const std::string dir = GameProcess::TempDir("menu_repair");
+    std::ofstream(dir + "/settings.json") << R"({
+ "FirstZelmoValue": {"i": 1},
+ "Brawns": {"i": -4},
+ "2DReviveTimes": {"s": "a great many"},
+ "CurrentZelmoSkinNum": {"i": 42},
+ "ZelmoItemSkin0": {"i": 2}
+})";
+    GameProcess game({"--seed", "3"}, dir);
+    Step(game, 5);
+    const Json s = State(game);
+    EXPECT_EQ(s["scene"], "mainMenu");
+    EXPECT_EQ(s["stamina"], 10);
+    EXPECT_EQ(s["tickets"], 0);
+    EXPECT_EQ(s["skin_current"], 0);
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Stamina"), "10/10");
+    const std::string log = game.Op({{"op", "log"}})["lines"].dump();
+    for (const char* key : {"Settings: Brawns", "Settings: 2DReviveTimes", "Settings: CurrentZelmoSkinNum"})
+        EXPECT_NE(log.find(key), std::string::npos) << key << " in " << log;
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
+    Step(game, 40);
+    EXPECT_TRUE(HasButton(game, "SkinShopPanel/Form/Skins/Skin1/Buy"));
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
 }

@@ -89,7 +89,8 @@ TEST_F(MetaTest, ARestartAfterDeathAsksForATicketFirstThenStaminaAndTimeRunsEith
         int tickets, stamina;
         const char* opens;
     };
-    for (const Case& c : std::vector<Case>{{0, 0, "GetCoinsPanel"}, {0, 5, "GetCoinsPanel"}, {2, 0, "BrawnPanel"}}) {
+    for (const Case& c :
+         std::vector<Case>{{0, 0, "GetCoinsPanel"}, {0, 5, "GetCoinsPanel"}, {2, 0, "BrawnPanel"}}) {
         BrawnManager::SetCoins(c.tickets);
         BrawnManager::SetBrawns(c.stamina);
         LostPanel* lost = UIManager::ShowPanel<LostPanel>();
@@ -153,13 +154,17 @@ TEST_F(MetaTest, DamagedSettingsAreRepairedToTheirDefaultsWithALogLine) {
          [] { return Settings::GetInt("2DReviveTimes", -1) == 0; }},
         {"CurrentZelmoSkinNum", [] { Settings::SetInt("CurrentZelmoSkinNum", 9); },
          [] { return Skins::Current() == 0 && Skins::State(0) == 2; }},
-        {"ZelmoItemSkin2", [] { Settings::SetInt("ZelmoItemSkin2", 7); }, [] { return Skins::State(2) == 0; }},
-        {"ZelmoItemSkin1", [] { Settings::SetInt("ZelmoItemSkin0", 2), Settings::SetInt("ZelmoItemSkin1", 2); },
+        {"ZelmoItemSkin2", [] { Settings::SetInt("ZelmoItemSkin2", 7); },
+         [] { return Skins::State(2) == 0; }},
+        {"ZelmoItemSkin1",
+         [] { Settings::SetInt("ZelmoItemSkin0", 2), Settings::SetInt("ZelmoItemSkin1", 2); },
          [] { return Skins::State(1) == 1 && Skins::State(0) == 2; }},
-        {"text_size", [] { Settings::SetInt("text_size", 7); }, [] { return Settings::GetInt("text_size") == 1; }},
+        {"text_size", [] { Settings::SetInt("text_size", 7); },
+         [] { return Settings::GetInt("text_size") == 1; }},
         {"autosave_hours", [] { Settings::SetString("autosave_hours", "often"); },
          [] { return Settings::GetFloat("autosave_hours") == 3; }},
-        {"language", [] { Settings::SetString("language", "fr"); }, [] { return !Settings::HasKey("language"); }},
+        {"language", [] { Settings::SetString("language", "fr"); },
+         [] { return !Settings::HasKey("language"); }},
     };
     for (const Case& c : cases) {
         Settings::DeleteAll();
