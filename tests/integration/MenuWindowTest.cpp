@@ -16,8 +16,12 @@ using kestrow_test::Shot;
 using Json = nlohmann::json;
 
 namespace {
-bool PanelBlue(int r, int g, int b) { return std::abs(r - 43) < 12 && std::abs(g - 74) < 12 && std::abs(b - 107) < 12; }
-bool LaunchBlue(int r, int g, int b) { return std::abs(r - 29) < 10 && std::abs(g - 51) < 10 && std::abs(b - 72) < 10; }
+bool PanelBlue(int r, int g, int b) {
+    return std::abs(r - 43) < 12 && std::abs(g - 74) < 12 && std::abs(b - 107) < 12;
+}
+bool LaunchBlue(int r, int g, int b) {
+    return std::abs(r - 29) < 10 && std::abs(g - 51) < 10 && std::abs(b - 72) < 10;
+}
 bool Orange(int r, int g, int b) { return r > 200 && g > 130 && g < 180 && b < 70; }
 }  // namespace
 
@@ -25,7 +29,8 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("menu_window");
     const std::string out = dir + "/replies.txt";
-    const std::string cmd = GameProcess::Binary() + " --scene Privacy --control - --fixed-dt 0.0166667 --seed 5 --lang en" +
+    const std::string cmd = GameProcess::Binary() +
+                            " --scene Privacy --control - --fixed-dt 0.0166667 --seed 5 --lang en" +
                             " --data-dir " + dir + " > " + out + " 2> " + dir + "/log.txt";
     // Each screen: the interface and a screenshot in English, then the same in Chinese.
     std::vector<std::string> lines;
@@ -83,11 +88,11 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
 
     // What each screen says, and that every visible text fits its rectangle.
     const std::map<std::string, std::string> says = {
-        {"consent_en", "Accept"},      {"consent_zh", "同意"},     {"launch_en", "Loading..."},
-        {"launch_zh", "加载中..."},    {"menu_en", "Play"},        {"menu_zh", "开始游戏"},
-        {"settings_en", "Text size"},  {"settings_zh", "文字大小"}, {"shop_en", "In use"},
-        {"shop_zh", "使用中"},         {"pause_en", "Resume"},     {"pause_zh", "继续游戏"},
-        {"lost_en", "You died"},       {"lost_zh", "你死了"}};
+        {"consent_en", "Accept"},     {"consent_zh", "同意"},      {"launch_en", "Loading..."},
+        {"launch_zh", "加载中..."},   {"menu_en", "Play"},         {"menu_zh", "开始游戏"},
+        {"settings_en", "Text size"}, {"settings_zh", "文字大小"}, {"shop_en", "In use"},
+        {"shop_zh", "使用中"},        {"pause_en", "Resume"},      {"pause_zh", "继续游戏"},
+        {"lost_en", "You died"},      {"lost_zh", "你死了"}};
     for (const auto& [i, name] : ui_at) {
         std::set<std::string> texts;
         for (const Json& t : r[i]["texts"]) {
