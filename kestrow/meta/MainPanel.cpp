@@ -79,6 +79,8 @@ void MainPanel::Init() {
 void MainPanel::Update() {
     BrawnManager::Regenerate(MetaClock::Now());
     ChangeBrawn();
+    // Tickets also come from panels opened above this one.
+    ChangeCoins();
 }
 
 void MainPanel::ChangeCoins() { SetText("Form/Tickets", std::to_string(BrawnManager::Coins())); }

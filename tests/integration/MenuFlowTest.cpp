@@ -223,3 +223,40 @@ TEST(MenuFlow, ADamagedSettingsStoreIsRepairedAndTheMenuOpens) {
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
+    const std::string dir = GameProcess::TempDir("menu_options");
+    {
+        GameProcess game({"--seed", "3"}, dir);
+        Step(game, 5);
+        Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}}));
+        Step(game, 40);
+        Json o = State(game)["options"];
+        EXPECT_EQ(o["text_size"], 1);
+        EXPECT_EQ(o["frame_cap"], 60);
+        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "Normal");
+        for (const char* b : {"TextSize", "Battery", "Autosave", "Language", "Language"})
+            Ok(game.Op({{"op", "click"}, {"path", std::string("SettingPanel/Form/") + b}}));
+        Step(game, 2);
+        o = State(game)["options"];
+        EXPECT_EQ(o["text_size"], 2);
+        EXPECT_NEAR(o["text_scale"].get<double>(), 1.2, 1e-6);
+        EXPECT_EQ(o["battery"], 0);
+        EXPECT_EQ(o["frame_cap"], 30);
+        EXPECT_EQ(o["shadows"], false);
+        EXPECT_NEAR(o["autosave_hours"].get<double>(), 6, 1e-6) << "from the default 3 to the next choice";
+        EXPECT_EQ(o["language"], "zh") << "the device's, then English, then Chinese";
+        EXPECT_EQ(State(game)["language"], "zh");
+        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "大");
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    GameProcess game({"--seed", "3"}, dir);
+    Step(game, 5);
+    const Json s = State(game);
+    EXPECT_EQ(s["language"], "zh");
+    EXPECT_NEAR(s["options"]["text_scale"].get<double>(), 1.2, 1e-6);
+    EXPECT_EQ(s["options"]["frame_cap"], 30);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
