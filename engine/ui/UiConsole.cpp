@@ -72,7 +72,9 @@ Console::Json ListTexts() {
                                 {"text", t->Shown()},
                                 {"canvas", (*it)->GetObject()->name}};
             if (UiRect* r = t->GetObject()->GetComponent<UiRect>()) {
-                // The box in canvas units, and whether the laid-out text needs more than it.
+                // The box in canvas units, and whether the laid-out text needs more than it; laid
+                // out now, so an element changed since the last frame answers for its new fields.
+                r->Recalculate();
                 const Vec2 a = r->ToCanvas().Apply(r->RectMin()), b = r->ToCanvas().Apply(r->RectMax());
                 const Vec2 box = r->CachedSize();
                 entry["rect"] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
