@@ -87,7 +87,8 @@ void GameOptions::Apply() {
     engine::UiText::SetScale(TextScale(TextSize()));
     const int profile = Battery();
     engine::RenderSystem::Get().SetShadowsAllowed(profile != 0);
-    if (engine::Engine::Get().HasHost())
+    // Until the player picks a profile the frame rate stays what the command line asked for.
+    if (Settings::HasKey(kBattery) && engine::Engine::Get().HasHost())
         if (auto* host = dynamic_cast<engine::PlatformHost*>(&engine::Engine::Get().GetHost()))
             host->GetPlatform().SetFrameCap(FrameCap(profile));
 }
