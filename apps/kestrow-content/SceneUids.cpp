@@ -22,7 +22,7 @@ namespace {
 
 struct Node {
     Json* json;
-    std::string where;  // "scenes/LargeMap.json: objects[12] (World/tree_birch)"
+    std::string where;  // "scenes/Island.json: objects[12] (World/tree_birch)"
 };
 
 std::string Display(const Json& n) {

@@ -30,7 +30,7 @@ int main() {
     Kestrow::GameSetup::Configure(content, data.string());
     Kestrow::TheData::LoadAll("");
     Kestrow::PlayerData::NewGame("bench");
-    if (!engine::SceneManager::LoadSceneNow("LargeMap")) {
+    if (!engine::SceneManager::LoadSceneNow("Island")) {
         std::fprintf(stderr, "bench_island: the island did not load\n");
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "engine/core/JsonDepth.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/AttributeData.h"
+#include "kestrow/data/BiomeData.h"
 #include "kestrow/data/BonusEffectData.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/data/ConstructionData.h"
@@ -445,6 +446,73 @@ void ReadWeather(RecordReader& r, WeatherData& d) {
     r.Float("light_mult", d.light_mult);
 }
 
+// Groups are read inline; a biome that can place nothing is reported but still loads, so the
+// other biomes of a world generate.
+void ReadBiome(RecordReader& r, BiomeData& d) {
+    r.Str("id", d.id);
+    r.Float("probability", d.probability);
+    r.Bool("starting_zone", d.starting_zone);
+    r.Float("elevation", d.elevation);
+    r.Bool("is_water", d.is_water);
+    if (const json* c = r.Object("floor_color")) {
+        bool ok = c->is_array() && (c->size() == 3 || c->size() == 4);
+        for (size_t i = 0; ok && i < c->size(); ++i) ok = (*c)[i].is_number();
+        if (!ok)
+            r.Problem("floor_color", "expected [r, g, b] or [r, g, b, a]");
+        else
+            d.floor_color = {(*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>(),
+                             c->size() == 4 ? (*c)[3].get<float>() : 1.0f};
+    }
+    if (d.probability <= 0) r.Problem("probability", "a biome of probability 0 is never picked");
+    const json* v = r.Object("spawns");
+    if (!v) {
+        if (!d.is_water) r.Problem("spawns", "the biome places no objects");
+        return;
+    }
+    if (!v->is_array()) return r.Problem("spawns", "expected an array of spawn groups");
+    if (v->empty() && !d.is_water) r.Problem("spawns", "the biome places no objects");
+    // Sized before any field is read: asset references are kept by address.
+    d.spawns.resize(v->size());
+    for (size_t i = 0; i < v->size(); ++i) {
+        std::string label = r.Label() + " spawns[" + std::to_string(i) + "]";
+        if (!(*v)[i].is_object()) {
+            r.Problem("spawns", "expected an array of spawn groups");
+            continue;
+        }
+        BiomeSpawnData& g = d.spawns[i];
+        RecordReader gr((*v)[i], r.Ctx(), r.File(), label);
+        gr.Str("id", g.id);
+        gr.Float("density", g.density);
+        gr.Float("variance", g.variance);
+        gr.Bool("random_rotation", g.random_rotation);
+        gr.Float("random_scale", g.random_scale);
+        gr.Bool("see_through", g.see_through);
+        if (g.density <= 0) gr.Problem("density", "a density of 0 or less places nothing");
+        if (g.variance <= 0) gr.Problem("variance", "expected a variance above 0");
+        const json* list = gr.Object("spawns");
+        if (!list || !list->is_array() || list->empty()) {
+            gr.Problem("spawns", "expected a non-empty array of {template, probability}");
+        } else {
+            g.spawns.resize(list->size());
+            for (size_t k = 0; k < list->size(); ++k) {
+                if (!(*list)[k].is_object()) {
+                    gr.Problem("spawns", "expected a non-empty array of {template, probability}");
+                    continue;
+                }
+                RecordReader sr((*list)[k], r.Ctx(), r.File(), label + " spawns[" + std::to_string(k) + "]");
+                sr.Asset("template", g.spawns[k].template_ref);
+                sr.Float("probability", g.spawns[k].probability);
+                if (!g.spawns[k].template_ref.IsSet()) sr.Problem("template", "missing template");
+                if (g.spawns[k].probability < 0) sr.Problem("probability", "expected 0 or more");
+                sr.Finish();
+            }
+            if (g.TotalProbability() <= 0)
+                gr.Problem("spawns", "every probability is 0: the group places nothing");
+        }
+        gr.Finish();
+    }
+}
+
 void ReadGame(RecordReader& r, GameData& d) {
     r.Float("game_time_mult", d.game_time_mult);
     r.Float("day_light_dir_intensity", d.day_light_dir_intensity);
@@ -497,6 +565,7 @@ const std::vector<Kind>& Kinds() {
         {"bonus", "effect_id", Make<BonusEffectData, ReadBonus>},
         {"level", "id", Make<LevelData, ReadLevel>},
         {"weather", "id", Make<WeatherData, ReadWeather>},
+        {"biome", "id", Make<BiomeData, ReadBiome>},
         {"game", "name", Make<GameData, ReadGame>},
         {"assets", "name", Make<AssetData, ReadAssets>},
     };

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/AttributeData.h"
+#include "kestrow/data/BiomeData.h"
 #include "kestrow/data/BonusEffectData.h"
 #include "kestrow/data/CatalogReader.h"
 #include "kestrow/data/GameData.h"
@@ -134,6 +135,7 @@ const AttributeData* CatalogStore::FindAttribute(AttributeType type) {
 }
 std::vector<const AttributeData*> CatalogStore::GetAttributes() { return All<AttributeData>(); }
 std::vector<const WeatherData*> CatalogStore::GetWeathers() { return All<WeatherData>(); }
+std::vector<const BiomeData*> CatalogStore::GetBiomes() { return All<BiomeData>(); }
 const GameData* CatalogStore::GetGameData() {
     return FindFirst<GameData>([](const GameData&) { return true; });
 }

@@ -12,6 +12,7 @@ namespace Kestrow {
 
 class AssetData;
 class AttributeData;
+class BiomeData;
 class BonusEffectData;
 class GameData;
 class GroupData;
@@ -45,6 +46,7 @@ public:
     static const AttributeData* FindAttribute(AttributeType type);
     static std::vector<const AttributeData*> GetAttributes();
     static std::vector<const WeatherData*> GetWeathers();
+    static std::vector<const BiomeData*> GetBiomes();
     static const GameData* GetGameData();
     static const AssetData* GetAssetData();
 };

@@ -1,5 +1,6 @@
 #include "kestrow/data/ContentCheck.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kestrow/data/CatalogReader.h"
@@ -12,20 +13,26 @@ namespace {
 struct Entry {
     std::string name;
     ContentCheck::Checker check;
+    int rank = ContentCheck::kDefaultRank;
 };
 std::vector<Entry>& Checkers() {
-    static std::vector<Entry> list = {{"catalog", ContentCheck::CheckCatalog}, {"texts", TextCheck::Run}};
+    static std::vector<Entry> list = {{"catalog", ContentCheck::CheckCatalog, ContentCheck::kLoadsRank},
+                                      {"texts", TextCheck::Run, ContentCheck::kDefaultRank}};
     return list;
 }
 }  // namespace
 
-void ContentCheck::Register(std::string name, Checker checker) {
+void ContentCheck::Register(std::string name, Checker checker, int rank) {
     for (Entry& e : Checkers())
         if (e.name == name) {
             e.check = std::move(checker);
+            e.rank = rank;
             return;
         }
-    Checkers().push_back({std::move(name), std::move(checker)});
+    Checkers().push_back({std::move(name), std::move(checker), rank});
+    // Static registration order differs between builds; the rank keeps loading checks first.
+    std::stable_sort(Checkers().begin(), Checkers().end(),
+                     [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
 }
 
 std::vector<ContentProblem> ContentCheck::Run(const std::string& content_dir) {

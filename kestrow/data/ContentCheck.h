@@ -11,14 +11,17 @@ namespace Kestrow {
 // it gives (templates, icons, sounds, actions), then every template, scene and panel, built into
 // a world of their own with the component kinds linked into the program. The catalog check is
 // built in; the others register themselves where they are linked (ContentCheckObjects.cpp), and
-// further ones may be added with Register, running in the order registered.
+// further ones may be added with Register. They run by rank, then in the order registered: a
+// check that loads what later ones resolve against (the catalog, the actions) ranks first.
 class ContentCheck {
 public:
     // Adds every problem found under content_dir to problems.
     using Checker =
         std::function<void(const std::string& content_dir, std::vector<ContentProblem>& problems)>;
 
-    static void Register(std::string name, Checker checker);
+    static constexpr int kLoadsRank = 0;      // loads names others resolve (catalog, actions)
+    static constexpr int kDefaultRank = 100;  // reads what is loaded
+    static void Register(std::string name, Checker checker, int rank = kDefaultRank);
     // Runs every check; an empty result means the folder is sound.
     static std::vector<ContentProblem> Run(const std::string& content_dir);
     // The catalog part: loads data/ into the registries (later checks resolve ids against it).

@@ -1,5 +1,6 @@
 // The game's console ops: state of the loop, objects near a point, slots and scenes.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/console/Console.h"
@@ -161,7 +162,14 @@ void GameSetup::RegisterConsole() {
         std::string scene = SceneNav::GetCurrentScene();
         if (args.contains("scene") && args["scene"].is_string()) scene = args["scene"].get<std::string>();
         if (!SceneNav::DoSceneExist(scene)) throw ConsoleError("no scene named '" + scene + "'");
+        // A generated world is built from this seed instead of a fresh one; 0 means "no seed".
+        int seed = 0;
+        if (args.contains("seed")) {
+            seed = static_cast<int>(engine::Console::Integer(args, "seed", INT_MIN, INT_MAX, 0));
+            if (seed == 0) throw ConsoleError("seed must not be 0: 0 means no world was generated");
+        }
         if (!TheGame::NewGame(slot, scene)) throw ConsoleError("invalid slot name");
+        if (PlayerData* d = PlayerData::Get(); d && seed != 0) d->world_seed = seed;
         return Json::object();
     });
     engine::Console::Register("save", [](const Json& args) {

@@ -12,14 +12,22 @@
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/save/InventoryData.h"
 #include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/ActionSelector.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/ui/MixingPanel.h"
+#include "kestrow/ui/SlotsConsole.h"
+#include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/AAction.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/Craftable.h"
 #include "kestrow/world/MAction.h"
+#include "kestrow/world/MixingPot.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/Storage.h"
 
 namespace Kestrow {
 namespace {
@@ -54,6 +62,24 @@ void GameSetup::Install() {
     hooks.selectable_has_group = [](const Selectable* s, const GroupData* g) { return s && s->HasGroup(g); };
 
     Craftable::ConnectCatalog();
+    // A chest opens in the storage panel of the player who used it.
+    Storage::SetOpenHandler([](PlayerCharacter* player, Storage* storage, InventoryData* inventory) {
+        StoragePanel* panel = StoragePanel::Get(player ? player->player_id : 0);
+        if (panel && storage && inventory) panel->ShowStorage(player, inventory->uid, storage->storage_size);
+    });
+    // A pot shows its contents as a chest does, beside the mixing panel.
+    MixingPot::SetOpenHandler([](PlayerCharacter* player, MixingPot* pot) {
+        InventoryData* contents = pot ? pot->GetInventory() : nullptr;
+        if (!contents) return;
+        if (StoragePanel* panel = StoragePanel::Get(player ? player->player_id : 0))
+            panel->ShowStorage(player, contents->uid, pot->max_items);
+        MixingPanel* mixing = MixingPanel::Get();
+        if (!mixing)
+            if (TheUI* ui = TheUI::Get())
+                if (engine::Object* o = engine::UiPanels::Instantiate("UI/MixingPanel", &ui->GetTransform()))
+                    mixing = o->GetComponent<MixingPanel>();
+        if (mixing) mixing->ShowMixing(player, pot, contents->uid);
+    });
 
     TheData::SetSceneSetup([](TheData& data) {
         ActionLibrary::LinkGroups();
@@ -61,10 +87,13 @@ void GameSetup::Install() {
         AddIfMissing(TheUI::Get() || engine::Object::FindObjectOfType<TheUI>(true), assets->ui_canvas_mobile);
         AddIfMissing(TheAudio::Get() || engine::Object::FindObjectOfType<TheAudio>(true),
                      assets->audio_manager);
+        AddIfMissing(engine::Object::FindObjectOfType<ActionSelector>(true) != nullptr,
+                     assets->action_selector);
     });
 
     AutoSave::Install();
     RegisterConsole();
+    SlotsConsole::Register();
 }
 
 void GameSetup::Configure(const std::string& content_dir, const std::string& data_dir) {

@@ -22,6 +22,7 @@
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/world/ExitZone.h"
 #include "kestrow/world/Regrowth.h"
+#include "kestrow/world/sky/WeatherSystem.h"
 
 namespace Kestrow {
 namespace {
@@ -99,8 +100,11 @@ bool TheGame::IsNight() const {
     return d && (d->day_time >= 18.0f || d->day_time < 6.0f);
 }
 
-// The island has no weather: no effect is ever current.
-bool TheGame::IsWeather(WeatherEffect) const { return false; }
+// False without a weather system in the scene (or with one that has no default weather).
+bool TheGame::IsWeather(WeatherEffect effect) const {
+    const WeatherSystem* w = WeatherSystem::Get();
+    return w && w->HasWeatherEffect(effect);
+}
 
 engine::Object* TheGame::SpawnContainer() const { return container_.get(); }
 

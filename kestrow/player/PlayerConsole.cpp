@@ -8,6 +8,7 @@
 #include "kestrow/data/ItemData.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
@@ -46,7 +47,8 @@ void PlayerState(Json& s) {
                    {"player_id", p->player_id},
                    {"attributes", attributes},
                    {"levels", levels},
-                   {"move_speed", p->GetMoveSpeed()}};
+                   {"move_speed", p->GetMoveSpeed()},
+                   {"build_mode", p->Crafting() && p->Crafting()->IsBuildMode()}};
 }
 
 void InventoryState(Json& s) {

@@ -23,6 +23,11 @@
 #include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/save/InventoryItemData.h"
 #include "kestrow/save/PlayerCharacterData.h"
+#include "kestrow/ui/ActionSelector.h"
+#include "kestrow/ui/ActionSelectorUI.h"
+#include "kestrow/ui/BagPanel.h"
+#include "kestrow/ui/ItemSlotPanel.h"
+#include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
 namespace {
@@ -69,8 +74,15 @@ void PlayerUI::Start() {
     UIPanel::Start();
     engine::Ref<PlayerUI> self = this;
     if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get())
-        mouse->onRightClick.Add(this, [self](engine::Vec3) {
-            if (PlayerUI* ui = self.get()) ui->CancelSelection();
+        mouse->onRightClick.Add(this, [self](engine::Vec3 pos) {
+            if (PlayerUI* ui = self.get()) {
+                ui->CancelSelection();
+                ui->OpenMenuUnderPointer(pos);
+            }
+        });
+    if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get())
+        mouse->onLongClick.Add(this, [self](engine::Vec3 pos) {
+            if (PlayerUI* ui = self.get()) ui->OpenMenuUnderPointer(pos);
         });
 }
 
@@ -92,6 +104,12 @@ void PlayerUI::Step(float dt) {
                 if (PlayerUI* ui = self.get()) ui->DoDamageFX();
             });
         }
+        engine::Ref<PlayerCharacter> who = player;
+        player->onOpenActionSelector.Add(this, [who](Selectable* select, Vec3 pos) {
+            PlayerCharacter* p = who.get();
+            if (ActionSelector* menu = p ? ActionSelector::Get(p->player_id) : nullptr)
+                menu->Show(p, select, pos);
+        });
     }
 
     if (engine::UiText* g = gold_value.get()) {
@@ -121,8 +139,10 @@ void PlayerUI::Step(float dt) {
             if (heat->IsColdDamage()) DoDamageFXInterval();
         }
 
-    if (PlayerControls* controls = PlayerControls::Get(player_id); controls && controls->IsPressCraft())
+    if (PlayerControls* controls = PlayerControls::Get(player_id); controls && controls->IsPressCraft()) {
+        HideMenus();
         ToggleCraftPanel();
+    }
 
     UpdateBag(player);
 
@@ -135,17 +155,24 @@ void PlayerUI::Step(float dt) {
 void PlayerUI::UpdateBag(PlayerCharacter* player) {
     UIPanel* panel = bag_panel.get();
     if (!panel) return;
+    auto* bags = dynamic_cast<BagPanel*>(panel);
     PlayerCharacterInventory* inv = player ? player->Inventory() : nullptr;
     const InventoryItemData* bag = inv ? inv->GetBestEquippedBag() : nullptr;
     const ItemData* item = bag ? ItemData::Get(bag->item_id) : nullptr;
     if (item) {
         shown_bag_ = bag->uid;
         shown_bag_size_ = item->bag_size;
-        panel->SetVisible(true);
+        if (bags)
+            bags->ShowBag(player, shown_bag_, shown_bag_size_);
+        else
+            panel->SetVisible(true);
     } else {
         shown_bag_.clear();
         shown_bag_size_ = 0;
-        panel->SetVisible(false);
+        if (bags && bags->IsInventorySet())
+            bags->HideBag();
+        else
+            panel->SetVisible(false);
     }
 }
 
@@ -186,9 +213,31 @@ bool PlayerUI::IsBuildMode() const {
 }
 
 void PlayerUI::CancelSelection() {
-    // Slot selections, the craft panels' selections and the action selectors join here with
-    // their panels.
+    for (ItemSlotPanel* panel : ItemSlotPanel::GetAll())
+        if (panel->GetPlayerID() == player_id) panel->CancelSelection();
+    if (PlayerCharacter* p = GetPlayer()) p->CancelSelection();
+    HideMenus();
+    // The craft panels' selections join here with their panels.
     onCancelSelection();
+}
+
+void PlayerUI::HideMenus() {
+    if (ActionSelector* menu = ActionSelector::Get(player_id)) menu->Hide(false);
+    if (ActionSelectorUI* menu = ActionSelectorUI::Get(player_id)) menu->Hide(false);
+}
+
+void PlayerUI::OpenMenuUnderPointer(Vec3 pos) {
+    PlayerCharacter* p = GetPlayer();
+    PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
+    Selectable* select = mouse ? mouse->GetNearestRaycastList(pos) : nullptr;
+    if (!p || !select || select->actions.empty() || IsBuildMode()) return;
+    // Out of reach the player walks there first; using the object then opens its menu.
+    if (!select->IsInUseRange(p)) {
+        p->Interact(select, pos);
+        return;
+    }
+    ActionSelector* menu = ActionSelector::Get(player_id);
+    if (menu) menu->Show(p, select, select->GetTransform().Position());
 }
 
 void PlayerUI::OnClickCraft() {

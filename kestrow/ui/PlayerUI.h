@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Trackable.h"
 #include "kestrow/ui/UIPanel.h"
@@ -13,6 +14,7 @@ class UiText;
 namespace Kestrow {
 
 class PlayerCharacter;
+using engine::Vec3;
 
 // The heads-up display of one player: overlays for damage and cold, the build-mode text, the
 // free-look cross-hair, the stop-riding button and the bag panel, and the buttons of the HUD.
@@ -25,7 +27,8 @@ public:
     engine::Ref<engine::UiText> build_mode_text;
     engine::Ref<engine::UiImage> tps_cursor;
     engine::Ref<engine::Object> riding_button;
-    // Until the slot and craft panels exist these are plain panels the HUD shows and hides.
+    // The craft key and the HUD's craft button toggle the craft panel (a CraftPanel in the
+    // canvas). Until the slot panels exist the bag panel is a plain one the HUD shows and hides.
     engine::Ref<UIPanel> craft_panel;
     engine::Ref<UIPanel> bag_panel;
     engine::Event<> onCancelSelection;
@@ -49,6 +52,9 @@ public:
     PlayerCharacter* GetPlayer() const;
     bool IsBuildMode() const;
     void CancelSelection();
+    void HideMenus();
+    // A right click or long press on an object that lists actions opens its world menu.
+    void OpenMenuUnderPointer(Vec3 pos);
     void OnClickCraft();
     void OnClickStopRide();
     void DoDamageFX();

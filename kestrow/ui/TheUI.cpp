@@ -3,16 +3,21 @@
 #include "engine/render/CameraComponent.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/PlayerControls.h"
+#include "kestrow/data/AssetData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/meta/LostPanel.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/ui/ItemDragFX.h"
+#include "kestrow/ui/ItemSelectedFX.h"
+#include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/UIPanel.h"
 
 namespace Kestrow {
@@ -48,6 +53,17 @@ void TheUI::OnDestroy() {
 
 TheUI* TheUI::Get() { return g_instance; }
 
+void TheUI::Start() {
+    // The pointer effects of the slot panels live once per scene, beside the interface.
+    const AssetData& assets = AssetData::Get();
+    auto make = [](const AssetRef& ref) {
+        if (ref.IsSet() && engine::TemplateLibrary::Exists(ref.name))
+            engine::TemplateLoader::Instantiate(ref.name, engine::Vec3(0));
+    };
+    if (!ItemDragFX::Get()) make(assets.item_drag_fx);
+    if (!ItemSelectedFX::Get()) make(assets.item_select_fx);
+}
+
 void TheUI::Update() {
     TheGame* game = TheGame::Get();
     if (!game) return;
@@ -61,7 +77,7 @@ void TheUI::Update() {
     if (UIPanel* p = pause_panel.get()) p->SetVisible(game->IsPausedByPlayer());
 }
 
-bool TheUI::IsBlockingPanelOpened() const { return IsFullPanelOpened(); }
+bool TheUI::IsBlockingPanelOpened() const { return StoragePanel::IsAnyVisible() || IsFullPanelOpened(); }
 
 bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
 

@@ -35,6 +35,7 @@ public:
     ~TheUI() override;
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

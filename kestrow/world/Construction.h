@@ -14,9 +14,11 @@ class TypeBuilder;
 namespace Kestrow {
 
 class ConstructionData;
+class GroupData;
+struct BuiltConstructionData;
 
-// Stand-in for a built construction until building lands: saved as a BuiltConstructionData,
-// re-created from it, killed. No placement mode.
+// A built structure: saved as a BuiltConstructionData when its placement finishes, re-created
+// from that record when a scene starts, the record dropped when it is destroyed.
 class Construction : public Craftable {
 public:
     const ConstructionData* data = nullptr;
@@ -28,16 +30,35 @@ public:
     void OnDestroy() override;
     const CraftData* GetCraftData() const override;
 
-    static Construction* Create(const ConstructionData* data, engine::Vec3 pos, engine::Quat rot);
-    static Construction* Spawn(const std::string& uid, engine::Transform* parent);
-    static Construction* GetByUID(const std::string& uid);
-    static engine::Registry<Construction>::Walk GetAll();
+    bool IsBuilt() const;
+    bool IsDead() const { return false; }  // nothing on main can wound a construction yet
+    bool HasUID() const { return !GetUID().empty(); }
     std::string GetUID() const;
+    bool HasGroup(const GroupData* group) const;
+    BuiltConstructionData* SaveData() const;
     // Removes the construction and its saved record (or marks an authored one removed).
     void Kill();
 
+    static Construction* CreateBuildMode(const ConstructionData* data, engine::Vec3 pos);
+    static Construction* Create(const ConstructionData* data, engine::Vec3 pos);
+    static Construction* Create(const ConstructionData* data, engine::Vec3 pos, engine::Quat rot);
+    static Construction* Spawn(const std::string& uid, engine::Transform* parent);
+
+    static Construction* GetNearest(engine::Vec3 pos, float range);
+    static int CountInRange(engine::Vec3 pos, float range);
+    static int CountInRange(const ConstructionData* data, engine::Vec3 pos, float range);
+    static Construction* GetByUID(const std::string& uid);
+    static std::vector<Construction*> GetAllOf(const ConstructionData* data);
+    static engine::Registry<Construction>::Walk GetAll();
+
 private:
+    void OnBuilt();
+    void ShareGroups();
+    void OnSelectableGone();
+
     engine::Registry<Construction>::Membership registered_;
+    bool record_dropped_ = false;
+    mutable std::string known_uid_;
 };
 
 }  // namespace Kestrow

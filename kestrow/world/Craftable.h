@@ -6,11 +6,13 @@
 
 namespace Kestrow {
 
+class Buildable;
 class CraftData;
+class Selectable;
 
 // Base of items, constructions, plants and characters in the world: the registry of every
-// object made from a craftable record. Stand-in for the full craftable until it lands: no
-// build mode, only the registry and creation by record kind.
+// object made from a craftable record, and creation, counting and lookup by record whatever
+// its kind.
 class Craftable : public SObject {
 public:
     const SData* GetData() const override;
@@ -19,7 +21,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    Selectable* GetSelectable() const;
+    Buildable* GetBuildable() const;
+    // Removes the object the way its kind is removed (an item as an item, else its selectable).
+    void Destroy();
+
     static engine::Registry<Craftable>::Walk GetAll();
+    static Craftable* GetNearest(engine::Vec3 pos, float range);
+    // Objects of the record strictly within range; constructions count only once built.
     static int CountInRange(const CraftData* data, engine::Vec3 pos, float range);
     static std::vector<Craftable*> GetAllOf(const CraftData* data);
     // Makes a world object of the record's kind at pos; null when the record cannot be placed.

@@ -52,6 +52,13 @@ void MixingPot::Start() {
 
 Selectable* MixingPot::GetSelectable() const { return GetComponent<Selectable>(); }
 
+engine::Vec3 MixingPot::MixingPosition() const { return GetTransform().Position(); }
+
+float MixingPot::MixingUseRange() const {
+    Selectable* select = GetSelectable();
+    return select ? select->use_range : 2.0f;
+}
+
 InventoryData* MixingPot::GetInventory() const {
     return Storage::InventoryOf(UniqueID::IdOf(GetObject()), max_items);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "kestrow/ui/MixingPanel.h"
 
 namespace engine {
 class TypeBuilder;
@@ -18,7 +19,7 @@ class Selectable;
 
 // A pot the player fills with ingredients and mixes into a meal: its contents are the saved
 // Storage inventory under the pot's uid; the first recipe whose cost they meet is made.
-class MixingPot : public engine::Component {
+class MixingPot : public engine::Component, public MixingStation {
 public:
     std::vector<const ItemData*> recipes;  // in priority order
     int max_items = 6;
@@ -40,6 +41,13 @@ public:
     // Pays the first such recipe from the contents and gives the player its result; the
     // recipe made, or null when none could be.
     const ItemData* Mix(PlayerCharacter* player);
+
+    // What the mixing panel asks of its station.
+    const std::vector<const ItemData*>& MixingRecipes() const override { return recipes; }
+    bool ClearOnMix() const override { return clear_on_mix; }
+    engine::Vec3 MixingPosition() const override;
+    float MixingUseRange() const override;
+    engine::Object* MixingObject() const override { return GetObject(); }
 };
 
 }  // namespace Kestrow

@@ -39,9 +39,9 @@ protected:
         if (output) *output = out;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Scene() const { return *engine::files::ReadAll((dir_ / "scenes/LargeMap.json").string()); }
+    std::string Scene() const { return *engine::files::ReadAll((dir_ / "scenes/Island.json").string()); }
     void WriteScene(const Json& j) {
-        ASSERT_EQ(engine::files::WriteAtomic((dir_ / "scenes/LargeMap.json").string(), j.dump(1) + "\n"), "");
+        ASSERT_EQ(engine::files::WriteAtomic((dir_ / "scenes/Island.json").string(), j.dump(1) + "\n"), "");
     }
     // The UniqueID component of top-level object i.
     static Json& Uid(Json& scene, size_t i) {
@@ -136,7 +136,7 @@ TEST_F(ContentUids, RepeatedOrDisagreeingIdsAreRefusedAndNothingIsWritten) {
     std::string out;
     EXPECT_EQ(Run(&out), 1);
     auto where = [&](size_t i) {
-        return "scenes/LargeMap.json: objects[" + std::to_string(i) + "] (" +
+        return "scenes/Island.json: objects[" + std::to_string(i) + "] (" +
                scene["objects"][i]["template"].get<std::string>() + ")";
     };
     EXPECT_NE(out.find("uid \"" + ids[a] + "\" is used twice: " + where(a) + " and " + where(b)),

@@ -30,7 +30,7 @@ Json Player(GameProcess& game) {
 
 TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     std::string data = GameProcess::TempDir("attributes");
-    GameProcess game({"--seed", "5", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "5", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "body"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 3}});
     Json p = Player(game);

@@ -76,7 +76,7 @@ Json TakeFromBush(GameProcess& game, const std::function<bool(const Json&)>& lan
 TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     const std::string data = GameProcess::TempDir("full");
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "start"}})["ok"], true);
@@ -84,9 +84,12 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
         EXPECT_EQ(game.Wait(), 0);
     }
     // Every main slot holds a stone; the second game also wears a backpack with an empty bag.
-    auto fill = [](Json& save) {
+    // As many as the main inventory holds: 8 until its extra slots are unlocked.
+    int full = 0;
+    auto fill = [&full](Json& save) {
         Json& main = save["inventories"]["player_0"];
-        for (int s = 0; s < main["size"].get<int>(); ++s)
+        full = main["size"].get<int>();
+        for (int s = 0; s < full; ++s)
             main["items"][std::to_string(s)] = {
                 {"item_id", "stone"}, {"quantity", 1}, {"durability", 0.0}, {"uid", ""}};
     };
@@ -100,18 +103,18 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     });
     if (testing::Test::HasFatalFailure()) return;
 
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "full"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
-    ASSERT_EQ(Count(s, "player_0", "stone"), 15) << s["inventories"].dump();
+    ASSERT_EQ(Count(s, "player_0", "stone"), full) << s["inventories"].dump();
     ASSERT_EQ(s["dropped_items"], 0);
 
     // No bag: the berry falls at the player's feet.
     s = TakeFromBush(game, [](const Json& st) { return st["dropped_items"].get<int>() > 0; });
     EXPECT_EQ(s["dropped_items"], 1);
     EXPECT_EQ(Count(s, "player_0", "berries"), 0);
-    EXPECT_EQ(Count(s, "player_0", "stone"), 15);
+    EXPECT_EQ(Count(s, "player_0", "stone"), full);
     EXPECT_EQ(OnGround(game, s["player"]["position"], "berries"), 1);
 
     // A second take adds a second berry on the ground.
@@ -125,7 +128,7 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     s = TakeFromBush(game, [](const Json& st) { return Count(st, "worn_bag", "berries") > 0; });
     EXPECT_EQ(Count(s, "worn_bag", "berries"), 1) << s["inventories"].dump();
     EXPECT_EQ(Stacks(s, "worn_bag"), 1);
-    EXPECT_EQ(Count(s, "player_0", "stone"), 15);
+    EXPECT_EQ(Count(s, "player_0", "stone"), full);
     EXPECT_EQ(s["dropped_items"], 0);
 
     game.Op({{"op", "quit"}});

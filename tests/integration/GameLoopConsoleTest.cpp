@@ -15,11 +15,11 @@ using Json = nlohmann::json;
 
 TEST(GameLoopConsole, ClockSlotsAndScenes) {
     std::string data = GameProcess::TempDir("gameloop");
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 5}})["ok"], true);
     Json s = game.Op({{"op", "state"}});
     ASSERT_EQ(s["ok"], true) << s.dump();
-    EXPECT_EQ(s["scene"], "LargeMap");
+    EXPECT_EQ(s["scene"], "Island");
     EXPECT_EQ(s["paused"], false);
     EXPECT_EQ(s["time_scale"], 1.0);
     ASSERT_TRUE(s.contains("day"));
@@ -75,7 +75,7 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
     std::string data = GameProcess::TempDir("failed_save");
     float saved = 0;
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 5}})["ok"], true);
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "good"}})["ok"], true);
         saved = game.Op({{"op", "state"}})["day_time"].get<float>();
@@ -115,7 +115,7 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
         EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
         EXPECT_EQ(game.Wait(), 0);
     }
-    GameProcess again({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess again({"--seed", "3", "--scene", "Island"}, data);
     Json s = again.Op({{"op", "state"}});
     EXPECT_EQ(s["slot"], "good");
     EXPECT_NEAR(s["day_time"].get<float>(), saved, 1e-3f);
@@ -128,7 +128,7 @@ TEST(GameLoopConsole, AFailedSaveKeepsTheGoodSlotForTheNextStart) {
 TEST(GameLoopConsole, StartedFromAnotherFolderTheGameFindsItsSounds) {
     std::string dir = GameProcess::TempDir("elsewhere");
     std::filesystem::create_directories(dir + "/cwd");
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, dir + "/data", dir + "/cwd");
+    GameProcess game({"--seed", "3", "--scene", "Island"}, dir + "/data", dir + "/cwd");
     ASSERT_EQ(game.Op({{"op", "step"}, {"frames", 10}})["ok"], true);
     Json s = game.Op({{"op", "state"}});
     EXPECT_EQ(s["music_playing"], true) << s.dump();

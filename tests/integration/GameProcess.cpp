@@ -59,6 +59,10 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
     std::vector<std::string> argv{
         Binary(),     "--headless", "--control", "-",
         "--data-dir", data_dir,     "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+    if (!args.empty() && args.front() == kWindow) {
+        argv.erase(argv.begin() + 1);
+        args.erase(args.begin());
+    }
     // Tests of the shipped content start at the main menu; a test of the whole flow names its
     // first scene, and one with its own content starts where its build list does.
     auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };

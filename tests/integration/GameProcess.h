@@ -11,7 +11,9 @@ class GameProcess {
 public:
     using Json = nlohmann::json;
     // Starts `kestrow --headless --control - <args>`; content defaults to the source tree's. The
-    // game runs in work_dir when one is given, else in the test's own working folder.
+    // game runs in work_dir when one is given, else in the test's own working folder. With
+    // kWindow as the first argument it opens a window instead (needs a display).
+    static constexpr const char* kWindow = "--window";
     explicit GameProcess(std::vector<std::string> args, const std::string& data_dir,
                          const std::string& work_dir = "");
     ~GameProcess();

@@ -65,7 +65,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
     const std::string data = GameProcess::TempDir("farm");
     Json start_pos;
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         start_pos = game.Op({{"op", "state"}})["player"]["position"];
@@ -78,7 +78,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
             {"item_id", "watering_can"}, {"quantity", 1}, {"durability", 50.0}, {"uid", ""}};
         save["sowed_plants"][kSown] = {{"uid", kSown},
                                        {"plant_id", "carrot_plant"},
-                                       {"scene", "LargeMap"},
+                                       {"scene", "Island"},
                                        {"pos", {{"x", 0.3}, {"y", start_pos[1]}, {"z", -45.3}}},
                                        {"rot", {{"x", 0}, {"y", 0}, {"z", 0}, {"w", 1}}},
                                        {"growth_stage", 0}};
@@ -87,7 +87,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
 
     float progress = 0;
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "farm"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         Json plant = FindOne(game, start_pos, 10, "uid", kSown);
@@ -116,7 +116,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
         EXPECT_EQ(game.Wait(), 0);
     }
 
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "mid"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 2}});
     Json plant = FindOne(game, start_pos, 10, "uid", kSown);
@@ -148,7 +148,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
 TEST(IslandPlay, AFelledTreeDropsWoodAndGrowsBackNearby) {
     const std::string data = GameProcess::TempDir("fell");
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "start"}})["ok"], true);
@@ -161,7 +161,7 @@ TEST(IslandPlay, AFelledTreeDropsWoodAndGrowsBackNearby) {
     });
     if (testing::Test::HasFatalFailure()) return;
 
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "axe"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});

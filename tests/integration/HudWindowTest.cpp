@@ -42,7 +42,7 @@ TEST(HudWindow, BarsAndClockAreOnScreenInEnglishAndChinese) {
     std::string dir = GameProcess::TempDir("hud_window");
     std::string en = dir + "/hud_en.png", zh = dir + "/hud_zh.png", out = dir + "/replies.txt";
     std::string cmd = GameProcess::Binary() +
-                      " --control - --fixed-dt 0.0166667 --seed 5 --scene LargeMap --lang en --data-dir " +
+                      " --control - --fixed-dt 0.0166667 --seed 5 --scene Island --lang en --data-dir " +
                       dir + " > " + out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);

@@ -43,12 +43,12 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
     std::string data = GameProcess::TempDir("island");
     Json saved_state;
     {
-        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "island"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         Json s = game.Op({{"op", "state"}});
         ASSERT_TRUE(s.contains("player")) << s.dump();
-        EXPECT_EQ(s["scene"], "LargeMap");
+        EXPECT_EQ(s["scene"], "Island");
         EXPECT_TRUE(s["player"]["grounded"].get<bool>());
         Json start = s["player"]["position"];
 
@@ -102,7 +102,7 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         EXPECT_EQ(game.Wait(), 0);
     }
     {
-        GameProcess game({"--seed", "4", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "4", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "island"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         Json s = game.Op({{"op", "state"}});

@@ -30,8 +30,8 @@ TEST(IslandWindow, DefaultCameraShowsTerrainWaterTreesAndPlayerAndTheStickMovesH
     std::string dir = GameProcess::TempDir("island_window");
     std::string a = dir + "/start.png", b = dir + "/moved.png", out = dir + "/replies.txt";
     std::string cmd = GameProcess::Binary() +
-                      " --control - --fixed-dt 0.0166667 --seed 5 --scene LargeMap --data-dir " + dir +
-                      " > " + out + " 2> " + dir + "/log.txt";
+                      " --control - --fixed-dt 0.0166667 --seed 5 --scene Island --data-dir " + dir + " > " +
+                      out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);
     std::string lines = R"({"op":"new_game","slot":"window"}

@@ -44,7 +44,7 @@ Json Find(GameProcess& game, const Json& near, const std::string& name) {
 
 TEST(LocomotionPlay, SwimsAcrossTheLakeJumpsOntoALedgeAndClimbsTheLadder) {
     std::string data = GameProcess::TempDir("locomotion");
-    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "loco"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 10}});
 

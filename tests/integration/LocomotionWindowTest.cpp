@@ -26,7 +26,7 @@ bool Sleeve(int r, int g, int b) { return b > 170 && b > r + 70 && b > g + 20; }
 // one per line.
 std::vector<Json> RunScript(const std::string& dir, const std::string& lines) {
     std::string out = dir + "/replies.txt";
-    std::string cmd = GameProcess::Binary() + " --control - --fixed-dt 0.0333333 --seed 5 --scene LargeMap" +
+    std::string cmd = GameProcess::Binary() + " --control - --fixed-dt 0.0333333 --seed 5 --scene Island" +
                       " --content " + KESTROW_SOURCE_DIR + "/content --data-dir " + dir + " > " + out +
                       " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");

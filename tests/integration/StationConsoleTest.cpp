@@ -47,7 +47,7 @@ bool HasGroup(const Json& station, const std::string& group) {
 // A fresh game saved as `slot`, with the player's first slots filled by `stacks`.
 void PrepareSlot(const std::string& data, const std::string& slot, const Json& stacks) {
     {
-        GameProcess game({"--seed", "4", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "4", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", slot}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", slot}})["ok"], true);
@@ -78,7 +78,7 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
     std::string data = GameProcess::TempDir("stations");
     PrepareSlot(data, "camp", Json::array({{"raw_meat", 2}, {"wood", 3}, {"iron_ore", 3}}));
     if (testing::Test::HasFatalFailure()) return;
-    GameProcess game({"--seed", "4", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "4", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "camp"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = Ok(game, {{"op", "state"}});
@@ -197,7 +197,7 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
 
 TEST(StationConsole, ExitZoneLeadsToTheCaveAndBackToTheEntrance) {
     std::string data = GameProcess::TempDir("exit_zone");
-    GameProcess game({"--seed", "4", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "4", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "trip"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 30}});
 
@@ -217,8 +217,8 @@ TEST(StationConsole, ExitZoneLeadsToTheCaveAndBackToTheEntrance) {
 
     // And back out: the island again, beside the entrance.
     Ok(game, {{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 90}});
-    s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "LargeMap"; });
-    ASSERT_EQ(s["scene"], "LargeMap");
+    s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "Island"; });
+    ASSERT_EQ(s["scene"], "Island");
     game.Op({{"op", "step"}, {"frames", 5}});
     p = Player(game)["position"];
     EXPECT_NEAR(p[0].get<float>(), -6, 0.1f);

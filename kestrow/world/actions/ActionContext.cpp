@@ -5,6 +5,7 @@
 #include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
+#include "kestrow/ui/EquipSlotUI.h"
 #include "kestrow/ui/ItemSlot.h"
 
 namespace Kestrow::ActionContext {
@@ -20,11 +21,14 @@ const ItemData* ItemOf(ItemSlot* slot) { return slot ? slot->GetItem() : nullptr
 int IndexOf(ItemSlot* slot) { return slot ? slot->index : -1; }
 
 bool IsEquipSlot(ItemSlot* slot) {
+    if (dynamic_cast<EquipSlotUI*>(slot)) return true;
+    // A slot made for the console shows the equipment inventory without being a panel's slot.
     InventoryData* inv = InventoryOf(slot);
     return inv && inv->type == InventoryType::Equipment;
 }
 
 EquipSlot EquipSlotOf(ItemSlot* slot) {
+    if (auto* equip = dynamic_cast<EquipSlotUI*>(slot)) return equip->equip_slot;
     return IsEquipSlot(slot) ? static_cast<EquipSlot>(slot->index) : EquipSlot::None;
 }
 

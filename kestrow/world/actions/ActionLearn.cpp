@@ -2,7 +2,7 @@
 
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/save/PlayerCharacterData.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/world/actions/ActionContext.h"
 #include "kestrow/world/actions/PanelRequests.h"
 
@@ -11,18 +11,18 @@ namespace Kestrow {
 using namespace ActionContext;
 
 bool ActionLearn::CanDoAction(PlayerCharacter* character, ItemSlot*) const {
-    PlayerCharacterData* data = character ? character->Data() : nullptr;
-    if (!data) return false;
+    PlayerCharacterCraft* craft = character ? character->Crafting() : nullptr;
+    if (!craft) return false;
     for (const CatalogId<CraftData>& entry : learn_list)
-        if (entry.IsSet() && !data->IsIDUnlocked(entry.id)) return true;
+        if (entry.IsSet() && !craft->HasLearnt(entry.id)) return true;
     return false;
 }
 
 void ActionLearn::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
-    PlayerCharacterData* data = character ? character->Data() : nullptr;
-    if (!data) return;
+    PlayerCharacterCraft* craft = character ? character->Crafting() : nullptr;
+    if (!craft) return;
     for (const CatalogId<CraftData>& entry : learn_list)
-        if (entry.IsSet()) data->UnlockID(entry.id);
+        if (entry.IsSet()) craft->LearnCraft(entry.id);
     if (TheAudio* audio = TheAudio::Get(); audio && !learn_audio.empty())
         audio->PlaySFX("learn", learn_audio, 0.8f);
     if (destroy_on_learn) RemoveAtSlot(slot, 1);

@@ -27,7 +27,7 @@ void CheckActions(const std::string& content_dir, std::vector<ContentProblem>& p
 }
 
 const bool kRegistered = [] {
-    ContentCheck::Register("actions", CheckActions);
+    ContentCheck::Register("actions", CheckActions, ContentCheck::kLoadsRank);
     return true;
 }();
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "kestrow/ui/CraftSubPanel.h"
+
 namespace Kestrow {
 namespace {
 struct State {
@@ -27,6 +29,7 @@ void PanelRequests::OpenRead(const Read& request) {
 
 void PanelRequests::RefreshCraftPanel(int player_id) {
     S().craft_refreshes++;
+    if (CraftSubPanel* panel = CraftSubPanel::Get(player_id)) panel->RefreshCraftPanel();
     S().on_refresh_craft(player_id);
 }
 

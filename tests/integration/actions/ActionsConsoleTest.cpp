@@ -59,7 +59,7 @@ float Attr(const Json& state, const char* name) { return state["player"]["attrib
 TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     const std::string data = GameProcess::TempDir("actions");
     {
-        GameProcess game({"--seed", "5", "--scene", "LargeMap"}, data);
+        GameProcess game({"--seed", "5", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "start"}})["ok"], true);
@@ -74,7 +74,7 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     });
     if (testing::Test::HasFatalFailure()) return;
 
-    GameProcess game({"--seed", "5", "--scene", "LargeMap"}, data);
+    GameProcess game({"--seed", "5", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});

@@ -42,7 +42,13 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
            "self_template/templates/Pile.json: Pile/Pile: template: \"Pile\" contains "
            "itself (Pile > Pile)"},
           {"item_template",
-           "item_template/templates/Items/stone.json: stone: Item.data: no item with id 'pebble'"}}) {
+           "item_template/templates/Items/stone.json: stone: Item.data: no item with id 'pebble'"},
+          {"construction_kind",
+           "construction_kind/data/constructions.json: construction 'hut': field 'construction_template': "
+           "template \"Constructions/hut\" has no Buildable"},
+          {"craft_station",
+           "craft_station/data: recipe 'bread': field 'craft_near': no construction or item is a "
+           "'station_oven' station"}}) {
         std::vector<std::string> got = Check(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);

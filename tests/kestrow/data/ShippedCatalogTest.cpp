@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kestrow/data/AssetData.h"
+#include "kestrow/data/BiomeData.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
 #include "kestrow/data/ConstructionData.h"
@@ -58,7 +59,11 @@ TEST_F(ShippedCatalog, LoadsCleanlyWithEveryIdTheGameGrantsByName) {
     for (AttributeType a : {AttributeType::Health, AttributeType::Hunger, AttributeType::Thirst,
                             AttributeType::Happiness, AttributeType::Heat})
         EXPECT_NE(CatalogStore::FindAttribute(a), nullptr);
-    EXPECT_EQ(CatalogStore::GetWeathers().size(), 2u);
+    std::set<std::string> weathers;
+    for (const WeatherData* w : CatalogStore::GetWeathers()) weathers.insert(w->id);
+    EXPECT_EQ(weathers, (std::set<std::string>{"clear", "cloudy", "rain", "storm"}));
+    for (const char* id : {"meadow", "forest", "beach", "rocky_hills", "lake"})
+        EXPECT_NE(BiomeData::Get(id), nullptr) << id;
     ASSERT_NE(CatalogStore::GetGameData(), nullptr);
     EXPECT_FLOAT_EQ(CatalogStore::GetGameData()->game_time_mult, 24);
     EXPECT_TRUE(CatalogStore::GetAssetData()->ui_canvas_mobile.IsSet());

@@ -63,7 +63,7 @@ protected:
         Kestrow::GameSetup::Configure(content, folder_.string());
         Kestrow::TheData::LoadAll("");
         Kestrow::PlayerData::NewGame("islandnav");
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("LargeMap"));
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Island"));
         for (int i = 0; i < 5; ++i) engine::World::RunFrame(kDt);
         nav_ = IslandNavigation::Main();
         terrain_ = IslandTerrain::Main();

@@ -1,0 +1,113 @@
+#include "kestrow/ui/StoragePanel.h"
+
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/UiMethods.h"
+#include "kestrow/controls/PlayerControls.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/save/InventoryData.h"
+#include "kestrow/ui/InventoryTools.h"
+#include "kestrow/world/Selectable.h"
+
+namespace Kestrow {
+namespace {
+engine::Registry<StoragePanel>& List() {
+    static engine::Registry<StoragePanel> list;
+    return list;
+}
+
+const bool kMethods = [] {
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickSort", &StoragePanel::OnClickSort);
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickTakeAll", &StoragePanel::OnClickTakeAll);
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickDeposit", &StoragePanel::OnClickDeposit);
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickClose", &StoragePanel::OnClickClose);
+    engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickLockMode", &StoragePanel::OnClickLockMode);
+    return true;
+}();
+}  // namespace
+
+KESTROW_REGISTER_COMPONENT(StoragePanel);
+
+void StoragePanel::Reflect(engine::TypeBuilder& t) { ItemSlotPanel::Reflect(t); }
+
+void StoragePanel::Awake() {
+    ItemSlotPanel::Awake();
+    kind_registered_.Join(List(), this);
+    unfocus_when_out = true;
+}
+
+void StoragePanel::Start() {
+    ItemSlotPanel::Start();
+    engine::Ref<StoragePanel> self = this;
+    onPressCancel.Add(this, [self](UISlot*) {
+        if (StoragePanel* p = self.get()) p->Hide(false);
+    });
+}
+
+void StoragePanel::OnDestroy() {
+    kind_registered_.Leave();
+    ItemSlotPanel::OnDestroy();
+}
+
+void StoragePanel::Update() {
+    ItemSlotPanel::Update();
+    if (!IsVisible()) return;
+    if (PlayerControls* c = PlayerControls::Get(0); c && c->IsPressMenuCancel()) Hide(false);
+}
+
+void StoragePanel::ShowStorage(PlayerCharacter* player, const std::string& uid, int max) {
+    if (uid.empty()) return;
+    SetPlayer(player);
+    const bool fresh = !InventoryData::Exists(uid);
+    InventoryData* inv = InventoryData::Get(InventoryType::Storage, uid);
+    if (inv && fresh && max > 0) inv->size = max;
+    SetInventory(InventoryType::Storage, uid, max);
+    RefreshPanel();
+    Show(false);
+}
+
+void StoragePanel::RefreshPanel() {
+    ItemSlotPanel::RefreshPanel();
+    PlayerCharacter* p = GetPlayer();
+    Selectable* chest = Selectable::GetByUID(inventory_uid);
+    if (!p || !chest || !IsVisible()) return;
+    const float reach = 1.2f * (chest->GetUseRange(p) + p->interact_range);
+    if (glm::length(chest->GetTransform().Position() - p->GetPosition()) > reach) Hide(false);
+}
+
+void StoragePanel::Hide(bool instant) {
+    ItemSlotPanel::Hide(instant);
+    inventory_uid.clear();
+    CancelSelection();
+}
+
+void StoragePanel::OnClickSort() {
+    CancelPlayerSelection();
+    InventoryTools::Sort(GetPlayer(), GetInventory());
+    RefreshPanel();
+}
+
+void StoragePanel::OnClickTakeAll() {
+    CancelPlayerSelection();
+    InventoryTools::TakeAll(GetPlayer(), GetInventory());
+    RefreshPanel();
+}
+
+void StoragePanel::OnClickDeposit() {
+    CancelPlayerSelection();
+    InventoryTools::DepositMatching(GetPlayer(), GetInventory());
+    RefreshPanel();
+}
+
+StoragePanel* StoragePanel::Get(int player_id) {
+    return List().Find(
+        [&](StoragePanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
+}
+
+engine::Registry<StoragePanel>::Walk StoragePanel::GetAll() { return List().All(); }
+
+bool StoragePanel::IsAnyVisible() {
+    return List().Find([](StoragePanel* p) { return p->IsVisible(); }) != nullptr;
+}
+
+}  // namespace Kestrow
