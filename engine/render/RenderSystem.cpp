@@ -68,7 +68,7 @@ void RenderSystem::Sync(float dt) {
         l.color = sun->color;
         l.intensity = sun->intensity;
         l.shadow_strength = math::Clamp01(sun->shadow_strength);
-        l.shadows = sun->shadows;
+        l.shadows = sun->shadows && shadows_allowed_;
     } else {
         world_.light.enabled = false;
     }

@@ -27,6 +27,9 @@ public:
     // Called in the render phase; returns the interface to draw on top, or null.
     void SetUiSource(std::function<const UiDrawList*()> source) { ui_source_ = std::move(source); }
     void SetFrameSize(int w, int h);
+    // Off for a battery-saving profile: the sun casts no shadows whatever its own setting.
+    void SetShadowsAllowed(bool on) { shadows_allowed_ = on; }
+    bool ShadowsAllowed() const { return shadows_allowed_; }
     int FrameWidth() const { return width_; }
     int FrameHeight() const { return height_; }
 
@@ -50,6 +53,7 @@ private:
     std::vector<MeshRenderer*> renderers_;  // entries leave in their owner's destroy hook
     std::vector<ParticleSystem*> particles_;
     int width_ = 1280, height_ = 720;
+    bool shadows_allowed_ = true;
 };
 
 }  // namespace engine

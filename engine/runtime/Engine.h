@@ -34,6 +34,7 @@ public:
     void Configure(const EngineConfig& config, std::unique_ptr<Host> host);
     const EngineConfig& Config() const { return config_; }
     Host& GetHost() { return *host_; }
+    bool HasHost() const { return host_ != nullptr; }
 
     // Runs one frame (poll, fixed steps, update, render, destruction, scene switch).
     void Frame();

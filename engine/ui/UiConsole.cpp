@@ -1,10 +1,13 @@
 #include "engine/ui/UiConsole.h"
 
+#include <algorithm>
+
 #include "engine/console/Console.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 
 namespace engine {
@@ -65,9 +68,22 @@ Console::Json ListTexts() {
         if (!(*it)->IsActiveAndEnabled() || !(*it)->IsRoot()) continue;
         for (UiText* t : (*it)->GetObject()->GetComponentsInChildren<UiText>()) {
             if (!t->IsActiveAndEnabled() || ShownAlpha(*t) <= 0.001f) continue;
-            texts.push_back({{"path", PathBelow(root, t->GetTransform())},
-                             {"text", t->Shown()},
-                             {"canvas", (*it)->GetObject()->name}});
+            Console::Json entry{{"path", PathBelow(root, t->GetTransform())},
+                                {"text", t->Shown()},
+                                {"canvas", (*it)->GetObject()->name}};
+            if (UiRect* r = t->GetObject()->GetComponent<UiRect>()) {
+                // The box in canvas units, and whether the laid-out text needs more than it; laid
+                // out now, so an element changed since the last frame answers for its new fields.
+                r->Recalculate();
+                const Vec2 a = r->ToCanvas().Apply(r->RectMin()), b = r->ToCanvas().Apply(r->RectMax());
+                const Vec2 box = r->CachedSize();
+                entry["rect"] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                 std::max(a.y, b.y)};
+                const float need_h = t->PreferredHeight(), need_w = t->PreferredWidth();
+                entry["needs"] = {need_w, need_h};
+                entry["overflow"] = need_h > box.y + 1 || (!t->wrap && need_w > box.x + 1);
+            }
+            texts.push_back(std::move(entry));
         }
     }
     return texts;

@@ -7,6 +7,13 @@
 
 namespace engine {
 
+namespace {
+float g_scale = 1;
+}
+
+void UiText::SetScale(float scale) { g_scale = scale > 0.25f && scale < 4 ? scale : 1; }
+float UiText::Scale() { return g_scale; }
+
 KESTROW_REGISTER_COMPONENT(UiText);
 
 template <>
@@ -45,7 +52,7 @@ const Image* UiText::Texture() const {
 void UiText::EnsureLayout(Vec2 box, float ppu) {
     UiFont* font = UiFont::Default();
     if (!font) return;
-    const UiTextStyle style{font_size, align, wrap, line_spacing};
+    const UiTextStyle style{font_size * g_scale, align, wrap, line_spacing};
     const std::string& s = Shown();
     if (box == laid_box_ && ppu == laid_ppu_ && style == laid_style_ &&
         layout_.AtlasGeneration() == font->Generation() && s == laid_text_)

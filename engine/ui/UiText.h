@@ -28,6 +28,9 @@ public:
     // 0 English, 1 Chinese; every text follows it.
     static void SetLanguage(int language);
     static int Language();
+    // Every text is laid out at its font size times this (a reading-size setting); 1 by default.
+    static void SetScale(float scale);
+    static float Scale();
 
     // Height the text needs at its rectangle's width, in canvas units.
     float PreferredHeight();

@@ -29,11 +29,15 @@ engine::Object* ViewOf(engine::Component& c) {
 }
 }  // namespace
 
-void JPrivacyPolicy::Reflect(engine::TypeBuilder&) { (void)kWired; }
+void JPrivacyPolicy::Reflect(engine::TypeBuilder& t) {
+    (void)kWired;
+    t.Field("ask_until_agreed", &JPrivacyPolicy::ask_until_agreed);
+}
 
 void JPrivacyPolicy::Start() {
-    if (engine::Object* v = ViewOf(*this)) v->SetActive(false);
-    openGame();
+    const bool ask = ask_until_agreed && engine::Settings::GetString(kAgreedKey) != "Agreed";
+    if (engine::Object* v = ViewOf(*this)) v->SetActive(ask);
+    if (!ask) openGame();
 }
 
 void JPrivacyPolicy::openGame() {

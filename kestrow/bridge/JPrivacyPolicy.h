@@ -12,6 +12,8 @@ class TypeBuilder;
 class JPrivacyPolicy : public engine::Component {
 public:
     static constexpr const char* kAgreedKey = "Agree to the privacy policy";
+    // Asks on the first start by itself, without waiting for the host, until it is accepted.
+    bool ask_until_agreed = false;
 
     static void Reflect(engine::TypeBuilder& t);
     void Start() override;

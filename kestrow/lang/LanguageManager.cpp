@@ -84,6 +84,11 @@ void LanguageManager::Configure(const std::string& command_line, std::vector<std
     g_device_locales = std::move(device_locales);
 }
 
+Language LanguageManager::Device() {
+    return DeviceLanguage(g_device_locales, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                          std::getenv("LANG"));
+}
+
 LanguageManager* LanguageManager::Ensure() {
     if (auto* m = engine::Object::FindObjectOfType<LanguageManager>(true)) return m;
     return engine::Object::Create("LanguageManager")->AddComponent<LanguageManager>();

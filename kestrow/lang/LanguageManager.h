@@ -59,6 +59,8 @@ public:
     static Language DeviceLanguage(const std::vector<std::string>& preferred, const char* lc_all,
                                    const char* lc_messages, const char* lang);
     // What set-up chooses: the command line, else the settings value, else the device.
+    // The device's language as set-up saw it (the platform's locales, then the environment).
+    static Language Device();
     static Language Choose(const std::string& command_line, const std::string& setting, Language device);
 
 private:

@@ -12,6 +12,8 @@
 #include "kestrow/data/AssetData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/meta/LostPanel.h"
+#include "kestrow/meta/UIManager.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemDragFX.h"
 #include "kestrow/ui/ItemSelectedFX.h"
@@ -86,6 +88,8 @@ void TheUI::OnClickPause() {
 void TheUI::ShowGameOver() {
     for (PlayerCharacter* p : PlayerCharacter::GetAll()) p->CancelSelection();
     if (UIPanel* p = game_over_panel.get()) p->Show(false);
+    // The meta-game's death panel: restart from the last save for a ticket, or a new game.
+    UIManager::ShowPanel<LostPanel>();
 }
 
 engine::Vec2 TheUI::ScreenPointToCanvasPos(engine::Vec2 pos) const {

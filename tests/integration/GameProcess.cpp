@@ -1,5 +1,7 @@
 #include "GameProcess.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -60,6 +62,13 @@ GameProcess::GameProcess(std::vector<std::string> args, const std::string& data_
     if (!args.empty() && args.front() == kWindow) {
         argv.erase(argv.begin() + 1);
         args.erase(args.begin());
+    }
+    // Tests of the shipped content start at the main menu; a test of the whole flow names its
+    // first scene, and one with its own content starts where its build list does.
+    auto has = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    if (!has("--scene") && !has("--content")) {
+        argv.push_back("--scene");
+        argv.push_back("mainMenu");
     }
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = ::fork();

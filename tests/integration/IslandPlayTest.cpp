@@ -126,8 +126,8 @@ TEST(IslandPlay, MenuPlayButtonOpensTheIsland) {
     GameProcess game({"--seed", "1"}, data);
     game.Op({{"op", "step"}, {"frames", 3}});
     EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "mainMenu");
-    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "Play"}})["ok"], true);
-    game.Op({{"op", "step"}, {"frames", 3}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 90}});  // the loading bar, then the island
     Json s = game.Op({{"op", "state"}});
     EXPECT_EQ(s["scene"], "LargeMap");
     EXPECT_TRUE(s.contains("player"));

@@ -49,27 +49,31 @@ TEST(LanguageConsole, SwitchingShowsEveryVisibleTextInChineseAndItLastsAcrossSce
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("lang_switch"));
     game.Op({{"op", "step"}, {"frames", 3}});
     EXPECT_EQ(game.Op({{"op", "state"}})["language"], "en");
-    EXPECT_EQ(TextAt(game, "Play/Label"), "Play");
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "Play");
 
     Json r = game.Op({{"op", "language"}, {"lang", "zh"}});
     ASSERT_EQ(r["ok"], true) << r.dump();
     // At once, before another frame.
-    EXPECT_EQ(TextAt(game, "Play/Label"), "开始游戏");
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
     EXPECT_EQ(game.Op({{"op", "state"}})["language"], "zh");
     Json ui = game.Op({{"op", "ui"}});
-    for (const Json& t : ui["texts"]) EXPECT_FALSE(t["text"].get<std::string>().empty()) << t.dump();
+    for (const Json& t : ui["texts"]) {
+        const std::string path = t["path"];
+        if (path.ends_with("/Count")) continue;  // the reward panels' boxes without a count
+        EXPECT_FALSE(t["text"].get<std::string>().empty()) << t.dump();
+    }
     EXPECT_EQ(game.Op({{"op", "language"}, {"lang", "de"}})["ok"], false);
 
-    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "Play"}})["ok"], true);
-    game.Op({{"op", "step"}, {"frames", 3}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 90}});  // the loading bar, then the island
     ASSERT_EQ(game.Op({{"op", "state"}})["scene"], "LargeMap");
     ASSERT_EQ(game.Op({{"op", "scene"}, {"name", "mainMenu"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 120}});
     ASSERT_EQ(game.Op({{"op", "state"}})["scene"], "mainMenu");
-    EXPECT_EQ(TextAt(game, "Play/Label"), "开始游戏");
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
 
     game.Op({{"op", "language"}, {"lang", "en"}});
-    EXPECT_EQ(TextAt(game, "Play/Label"), "Play");
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "Play");
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
@@ -82,7 +86,7 @@ TEST(LanguageConsole, AChineseDeviceStartsInChineseUnlessTheFlagSaysEnglish) {
         GameProcess game(args, GameProcess::TempDir(flag ? "lang_flag" : "lang_device"));
         game.Op({{"op", "step"}, {"frames", 2}});
         EXPECT_EQ(game.Op({{"op", "state"}})["language"], flag ? "en" : "zh");
-        EXPECT_EQ(TextAt(game, "Play/Label"), flag ? "Play" : "开始游戏");
+        EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), flag ? "Play" : "开始游戏");
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }

@@ -47,7 +47,7 @@ TEST(MetaConsole, AGiftVideoGrantsOnlyForASuccessAnswerAndOnlyOnce) {
     Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
     Step(game, 3);
     EXPECT_EQ(Stamina(game), 10) << "first launch fills stamina";
-    Ok(game.Op({{"op", "click"}, {"path", "Gift"}}));
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Gift"}}));
     Step(game, 40);
     Ok(game.Op({{"op", "host_sent"}}));
 
@@ -75,8 +75,8 @@ TEST(MetaConsole, StaminaSpentOnPlayRegeneratesByTheClockAndStopsAtItsCeiling) {
     Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
     Step(game, 3);
     for (int i = 0; i < 3; ++i) {
-        Ok(game.Op({{"op", "click"}, {"path", "Play"}}));
-        Step(game, 3);
+        Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+        Step(game, 90);  // the loading bar, then the island
         EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "LargeMap");
         if (i == 0) {
             // A second after the world starts, the host is asked whether to push an operation.
@@ -110,7 +110,7 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("meta_sign"));
     Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
     Step(game, 3);
-    Ok(game.Op({{"op", "click"}, {"path", "Sign"}}));
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Sign"}}));
     Step(game, 40);
     for (int day = 0; day < 3; ++day) {
         Ok(game.Op({{"op", "clock"}, {"set", kT0 + day * 86400}}));
@@ -132,7 +132,7 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
     Step(game, 60);
 
     // The third day's reward is an item: it waits for the island.
-    Ok(game.Op({{"op", "click"}, {"path", "Play"}}));
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     Json s = game.WaitFor(
         200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
     bool found = false;

@@ -37,13 +37,13 @@ TEST(MetaWindow, WheelVideoOverlayAndSignInAreDrawnInEnglishAndChinese) {
     const std::string out = dir + "/replies.txt";
     auto shot = [&](const char* name) { return dir + "/" + name + ".png"; };
     std::string cmd = GameProcess::Binary() +
-                      " --control - --fixed-dt 0.0166667 --seed 5 --lang en --data-dir " + dir + " > " + out +
-                      " 2> " + dir + "/log.txt";
+                      " --scene mainMenu --control - --fixed-dt 0.0166667 --seed 5 --lang en --data-dir " +
+                      dir + " > " + out + " 2> " + dir + "/log.txt";
     FILE* game = ::popen(cmd.c_str(), "w");
     ASSERT_NE(game, nullptr);
     const std::vector<std::string> lines = {
         R"({"op":"step","frames":5})",
-        R"({"op":"click","path":"Wheel"})",
+        R"({"op":"click","path":"MainPanel/Form/Wheel"})",
         R"({"op":"step","frames":40})",
         R"({"op":"screenshot","file":")" + shot("wheel_en") + "\"}",
         R"({"op":"click","path":"TurnPanel_New/Form/Draw"})",
@@ -60,7 +60,7 @@ TEST(MetaWindow, WheelVideoOverlayAndSignInAreDrawnInEnglishAndChinese) {
         R"({"op":"screenshot","file":")" + shot("wheel_zh") + "\"}",
         R"({"op":"click","path":"TurnPanel_New/Form/Close"})",
         R"({"op":"step","frames":60})",
-        R"({"op":"click","path":"Sign"})",
+        R"({"op":"click","path":"MainPanel/Form/Sign"})",
         R"({"op":"step","frames":40})",
         R"({"op":"ui"})",
         R"({"op":"screenshot","file":")" + shot("sign_zh") + "\"}",

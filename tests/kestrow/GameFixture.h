@@ -20,6 +20,8 @@
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/meta/BrawnManager.h"
+#include "kestrow/meta/LevelManager.h"
+#include "kestrow/meta/MenuScenes.h"
 #include "kestrow/meta/MetaClock.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerData.h"
@@ -42,6 +44,8 @@ inline void ResetGame(unsigned seed = 7) {
     engine::HostBridge::Reset();
     ClientIdeMessage::ResetState();
     BrawnManager::ResetCache();
+    LevelManager::ResetCache();
+    MenuScene::ResetGreeting();
     MetaClock::Set(std::nullopt);
     Kestrow::TheGame::SetMobileForTests(true);
 }

@@ -90,3 +90,37 @@ TEST_F(UiConsoleTest, UiTextsAreTheTextsAPlayerSeesInTheCurrentLanguage) {
 }
 
 }  // namespace
+
+TEST_F(UiConsoleTest, EachTextGivesItsRectangleAndWhetherItOutgrowsIt) {
+    UiCanvas* c = MakeCanvas("Hud", UiRenderMode::Overlay, 10);
+    struct Case {
+        const char* name;
+        Vec2 size;
+        bool wrap;
+        const char* text;
+        bool overflow;
+    };
+    const std::vector<Case> cases = {
+        {"Fits", {300, 40}, true, "Play", false},
+        {"Wraps", {60, 40}, true, "Restart from the last save for one ticket", true},
+        {"Long", {60, 40}, false, "Restart from the last save", true},
+        {"Chinese", {40, 30}, true, "从上次存档复活", true},
+    };
+    for (const Case& k : cases) {
+        auto* t = MakeRect(c, k.name, {0, 0}, k.size)->GetObject()->AddComponent<UiText>();
+        t->text = k.text;
+        t->text_zh = k.text;
+        t->font_size = 20;
+        t->wrap = k.wrap;
+    }
+    auto r = Send(R"({"op": "ui"})");
+    ASSERT_EQ(r["texts"].size(), cases.size()) << r.dump();
+    if (r["texts"][0]["needs"][1].get<double>() <= 0) GTEST_SKIP() << "no font to lay texts out with";
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto& t = r["texts"][i];
+        EXPECT_EQ(t["overflow"], cases[i].overflow) << t.dump();
+        const auto& rect = t["rect"];
+        EXPECT_NEAR(rect[2].get<double>() - rect[0].get<double>(), cases[i].size.x, 0.5) << t.dump();
+        EXPECT_NEAR(rect[3].get<double>() - rect[1].get<double>(), cases[i].size.y, 0.5) << t.dump();
+    }
+}

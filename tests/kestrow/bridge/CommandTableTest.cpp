@@ -5,7 +5,7 @@
 #include "kestrow/bridge/ClientIdeSystem.h"
 #include "kestrow/meta/FDPanel.h"
 #include "kestrow/meta/GirdPanel.h"
-#include "kestrow/meta/MetaMenu.h"
+#include "kestrow/meta/MainPanel.h"
 #include "kestrow/meta/SignPanel.h"
 #include "kestrow/meta/TipsPanel.h"
 #include "kestrow/meta/TurnPanel_New.h"
@@ -147,10 +147,10 @@ TEST_F(MetaTest, EveryPanelActionSendsItsVideoRequestAndPlacements) {
         {"loading bar", [] { UIManager::ShowPanel<LoadPanel>()->GoMain({}); }, {{"ADShowNative", "102"}}},
         {"menu wheel button",
          [] {
-             auto* m = engine::Object::Create("menu")->AddComponent<MetaMenu>();
-             m->OpenTurn();
+             MainPanel* m = UIManager::ShowPanel<MainPanel>();
+             m->OnTurn();
          },
-         {{"ADShowNative", "107"}, {"ADShowNative", "101"}}},
+         {{"ADShowNative", "106"}, {"ADShowNative", "107"}, {"ADShowNative", "101"}}},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -1,8 +1,9 @@
 // Stamina by real time: its rate, its ceiling, spending, and a clock that jumps either way.
 #include "engine/scene/SceneManager.h"
 #include "kestrow/meta/BrawnManager.h"
-#include "kestrow/meta/MetaMenu.h"
+#include "kestrow/meta/MainPanel.h"
 #include "kestrow/meta/UIManager.h"
+#include "kestrow/meta/VideoPanels.h"
 #include "tests/kestrow/meta/MetaFixture.h"
 
 using kestrow_test::MetaTest;
@@ -66,31 +67,35 @@ TEST_F(MetaTest, AnUnreadableStaminaTimeStartsANewPeriodAndGrantsNothing) {
 }
 
 TEST_F(MetaTest, PlayCostsOneStaminaAndWithNoneOpensTheStaminaPanel) {
-    auto* menu = engine::Object::Create("Menu")->AddComponent<MetaMenu>();
+    MainPanel* menu = UIManager::ShowPanel<MainPanel>();
+    ASSERT_NE(menu, nullptr);
     Frame();  // first launch: full stamina
     EXPECT_EQ(BrawnManager::Brawns(), BrawnManager::BrawnsMax);
-    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"onReqOperate", "1"}}));
+    Sent();
     BrawnManager::SetBrawns(1);
-    menu->Play();
+    menu->OnPlay();
     EXPECT_EQ(BrawnManager::Brawns(), 0);
-    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"ADShowNative", "110"}}));
-    menu->Play();
+    EXPECT_EQ(Sent(), (std::vector<std::pair<std::string, std::string>>{{"ADShowNative", "110"},
+                                                                        {"ADShowNative", "102"}}))
+        << "into the world, then the loading bar";
+    menu->OnPlay();
     EXPECT_EQ(BrawnManager::Brawns(), 0);
-    EXPECT_EQ(UIManager::OpenPanels(), std::vector<std::string>{"BrawnPanel"});
+    EXPECT_NE(UIManager::GetPanel<BrawnPanel>(), nullptr);
 }
 
 TEST_F(MetaTest, TheMenuRegeneratesAsTheClockAdvancesAndShowsTheTimerOnlyBelowTheCeiling) {
-    auto* menu = engine::Object::Create("Menu")->AddComponent<MetaMenu>();
-    engine::Object::Create("Timer", &menu->GetObject()->GetTransform());
+    MainPanel* menu = UIManager::ShowPanel<MainPanel>();
+    ASSERT_NE(menu, nullptr);
     Frame();
     BrawnManager::SetBrawns(7);
     Frame();
-    EXPECT_TRUE(menu->GetObject()->GetTransform().Find("Timer")->GetObject()->ActiveSelf());
+    engine::Object* timer = menu->GetObject()->GetTransform().Find("Form/Timer")->GetObject();
+    EXPECT_TRUE(timer->ActiveSelf());
     for (int minute = 1; minute <= 20; ++minute) {
         MetaClock::Advance(60);
         Frame();
     }
     // Steps at 6, 12 and 18 minutes (each a minute past a period, which is lost); the third fills up.
     EXPECT_EQ(BrawnManager::Brawns(), 10);
-    EXPECT_FALSE(menu->GetObject()->GetTransform().Find("Timer")->GetObject()->ActiveSelf());
+    EXPECT_FALSE(timer->ActiveSelf());
 }

@@ -1,0 +1,142 @@
+#include "kestrow/meta/MenuScenes.h"
+
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiMethods.h"
+#include "kestrow/bridge/AdShow.h"
+#include "kestrow/bridge/ClientIde.h"
+#include "kestrow/bridge/ClientIdeSystem.h"
+#include "kestrow/game/TheGame.h"
+#include "kestrow/meta/FDPanel.h"
+#include "kestrow/meta/GameOptions.h"
+#include "kestrow/meta/LevelManager.h"
+#include "kestrow/meta/MainPanel.h"
+#include "kestrow/meta/StartPanel.h"
+#include "kestrow/meta/UIManager.h"
+
+KESTROW_REGISTER_COMPONENT(StartScene);
+KESTROW_REGISTER_COMPONENT(MenuScene);
+KESTROW_REGISTER_COMPONENT(GameScene);
+KESTROW_REGISTER_COMPONENT(FDScene);
+KESTROW_REGISTER_COMPONENT(FDYScene);
+KESTROW_REGISTER_COMPONENT(Loading);
+KESTROW_REGISTER_COMPONENT(mainMenu);
+
+namespace {
+bool g_greeted = false;
+
+const bool kWired = [] {
+    using engine::UiMethods;
+    UiMethods::Add<mainMenu>("mainMenu", "playbtn", &mainMenu::playbtn);
+    UiMethods::Add<mainMenu>("mainMenu", "ShowExitDialog", &mainMenu::ShowExitDialog);
+    UiMethods::Add<mainMenu>("mainMenu", "ShowLogoutDialog", &mainMenu::ShowLogoutDialog);
+    UiMethods::Add<mainMenu>("mainMenu", "YesButtonClicked", &mainMenu::YesButtonClicked);
+    UiMethods::Add<mainMenu>("mainMenu", "ExitAndLogOff", &mainMenu::ExitAndLogOff);
+    UiMethods::Add<mainMenu>("mainMenu", "BtnMoreGame", &mainMenu::BtnMoreGame);
+    UiMethods::Add<mainMenu>("mainMenu", "BtnYscl", &mainMenu::BtnYscl);
+    UiMethods::Add<mainMenu>("mainMenu", "BtnLogout", &mainMenu::BtnLogout);
+    return true;
+}();
+}  // namespace
+
+void StartScene::Reflect(engine::TypeBuilder&) {}
+
+void StartScene::Start() {
+    engine::Time::SetTimeScale(1);
+    GameOptions::Repair();
+    GameOptions::Apply();
+    UIManager::ShowPanel<StartPanel>();
+}
+
+void MenuScene::Reflect(engine::TypeBuilder& t) { t.Field("greet", &MenuScene::greet); }
+
+void MenuScene::ResetGreeting() { g_greeted = false; }
+
+void MenuScene::Start() {
+    engine::Time::SetTimeScale(1);
+    GameOptions::Repair();
+    GameOptions::Apply();
+    UIManager::ShowPanel<MainPanel>();
+    // Each later panel lies above the earlier ones, so the last named is on top.
+    if (!g_greeted)
+        for (const std::string& name : greet) UIManager::ShowPanelByName(name);
+    g_greeted = true;
+    ClientIdeSystem::Control(ClientIde::ReqOperate, "1");
+}
+
+void GameScene::Reflect(engine::TypeBuilder&) {}
+
+void GameScene::Start() {
+    // After the game loop's own start, which re-creates the saved world.
+    auto save = [](engine::Ref<GameScene> self) -> engine::Routine {
+        co_await engine::WaitSeconds{0};
+        if (!self) co_return;
+        if (Kestrow::TheGame* game = Kestrow::TheGame::Get()) game->Save();
+    };
+    StartRoutine(save(engine::Ref<GameScene>(this)));
+}
+
+void FDScene::Reflect(engine::TypeBuilder&) {}
+void FDScene::Start() { UIManager::ShowPanel<FDPanel>(); }
+void FDYScene::Reflect(engine::TypeBuilder&) {}
+void FDYScene::Start() { UIManager::ShowPanel<FDYPanel>(); }
+
+void Loading::Reflect(engine::TypeBuilder&) {}
+
+void Loading::Start() {
+    AdShow::AdLoad();
+    ClientIdeSystem::Control(ClientIde::iconNative, "0_100");
+    auto go = []() -> engine::Routine {
+        co_await engine::WaitSeconds{1.5f};
+        engine::SceneManager::LoadSceneAsync(LevelManager::kMenuScene);
+        AdShow::AdLoadEnd();
+        AdShow::AdHome();
+    };
+    StartRoutine(go());
+}
+
+void mainMenu::Reflect(engine::TypeBuilder& t) {
+    (void)kWired;
+    t.Field("ExitDialog", &mainMenu::ExitDialog)
+        .Field("LOGoutDialog", &mainMenu::LOGoutDialog)
+        .Field("loadingPanel", &mainMenu::loadingPanel);
+}
+
+void mainMenu::playbtn() {
+    AdShow::AdStartToGame();
+    if (loadingPanel) loadingPanel->SetActive(true);
+    AdShow::AdLoad();
+    engine::SceneManager::LoadSceneAsync(LevelManager::kWorldScene);
+    AdShow::AdLoadEnd();
+    engine::Ref<engine::Object> panel = loadingPanel;
+    auto later = [](engine::Ref<engine::Object> panel) -> engine::Routine {
+        co_await engine::WaitSeconds{8.0f};
+        if (panel) panel->SetActive(false);
+    };
+    if (panel) engine::RoutineScheduler::Start(later(panel), panel.get());
+}
+
+void mainMenu::ShowExitDialog() {
+    if (ExitDialog) ExitDialog->SetActive(true);
+    AdShow::AdCom();
+}
+
+void mainMenu::ShowLogoutDialog() {
+    if (LOGoutDialog) LOGoutDialog->SetActive(true);
+    AdShow::AdCom();
+}
+
+void mainMenu::YesButtonClicked() { AdShow::AdQuit(); }
+
+void mainMenu::ExitAndLogOff() {
+    if (ExitDialog) ExitDialog->SetActive(false);
+    if (LOGoutDialog) LOGoutDialog->SetActive(false);
+    AdShow::AdHome();
+}
+
+void mainMenu::BtnMoreGame() { AdShow::AdMore(); }
+void mainMenu::BtnYscl() { AdShow::AdYscl(); }
+void mainMenu::BtnLogout() { AdShow::AdLogout(); }

@@ -1,0 +1,262 @@
+// The whole chain of screens on the real game: consent, launch bar, menu, Play into the island,
+// back to the menu and on with the same game, death and a restart that costs a ticket, and a
+// skin bought with tickets that then dresses the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "GameProcess.h"
+
+using kestrow_test::GameProcess;
+using Json = nlohmann::json;
+
+namespace {
+constexpr int64_t kT0 = 1773136800;
+
+void Ok(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
+void Step(GameProcess& game, int frames) { game.Op({{"op", "step"}, {"frames", frames}}); }
+Json State(GameProcess& game) { return game.Op({{"op", "state"}}); }
+
+bool HasButton(GameProcess& game, const std::string& path) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& p : ui["panels"])
+        for (const Json& b : p["buttons"])
+            if (b["path"] == path) return true;
+    return false;
+}
+
+std::string TextAt(GameProcess& game, const std::string& path) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& t : ui["texts"])
+        if (t["path"] == path) return t["text"];
+    return "<none>";
+}
+
+bool PanelOpen(const Json& state, const std::string& name) {
+    const auto& open = state["meta_panels"];
+    return std::find(open.begin(), open.end(), name) != open.end();
+}
+
+Json WaitIsland(GameProcess& game) {
+    return game.WaitFor(400, [](const Json& s) {
+        return s.value("scene", "") == "LargeMap" && s.contains("player") && !s["player"].value("dead", true);
+    });
+}
+
+// One revive ticket, the way a player gets it: the free button's video, watched to the end.
+void EarnTicket(GameProcess& game) {
+    Step(game, 40);
+    Ok(game.Op({{"op", "click"}, {"path", "GetCoinsPanel/Form/Video"}}));
+    Step(game, 2);
+    Ok(game.Op({{"op", "host"}, {"message", {{"name", "callMsg"}, {"arg", "Coins"}}}}));
+    Step(game, 40);
+}
+
+void CloseGreeting(GameProcess& game) {
+    for (const char* p : {"SignPanel/Form/Close", "TurnPanel_New/Form/Close", "HolidayGiftPanel/Form/Close"})
+        Ok(game.Op({{"op", "click"}, {"path", p}}));
+    Step(game, 40);
+}
+}  // namespace
+
+TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
+    const std::string dir = GameProcess::TempDir("menu_flow");
+    GameProcess game({"--seed", "3", "--scene", "Privacy", "--lang", "en"}, dir);
+    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
+    Step(game, 3);
+
+    // First start: the consent waits for the player.
+    EXPECT_EQ(State(game)["scene"], "Privacy");
+    Step(game, 60);
+    EXPECT_EQ(State(game)["scene"], "Privacy");
+    Ok(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
+    Step(game, 2);
+    Json s = State(game);
+    EXPECT_EQ(s["scene"], "Start");
+    ASSERT_TRUE(s["loading_bars"].contains("StartPanel")) << s.dump();
+
+    // The launch bar fills in about a second, then the menu opens.
+    Step(game, 30);
+    const float half = State(game)["loading_bars"]["StartPanel"];
+    EXPECT_GT(half, 0.2f);
+    EXPECT_LT(half, 0.9f);
+    s = game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
+    ASSERT_EQ(s["scene"], "mainMenu");
+    Step(game, 3);
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Stamina"), "10/10");
+    EXPECT_TRUE(PanelOpen(State(game), "SignPanel")) << "the calendar greets the player";
+    CloseGreeting(game);
+
+    // Play spends a stamina point and goes through the loading bar to the island.
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    Step(game, 2);
+    s = State(game);
+    EXPECT_EQ(s["stamina"], 9);
+    EXPECT_TRUE(s["loading_bars"].contains("LoadPanel"));
+    EXPECT_EQ(s["scene"], "mainMenu") << "not before the bar is full";
+    s = WaitIsland(game);
+    ASSERT_EQ(s["scene"], "LargeMap") << s.dump();
+
+    // Leave to the menu and play again: the same game goes on.
+    Ok(game.Op({{"op", "skip"}, {"hours", 2}}));
+    const Json before = State(game);
+    Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+    game.WaitFor(100, [](const Json& st) { return st["scene"] == "mainMenu"; });
+    Step(game, 3);
+    EXPECT_FALSE(PanelOpen(State(game), "SignPanel")) << "the greeting is once per launch";
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    s = WaitIsland(game);
+    ASSERT_EQ(s["scene"], "LargeMap");
+    EXPECT_EQ(s["stamina"], 8);
+    EXPECT_EQ(s["day"], before["day"]);
+    EXPECT_NEAR(s["day_time"].get<double>(), before["day_time"].get<double>(), 0.05);
+
+    // Death: the lost panel; a restart without a ticket is refused and opens the ticket panel.
+    Ok(game.Op({{"op", "skip"}, {"hours", 1}}));
+    const double died_at = State(game)["day_time"];
+    Ok(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
+    s = game.WaitFor(300, [](const Json& st) { return PanelOpen(st, "LostPanel"); });
+    ASSERT_TRUE(PanelOpen(s, "LostPanel")) << s.dump();
+    Step(game, 30);
+    EXPECT_EQ(TextAt(game, "LostPanel/Form/Times"), "Times: 0");
+    Ok(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
+    Step(game, 2);
+    s = State(game);
+    EXPECT_TRUE(PanelOpen(s, "GetCoinsPanel"));
+    EXPECT_EQ(s["stamina"], 8) << "nothing spent";
+    EXPECT_TRUE(s["player"]["dead"]);
+
+    // With a ticket the restart reloads the last save: the hour lived since is gone.
+    EarnTicket(game);
+    EXPECT_EQ(State(game)["tickets"], 1);
+    EXPECT_EQ(TextAt(game, "LostPanel/Form/Times"), "Times: 1");
+    Ok(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
+    s = WaitIsland(game);
+    ASSERT_EQ(s["scene"], "LargeMap");
+    EXPECT_EQ(s["tickets"], 0);
+    EXPECT_EQ(s["stamina"], 7);
+    EXPECT_LT(s["day_time"].get<double>(), died_at - 0.5) << "back to the last save";
+    Step(game, 40);
+    EXPECT_FALSE(PanelOpen(State(game), "LostPanel"));
+
+    // The skin shop: too few tickets opens the ticket panel; two tickets buy the third skin.
+    Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+    game.WaitFor(100, [](const Json& st) { return st["scene"] == "mainMenu"; });
+    Step(game, 3);
+    EXPECT_EQ(State(game)["skin_current"], 0);
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
+    Step(game, 40);
+    EXPECT_FALSE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Buy"))
+        << "the first skin is worn from the start";
+    EXPECT_EQ(TextAt(game, "SkinShopPanel/Form/Skins/Skin2/Price/Text"), "X2");
+    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
+    Step(game, 2);
+    EXPECT_TRUE(PanelOpen(State(game), "GetCoinsPanel"));
+    EarnTicket(game);
+    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/GetCoins"}}));
+    EarnTicket(game);
+    EXPECT_EQ(State(game)["tickets"], 2);
+    EXPECT_EQ(TextAt(game, "SkinShopPanel/Form/Tickets"), "2");
+    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
+    Step(game, 2);
+    EXPECT_EQ(State(game)["tickets"], 0);
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Tickets"), "0");
+    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Use"}}));
+    Step(game, 2);
+    EXPECT_EQ(State(game)["skin_current"], 2);
+    EXPECT_TRUE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Use")) << "the first skin is owned, not worn";
+    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Close"}}));
+    Step(game, 40);
+
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    WaitIsland(game);
+    // The skin is put on when the player's model has started.
+    s = game.WaitFor(100, [](const Json& st) { return st.contains("skin") && st["skin"]["id"] != -1; });
+    ASSERT_TRUE(s.contains("skin")) << s.dump();
+    EXPECT_EQ(s["skin"]["id"], 2);
+    EXPECT_EQ(s["skin"]["wear"], "hat");
+    EXPECT_NEAR(s["skin"]["shirt"][0].get<double>(), 0.92, 0.01);
+    EXPECT_NEAR(s["skin"]["shirt"][1].get<double>(), 0.45, 0.01);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST(MenuFlow, AcceptedConsentIsNotAskedAgain) {
+    const std::string dir = GameProcess::TempDir("menu_consent");
+    for (int run = 0; run < 2; ++run) {
+        GameProcess game({"--seed", "3", "--scene", "Privacy"}, dir);
+        Step(game, 3);
+        if (run == 0) {
+            Ok(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
+            Step(game, 2);
+        }
+        EXPECT_EQ(State(game)["scene"], "Start") << "run " << run;
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+}
+
+TEST(MenuFlow, ADamagedSettingsStoreIsRepairedAndTheMenuOpens) {
+    const std::string dir = GameProcess::TempDir("menu_repair");
+    std::ofstream(dir + "/settings.json") << R"({
+ "FirstZelmoValue": {"i": 1},
+ "Brawns": {"i": -4},
+ "2DReviveTimes": {"s": "a great many"},
+ "CurrentZelmoSkinNum": {"i": 42},
+ "ZelmoItemSkin0": {"i": 2}
+})";
+    GameProcess game({"--seed", "3"}, dir);
+    Step(game, 5);
+    const Json s = State(game);
+    EXPECT_EQ(s["scene"], "mainMenu");
+    EXPECT_EQ(s["stamina"], 10);
+    EXPECT_EQ(s["tickets"], 0);
+    EXPECT_EQ(s["skin_current"], 0);
+    EXPECT_EQ(TextAt(game, "MainPanel/Form/Stamina"), "10/10");
+    const std::string log = game.Op({{"op", "log"}})["lines"].dump();
+    for (const char* key : {"Settings: Brawns", "Settings: 2DReviveTimes", "Settings: CurrentZelmoSkinNum"})
+        EXPECT_NE(log.find(key), std::string::npos) << key << " in " << log;
+    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
+    Step(game, 40);
+    EXPECT_TRUE(HasButton(game, "SkinShopPanel/Form/Skins/Skin1/Buy"));
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
+    const std::string dir = GameProcess::TempDir("menu_options");
+    {
+        GameProcess game({"--seed", "3"}, dir);
+        Step(game, 5);
+        Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}}));
+        Step(game, 40);
+        Json o = State(game)["options"];
+        EXPECT_EQ(o["text_size"], 1);
+        EXPECT_EQ(o["frame_cap"], 60);
+        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "Normal");
+        for (const char* b : {"TextSize", "Battery", "Autosave", "Language", "Language"})
+            Ok(game.Op({{"op", "click"}, {"path", std::string("SettingPanel/Form/") + b}}));
+        Step(game, 2);
+        o = State(game)["options"];
+        EXPECT_EQ(o["text_size"], 2);
+        EXPECT_NEAR(o["text_scale"].get<double>(), 1.2, 1e-6);
+        EXPECT_EQ(o["battery"], 0);
+        EXPECT_EQ(o["frame_cap"], 30);
+        EXPECT_EQ(o["shadows"], false);
+        EXPECT_NEAR(o["autosave_hours"].get<double>(), 6, 1e-6) << "from the default 3 to the next choice";
+        EXPECT_EQ(o["language"], "zh") << "the device's, then English, then Chinese";
+        EXPECT_EQ(State(game)["language"], "zh");
+        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "大");
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    GameProcess game({"--seed", "3"}, dir);
+    Step(game, 5);
+    const Json s = State(game);
+    EXPECT_EQ(s["language"], "zh");
+    EXPECT_NEAR(s["options"]["text_scale"].get<double>(), 1.2, 1e-6);
+    EXPECT_EQ(s["options"]["frame_cap"], 30);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}

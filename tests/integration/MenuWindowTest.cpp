@@ -1,0 +1,121 @@
+// The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings,
+// skin shop, pause and lost panels, each in English and Chinese, with no text outgrowing its box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "GameProcess.h"
+#include "Screenshot.h"
+
+using kestrow_test::GameProcess;
+using kestrow_test::Shot;
+using Json = nlohmann::json;
+
+namespace {
+bool PanelBlue(int r, int g, int b) {
+    return std::abs(r - 43) < 12 && std::abs(g - 74) < 12 && std::abs(b - 107) < 12;
+}
+bool LaunchBlue(int r, int g, int b) {
+    return std::abs(r - 29) < 10 && std::abs(g - 51) < 10 && std::abs(b - 72) < 10;
+}
+bool Orange(int r, int g, int b) { return r > 200 && g > 130 && g < 180 && b < 70; }
+}  // namespace
+
+TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string dir = GameProcess::TempDir("menu_window");
+    const std::string out = dir + "/replies.txt";
+    const std::string cmd = GameProcess::Binary() +
+                            " --scene Privacy --control - --fixed-dt 0.0166667 --seed 5 --lang en" +
+                            " --data-dir " + dir + " > " + out + " 2> " + dir + "/log.txt";
+    // Each screen: the interface and a screenshot in English, then the same in Chinese.
+    std::vector<std::string> lines;
+    std::map<size_t, std::string> ui_at;  // line index of a ui op -> screen and language
+    auto op = [&](const std::string& l) { lines.push_back(l); };
+    auto screen = [&](const std::string& name) {
+        for (const char* lang : {"en", "zh"}) {
+            op(std::string(R"({"op":"language","lang":")") + lang + "\"}");
+            op(R"({"op":"step","frames":2})");
+            ui_at[lines.size()] = name + "_" + lang;
+            op(R"({"op":"ui"})");
+            op(R"({"op":"screenshot","file":")" + dir + "/" + name + "_" + lang + ".png\"}");
+        }
+        op(R"({"op":"language","lang":"en"})");
+    };
+    auto click = [&](const std::string& path, int frames) {
+        op(R"({"op":"click","path":")" + path + "\"}");
+        op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
+    };
+    op(R"({"op":"step","frames":5})");
+    screen("consent");
+    click("View/Form/Agree", 12);
+    screen("launch");
+    op(R"({"op":"step","frames":120})");
+    click("SignPanel/Form/Close", 0);
+    click("TurnPanel_New/Form/Close", 0);
+    click("HolidayGiftPanel/Form/Close", 40);
+    screen("menu");
+    click("MainPanel/Form/Settings", 40);
+    screen("settings");
+    click("SettingPanel/Form/Close", 40);
+    click("MainPanel/Form/Shop", 40);
+    screen("shop");
+    click("SkinShopPanel/Form/Close", 40);
+    click("MainPanel/Form/Play", 200);
+    op(R"({"op":"meta_open","name":"PausePanel_New"})");
+    op(R"({"op":"step","frames":40})");
+    screen("pause");
+    click("PausePanel_New/Form/Resume", 40);
+    op(R"({"op":"set_attribute","name":"Health","value":0})");
+    op(R"({"op":"step","frames":200})");
+    screen("lost");
+    op(R"({"op":"quit"})");
+
+    FILE* game = ::popen(cmd.c_str(), "w");
+    ASSERT_NE(game, nullptr);
+    for (const std::string& l : lines) std::fputs((l + "\n").c_str(), game);
+    std::fflush(game);
+    ASSERT_EQ(::pclose(game), 0);
+    std::ifstream replies(out);
+    std::vector<Json> r;
+    for (std::string l; std::getline(replies, l);) r.push_back(Json::parse(l));
+    ASSERT_EQ(r.size(), lines.size());
+    for (size_t i = 0; i < r.size(); ++i) ASSERT_EQ(r[i]["ok"], true) << lines[i] << " -> " << r[i].dump();
+
+    // What each screen says, and that every visible text fits its rectangle.
+    const std::map<std::string, std::string> says = {
+        {"consent_en", "Accept"},     {"consent_zh", "同意"},      {"launch_en", "Loading..."},
+        {"launch_zh", "加载中..."},   {"menu_en", "Play"},         {"menu_zh", "开始游戏"},
+        {"settings_en", "Text size"}, {"settings_zh", "文字大小"}, {"shop_en", "In use"},
+        {"shop_zh", "使用中"},        {"pause_en", "Resume"},      {"pause_zh", "继续游戏"},
+        {"lost_en", "You died"},      {"lost_zh", "你死了"}};
+    for (const auto& [i, name] : ui_at) {
+        std::set<std::string> texts;
+        for (const Json& t : r[i]["texts"]) {
+            texts.insert(t["text"].get<std::string>());
+            ASSERT_TRUE(t.contains("rect")) << t.dump();
+            EXPECT_FALSE(t["overflow"].get<bool>()) << name << ": " << t.dump();
+        }
+        EXPECT_TRUE(texts.count(says.at(name))) << name << " lacks \"" << says.at(name) << "\"";
+    }
+
+    for (const char* lang : {"en", "zh"}) {
+        for (const char* name : {"consent", "menu", "settings", "shop", "pause", "lost"}) {
+            Shot s;
+            const std::string file = dir + "/" + name + "_" + lang + ".png";
+            ASSERT_TRUE(s.Load(file)) << file;
+            if (std::string(name) == "menu")
+                EXPECT_GT(s.Fraction(0, 0, s.w, s.h, Orange), 0.01) << file << ": the Play button";
+            else
+                EXPECT_GT(s.Fraction(s.w / 4, s.h / 4, 3 * s.w / 4, 3 * s.h / 4, PanelBlue), 0.15) << file;
+        }
+        Shot launch;
+        ASSERT_TRUE(launch.Load(dir + "/launch_" + std::string(lang) + ".png"));
+        EXPECT_GT(launch.Fraction(0, 0, launch.w, launch.h, LaunchBlue), 0.6) << "the launch screen";
+        EXPECT_GT(launch.Fraction(0, 0, launch.w, launch.h, Orange), 0.002) << "part of the bar is full";
+    }
+}
