@@ -15,8 +15,11 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemDragFX.h"
 #include "kestrow/ui/ItemSelectedFX.h"
+#include "kestrow/ui/KeyControlsUI.h"
+#include "kestrow/ui/ReadPanel.h"
 #include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/UIPanel.h"
+#include "kestrow/ui/UISlotPanel.h"
 
 namespace Kestrow {
 namespace {
@@ -73,9 +76,19 @@ void TheUI::Update() {
             game->Unpause();
     }
     if (UIPanel* p = pause_panel.get()) p->SetVisible(game->IsPausedByPlayer());
+    // Keys and pads reach the pause buttons without a pointer; the focus leaves with the pause.
+    if (auto* pause = dynamic_cast<UISlotPanel*>(pause_panel.get())) {
+        const UISlotPanel* focused = UISlotPanel::GetFocusedPanel();
+        if (game->IsPausedByPlayer() && focused != pause && KeyControlsUI::IsAnyKeyNavigation())
+            pause->Focus();
+        else if (!game->IsPausedByPlayer() && focused == pause)
+            UISlotPanel::UnfocusAll();
+    }
 }
 
-bool TheUI::IsBlockingPanelOpened() const { return StoragePanel::IsAnyVisible() || IsFullPanelOpened(); }
+bool TheUI::IsBlockingPanelOpened() const {
+    return StoragePanel::IsAnyVisible() || ReadPanel::IsAnyVisible() || IsFullPanelOpened();
+}
 
 bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
 
