@@ -75,8 +75,8 @@ void KeyControlsUI::Step() {
     if (!c || !(c->IsGamePad() || keyboard)) return;
 
     // The keys count as the way of play until the pointer moves again.
-    const bool pressed = c->IsUIPressAny() || c->IsPressUISelect() || c->IsPressUIUse() || c->IsPressUICancel() ||
-                         c->IsPressPause();
+    const bool pressed = c->IsUIPressAny() || c->IsPressUISelect() || c->IsPressUIUse() ||
+                         c->IsPressUICancel() || c->IsPressPause();
     if (const PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) {
         const float since = mouse->GetTimeSinceLastMouseMove();
         if (since < last_pointer_time_) keys_used_ = false;
@@ -122,7 +122,8 @@ void KeyControlsUI::Step() {
 void KeyControlsUI::FollowActionMenu() {
     if (IsGamePad() || !IsKeyNavigation()) return;
     UISlotPanel* focused = GetFocusedPanel();
-    if (ActionSelectorUI* menu = ActionSelectorUI::Get(player_id); menu && menu->IsVisible() && focused != menu) {
+    if (ActionSelectorUI* menu = ActionSelectorUI::Get(player_id);
+        menu && menu->IsVisible() && focused != menu) {
         menu->prev_panel = focused;
         menu->Focus();
     } else if (ActionSelector* world = ActionSelector::Get(player_id);

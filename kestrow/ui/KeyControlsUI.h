@@ -71,7 +71,7 @@ private:
     engine::Registry<KeyControlsUI>::Membership registered_;
     bool keys_used_ = false;  // a navigation key went down since the pointer last moved
     float last_pointer_time_ = 0;
-    int depth_ = 0;           // guards the hidden-slot recursion of NavigateAuto
+    int depth_ = 0;  // guards the hidden-slot recursion of NavigateAuto
 };
 
 }  // namespace Kestrow

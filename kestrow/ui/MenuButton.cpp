@@ -77,7 +77,8 @@ void MenuButton::NavigateGroup() {
     auto arrows = [&] {
         for (const auto& ref : group_list)
             if (MenuButton* b = ref.get())
-                b->ShowArrow(b->key_hover || (PlayerControls::IsAnyGamePad() && b->GroupIndex() == selection));
+                b->ShowArrow(b->key_hover ||
+                             (PlayerControls::IsAnyGamePad() && b->GroupIndex() == selection));
     };
     if (!Shown(*this)) {
         selection = start_index;

@@ -65,7 +65,9 @@ void TooltipPanel::Set(engine::Object* t, const CraftData* data) {
     Set(t, data->GetTitle(), data->GetDesc(), data->icon.name);
 }
 
-void TooltipPanel::Set(const std::string& t, const std::string& d, const std::string& i) { Set(nullptr, t, d, i); }
+void TooltipPanel::Set(const std::string& t, const std::string& d, const std::string& i) {
+    Set(nullptr, t, d, i);
+}
 
 void TooltipPanel::Set(engine::Object* t, const std::string& title_text, const std::string& desc_text,
                        const std::string& icon_name) {

@@ -43,7 +43,8 @@ public:
     void Set(const CraftData* data);
     void Set(engine::Object* target, const CraftData* data);
     void Set(const std::string& title, const std::string& desc, const std::string& icon);
-    void Set(engine::Object* target, const std::string& title, const std::string& desc, const std::string& icon);
+    void Set(engine::Object* target, const std::string& title, const std::string& desc,
+             const std::string& icon);
     void SetSize(float width, float height, float text_size);
     void ResetSize();
     void Hide(bool instant = false) override;
