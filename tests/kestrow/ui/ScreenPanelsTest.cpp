@@ -118,10 +118,8 @@ TEST_F(ScreenPanels, WithNothingFocusedEachArrowFocusesItsDefaultPanel) {
         Key key;
         UISlotPanel* expect;
     };
-    for (const Case& c : std::vector<Case>{{Key::LeftArrow, left},
-                                           {Key::RightArrow, right},
-                                           {Key::UpArrow, top},
-                                           {Key::DownArrow, down}}) {
+    for (const Case& c : std::vector<Case>{
+             {Key::LeftArrow, left}, {Key::RightArrow, right}, {Key::UpArrow, top}, {Key::DownArrow, down}}) {
         UISlotPanel::UnfocusAll();
         Press(c.key);
         EXPECT_EQ(UISlotPanel::GetFocusedPanel(), c.expect) << engine::KeyName(c.key);
@@ -429,10 +427,8 @@ TEST_F(ScreenPanels, TheTooltipOpensAwayFromTheNearerEdges) {
     struct Case {
         Vec2 pointer, pivot;
     };
-    for (const Case& c : std::vector<Case>{{{500, 100}, {1, 1}},
-                                           {{100, -300}, {0, 0}},
-                                           {{320, -180}, {1, 1}},
-                                           {{319, -181}, {0, 0}}}) {
+    for (const Case& c : std::vector<Case>{
+             {{500, 100}, {1, 1}}, {{100, -300}, {0, 0}}, {{320, -180}, {1, 1}}, {{319, -181}, {0, 0}}}) {
         Vec2 p = TooltipPanel::PivotFor(c.pointer, canvas);
         EXPECT_EQ(p.x, c.pivot.x) << c.pointer.x << "," << c.pointer.y;
         EXPECT_EQ(p.y, c.pivot.y) << c.pointer.x << "," << c.pointer.y;
