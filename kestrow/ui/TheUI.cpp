@@ -12,6 +12,7 @@
 #include "kestrow/data/AssetData.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/meta/UIManager.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemDragFX.h"
 #include "kestrow/ui/ItemSelectedFX.h"
@@ -98,6 +99,9 @@ void TheUI::OnClickPause() {
 
 void TheUI::ShowGameOver() {
     for (PlayerCharacter* p : PlayerCharacter::GetAll()) p->CancelSelection();
+    // Death opens the meta-game lost panel; the game-over panel stands in only where that
+    // panel is missing, so a death is never silent.
+    if (::UIManager::ShowPanelByName("LostPanel")) return;
     if (UIPanel* p = game_over_panel.get()) p->Show(false);
 }
 

@@ -43,7 +43,8 @@ void PickUpAxe(GameProcess& game) {
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 60}});
     Json state = game.Op({{"op", "state"}});
-    Json near = game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
+    Json near =
+        game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
     ASSERT_FALSE(near["objects"].empty());
     game.Op({{"op", "tap_world"}, {"pos", near["objects"][0]["pos"]}});
     state = game.WaitFor(600, [](const Json& s) { return SlotOf(s, "player_0", "axe") >= 0; });
@@ -52,7 +53,9 @@ void PickUpAxe(GameProcess& game) {
 }
 
 bool Dim(int r, int g, int b) { return r < 70 && g < 80 && b < 90; }
-bool Button(int r, int g, int b) { return std::abs(r - 44) < 20 && std::abs(g - 95) < 20 && std::abs(b - 138) < 20; }
+bool Button(int r, int g, int b) {
+    return std::abs(r - 44) < 20 && std::abs(g - 95) < 20 && std::abs(b - 138) < 20;
+}
 
 }  // namespace
 
@@ -120,9 +123,9 @@ TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
 TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("keynav_window");
-    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "5", "--lang", "en", "--fixed-dt",
-                      "0.0166667"},
-                     dir);
+    GameProcess game(
+        {GameProcess::kWindow, "--scene", "Island", "--seed", "5", "--lang", "en", "--fixed-dt", "0.0166667"},
+        dir);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 90}});
     Key(game, "escape", 30);
@@ -139,7 +142,8 @@ TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
         std::set<std::string> seen;
         const Json ui = game.Op({{"op", "ui"}});
         for (const Json& t : ui["texts"])
-            if (t["path"].get<std::string>().rfind("PausePanel/", 0) == 0) seen.insert(t["text"].get<std::string>());
+            if (t["path"].get<std::string>().rfind("PausePanel/", 0) == 0)
+                seen.insert(t["text"].get<std::string>());
         for (const std::string& want : l.texts) EXPECT_TRUE(seen.count(want)) << l.lang << ": " << want;
         const std::string file = dir + "/pause_" + l.lang + ".png";
         ASSERT_EQ(game.Op({{"op", "screenshot"}, {"file", file}})["ok"], true);
@@ -147,7 +151,8 @@ TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
         ASSERT_TRUE(s.Load(file)) << file;
         // The world is dimmed behind the panel and the six buttons stand in its middle.
         EXPECT_GT(s.Fraction(0, 0, s.w / 5, s.h, Dim), 0.8) << l.lang;
-        EXPECT_GT(s.Fraction(s.w / 2 - 150, s.h / 2 - 120, s.w / 2 + 150, s.h / 2 + 220, Button), 0.3) << l.lang;
+        EXPECT_GT(s.Fraction(s.w / 2 - 150, s.h / 2 - 120, s.w / 2 + 150, s.h / 2 + 220, Button), 0.3)
+            << l.lang;
         if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
             std::filesystem::copy_file(file, std::string(keep) + "/pause_" + l.lang + ".png",
                                        std::filesystem::copy_options::overwrite_existing);

@@ -366,14 +366,15 @@ TEST_F(ScreenPanels, ThePausePanelFollowsThePauseKeyAndKeysPressItsButtons) {
     EXPECT_EQ(UISlotPanel::GetFocusedPanel(), nullptr);
 }
 
-TEST_F(ScreenPanels, TheGameOverPanelStaysHiddenAndStillCountsWhenShown) {
+TEST_F(ScreenPanels, TheGameOverPanelStaysHiddenUntilADeathFindsNoLostPanel) {
     GameOverPanel* over = MakePanel<GameOverPanel>("over", 0);
     over->Hide(true);
     ui->game_over_panel = over;
     Step(3);
     EXPECT_FALSE(over->IsVisible());
     EXPECT_FALSE(ui->IsMenuOpened());
-    over->Show(true);
+    ui->ShowGameOver();  // no lost panel to open: the game-over panel stands in
+    EXPECT_TRUE(over->IsVisible());
     EXPECT_TRUE(ui->IsFullPanelOpened());
     EXPECT_EQ(GameOverPanel::Get(), over);
 }
