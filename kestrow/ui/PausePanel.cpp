@@ -57,7 +57,8 @@ void PausePanel::Reflect(engine::TypeBuilder& t) {
     UISlotPanel::Reflect(t);
     t.Field("speaker_btn", &PausePanel::speaker_btn)
         .Field("speaker_on", &PausePanel::speaker_on)
-        .Field("speaker_off", &PausePanel::speaker_off);
+        .Field("speaker_off", &PausePanel::speaker_off)
+        .Field("home_scene", &PausePanel::home_scene);
 }
 
 PausePanel::~PausePanel() {
@@ -123,7 +124,10 @@ void PausePanel::OnClickNew() {
 void PausePanel::OnClickHome() {
     AdShow::AdHome();
     if (TheGame* game = TheGame::Get()) game->Unpause();
-    engine::SceneManager::LoadScene(kHomeSceneIndex);
+    if (home_scene.empty())
+        engine::SceneManager::LoadScene(kHomeSceneIndex);
+    else
+        engine::SceneManager::LoadSceneAsync(home_scene);
 }
 
 void PausePanel::OnClickMusicToggle() {

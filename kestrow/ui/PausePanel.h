@@ -18,6 +18,8 @@ public:
     engine::Ref<engine::UiImage> speaker_btn;
     std::string speaker_on;
     std::string speaker_off;
+    // Where the home button leads; empty means the scene with build index 1.
+    std::string home_scene;
 
     ~PausePanel() override;
     static void Reflect(engine::TypeBuilder& t);
