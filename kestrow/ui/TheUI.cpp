@@ -17,8 +17,11 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemDragFX.h"
 #include "kestrow/ui/ItemSelectedFX.h"
+#include "kestrow/ui/KeyControlsUI.h"
+#include "kestrow/ui/ReadPanel.h"
 #include "kestrow/ui/StoragePanel.h"
 #include "kestrow/ui/UIPanel.h"
+#include "kestrow/ui/UISlotPanel.h"
 
 namespace Kestrow {
 namespace {
@@ -75,9 +78,19 @@ void TheUI::Update() {
             game->Unpause();
     }
     if (UIPanel* p = pause_panel.get()) p->SetVisible(game->IsPausedByPlayer());
+    // Keys and pads reach the pause buttons without a pointer; the focus leaves with the pause.
+    if (auto* pause = dynamic_cast<UISlotPanel*>(pause_panel.get())) {
+        const UISlotPanel* focused = UISlotPanel::GetFocusedPanel();
+        if (game->IsPausedByPlayer() && focused != pause && KeyControlsUI::IsAnyKeyNavigation())
+            pause->Focus();
+        else if (!game->IsPausedByPlayer() && focused == pause)
+            UISlotPanel::UnfocusAll();
+    }
 }
 
-bool TheUI::IsBlockingPanelOpened() const { return StoragePanel::IsAnyVisible() || IsFullPanelOpened(); }
+bool TheUI::IsBlockingPanelOpened() const {
+    return StoragePanel::IsAnyVisible() || ReadPanel::IsAnyVisible() || IsFullPanelOpened();
+}
 
 bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
 
@@ -87,9 +100,11 @@ void TheUI::OnClickPause() {
 
 void TheUI::ShowGameOver() {
     for (PlayerCharacter* p : PlayerCharacter::GetAll()) p->CancelSelection();
+    // Death opens the meta-game's lost panel (restart from the last save for a ticket, or a
+    // new game); the game-over panel stands in only where that panel is missing, so a death is
+    // never silent.
+    if (UIManager::ShowPanel<LostPanel>()) return;
     if (UIPanel* p = game_over_panel.get()) p->Show(false);
-    // The meta-game's death panel: restart from the last save for a ticket, or a new game.
-    UIManager::ShowPanel<LostPanel>();
 }
 
 engine::Vec2 TheUI::ScreenPointToCanvasPos(engine::Vec2 pos) const {

@@ -1,0 +1,25 @@
+// Where the key focus is, in `state`: a bot steering by keys reads it back after each press.
+#include "engine/console/Console.h"
+#include "engine/scene/Object.h"
+#include "kestrow/ui/ReadPanel.h"
+#include "kestrow/ui/UISlot.h"
+#include "kestrow/ui/UISlotPanel.h"
+
+namespace Kestrow {
+namespace {
+using Json = engine::Console::Json;
+
+const bool kRegistered = [] {
+    engine::Console::AddStateProvider("key_focus", [](Json& s) {
+        if (UISlotPanel* p = UISlotPanel::GetFocusedPanel()) {
+            Json focus{{"panel", p->GetObject()->name}, {"index", p->selection_index}};
+            if (UISlot* slot = p->GetSelectSlot()) focus["slot"] = slot->GetObject()->name;
+            s["key_focus"] = focus;
+        }
+        s["reading"] = ReadPanel::IsAnyVisible();
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace Kestrow

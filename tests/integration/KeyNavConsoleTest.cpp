@@ -1,0 +1,161 @@
+// The panels steered by keys alone through the real game: the inventory takes the focus, the
+// cursor moves, the item menu equips the axe, Escape backs out and then pauses, and the pause
+// buttons answer the arrows and Return. Under Xvfb the pause panel is drawn in both languages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "GameProcess.h"
+#include "Screenshot.h"
+
+using kestrow_test::GameProcess;
+using kestrow_test::Shot;
+using Json = nlohmann::json;
+
+namespace {
+
+int SlotOf(const Json& state, const std::string& uid, const std::string& item) {
+    for (const Json& inv : state["inventories"])
+        if (inv["uid"] == uid)
+            for (const Json& s : inv["items"])
+                if (s["item_id"] == item) return s["slot"].get<int>();
+    return -1;
+}
+
+// One key press: down for a frame, then up, then a few frames for what it started.
+void Key(GameProcess& game, const char* key, int frames = 3) {
+    ASSERT_EQ(game.Op({{"op", "key"}, {"key", key}, {"down", true}})["ok"], true) << key;
+    game.Op({{"op", "step"}, {"frames", 1}});
+    game.Op({{"op", "key"}, {"key", key}, {"down", false}});
+    game.Op({{"op", "step"}, {"frames", frames}});
+}
+
+Json Focus(GameProcess& game) {
+    Json s = game.Op({{"op", "state"}});
+    return s.contains("key_focus") ? s["key_focus"] : Json();
+}
+
+// The first player picks the axe up from beside the camp (set-up; the rest is keys only).
+void PickUpAxe(GameProcess& game) {
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 60}});
+    Json state = game.Op({{"op", "state"}});
+    Json near =
+        game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
+    ASSERT_FALSE(near["objects"].empty());
+    game.Op({{"op", "tap_world"}, {"pos", near["objects"][0]["pos"]}});
+    state = game.WaitFor(600, [](const Json& s) { return SlotOf(s, "player_0", "axe") >= 0; });
+    ASSERT_GE(SlotOf(state, "player_0", "axe"), 0) << "the axe was not picked up";
+    game.Op({{"op", "step"}, {"frames", 90}});  // the pointer rests, so the cursor shows
+}
+
+bool Dim(int r, int g, int b) { return r < 70 && g < 80 && b < 90; }
+bool Button(int r, int g, int b) {
+    return std::abs(r - 44) < 20 && std::abs(g - 95) < 20 && std::abs(b - 138) < 20;
+}
+
+}  // namespace
+
+TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
+    std::string dir = GameProcess::TempDir("keynav");
+    GameProcess game({"--scene", "Island", "--seed", "5", "--lang", "en"}, dir);
+    PickUpAxe(game);
+    const int axe = SlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
+
+    Key(game, "down");  // nothing focused: down goes to the inventory bar
+    Json f = Focus(game);
+    ASSERT_EQ(f["panel"], "InventoryPanel") << f.dump();
+    EXPECT_EQ(f["index"], 0);
+    for (int i = 0; i < axe; ++i) Key(game, "right");
+    Key(game, "right");
+    Key(game, "left");  // the cursor walks the bar both ways
+    EXPECT_EQ(Focus(game)["index"], axe);
+
+    Key(game, "right shift", 20);  // use: the item menu opens and takes the focus
+    f = Focus(game);
+    EXPECT_EQ(f["panel"], "ActionSelectorUI") << f.dump();
+    Json actions = game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", axe}});
+    ASSERT_EQ(actions["actions"][0]["id"], "Equip") << actions.dump();
+    Key(game, "return", 20);  // the first entry: equip
+    Json state = game.Op({{"op", "state"}});
+    EXPECT_LT(SlotOf(state, "player_0", "axe"), 0);
+    EXPECT_GE(SlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
+    EXPECT_EQ(Focus(game)["panel"], "InventoryPanel") << "the focus returns to the bar";
+
+    Key(game, "escape");  // first Escape backs out of the bar, the game goes on
+    state = game.Op({{"op", "state"}});
+    EXPECT_FALSE(state.contains("key_focus"));
+    EXPECT_EQ(state["paused"], false);
+
+    Key(game, "escape");  // then it pauses; the pause buttons take the focus
+    state = game.Op({{"op", "state"}});
+    EXPECT_EQ(state["paused"], true);
+    ASSERT_TRUE(state.contains("key_focus"));
+    EXPECT_EQ(state["key_focus"]["panel"], "PausePanel");
+    EXPECT_EQ(state["key_focus"]["slot"], "Resume");
+    const Json panels = game.Op({{"op", "ui"}})["panels"];
+    bool shown = false;
+    for (const Json& p : panels)
+        if (p["name"] == "PausePanel") shown = p["visible"].get<bool>() && p["buttons"].size() == 6;
+    EXPECT_TRUE(shown) << "the pause panel with its six buttons: " << panels.dump();
+    const double t0 = game.Op({{"op", "state"}})["day_time"].get<double>();
+    game.Op({{"op", "step"}, {"frames", 120}});
+    EXPECT_EQ(game.Op({{"op", "state"}})["day_time"].get<double>(), t0) << "the clock stops while paused";
+
+    const auto save = std::filesystem::path(dir) / "keys.kestrow";
+    std::filesystem::remove(save);
+    Key(game, "down");
+    EXPECT_EQ(Focus(game)["slot"], "Save");
+    Key(game, "return", 5);
+    EXPECT_TRUE(std::filesystem::exists(save)) << "Return on Save saves";
+
+    Key(game, "up");
+    Key(game, "return", 5);  // Resume
+    state = game.Op({{"op", "state"}});
+    EXPECT_EQ(state["paused"], false);
+    EXPECT_FALSE(state.contains("key_focus"));
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+}
+
+TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string dir = GameProcess::TempDir("keynav_window");
+    GameProcess game(
+        {GameProcess::kWindow, "--scene", "Island", "--seed", "5", "--lang", "en", "--fixed-dt", "0.0166667"},
+        dir);
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 90}});
+    Key(game, "escape", 30);
+    ASSERT_EQ(game.Op({{"op", "state"}})["paused"], true);
+
+    struct Lang {
+        const char* lang;
+        std::set<std::string> texts;
+    };
+    for (const Lang& l : {Lang{"en", {"Paused", "Resume", "Save", "Main menu"}},
+                          Lang{"zh", {"暂停", "继续游戏", "保存", "主菜单"}}}) {
+        ASSERT_EQ(game.Op({{"op", "language"}, {"lang", l.lang}})["ok"], true);
+        game.Op({{"op", "step"}, {"frames", 3}});
+        std::set<std::string> seen;
+        const Json ui = game.Op({{"op", "ui"}});
+        for (const Json& t : ui["texts"])
+            if (t["path"].get<std::string>().rfind("PausePanel/", 0) == 0)
+                seen.insert(t["text"].get<std::string>());
+        for (const std::string& want : l.texts) EXPECT_TRUE(seen.count(want)) << l.lang << ": " << want;
+        const std::string file = dir + "/pause_" + l.lang + ".png";
+        ASSERT_EQ(game.Op({{"op", "screenshot"}, {"file", file}})["ok"], true);
+        Shot s;
+        ASSERT_TRUE(s.Load(file)) << file;
+        // The world is dimmed behind the panel and the six buttons stand in its middle.
+        EXPECT_GT(s.Fraction(0, 0, s.w / 5, s.h, Dim), 0.8) << l.lang;
+        EXPECT_GT(s.Fraction(s.w / 2 - 150, s.h / 2 - 120, s.w / 2 + 150, s.h / 2 + 220, Button), 0.3)
+            << l.lang;
+        if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
+            std::filesystem::copy_file(file, std::string(keep) + "/pause_" + l.lang + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+}
