@@ -12,6 +12,7 @@
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiPanels.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/controls/PlayerControls.h"
@@ -373,7 +374,11 @@ TEST_F(ScreenPanels, TheGameOverPanelStaysHiddenUntilADeathFindsNoLostPanel) {
     Step(3);
     EXPECT_FALSE(over->IsVisible());
     EXPECT_FALSE(ui->IsMenuOpened());
-    ui->ShowGameOver();  // no lost panel to open: the game-over panel stands in
+    // No lost panel to open, whatever an earlier test left as the panel folder.
+    const std::string root = engine::UiPanels::Root();
+    engine::UiPanels::SetRoot("/nonexistent/kestrow_panels");
+    ui->ShowGameOver();  // the game-over panel stands in
+    engine::UiPanels::SetRoot(root);
     EXPECT_TRUE(over->IsVisible());
     EXPECT_TRUE(ui->IsFullPanelOpened());
     EXPECT_EQ(GameOverPanel::Get(), over);
