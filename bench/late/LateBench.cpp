@@ -140,17 +140,19 @@ int main(int argc, char** argv) {
         std::printf("%s\n", e.c_str());
         return 1;
     }
-    std::printf("late-game save: 100000 drops, 2000 constructions, 2000 plants, 300 creatures (150 pets), "
-                "5000 regrowth, 1000 storages: %.1f MB\n",
-                bytes.size() / 1e6);
+    std::printf(
+        "late-game save: 100000 drops, 2000 constructions, 2000 plants, 300 creatures (150 pets), "
+        "5000 regrowth, 1000 storages: %.1f MB\n",
+        bytes.size() / 1e6);
 
     // Whole load into the game, as the game does it: the slot becomes the current game.
     std::string error;
+    if (PlayerData::Open("late", &error) != SaveTool::LoadStatus::Ok) return 1;
+    long rss_loaded = RssKb();  // before repeated loads leave freed memory with the allocator
     double load = Best(runs, [&] {
         PlayerData::Unload();
         if (PlayerData::Open("late", &error) != SaveTool::LoadStatus::Ok) std::exit(1);
     });
-    long rss_loaded = RssKb();
     PlayerData* game = PlayerData::Get();
     double save = Best(runs, [&] {
         if (!PlayerData::Save("late", game, &error)) std::exit(1);
@@ -162,30 +164,33 @@ int main(int argc, char** argv) {
 
     const float h = 24.0f / 3600.0f / 60.0f;  // one frame at 60 fps, at the game's day length
     constexpr int kFrames = 60;
-    double frame = Best(3, [&] {
-                       for (int f = 0; f < kFrames; ++f) TheGame::UpdateDurability(*game, h);
-                   }) /
+    double frame = Best(3,
+                        [&] {
+                            for (int f = 0; f < kFrames; ++f) TheGame::UpdateDurability(*game, h);
+                        }) /
                    kFrames;
     volatile float sink = 0;
-    double walk = Best(3, [&] {
-                      for (int f = 0; f < kFrames; ++f) {
-                          float acc = 0;
-                          for (auto& [uid, rec] : game->dropped_items) acc += rec->durability;
-                          for (auto& [uid, rec] : game->built_constructions) acc += rec->durability;
-                          for (auto& [uid, rec] : game->world_regrowth) acc += rec->time;
-                          for (auto& [uid, inv] : game->inventories)
-                              for (auto& [slot, stack] : inv->items)
-                                  if (stack) acc += stack->durability;
-                          sink = acc;
-                      }
-                  }) /
+    double walk = Best(3,
+                       [&] {
+                           for (int f = 0; f < kFrames; ++f) {
+                               float acc = 0;
+                               for (auto& [uid, rec] : game->dropped_items) acc += rec->durability;
+                               for (auto& [uid, rec] : game->built_constructions) acc += rec->durability;
+                               for (auto& [uid, rec] : game->world_regrowth) acc += rec->time;
+                               for (auto& [uid, inv] : game->inventories)
+                                   for (auto& [slot, stack] : inv->items)
+                                       if (stack) acc += stack->durability;
+                               sink = acc;
+                           }
+                       }) /
                   kFrames;
 
-    std::printf("ours: stream write %.2f ms, stream read %.2f ms; load into the game %.2f ms, game save "
-                "(temp+fsync+rename) %.2f ms\n",
-                write, read, load, save);
-    std::printf("frame: countdown pass %.3f ms, plain walk of the same records %.3f ms (%.1fx)\n", frame, walk,
-                frame / walk);
+    std::printf(
+        "ours: stream write %.2f ms, stream read %.2f ms; load into the game %.2f ms, game save "
+        "(temp+fsync+rename) %.2f ms\n",
+        write, read, load, save);
+    std::printf("frame: countdown pass %.3f ms, plain walk of the same records %.3f ms (%.1fx)\n", frame,
+                walk, frame / walk);
     std::printf("resident memory: %.1f MB before, %.1f MB with the loaded world (%.1f MB, %.1fx the file)\n",
                 rss0 / 1024.0, rss_loaded / 1024.0, (rss_loaded - rss0) / 1024.0,
                 (rss_loaded - rss0) * 1024.0 / double(bytes.size()));
@@ -211,9 +216,10 @@ int main(int argc, char** argv) {
         if (!SaveFormat::Read(small_bytes, error)) std::exit(1);
     });
     double cat = Best(runs, [&] { Run({"/bin/cat", small}); });
-    std::printf("small save %.1f MB: kestrow-save check %.2f ms as a process (stream read in process %.2f ms; "
-                "cat of the file %.2f ms)\n",
-                small_bytes.size() / 1e6, check, small_stream, cat);
+    std::printf(
+        "small save %.1f MB: kestrow-save check %.2f ms as a process (stream read in process %.2f ms; "
+        "cat of the file %.2f ms)\n",
+        small_bytes.size() / 1e6, check, small_stream, cat);
 
     Mono big = TimeMono(file, mono_runs), little = TimeMono(small, mono_runs);
     if (big.ok) std::printf("mono on the late-game save: read %.1f ms, write %.1f ms\n", big.read, big.write);
@@ -226,7 +232,8 @@ int main(int argc, char** argv) {
         Goal("game save to disk, x faster than mono's write", big.write / save, ">=", 50);
     }
     Goal("game-logic countdown frame, ms", frame, "<=", 1.7);
-    if (little.ok) Goal("kestrow-save check (process), x faster than mono read", little.read / check, ">=", 50);
+    if (little.ok)
+        Goal("kestrow-save check (process), x faster than mono read", little.read / check, ">=", 50);
     PlayerData::Unload();
     return 0;
 }

@@ -23,8 +23,8 @@ inline std::unique_ptr<PlayerData> Build(const Size& n) {
     d->day = 90;
     d->day_time = 13.5f;
     d->play_time = 90 * 1440.0f;
-    static const std::string items[] = {"wood", "stone", "berry", "fiber", "flint", "meat", "fish", "clay",
-                                        "axe", "rope", "plank", "coal"};
+    static const std::string items[] = {"wood", "stone", "berry", "fiber", "flint", "meat",
+                                        "fish", "clay",  "axe",   "rope",  "plank", "coal"};
     static const std::string scenes[] = {"Game", "Cave", "Island"};
     static const std::string builds[] = {"campfire", "wall", "floor", "chest", "furnace", "door"};
     static const std::string plants[] = {"berry_bush", "carrot", "wheat", "tree"};

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     Kestrow::late::Size n;
     for (int* c : {&n.drops, &n.constructions, &n.plants, &n.creatures, &n.regrowth, &n.storages})
         *c = static_cast<int>(*c * scale);
-    std::string error = engine::files::WriteAtomic(argv[1], Kestrow::SaveFormat::Write(*Kestrow::late::Build(n)));
+    std::string error =
+        engine::files::WriteAtomic(argv[1], Kestrow::SaveFormat::Write(*Kestrow::late::Build(n)));
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
