@@ -9,6 +9,7 @@
 //
 //   bench_late [MONO_RUNS]      (0 skips Mono)
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -130,7 +131,6 @@ int main(int argc, char** argv) {
     SaveTool::SetFolder(dir);
     std::string file = SaveTool::GetPath("late.kestrow");
 
-    long rss0 = RssKb();
     std::string bytes;
     {
         auto built = late::Build({});
@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", e.c_str());
         return 1;
     }
+    malloc_trim(0);
+    long rss0 = RssKb();  // the file's bytes and the writer's buffer are already counted
     std::printf(
         "late-game save: 100000 drops, 2000 constructions, 2000 plants, 300 creatures (150 pets), "
         "5000 regrowth, 1000 storages: %.1f MB\n",
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
     // Whole load into the game, as the game does it: the slot becomes the current game.
     std::string error;
     if (PlayerData::Open("late", &error) != SaveTool::LoadStatus::Ok) return 1;
-    long rss_loaded = RssKb();  // before repeated loads leave freed memory with the allocator
+    malloc_trim(0);  // what the reader freed goes back: the figure is of the world kept
+    long rss_loaded = RssKb();
     double load = Best(runs, [&] {
         PlayerData::Unload();
         if (PlayerData::Open("late", &error) != SaveTool::LoadStatus::Ok) std::exit(1);
@@ -191,9 +194,11 @@ int main(int argc, char** argv) {
         write, read, load, save);
     std::printf("frame: countdown pass %.3f ms, plain walk of the same records %.3f ms (%.1fx)\n", frame,
                 walk, frame / walk);
-    std::printf("resident memory: %.1f MB before, %.1f MB with the loaded world (%.1f MB, %.1fx the file)\n",
-                rss0 / 1024.0, rss_loaded / 1024.0, (rss_loaded - rss0) / 1024.0,
-                (rss_loaded - rss0) * 1024.0 / double(bytes.size()));
+    std::printf(
+        "resident memory: %.1f MB before the load, %.1f MB with the loaded world (+%.1f MB, %.1fx the "
+        "file)\n",
+        rss0 / 1024.0, rss_loaded / 1024.0, (rss_loaded - rss0) / 1024.0,
+        (rss_loaded - rss0) * 1024.0 / double(bytes.size()));
 
     // Small save, whole process.
     std::string small = SaveTool::GetPath("small.kestrow");
