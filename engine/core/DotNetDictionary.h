@@ -172,6 +172,18 @@ public:
         if (count_ == 0 && hash_size_ == 0 && capacity > 0) hash_size_ = GetPrime(capacity);
     }
 
+    // Room for n entries up front, as a reader that knows how many follow wants; the .NET
+    // bucket count (which a later save writes back) is left as it is.
+    void ReserveEntries(size_t n) {
+        slots_.reserve(n);
+        meta_.reserve(n);
+        if (count_ != 0 || !buckets_.empty()) return;
+        size_t want = 8;
+        while (want < n * 2) want *= 2;
+        buckets_.assign(want, -1);
+        mask_ = want - 1;
+    }
+
     // Smallest bucket count .NET uses at or above min.
     static int32_t GetPrime(int32_t min) { return DotNetPrime(min); }
 

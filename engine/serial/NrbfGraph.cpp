@@ -7,11 +7,10 @@ std::string_view Graph::ClassName(uint32_t r) const {
     return bytes_.substr(m.name_pos, m.name_len);
 }
 
-const Value* Graph::Member(uint32_t r, std::string_view name, uint32_t hint) const {
+const Value* Graph::MemberByName(uint32_t r, std::string_view name) const {
     const Record& rec = records_[r];
     if (rec.kind != Record::Kind::Class) return nullptr;
     const ClassMeta& m = metas_[rec.meta];
-    if (hint < rec.count && members_[m.first_member + hint].name == name) return &values_[rec.first + hint];
     for (uint32_t i = 0; i < rec.count; ++i)
         if (members_[m.first_member + i].name == name) return &values_[rec.first + i];
     return nullptr;

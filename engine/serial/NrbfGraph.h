@@ -94,7 +94,17 @@ public:
     const MemberMeta& MemberInfo(uint32_t r, uint32_t i) const { return members_[Meta(r).first_member + i]; }
     const Value& MemberValue(uint32_t r, uint32_t i) const { return values_[records_[r].first + i]; }
     // The value of a member by name; `hint` is where it is expected (checked first).
-    const Value* Member(uint32_t r, std::string_view name, uint32_t hint = 0) const;
+    // Inline: readers ask it for every field of every record, and the hint is nearly always right.
+    const Value* Member(uint32_t r, std::string_view name, uint32_t hint = 0) const {
+        const Record& rec = records_[r];
+        if (rec.kind == Record::Kind::Class && hint < rec.count) {
+            std::string_view m = members_[metas_[rec.meta].first_member + hint].name;
+            bool same = m.size() == name.size();
+            for (size_t i = 0; same && i < m.size(); ++i) same = m[i] == name[i];
+            if (same) return &values_[rec.first + hint];
+        }
+        return MemberByName(r, name);
+    }
 
     // Arrays: value entries (a NullRun entry stands for several elements).
     uint32_t EntryCount(uint32_t r) const { return records_[r].count; }
@@ -119,6 +129,7 @@ private:
     friend class ReaderParse;
     std::string_view bytes_;
     uint32_t root_ = 0;
+    const Value* MemberByName(uint32_t r, std::string_view name) const;
     std::vector<Record> records_;
     std::vector<Value> values_;
     std::vector<ClassMeta> metas_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace engine {
 
@@ -10,6 +11,7 @@ namespace {
 struct Library {
     std::map<std::string, std::unique_ptr<Image>> atlases;
     std::map<std::string, UiSprite> sprites;
+    std::vector<std::function<void()>> later;
 };
 
 // One RGBA sheet of white shapes with soft edges; images tint them.
@@ -57,12 +59,23 @@ void AddBuiltins(Library& l) {
     add("Ring", 64, 64, 64, 64, Vec4(0));
 }
 
-Library& L() {
+Library& Raw() {
     static Library l = [] {
         Library x;
         AddBuiltins(x);
         return x;
     }();
+    return l;
+}
+
+// The library with every deferred maker run, in the order they were added.
+Library& L() {
+    Library& l = Raw();
+    while (!l.later.empty()) {
+        std::vector<std::function<void()>> make;
+        make.swap(l.later);
+        for (auto& m : make) m();
+    }
     return l;
 }
 }  // namespace
@@ -82,6 +95,11 @@ const UiSprite* UiSprites::Find(const std::string& name) {
     auto& s = L().sprites;
     auto it = s.find(name);
     return it == s.end() ? nullptr : &it->second;
+}
+
+bool UiSprites::AddLater(std::function<void()> make) {
+    Raw().later.push_back(std::move(make));
+    return true;
 }
 
 void UiSprites::Clear() {

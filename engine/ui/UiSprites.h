@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,9 @@ public:
     // Null when unknown.
     static const UiSprite* Find(const std::string& name);
     static void Clear();  // back to the built-in shapes
+    // Runs make (which adds atlases and sprites) just before the sprites are first used, so
+    // programs that never draw do not pay for drawing them at start-up. Returns true.
+    static bool AddLater(std::function<void()> make);
 };
 
 }  // namespace engine

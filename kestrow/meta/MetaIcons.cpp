@@ -93,7 +93,7 @@ const std::vector<std::pair<const char*, Inside>>& Icons() {
     return icons;
 }
 
-const bool kIcons = [] {
+const bool kIcons = engine::UiSprites::AddLater([] {
     const auto& icons = Icons();
     engine::Image sheet;
     sheet.Resize(kCell * static_cast<int>(icons.size()), kCell, engine::Image::Format::RGBA8);
@@ -121,7 +121,6 @@ const bool kIcons = [] {
         s.w = s.h = kCell;
         engine::UiSprites::Add(s);
     }
-    return true;
-}();
+});
 
 }  // namespace

@@ -218,6 +218,7 @@ private:
                                              "]]";
         const Schema::Entry* pair_entry = nullptr;  // pairs share one schema entry: compare names once
         std::set<K> skipped;                        // keys of empty slots, still unique
+        out.ReserveEntries(count);                  // count is of entries read, not a claim
         for (uint32_t i = 0; i < count; ++i) {
             const Value& e = g_.EntryValue(array, i);
             uint32_t pr;

@@ -205,11 +205,15 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes)
     auto too_large = [&] { return path + " is larger than " + std::to_string(kMaxSaveBytes >> 20) + " MB"; };
     if (static_cast<uint64_t>(st.st_size) > kMaxSaveBytes) return too_large();
     // Sized by the file, but read to its end: it may have grown since.
+    // Past the expected size it reads into a small buffer first: growing the string to find
+    // the end would fill and fault in twice the file for nothing.
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
+    char probe[4096];
     for (;;) {
-        if (got == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, kMaxSaveBytes + 1));
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const bool past = got == bytes.size();
+        ssize_t n =
+            past ? ::read(fd, probe, sizeof probe) : ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             std::string what = "cannot read " + path + ": " + std::strerror(errno);
@@ -217,6 +221,7 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes)
             return what;
         }
         if (n == 0) break;
+        if (past) bytes.append(probe, static_cast<size_t>(n));
         got += static_cast<size_t>(n);
         if (got > kMaxSaveBytes) {
             bytes.clear();

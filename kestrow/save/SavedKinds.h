@@ -84,8 +84,11 @@ template <class T>
 class RecentLookup {
 public:
     const T* Get(const std::string& id) {
+        // Length and first byte turn most misses away without a call to compare.
+        const char first = id.empty() ? '\0' : id[0];
         for (int i = 0; i < used_; ++i)
-            if (ids_[i].size() == id.size() && ids_[i] == id) return found_[i];
+            if (ids_[i].size() == id.size() && (id.empty() || ids_[i][0] == first) && ids_[i] == id)
+                return found_[i];
         const T* rec = T::Get(id);
         int slot = used_ < kSize ? used_++ : next_++ % kSize;
         ids_[slot] = id;

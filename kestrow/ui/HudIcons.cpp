@@ -94,7 +94,7 @@ const std::array<std::pair<const char*, Inside>, 7>& Icons() {
     return icons;
 }
 
-const bool kIcons = [] {
+const bool kIcons = engine::UiSprites::AddLater([] {
     const auto& icons = Icons();
     engine::Image sheet;
     const int vignette_x = kCell * static_cast<int>(icons.size());
@@ -139,8 +139,7 @@ const bool kIcons = [] {
     v.y = 1;
     v.w = v.h = kCell - 2;
     engine::UiSprites::Add(v);
-    return true;
-}();
+});
 
 }  // namespace
 }  // namespace Kestrow

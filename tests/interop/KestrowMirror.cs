@@ -5,6 +5,7 @@
 //   mono Kestrow.exe dump IN DUMP         reads a save and dumps what it read
 //   mono Kestrow.exe resave IN OUT        reads a save and writes it again
 //   mono Kestrow.exe bench ITEMS INVS OUT RUNS   times serialize and deserialize of a big save
+//   mono Kestrow.exe time IN RUNS         times deserialize of a save and serialize of what it read
 
 using System;
 using System.Collections;
@@ -227,6 +228,24 @@ namespace Kestrow
                     case "resave":
                         File.WriteAllBytes(args[2], Serialize(Deserialize(File.ReadAllBytes(args[1]))));
                         return 0;
+                    case "time":
+                    {
+                        byte[] bytes = File.ReadAllBytes(args[1]);
+                        int runs = int.Parse(args[2], CultureInfo.InvariantCulture);
+                        object d = Deserialize(bytes);
+                        double bestWrite = double.MaxValue, bestRead = double.MaxValue;
+                        for (int r = 0; r < runs; r++)
+                        {
+                            var sw = Stopwatch.StartNew();
+                            d = Deserialize(bytes);
+                            bestRead = Math.Min(bestRead, sw.Elapsed.TotalMilliseconds);
+                            sw = Stopwatch.StartNew();
+                            Serialize(d);
+                            bestWrite = Math.Min(bestWrite, sw.Elapsed.TotalMilliseconds);
+                        }
+                        Console.WriteLine(string.Format(CultureInfo.InvariantCulture, "mono_write_ms {0:F3} mono_read_ms {1:F3} bytes {2}", bestWrite, bestRead, bytes.Length));
+                        return 0;
+                    }
                     case "bench":
                     {
                         int items = int.Parse(args[1], CultureInfo.InvariantCulture), invs = int.Parse(args[2], CultureInfo.InvariantCulture);
@@ -249,7 +268,7 @@ namespace Kestrow
                         return 0;
                     }
                 }
-                Console.Error.WriteLine("usage: sample OUT DUMP | dump IN DUMP | resave IN OUT | bench ITEMS INVS OUT RUNS");
+                Console.Error.WriteLine("usage: sample OUT DUMP | dump IN DUMP | resave IN OUT | bench ITEMS INVS OUT RUNS | time IN RUNS");
                 return 2;
             }
             catch (Exception e)
