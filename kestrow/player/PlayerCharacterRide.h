@@ -3,30 +3,44 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
-class Object;
 class TypeBuilder;
 }  // namespace engine
 
 namespace Kestrow {
 
-// Riding state and the mount's position and motion; mounts come with their own rules.
+class AnimalRide;
+class PlayerCharacter;
+
+// Riding a mount: the player sits at its ride root and his controls steer it (the mount's own
+// part); jump, action or cancel gets him off. A mount that dies or goes ends the ride at once,
+// and he is put down on the ground beside it.
 class PlayerCharacterRide : public engine::Component {
 public:
     bool is_riding = false;
-    engine::Ref<engine::Object> mount;
-    bool mount_moving = false;
 
     static void Reflect(engine::TypeBuilder&) {}
+    void Update() override;
+
+    void RideAnimal(AnimalRide* animal);
+    void RideNearest();
+    void StopRide();
     bool IsRiding() const { return is_riding; }
-    bool HasMount() const { return mount.get() != nullptr; }
+    AnimalRide* GetAnimal() const { return riding_animal_.get(); }
+    PlayerCharacter* GetCharacter() const;
+    bool HasMount() const { return riding_animal_.get() != nullptr; }
     engine::Vec3 GetMountPosition() const;
-    bool IsMountMoving() const { return mount_moving; }
-    // Until mounts have their rules, ending a ride only clears the riding state.
-    void StopRide() {
-        is_riding = false;
-        mount_moving = false;
-        mount.reset();
-    }
+    bool IsMountMoving() const;
+
+    // The frame step with the leave press given, public so tests drive it.
+    void Step(bool press_leave);
+
+    static constexpr float kMountRange = 2;  // RideNearest looks this far
+
+private:
+    void SitOn(AnimalRide& animal);
+    void PutDown(engine::Vec3 beside);
+
+    engine::Ref<AnimalRide> riding_animal_;
 };
 
 }  // namespace Kestrow

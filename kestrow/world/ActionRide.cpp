@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/scene/Object.h"
+#include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/AnimalRide.h"
 #include "kestrow/world/Selectable.h"
@@ -19,12 +21,12 @@ bool ActionRide::CanDoAction(PlayerCharacter* character, Selectable* select) con
     (void)kRegistered;
     AnimalRide* mount = select ? select->GetComponent<AnimalRide>() : nullptr;
     if (!character || !mount || mount->IsDead()) return false;
-    // The player's riding component cannot seat him yet.
-    return false;
+    return character->Riding() != nullptr;
 }
 
 void ActionRide::DoAction(PlayerCharacter* character, Selectable* select) const {
     if (!CanDoAction(character, select)) return;
+    character->Riding()->RideAnimal(select->GetComponent<AnimalRide>());
 }
 
 }  // namespace Kestrow
