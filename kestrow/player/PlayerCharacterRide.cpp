@@ -27,7 +27,9 @@ bool PlayerCharacterRide::IsMountMoving() const {
     return m && m->IsMoving();
 }
 
-void PlayerCharacterRide::RideNearest() { RideAnimal(AnimalRide::GetNearest(GetTransform().Position(), kMountRange)); }
+void PlayerCharacterRide::RideNearest() {
+    RideAnimal(AnimalRide::GetNearest(GetTransform().Position(), kMountRange));
+}
 
 void PlayerCharacterRide::RideAnimal(AnimalRide* animal) {
     PlayerCharacter* c = GetCharacter();
@@ -53,7 +55,8 @@ void PlayerCharacterRide::SitOn(AnimalRide& animal) {
             body->SetVelocity(Vec3(0));
         }
     tr.SetPosition(seat);
-    if (math::Length(forward) > 0.1f) tr.SetRotation(math::LookRotation(math::Normalized(forward), math::kUp));
+    if (math::Length(forward) > 0.1f)
+        tr.SetRotation(math::LookRotation(math::Normalized(forward), math::kUp));
 }
 
 void PlayerCharacterRide::Update() {
@@ -99,8 +102,10 @@ void PlayerCharacterRide::PutDown(Vec3 beside) {
     Vec3 side = GetTransform().Right();
     Vec3 spot = beside + Vec3(side.x, 0, side.z) * 1.0f;
     Vec3 ground;
-    if (PhysicsTool::FindGroundPosition(spot, 5, ground)) spot = ground;
-    else spot.y = std::max(spot.y, beside.y);
+    if (PhysicsTool::FindGroundPosition(spot, 5, ground))
+        spot = ground;
+    else
+        spot.y = std::max(spot.y, beside.y);
     if (PlayerCharacter* c = GetCharacter())
         if (engine::Rigidbody* body = c->Body()) {
             body->MovePosition(spot);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "kestrow/world/AnimalRide.h"
 
 namespace engine {
 class TypeBuilder;
@@ -8,7 +9,6 @@ class TypeBuilder;
 
 namespace Kestrow {
 
-class AnimalRide;
 class PlayerCharacter;
 
 // Riding a mount: the player sits at its ride root and his controls steer it (the mount's own

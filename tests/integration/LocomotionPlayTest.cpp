@@ -99,3 +99,44 @@ TEST(LocomotionPlay, SwimsAcrossTheLakeJumpsOntoALedgeAndClimbsTheLadder) {
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+TEST(LocomotionPlay, RidesTheHorseFasterThanHeWalksAndGetsOff) {
+    std::string data = GameProcess::TempDir("riding");
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "ride"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 10}});
+    Json s = game.Op({{"op", "state"}});
+    // Walking pace first, on open ground.
+    Json a = Pos(s);
+    game.Op({{"op", "joystick"}, {"dir", {-1, 0}}, {"frames", 60}});
+    s = game.Op({{"op", "state"}});
+    double walk = std::hypot(X(s) - a[0].get<double>(), Z(s) - a[2].get<double>());
+
+    // The horse grazes about: walk up to where it is now until it is in reach.
+    Json r;
+    for (int tries = 0; tries < 8; ++tries) {
+        Json horse = Find(game, Pos(s), "horse");
+        ASSERT_FALSE(horse.is_null());
+        s = WalkTo(game, horse["pos"][0], horse["pos"][2], 1.2, 300);
+        r = game.Op({{"op", "act"}, {"uid", horse["uid"]}, {"action", "Ride"}});
+        if (r["ok"] == true) break;
+    }
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    game.Op({{"op", "step"}, {"frames", 5}});
+    s = game.Op({{"op", "state"}});
+    ASSERT_TRUE(s["player"]["riding"].get<bool>());
+    a = Pos(s);
+    game.Op({{"op", "joystick"}, {"dir", {-1, 0}}, {"frames", 60}});
+    s = game.Op({{"op", "state"}});
+    double ride = std::hypot(X(s) - a[0].get<double>(), Z(s) - a[2].get<double>());
+    EXPECT_GT(ride, walk * 1.1) << "walked " << walk << ", rode " << ride;
+
+    game.Op({{"op", "key"}, {"key", "left ctrl"}, {"down", true}});
+    game.Op({{"op", "step"}, {"frames", 2}});
+    game.Op({{"op", "key"}, {"key", "left ctrl"}, {"down", false}});
+    s = game.WaitFor(40, [](const Json& st) { return !st["player"]["riding"].get<bool>(); });
+    EXPECT_FALSE(s["player"]["riding"].get<bool>());
+    EXPECT_FALSE(s["player"]["busy"].get<bool>());
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}

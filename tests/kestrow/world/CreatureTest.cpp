@@ -16,6 +16,7 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
+#include "kestrow/player/PlayerCharacterRide.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/AnimalRide.h"
 #include "kestrow/world/AnimalWild.h"
@@ -111,7 +112,7 @@ protected:
         engine::TemplateLibrary::Register("Test/animal", AnimalTemplate(behavior, team, group, attack));
     }
 
-    static PlayerCharacter* MakePlayer(Vec3 pos) {
+    static PlayerCharacter* MakePlayer(Vec3 pos, bool rides = false) {
         engine::Object* o = engine::Object::Create("Player");
         o->GetTransform().SetPosition(pos);
         auto* body = o->AddComponent<engine::Rigidbody>();
@@ -124,6 +125,7 @@ protected:
         o->AddComponent<PlayerCharacterAttribute>()->attributes = {
             CatalogStore::FindAttribute(AttributeType::Health)};
         o->AddComponent<PlayerCharacterCombat>();
+        if (rides) o->AddComponent<PlayerCharacterRide>();
         return o->AddComponent<PlayerCharacter>();
     }
 
@@ -398,6 +400,46 @@ TEST_F(CreatureTest, ARiddenMountRestsItsWildBrainAndGetsItsOwnRulesBack) {
     EXPECT_EQ(mount->GetRider(), nullptr);
     EXPECT_EQ(c->move_speed, walk);
     EXPECT_TRUE(c->GetComponent<AnimalWild>()->Enabled());
+}
+
+TEST_F(CreatureTest, ThePlayerRidesAMountGetsOffAndIsPutDownBesideOneThatDies) {
+    PlayerCharacter* rider = MakePlayer({0, 0, -1.5f}, true);
+    Character* c = Make("animal", {0, 0, 0});
+    auto* mount = c->GetObject()->AddComponent<AnimalRide>();
+    c->GetObject()->AddComponent<Selectable>();
+    Frames(2);
+    PlayerCharacterRide* ride = rider->Riding();
+    ASSERT_NE(ride, nullptr);
+    ride->RideNearest();
+    ASSERT_TRUE(rider->IsRiding());
+    EXPECT_EQ(mount->GetRider(), rider);
+    EXPECT_TRUE(rider->IsBusy());
+    EXPECT_FALSE(rider->IsMovementEnabled());
+    rider->Sleep(nullptr, 8);
+    EXPECT_FALSE(rider->IsSleeping()) << "no sleeping in the saddle";
+
+    // He sits on it wherever it goes.
+    c->DirectMoveTo({0, 0, 6});
+    Frames(60);
+    EXPECT_NEAR(glm::distance(rider->GetTransform().Position(), mount->GetRideRoot()), 0, 1e-3f);
+    EXPECT_GT(rider->GetPosition().z, 1) << "his position is the mount's";
+
+    ride->Step(true);  // a press gets him off
+    EXPECT_FALSE(rider->IsRiding());
+    EXPECT_EQ(mount->GetRider(), nullptr);
+    EXPECT_FALSE(rider->IsBusy());
+    EXPECT_TRUE(rider->IsMovementEnabled());
+    EXPECT_GT(glm::distance(rider->GetTransform().Position(), c->GetTransform().Position()), 0.5f)
+        << "beside it, not inside";
+
+    // A mount that dies under him ends the ride in the same frame.
+    ride->RideAnimal(mount);
+    ASSERT_TRUE(rider->IsRiding());
+    c->GetComponent<Destructible>()->Kill();
+    ride->Step(false);
+    EXPECT_FALSE(rider->IsRiding());
+    EXPECT_FALSE(rider->IsBusy());
+    EXPECT_TRUE(rider->IsMovementEnabled());
 }
 
 }  // namespace
