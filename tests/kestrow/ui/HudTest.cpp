@@ -228,7 +228,7 @@ TEST_F(HudTest, RidingButtonFollowsTheRideAndStopsIt) {
     Frame();
     EXPECT_FALSE(button->ActiveSelf());
     player->Riding()->is_riding = true;
-    Frame();
+    hud->Update();  // before the ride's own step finds no mount under him and ends it
     EXPECT_TRUE(button->ActiveSelf());
     hud->OnClickStopRide();
     Frame();
