@@ -145,8 +145,9 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
     SaveDay(d, 0);
     auto start = std::chrono::steady_clock::now();
     SaveDay(d, 0);
-    int save_us = int(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                          .count());
+    int save_us =
+        int(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                .count());
     std::ofstream(File("late.kestrow.tmpnotes"), std::ios::binary) << "not the game's";
     std::mt19937 rng(1234);
     // day: the next save's number; last: the newest save known to have finished.
@@ -195,9 +196,10 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
         // The save in flight may have finished unreported: the next numbers stay above it.
         day = std::max(day, last + 1) + 1;
     }
-    std::printf("%d kills (a save takes %d ms): %d inside a write, %d unreadable, %d older than allowed, "
-                "%d at the last finished save or newer, %d temporary files left after the next open\n",
-                kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind);
+    std::printf(
+        "%d kills (a save takes %d ms): %d inside a write, %d unreadable, %d older than allowed, "
+        "%d at the last finished save or newer, %d temporary files left after the next open\n",
+        kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind);
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(too_old, 0);
     EXPECT_EQ(left_behind, 0);
