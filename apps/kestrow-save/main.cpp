@@ -4,10 +4,14 @@
 //   kestrow-save build JSON FILE   writes a save from such JSON
 //   kestrow-save check FILE        exit 0 for a readable save, 1 with the reason
 //   kestrow-save list [DIR]        the slots of a folder (default: the game's data folder)
+//                                  and their backups
+//   kestrow-save restore SLOT N [DIR]  puts backup N (1 to 3) of SLOT back as the slot
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include "engine/core/JsonDepth.h"
 
@@ -24,7 +28,9 @@ using namespace Kestrow;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: kestrow-save dump FILE | build JSON FILE | check FILE | list [DIR]\n");
+    std::fprintf(
+        stderr,
+        "usage: kestrow-save dump FILE | build JSON FILE | check FILE | list [DIR] | restore SLOT N [DIR]\n");
     return 2;
 }
 
@@ -103,29 +109,70 @@ int Check(const std::string& path) {
     return 0;
 }
 
+// One line for a save file: day, play time, when it was saved.
+void ListFile(const std::string& label, const std::string& path) {
+    std::string error;
+    auto data = ReadSave(path, error);
+    if (!data) {
+        std::printf("%-20s unreadable: %s\n", label.c_str(), error.c_str());
+        return;
+    }
+    std::printf("%-20s day %-4d played %-10s last saved %s\n", label.c_str(), data->day,
+                (FormatSaveFloat(data->play_time) + " s").c_str(), DateText(data->last_save).c_str());
+}
+
 int List(const std::string& dir) {
     std::error_code ec;
-    std::vector<std::string> names;
+    std::set<std::string> slots;
+    const std::string ext = PlayerData::kExtension;
     for (auto it = std::filesystem::directory_iterator(dir, ec);
-         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().filename().string().ends_with(PlayerData::kExtension))
-            names.push_back(it->path().filename().string());
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = it->path().filename().string();
+        // A slot whose own file went aside still shows by its backups.
+        for (int n = 0; n <= SaveTool::kBackups; ++n) {
+            std::string tail = n == 0 ? ext : ext + ".bak" + std::to_string(n);
+            if (name.size() > tail.size() && name.ends_with(tail))
+                slots.insert(name.substr(0, name.size() - tail.size()));
+        }
+    }
     if (ec) {
         std::fprintf(stderr, "%s: %s\n", dir.c_str(), ec.message().c_str());
         return 1;
     }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        std::string slot = name.substr(0, name.size() - std::string(PlayerData::kExtension).size());
-        std::string error;
-        auto data = ReadSave(dir + "/" + name, error);
-        if (!data) {
-            std::printf("%-20s unreadable: %s\n", slot.c_str(), error.c_str());
-            continue;
-        }
-        std::printf("%-20s day %-4d played %-10s last saved %s\n", slot.c_str(), data->day,
-                    (FormatSaveFloat(data->play_time) + " s").c_str(), DateText(data->last_save).c_str());
+    for (const std::string& slot : slots) {
+        std::string file = dir + "/" + slot + ext;
+        if (engine::files::Exists(file))
+            ListFile(slot, file);
+        else
+            std::printf("%-20s no slot file\n", slot.c_str());
+        for (int n = 1; n <= SaveTool::kBackups; ++n)
+            if (engine::files::Exists(file + ".bak" + std::to_string(n)))
+                ListFile("  backup " + std::to_string(n), file + ".bak" + std::to_string(n));
     }
+    return 0;
+}
+
+int Restore(const std::string& slot, const std::string& number, const std::string& dir) {
+    // Both come from the command line: a slot name that is a path, or a number with anything
+    // after it, is refused before any file is touched.
+    if (!PlayerData::IsValidSlot(slot)) {
+        std::fprintf(stderr, "invalid slot name '%s'\n", slot.c_str());
+        return 2;
+    }
+    int n = 0;
+    auto [end, err] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (err != std::errc() || end != number.data() + number.size() || n < 1 || n > SaveTool::kBackups) {
+        std::fprintf(stderr, "backup number must be 1 to %d, not '%s'\n", SaveTool::kBackups, number.c_str());
+        return 2;
+    }
+    SaveTool::SetFolder(dir);
+    std::string error;
+    if (!SaveTool::RestoreBackup(slot + PlayerData::kExtension, n, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("restored backup %d of %s\n", n, slot.c_str());
     return 0;
 }
 
@@ -136,6 +183,8 @@ int Run(int argc, char** argv) {
     if (cmd == "build" && argc == 4) return Build(argv[2], argv[3]);
     if (cmd == "check" && argc == 3) return Check(argv[2]);
     if (cmd == "list" && argc <= 3) return List(argc == 3 ? argv[2] : SaveTool::GetFolder());
+    if (cmd == "restore" && (argc == 4 || argc == 5))
+        return Restore(argv[2], argv[3], argc == 5 ? argv[4] : SaveTool::GetFolder());
     return Usage();
 }
 

@@ -1,6 +1,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/JsonDepth.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Files.h"
@@ -17,6 +20,12 @@ Store& store() {
     static Store s;
     return s;
 }
+bool FitsInt(const nlohmann::json& n) {
+    if (n.is_number_unsigned()) return n.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max());
+    int64_t v = n.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 }  // namespace
 
 std::map<std::string, Settings::Value>& Settings::Map() {
@@ -40,10 +49,12 @@ void Settings::Open(const std::string& path) {
         for (auto& [k, v] : j.items()) {
             // Each value is {"i": 3}, {"f": 1.5} or {"s": "text"} so types survive a round trip.
             if (!v.is_object() || v.size() != 1) throw std::runtime_error("bad value for key " + k);
-            if (v.contains("i") && v["i"].is_number_integer())
-                m[k] = v["i"].get<int>();
-            else if (v.contains("f") && v["f"].is_number())
-                m[k] = v["f"].get<float>();
+            // A number the type cannot hold is as bad as a wrong type: narrowing it would
+            // store another value (or infinity, which the next write could not keep).
+            if (v.contains("i") && v["i"].is_number_integer() && FitsInt(v["i"]))
+                m[k] = static_cast<int>(v["i"].get<int64_t>());
+            else if (v.contains("f") && v["f"].is_number() && FitsFloat(v["f"].get<double>()))
+                m[k] = static_cast<float>(v["f"].get<double>());
             else if (v.contains("s") && v["s"].is_string())
                 m[k] = v["s"].get<std::string>();
             else
@@ -82,6 +93,11 @@ void Settings::SetInt(const std::string& key, int v) {
     store().dirty = true;
 }
 void Settings::SetFloat(const std::string& key, float v) {
+    // JSON has no infinity or NaN: written, it would make the whole file unreadable.
+    if (!std::isfinite(v)) {
+        Log::Error("Settings: value for " + key + " is not a finite number; not stored");
+        return;
+    }
     Map()[key] = v;
     store().dirty = true;
 }

@@ -623,7 +623,8 @@ CatalogContents CatalogReader::Read(const std::vector<std::pair<std::string, std
             try {
                 json again = json::parse(text);
                 (void)again;
-            } catch (const json::parse_error& e) {
+            } catch (const json::exception& e) {
+                // Not only parse errors: a number too large for any type is out_of_range.
                 why = e.what();
             }
             ctx.Problem(file, "", "", why);

@@ -37,7 +37,29 @@ std::string SlotFile(const std::string& slot) {
     return PlayerData::IsValidSlot(slot) ? slot + PlayerData::kExtension : std::string();
 }
 
-// Reads the slot: its game, or null with why in status.
+// A damaged slot's newest backup that reads, in place of a new game: the damaged file goes
+// aside (so the next save neither rotates nor replaces it). Null, status unchanged, if none.
+std::unique_ptr<PlayerData> ReadBackup(const std::string& name, SaveTool::LoadStatus& status,
+                                       std::string* error) {
+    for (int n = 1; n <= SaveTool::kBackups; ++n) {
+        std::string backup = SaveTool::BackupName(SlotFile(name), n);
+        if (!SaveTool::DoesFileExist(backup)) continue;
+        SaveTool::LoadStatus backup_status;
+        std::unique_ptr<PlayerData> data = SaveTool::LoadFile(backup, &backup_status, nullptr);
+        if (!data) continue;
+        // Only once the damaged file is safe aside: the next save would replace it.
+        std::string aside = SaveTool::MoveAside(SlotFile(name));
+        if (aside.empty()) return nullptr;
+        engine::Log::Warning("Save slot " + name + " is damaged (kept as " + aside + "); loaded backup " +
+                             std::to_string(n) + " from day " + std::to_string(data->day));
+        status = SaveTool::LoadStatus::Ok;
+        if (error) error->clear();
+        return data;
+    }
+    return nullptr;
+}
+
+// Reads the slot (or, damaged, its newest good backup): its game, or null with why in status.
 std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStatus& status,
                                      std::string* error) {
     status = SaveTool::LoadStatus::Missing;
@@ -47,6 +69,7 @@ std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStat
         return nullptr;
     }
     std::unique_ptr<PlayerData> data = SaveTool::LoadFile(SlotFile(name), &status, error);
+    if (status == SaveTool::LoadStatus::Damaged) data = ReadBackup(name, status, error);
     if (data) data->FixData();
     if (status == SaveTool::LoadStatus::Unreadable)
         TheCurrent().unreadable.insert(name);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -71,6 +72,55 @@ pid_t TempOwner(std::string_view name) {
     return static_cast<pid_t>(pid);
 }
 
+// Slot files this process wrote or read whole as saves, by identity: a backup is only made of
+// a file known to be good.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    int64_t mtime_ns;
+    auto operator<=>(const FileId&) const = default;
+};
+
+std::optional<FileId> IdOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino, st.st_size,
+                  int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::set<FileId>& GoodFiles() {
+    static std::set<FileId> good;
+    return good;
+}
+
+void MarkGood(const std::string& path) {
+    if (auto id = IdOf(path)) GoodFiles().insert(*id);
+}
+
+bool IsGoodSave(const std::string& path) {
+    auto id = IdOf(path);
+    if (!id) return false;
+    if (GoodFiles().count(*id)) return true;
+    // Not seen by this process (another one wrote it): it has to read as a save.
+    std::string bytes, error;
+    if (!SaveTool::ReadSaveBytes(path, bytes).empty() || !SaveFormat::Read(bytes, error)) return false;
+    GoodFiles().insert(*id);
+    return true;
+}
+
+// Before the new file replaces the slot: backups move down one and the slot's current file
+// becomes backup 1 by a second name (no copy; the rename gives the slot a new file). Each step
+// is a single rename or link, so a crash between them loses at most the oldest backup.
+void RotateBackups(const std::string& path) {
+    if (!IsGoodSave(path)) return;
+    auto name = [&](int n) { return path + ".bak" + std::to_string(n); };
+    ::unlink(name(SaveTool::kBackups).c_str());
+    for (int n = SaveTool::kBackups - 1; n >= 1; --n) ::rename(name(n).c_str(), name(n + 1).c_str());
+    if (::link(path.c_str(), name(1).c_str()) != 0)
+        engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
+}
+
 bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // Streams the save into a temporary file beside the slot, starting the disk's writeback after
@@ -110,6 +160,7 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
     }
     // Held past the rename so freeing the old file's blocks and pages happens off the save.
     int old_slot = ok ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
+    if (ok) RotateBackups(path);
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
@@ -126,6 +177,7 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         ::close(dfd);
     }
     if (old_slot >= 0) std::thread([old_slot] { ::close(old_slot); }).detach();
+    MarkGood(path);
     return {};
 }
 
@@ -260,6 +312,7 @@ std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, Load
         if (error) *error = what;
         return nullptr;
     }
+    MarkGood(path);
     st = LoadStatus::Ok;
     return data;
 }
@@ -320,6 +373,40 @@ int SaveTool::RemoveStaleTemporaries() {
         engine::Log::Info("Removed " + std::to_string(removed) + " file(s) of unfinished saves in " +
                           Folder());
     return removed;
+}
+
+std::string SaveTool::BackupName(const std::string& filename, int n) {
+    if (!IsValidFilename(filename) || n < 1 || n > kBackups) return {};
+    return filename + ".bak" + std::to_string(n);
+}
+
+bool SaveTool::RestoreBackup(const std::string& filename, int n, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    std::string backup = BackupName(filename, n);
+    if (backup.empty())
+        return fail(IsValidFilename(filename)
+                        ? "no backup " + std::to_string(n) + " (1 to " + std::to_string(kBackups) + ")"
+                        : "invalid file name '" + filename + "'");
+    OpenFolder();
+    std::string from = GetPath(backup), to = GetPath(filename);
+    std::string bytes;
+    if (std::string what = ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
+    std::string what;
+    if (!SaveFormat::Read(bytes, what)) return fail(from + ": " + what);
+    // The slot's own file stays beside it by a second name, so nothing is lost.
+    if (engine::files::Exists(to)) {
+        std::string kept = to + ".replaced";
+        for (int i = 1; engine::files::Exists(kept) && i < 10000; ++i)
+            kept = to + ".replaced." + std::to_string(i);
+        if (::link(to.c_str(), kept.c_str()) != 0)
+            return fail("cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
+    }
+    if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return fail(w);
+    MarkGood(to);
+    return true;
 }
 
 }  // namespace Kestrow

@@ -52,6 +52,15 @@ public:
     // SaveFile makes, only when their writer is gone); the number deleted. Runs by itself the
     // first time the game reads or writes in a folder.
     static int RemoveStaleTemporaries();
+
+    // Every save keeps the slot's previous good file as backup 1, moving 1 to 2 and 2 to 3 (the
+    // oldest goes); a slot file that does not read is never rotated in.
+    static constexpr int kBackups = 3;
+    // "SLOT.kestrow.bakN" for n in 1..kBackups, else "".
+    static std::string BackupName(const std::string& filename, int n);
+    // Puts backup n back as the slot file; the slot's own file, if any, is kept beside it as
+    // filename + ".replaced" (numbered if taken). False with why in error.
+    static bool RestoreBackup(const std::string& filename, int n, std::string* error = nullptr);
 };
 
 }  // namespace Kestrow

@@ -1,0 +1,36 @@
+# list shows a slot's backups (also of a slot whose file is gone); restore puts one back,
+# keeps the slot's own file, and refuses slot names that are paths and numbers out of range.
+# Arguments: TOOL SAVE OUT.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}/saves")
+set(dir "${OUT}/saves")
+foreach(name farm.kestrow farm.kestrow.bak1 farm.kestrow.bak2 gone.kestrow.bak1)
+  configure_file("${SAVE}" "${dir}/${name}" COPYONLY)
+endforeach()
+file(WRITE "${dir}/farm.kestrow.bak3" "damaged")
+file(WRITE "${OUT}/outside.kestrow.bak1" "not in the folder")
+
+execute_process(COMMAND "${TOOL}" list "${dir}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+foreach(expect "farm +day 3" "  backup 1 +day 3 +played 1234.5 s" "  backup 3 +unreadable" "gone +no slot file")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${expect}")
+    message(FATAL_ERROR "list (exit ${rc}) lacks '${expect}':\n${out}")
+  endif()
+endforeach()
+
+foreach(bad "../outside;1" "farm;0" "farm;4" "farm;1x" "farm;-1" "/etc/passwd;1" "farm;3")
+  list(GET bad 0 slot)
+  list(GET bad 1 n)
+  execute_process(COMMAND "${TOOL}" restore "${slot}" "${n}" "${dir}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(rc EQUAL 0 OR err STREQUAL "")
+    message(FATAL_ERROR "restore ${slot} ${n} was accepted")
+  endif()
+endforeach()
+if(EXISTS "${dir}/farm.kestrow.replaced" OR EXISTS "${OUT}/outside.kestrow")
+  message(FATAL_ERROR "a refused restore touched a file")
+endif()
+
+execute_process(COMMAND "${TOOL}" restore farm 2 "${dir}" RESULT_VARIABLE rc)
+execute_process(COMMAND "${TOOL}" check "${dir}/farm.kestrow" RESULT_VARIABLE check)
+if(NOT rc EQUAL 0 OR NOT check EQUAL 0 OR NOT EXISTS "${dir}/farm.kestrow.replaced")
+  message(FATAL_ERROR "restore farm 2 (exit ${rc}, check ${check}) did not put the backup back")
+endif()
