@@ -201,7 +201,11 @@ void BiomeZone::GenerateWater() {
     sel->type = SelectableType::InteractSurface;
     if (WorldGenerator* gen = WorldGenerator::Get()) {
         if (const SAction* a = gen->WaterAction()) sel->actions = {a};
-        if (const GroupData* g = gen->WaterGroup()) sel->groups = {g};
+        // The selectable woke when it was added, so its live groups need the group too.
+        if (const GroupData* g = gen->WaterGroup()) {
+            sel->groups = {g};
+            sel->AddGroup(g);
+        }
     }
 }
 
