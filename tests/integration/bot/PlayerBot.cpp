@@ -26,14 +26,17 @@ struct Options {
 };
 
 // Where each thing a first day needs lies around, by biome.
-const std::map<std::string, std::vector<std::string>> kWhere = {
-    {"branch", {"meadow", "forest"}},  {"stone", {"meadow", "rocky_hills"}},
-    {"flint", {"meadow", "rocky_hills"}}, {"fibre", {"meadow"}},
-    {"wood", {"forest"}},              {"coconut", {"beach"}},
-    {"mushroom", {"forest"}},          {"berries", {"meadow", "forest"}}};
+const std::map<std::string, std::vector<std::string>> kWhere = {{"branch", {"meadow", "forest"}},
+                                                                {"stone", {"meadow", "rocky_hills"}},
+                                                                {"flint", {"meadow", "rocky_hills"}},
+                                                                {"fibre", {"meadow"}},
+                                                                {"wood", {"forest"}},
+                                                                {"coconut", {"beach"}},
+                                                                {"mushroom", {"forest"}},
+                                                                {"berries", {"meadow", "forest"}}};
 
-const std::vector<std::string> kFood = {"coconut", "berries", "carrot", "cooked_meat", "cooked_fish",
-                                        "bread",   "cooked_egg", "mushroom"};
+const std::vector<std::string> kFood = {"coconut",     "berries", "carrot",     "cooked_meat",
+                                        "cooked_fish", "bread",   "cooked_egg", "mushroom"};
 
 double Dist2D(const Json& a, const Json& b) {
     double dx = a[0].get<double>() - b[0].get<double>(), dz = a[2].get<double>() - b[2].get<double>();
@@ -48,11 +51,19 @@ public:
         Json r = game_.Op({{"op", "new_game"}, {"slot", "bot"}, {"seed", opt_.seed}});
         if (r["ok"] != true) return Fail("new_game refused: " + r.dump());
         Step(5);
+        Now();
         Say("new game on seed " + std::to_string(opt_.seed));
+        try {
+            return Play();
+        } catch (const Died& e) {
+            return Fail(e.what());
+        }
+    }
+
+    int Play() {
         int last_day = Now()["day"];
         for (int tick = 0; tick < 20000; ++tick) {
             Json s = Now();
-            if (s["player"]["dead"] == true) return Fail("the player died");
             int day = s["day"];
             if (day != last_day) {
                 Say("a new day begins: " + Bars(s));
@@ -78,8 +89,23 @@ private:
     std::set<std::string> visited_;
     int explore_turn_ = 0;
 
+    Json last_;
+    std::set<std::string> unreachable_;
+    bool seeking_need_ = false;
+
     // --- looking ---------------------------------------------------------------------------
-    Json Now() { return game_.Op({{"op", "state"}}); }
+    struct Died : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    Json Now() {
+        last_ = game_.Op({{"op", "state"}});
+        if (last_["player"]["dead"] == true) throw Died("the player died: " + Bars(last_));
+        return last_;
+    }
+    // A bar low enough that whatever the player does now must wait.
+    bool Urgent(const Json& s) {
+        return !seeking_need_ && (Attr(s, "Thirst") < 30 || Attr(s, "Hunger") < 30);
+    }
     void Step(int frames) { game_.Op({{"op", "step"}, {"frames", frames}}); }
     double Attr(const Json& s, const char* name) { return s["player"]["attributes"].value(name, 0.0); }
     bool Alive(const Json& s) {
@@ -113,7 +139,8 @@ private:
     }
     int FreeSlots(const Json& s) {
         for (auto& inv : s["inventories"])
-            if (inv["uid"] == "player_0") return inv["size"].get<int>() - static_cast<int>(inv["items"].size());
+            if (inv["uid"] == "player_0")
+                return inv["size"].get<int>() - static_cast<int>(inv["items"].size());
         return 0;
     }
     Json Find(const Json& near, double range, const std::string& id = "", const std::string& group = "") {
@@ -123,7 +150,7 @@ private:
         return game_.Op(q)["objects"];
     }
     void Say(const std::string& what) {
-        Json s = Now();
+        const Json& s = last_;
         double t = s["day_time"];
         std::printf("[day %d %02d:%02d] %s\n", s["day"].get<int>(), static_cast<int>(t),
                     static_cast<int>((t - std::floor(t)) * 60), what.c_str());
@@ -150,16 +177,24 @@ private:
     // Steers with the stick until the player is within near of the point.
     bool WalkTo(const Json& to, double near, int max_legs = 300) {
         Json last;
-        int stuck = 0;
+        int stuck = 0, since_best = 0;
+        double best = 1e9;
         for (int leg = 0; leg < max_legs; ++leg) {
             Json s = Now();
             Json p = s["player"]["position"];
             double d = Dist2D(p, to);
             if (d < near) return true;
+            if (Urgent(s)) return false;
+            if (d < best - 0.5)
+                best = d, since_best = 0;
+            else if (++since_best > 12)
+                return false;  // no way through from here
             double dx = (to[0].get<double>() - p[0].get<double>()) / d;
             double dz = (to[2].get<double>() - p[2].get<double>()) / d;
-            if (!last.is_null() && Dist2D(p, last) < 0.3) ++stuck;
-            else stuck = 0;
+            if (!last.is_null() && Dist2D(p, last) < 0.3)
+                ++stuck;
+            else
+                stuck = 0;
             if (stuck >= 2) {
                 // Something is in the way: step aside and try again.
                 game_.Op({{"op", "joystick"}, {"dir", {-dz, dx}}, {"frames", 8}});
@@ -187,8 +222,10 @@ private:
             }
             Json s = Settle(600);
             if (Count(s, id) > had) return true;
+            if (Urgent(s)) return false;
             WalkTo(at, 1.5);
         }
+        unreachable_.insert(item["uid"].get<std::string>());
         return false;
     }
 
@@ -208,7 +245,8 @@ private:
         Json s = Now();
         for (auto& it : Items(s))
             if (it["item_id"] == id) {
-                Json r = game_.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", it["slot"]}, {"action", action}});
+                Json r = game_.Op(
+                    {{"op", "act"}, {"inventory", "player_0"}, {"slot", it["slot"]}, {"action", action}});
                 if (r["ok"] != true) return false;
                 Settle();
                 return true;
@@ -246,9 +284,10 @@ private:
     bool Gather(const std::string& id) {
         for (int tries = 0; tries < 8; ++tries) {
             Json s = Now();
+            if (Urgent(s)) return false;
             Json found = Find(s["player"]["position"], 45, id);
             for (auto& o : found)
-                if (o["type"] == "item") {
+                if (o["type"] == "item" && !unreachable_.count(o["uid"].get<std::string>())) {
                     Say("picking up " + id);
                     if (TakeItem(o)) return true;
                 }
@@ -279,6 +318,7 @@ private:
                 if (r["id"] == id) rec = r;
             if (rec.is_null()) return false;
             if (rec["can_craft"] == true) return true;
+            if (Urgent(Now())) return false;
             for (auto& m : rec["missing"]) {
                 Say(id + " needs " + std::to_string(m["quantity"].get<int>()) + " more " +
                     m["item_id"].get<std::string>());
@@ -331,7 +371,9 @@ private:
         Json near = Find(s["player"]["position"], 45);
         for (auto& o : near) {
             std::string name = o["name"];
-            if (o["type"] == "item" && (o["id"] == "coconut" || o["id"] == "berries" || o["id"] == "mushroom")) {
+            if (unreachable_.count(o["uid"].get<std::string>())) continue;
+            if (o["type"] == "item" &&
+                (o["id"] == "coconut" || o["id"] == "berries" || o["id"] == "mushroom")) {
                 Say("picking up " + o["id"].get<std::string>() + " to eat");
                 if (TakeItem(o)) return true;
             }
@@ -344,6 +386,7 @@ private:
                         int had = Count(Now(), "berries");
                         Say("picking berries from a bush");
                         if (ActOn(o, aid) && Count(Now(), "berries") > had) return true;
+                        unreachable_.insert(o["uid"].get<std::string>());
                     }
                 }
             }
@@ -378,7 +421,8 @@ private:
             s = Now();
         }
         WalkTo(fire_pos_, 1.2);
-        for (const auto& [id, act] : {std::pair<std::string, std::string>{"wood", "AddFuel"}, {"branch", "AddFuelTwig"}}) {
+        for (const auto& [id, act] :
+             {std::pair<std::string, std::string>{"wood", "AddFuel"}, {"branch", "AddFuelTwig"}}) {
             if (Count(s, id) == 0) continue;
             if (ActOnItem(id, act)) {
                 Say("added " + id + " to the fire");
@@ -397,13 +441,17 @@ private:
     void Decide(const Json& s) {
         if (Attr(s, "Thirst") < 50) {
             Say("thirsty (" + std::to_string(static_cast<int>(Attr(s, "Thirst"))) + "): going to drink");
+            seeking_need_ = true;
             if (!Drink()) Say("found no water to drink");
+            seeking_need_ = false;
             return;
         }
         if (Attr(s, "Hunger") < 60) {
             if (!EatSomething()) {
                 Say("hungry and nothing to eat: foraging");
+                seeking_need_ = Attr(s, "Thirst") >= 30;
                 Forage();
+                seeking_need_ = false;
             }
             return;
         }
@@ -472,12 +520,17 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--seed") o.seed = std::atoi(next().c_str());
-        else if (a == "--days") o.days = std::atoi(next().c_str());
-        else if (a == "--fixed-dt") o.fixed_dt = next();
-        else if (a == "--save-every-day") o.save_every_day = true;
+        if (a == "--seed")
+            o.seed = std::atoi(next().c_str());
+        else if (a == "--days")
+            o.days = std::atoi(next().c_str());
+        else if (a == "--fixed-dt")
+            o.fixed_dt = next();
+        else if (a == "--save-every-day")
+            o.save_every_day = true;
         else {
-            std::fprintf(stderr, "usage: kestrow_bot [--seed N] [--days D] [--save-every-day] [--fixed-dt S]\n");
+            std::fprintf(stderr,
+                         "usage: kestrow_bot [--seed N] [--days D] [--save-every-day] [--fixed-dt S]\n");
             return 2;
         }
     }
