@@ -92,6 +92,8 @@ private:
     Json last_;
     std::set<std::string> unreachable_;
     bool seeking_need_ = false;
+    Json known_spot_;
+    bool to_shore_ = false;
 
     // --- looking ---------------------------------------------------------------------------
     struct Died : std::runtime_error {
@@ -185,6 +187,14 @@ private:
             double d = Dist2D(p, to);
             if (d < near) return true;
             if (Urgent(s)) return false;
+            if (to_shore_ && s["player"]["swimming"] == true && !last.is_null()) {
+                // One can only drink standing on the shore: step back out.
+                double bx = last[0].get<double>() - p[0].get<double>(),
+                       bz = last[2].get<double>() - p[2].get<double>();
+                double bl = std::max(0.01, std::sqrt(bx * bx + bz * bz));
+                game_.Op({{"op", "joystick"}, {"dir", {bx / bl, bz / bl}}, {"frames", 4}});
+                return true;
+            }
             if (d < best - 0.5)
                 best = d, since_best = 0;
             else if (++since_best > 12)
@@ -235,7 +245,10 @@ private:
         if (r["ok"] != true) {
             WalkTo(obj["pos"], 1.5);
             r = game_.Op({{"op", "act"}, {"uid", obj["uid"]}, {"action", action}});
-            if (r["ok"] != true) return false;
+            if (r["ok"] != true) {
+                Say("could not " + action + ": " + r.value("error", std::string("?")));
+                return false;
+            }
         }
         Settle(max_frames);
         return true;
@@ -329,19 +342,53 @@ private:
     }
 
     // --- needs -----------------------------------------------------------------------------
+    // Somewhere the player can be told to drink: a spot by the water that offers the drink.
+    Json DrinkSpot(const Json& near) {
+        for (auto& o : Find(near, 60, "", "water")) {
+            std::string uid = o["uid"];
+            if (uid.empty() || unreachable_.count(uid)) continue;
+            Json acts = game_.Op({{"op", "actions"}, {"uid", uid}})["actions"];
+            for (auto& a : acts)
+                if (a["id"] == "DrinkPond") return o;
+        }
+        return Json();
+    }
+
     bool Drink() {
+        to_shore_ = true;
+        bool ok = DrinkUp();
+        to_shore_ = false;
+        return ok;
+    }
+
+    bool DrinkUp() {
         Json s = Now();
-        for (int tries = 0; tries < 10 && Attr(s, "Thirst") < 90; ++tries) {
-            Json water = Find(s["player"]["position"], 60, "", "water");
-            if (water.empty()) {
-                if (!Explore({"lake"}, "water")) return false;
+        for (int tries = 0; tries < 14 && Attr(s, "Thirst") < 90; ++tries) {
+            Json spot = DrinkSpot(s["player"]["position"]);
+            if (spot.is_null() && !known_spot_.is_null()) {
+                Say("walking back to the drinking spot");
+                WalkTo(known_spot_["pos"], 4, 150);
+                spot = DrinkSpot(Now()["player"]["position"]);
+            }
+            if (spot.is_null()) {
+                if (!Explore({"lake"}, "water")) {
+                    // No lake offers a place to drink: coconuts quench thirst too.
+                    Say("no place to drink found: looking for coconuts");
+                    for (int i = 0; i < 3; ++i)
+                        if (Count(Now(), "coconut") > 0)
+                            ActOnItem("coconut", "Eat");
+                        else if (!Gather("coconut"))
+                            break;
+                    return Attr(Now(), "Thirst") > 30;
+                }
                 s = Now();
                 continue;
             }
-            if (!ActOn(water[0], "DrinkPond")) {
-                // The surface's centre can lie far out: walk to its shore along the way.
-                WalkTo(water[0]["pos"], 4, 40);
-                if (!ActOn(water[0], "DrinkPond")) return false;
+            if (!ActOn(spot, "DrinkPond")) {
+                unreachable_.insert(spot["uid"].get<std::string>());
+                if (known_spot_ == spot) known_spot_ = Json();
+            } else {
+                known_spot_ = spot;
             }
             s = Now();
         }
