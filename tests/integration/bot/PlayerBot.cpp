@@ -218,8 +218,10 @@ private:
     }
 
     // Walks up to a lying item and taps it, which picks it up.
-    bool TakeItem(const Json& item) {
-        std::string id = item["id"];
+    bool TakeItem(const Json& item) { return TapFor(item, item["id"]); }
+
+    // Taps something in the world and waits for the player to walk up and collect it.
+    bool TapFor(const Json& item, const std::string& id) {
         Json before = Now();
         int had = Count(before, id);
         Json at = item["pos"];
@@ -424,19 +426,13 @@ private:
                 Say("picking up " + o["id"].get<std::string>() + " to eat");
                 if (TakeItem(o)) return true;
             }
-            if (name.find("berry_bush") != std::string::npos) {
-                Json acts = game_.Op({{"op", "actions"}, {"uid", o["uid"]}})["actions"];
-                for (auto& a : acts) {
-                    std::string aid = a["id"];
-                    if (aid.find("Harvest") != std::string::npos || aid.find("Take") != std::string::npos ||
-                        aid.find("Gather") != std::string::npos || aid.find("Pick") != std::string::npos) {
-                        int had = Count(Now(), "berries");
-                        Say("picking berries from a bush");
-                        if (ActOn(o, aid) && Count(Now(), "berries") > had) return true;
-                        unreachable_.insert(o["uid"].get<std::string>());
-                    }
+            // Bushes and mushroom patches give what grows on them to a tap.
+            for (const auto& [place, food] : {std::pair<std::string, std::string>{"berry_bush", "berries"},
+                                              {"mushroom_spot", "mushroom"}})
+                if (name.find(place) != std::string::npos) {
+                    Say("picking " + food + " from a " + name);
+                    if (TapFor(o, food)) return true;
                 }
-            }
         }
         static const std::vector<std::string> kFoodPlaces = {"beach", "forest", "meadow"};
         return Explore({kFoodPlaces[explore_turn_ % 3]}, "food");
