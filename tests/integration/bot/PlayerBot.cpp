@@ -74,7 +74,8 @@ public:
                 Say("alive on day " + std::to_string(day) + " with " + Bars(s));
                 return 0;
             }
-            if (!Alive(s)) return Fail("a bar ran out: " + Bars(s));
+            if (day >= opt_.days && !Alive(s))
+                return Fail("day " + std::to_string(day) + " came with a bar at 0: " + Bars(s));
             Decide(s);
         }
         return Fail("ran out of decisions");
@@ -90,7 +91,14 @@ private:
     int explore_turn_ = 0;
 
     Json last_;
-    std::set<std::string> unreachable_;
+    // What could not be reached or was empty, with the game hour of the try: bushes grow again.
+    std::map<std::string, double> unreachable_;
+    double Hours() const { return last_["day"].get<int>() * 24.0 + last_["day_time"].get<double>(); }
+    bool Blocked(const std::string& uid) {
+        auto it = unreachable_.find(uid);
+        return it != unreachable_.end() && Hours() - it->second < 4;
+    }
+    void Block(const std::string& uid) { unreachable_[uid] = Hours(); }
     bool seeking_need_ = false;
     Json known_spot_;
     bool to_shore_ = false;
@@ -237,7 +245,7 @@ private:
             if (Urgent(s)) return false;
             WalkTo(at, 1.5);
         }
-        unreachable_.insert(item["uid"].get<std::string>());
+        Block(item["uid"].get<std::string>());
         return false;
     }
 
@@ -302,7 +310,7 @@ private:
             if (Urgent(s)) return false;
             Json found = Find(s["player"]["position"], 45, id);
             for (auto& o : found)
-                if (o["type"] == "item" && !unreachable_.count(o["uid"].get<std::string>())) {
+                if (o["type"] == "item" && !Blocked(o["uid"].get<std::string>())) {
                     Say("picking up " + id);
                     if (TakeItem(o)) return true;
                 }
@@ -348,7 +356,7 @@ private:
     Json DrinkSpot(const Json& near) {
         for (auto& o : Find(near, 60, "", "water")) {
             std::string uid = o["uid"];
-            if (uid.empty() || unreachable_.count(uid)) continue;
+            if (uid.empty() || Blocked(uid)) continue;
             Json acts = game_.Op({{"op", "actions"}, {"uid", uid}})["actions"];
             for (auto& a : acts)
                 if (a["id"] == "DrinkPond") return o;
@@ -387,7 +395,7 @@ private:
                 continue;
             }
             if (!ActOn(spot, "DrinkPond")) {
-                unreachable_.insert(spot["uid"].get<std::string>());
+                Block(spot["uid"].get<std::string>());
                 if (known_spot_ == spot) known_spot_ = Json();
             } else {
                 known_spot_ = spot;
@@ -420,7 +428,7 @@ private:
         Json near = Find(s["player"]["position"], 45);
         for (auto& o : near) {
             std::string name = o["name"];
-            if (unreachable_.count(o["uid"].get<std::string>())) continue;
+            if (Blocked(o["uid"].get<std::string>())) continue;
             if (o["type"] == "item" &&
                 (o["id"] == "coconut" || o["id"] == "berries" || o["id"] == "mushroom")) {
                 Say("picking up " + o["id"].get<std::string>() + " to eat");
