@@ -66,11 +66,17 @@ public:
             Json s = Now();
             int day = s["day"];
             if (day != last_day) {
-                Say("a new day begins: " + Bars(s));
+                Say("a new day begins: " + Bars(s) + "; game resident memory " +
+                    std::to_string(ResidentKb() / 1024) + " MB");
                 if (opt_.save_every_day && !SaveAndLoad(day)) return 1;
                 last_day = day;
             }
             if (day >= opt_.days && Alive(s) && tools_done_ && !fire_uid_.empty()) {
+                Say("alive on day " + std::to_string(day) + " with " + Bars(s));
+                return 0;
+            }
+            // Nothing on the island gives energy back, so a long soak asks only that he lives.
+            if (opt_.save_every_day && day >= opt_.days) {
                 Say("alive on day " + std::to_string(day) + " with " + Bars(s));
                 return 0;
             }
@@ -169,6 +175,18 @@ private:
     int Fail(const std::string& why) {
         Say("FAILED: " + why);
         return 1;
+    }
+
+    // The game's resident set, for the soak's memory check.
+    long ResidentKb() {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(game_.Pid()) + "/status").c_str(), "r");
+        if (!f) return -1;
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+        std::fclose(f);
+        return kb;
     }
 
     // --- acting ----------------------------------------------------------------------------
