@@ -33,9 +33,12 @@ float JsonFloat(const engine::Json& c, const char* key, float fallback) {
     return it != c.end() && it->is_number() ? it->get<float>() : fallback;
 }
 
-// Hierarchy order, leaving out what a clear earlier in the frame queued for destruction.
+constexpr const char* kWaterDrink = "water-drink";
+
+// Hierarchy order, leaving out what a clear earlier in the frame queued for destruction. The
+// lake's drinking surface is named after its zone, so it draws no uid from the seed.
 void CollectIds(engine::Transform& t, std::vector<UniqueID*>& out) {
-    if (t.GetObject()->IsDestroyed()) return;
+    if (t.GetObject()->IsDestroyed() || t.GetObject()->name == kWaterDrink) return;
     t.GetObject()->GetComponents(out);
     for (engine::Transform* c : t.Children()) CollectIds(*c, out);
 }
@@ -196,12 +199,20 @@ void BiomeZone::GenerateWater() {
         r->SetMaterials({mat});
     }
     MakePrismChild("water-collider", kWaterBlockLayer, 5, -10, false, false);
-    engine::Object* drink = MakePrismChild("water-drink", kWaterLayer, 1, -1, true, false);
+    engine::Object* drink = MakePrismChild(kWaterDrink, kWaterLayer, 1, -1, true, false);
+    // A uid of its own lets scripts name the lake like any other target; it is never saved.
+    Vec3 at = GetTransform().Position();
+    UniqueID::SetIdOf(drink, "water_" + std::to_string(static_cast<int>(std::lround(at.x))) + "_" +
+                                 std::to_string(static_cast<int>(std::lround(at.z))));
     auto* sel = drink->AddComponent<Selectable>();
     sel->type = SelectableType::InteractSurface;
     if (WorldGenerator* gen = WorldGenerator::Get()) {
         if (const SAction* a = gen->WaterAction()) sel->actions = {a};
-        if (const GroupData* g = gen->WaterGroup()) sel->groups = {g};
+        // The selectable woke when it was added, so its live groups need the group too.
+        if (const GroupData* g = gen->WaterGroup()) {
+            sel->groups = {g};
+            sel->AddGroup(g);
+        }
     }
 }
 

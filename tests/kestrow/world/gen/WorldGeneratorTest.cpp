@@ -30,6 +30,7 @@
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/BiomeGenerator.h"
 #include "kestrow/world/gen/BiomeZone.h"
 #include "kestrow/world/gen/Voronoi.h"
@@ -328,6 +329,32 @@ TEST_F(WorldGeneratorTest, TheAuthoredIslandScattersItsMeadowInsideTheZoneFromTh
     meadow->GenerateRandomWorld(1234);
     engine::World::RunFrame(kDt);
     ExpectSameWorld(first, snapshot());
+}
+
+// The lakes' drinking surface is found by its group and named by a uid, as scripts look for it.
+TEST_F(WorldGeneratorTest, EveryLakeOffersItsWaterGroupAndDrinkAction) {
+    WorldGenerator* gen = LoadLargeMap();
+    ASSERT_NE(gen, nullptr);
+    Generate(*gen, 7);
+    const GroupData* water = CatalogStore::FindGroup("water");
+    ASSERT_NE(water, nullptr);
+    int lakes = 0;
+    std::set<std::string> uids;
+    for (const auto& z : gen->zones) {
+        if (!z->data->is_water) continue;
+        ++lakes;
+        Selectable* drink = nullptr;
+        for (Selectable* s : z->GetObject()->GetComponentsInChildren<Selectable>(true))
+            if (s->GetObject()->name == "water-drink") drink = s;
+        ASSERT_NE(drink, nullptr);
+        EXPECT_TRUE(drink->HasGroup(water));
+        EXPECT_FALSE(drink->GetUID().empty());
+        uids.insert(drink->GetUID());
+        ASSERT_EQ(drink->actions.size(), 1u);
+        EXPECT_EQ(drink->actions[0], gen->WaterAction());
+    }
+    EXPECT_GT(lakes, 1);
+    EXPECT_EQ(uids.size(), static_cast<size_t>(lakes));
 }
 
 }  // namespace
