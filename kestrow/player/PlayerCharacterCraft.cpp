@@ -241,7 +241,7 @@ void PlayerCharacterCraft::CraftConstructionBuildMode(const ConstructionData* da
 void PlayerCharacterCraft::CraftPlantBuildMode(const PlantData* data, int stage) {
     if (!data || !GetCharacter()) return;
     CancelCrafting();
-    // The plant has no placement mode yet: the seed is sown just in front of the player.
+    // A seed is sown at once just in front of the player, not placed like a construction.
     CraftPlant(data, stage, false);
 }
 
@@ -259,7 +259,7 @@ void PlayerCharacterCraft::BuildItemBuildMode(InventoryData* inventory, int slot
     const CraftData* data = item ? item->GetBuildData() : nullptr;
     if (!data) return;
     if (const PlantData* plant = data->GetPlant()) {
-        // No placement mode for plants yet: sow at once in front of the player, paid by the slot.
+        // Sown at once in front of the player, paid by the slot.
         PlayerCharacter* c = GetCharacter();
         if (!c || !CanCraft(data, inventory, slot, false)) return;
         inventory->RemoveItemAt(slot, 1);

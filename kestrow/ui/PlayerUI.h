@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::UiImage> tps_cursor;
     engine::Ref<engine::Object> riding_button;
     // The craft key and the HUD's craft button toggle the craft panel (a CraftPanel in the
-    // canvas). Until the slot panels exist the bag panel is a plain one the HUD shows and hides.
+    // canvas). The bag panel is shown while a bag is worn and hidden without one.
     engine::Ref<UIPanel> craft_panel;
     engine::Ref<UIPanel> bag_panel;
     engine::Event<> onCancelSelection;

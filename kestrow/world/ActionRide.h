@@ -3,8 +3,8 @@
 
 namespace Kestrow {
 
-// Mounts a creature that can be ridden. Offered only once the player's riding component can
-// seat him on a mount (RideAnimal); until then it is never possible.
+// Mounts a creature that can be ridden, through the player's riding component; offered only
+// to a player who has one, on a mount that is alive.
 class ActionRide : public SAction {
 public:
     void DoAction(PlayerCharacter* character, Selectable* select) const override;
