@@ -440,13 +440,15 @@ TEST_F(StationsTest, DiggingKillsTheSpotAndWearsTheToolEvenWithNothingInReach) {
 
     DigSpot* spot = Make<DigSpot>("spot", {1, 0, 0});
     auto* hp = spot->GetObject()->AddComponent<Destructible>();
+    bool died = false;
+    hp->onDeath.Add([&died] { died = true; });
     Frame();
     const SAction* auto_dig = ActionLibrary::Get("DigAuto");
     Selectable* select = spot->GetComponent<Selectable>();
     ASSERT_TRUE(auto_dig->CanDoAction(player, select));
     auto_dig->DoAction(player, select);
     Frames(120);
-    EXPECT_TRUE(hp->IsDead());
+    EXPECT_TRUE(died);  // the spot may already be gone, so ask no more of it
     EXPECT_FLOAT_EQ(equip->GetEquippedItem(EquipSlot::Hand)->durability, 8);
     equip->UnequipItem(EquipSlot::Hand);
     EXPECT_FALSE(auto_dig->CanDoAction(player, select));
