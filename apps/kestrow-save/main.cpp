@@ -121,7 +121,7 @@ void ListFile(const std::string& label, const std::string& path) {
                 (FormatSaveFloat(data->play_time) + " s").c_str(), DateText(data->last_save).c_str());
 }
 
-int List(const std::string& dir) {
+int MainList(const std::string& dir) {
     std::error_code ec;
     std::set<std::string> slots;
     const std::string ext = PlayerData::kExtension;
@@ -176,13 +176,13 @@ int Restore(const std::string& slot, const std::string& number, const std::strin
     return 0;
 }
 
-int Run(int argc, char** argv) {
+int MainRun(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string cmd = argv[1];
     if (cmd == "dump" && argc == 3) return Dump(argv[2]);
     if (cmd == "build" && argc == 4) return Build(argv[2], argv[3]);
     if (cmd == "check" && argc == 3) return Check(argv[2]);
-    if (cmd == "list" && argc <= 3) return List(argc == 3 ? argv[2] : SaveTool::GetFolder());
+    if (cmd == "list" && argc <= 3) return MainList(argc == 3 ? argv[2] : SaveTool::GetFolder());
     if (cmd == "restore" && (argc == 4 || argc == 5))
         return Restore(argv[2], argv[3], argc == 5 ? argv[4] : SaveTool::GetFolder());
     return Usage();
@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     // Every error above is reported where it happens; this catches what slipped through
     // (out of memory, say), so the tool still ends with a message and a failure code.
     try {
-        return Run(argc, argv);
+        return MainRun(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrow-save: %s\n", e.what());
     } catch (...) {

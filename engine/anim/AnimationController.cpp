@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kAnimationControllerPi = 3.14159265f;
 
 float OneShotLength(const std::string& m) {
     if (m == "attack") return 0.5f;
@@ -18,7 +18,7 @@ float OneShotLength(const std::string& m) {
     return 0.5f;
 }
 
-float Smooth(float x) {
+float AnimationControllerSmooth(float x) {
     x = math::Clamp01(x);
     return x * x * (3 - 2 * x);
 }
@@ -198,7 +198,7 @@ void AnimationController::Evaluate() {
         Add(P, "arm_r", {-std::sin(t * 1.5f) * 3, 0, 0});
     } else if (loop_ == "walk" || loop_ == "run") {
         bool run = loop_ == "run";
-        float p = t * 2 * kPi * (run ? 2.6f : 1.7f);
+        float p = t * 2 * kAnimationControllerPi * (run ? 2.6f : 1.7f);
         float s = std::sin(p);
         legs(run ? 45.0f : 25.0f, s);
         Add(P, "body", {run ? 6.0f : 0.0f, 0, 0}, {0, std::abs(std::cos(p)) * (run ? 0.06f : 0.03f), 0});
@@ -230,24 +230,24 @@ void AnimationController::Evaluate() {
         Add(P, "arm_r", {-55, 0, -8});
     } else if (loop_ == "climb") {
         // Hand over hand, knees up in turn.
-        float s = std::sin(t * 2 * kPi * 1.2f);
+        float s = std::sin(t * 2 * kAnimationControllerPi * 1.2f);
         Add(P, "arm_l", {-160 + s * 25, 0, 0});
         Add(P, "arm_r", {-160 - s * 25, 0, 0});
         Add(P, "leg_l", {-45 * std::max(s, 0.0f), 0, 0});
         Add(P, "leg_r", {-45 * std::max(-s, 0.0f), 0, 0});
         Add(P, "head", {-15, 0, 0});
     } else if (loop_ == "fly") {
-        float p = t * 2 * kPi * 5;
+        float p = t * 2 * kAnimationControllerPi * 5;
         Add(P, "wing_l", {0, 0, -std::sin(p) * 50});
         Add(P, "wing_r", {0, 0, std::sin(p) * 50});
         Add(P, "body", {0, 0, 0}, {0, std::sin(p) * 0.02f, 0});
         Add(P, "tail", {std::sin(p) * 8, 0, 0});
     } else if (loop_ == "swim") {
-        float p = t * 2 * kPi * 1.2f;
+        float p = t * 2 * kAnimationControllerPi * 1.2f;
         legs(30, std::sin(p));
         Add(P, "body", {-10, 0, 0}, {0, -0.25f + std::sin(p) * 0.02f, 0});
     } else if (loop_ == "work") {
-        float p = t * 2 * kPi * 1.5f;
+        float p = t * 2 * kAnimationControllerPi * 1.5f;
         Add(P, "arm_r", {-60 + std::sin(p) * 30, 0, 0});
         Add(P, "arm_l", {-45 - std::sin(p) * 20, 0, 0});
         Add(P, "body", {8, 0, 0});
@@ -259,7 +259,7 @@ void AnimationController::Evaluate() {
 
     if (action_.empty()) return;
     float u = action_length_ > 0 ? math::Clamp01(action_time_ / action_length_) : 1;
-    float bell = std::sin(u * kPi);
+    float bell = std::sin(u * kAnimationControllerPi);
     float swing = u < 0.35f ? u / 0.35f : 1 - (u - 0.35f) / 0.65f;  // raise, then strike down
     if (action_ == "attack") {
         Add(P, "arm_r", {-150 * swing, 0, 0});
@@ -272,20 +272,21 @@ void AnimationController::Evaluate() {
         Add(P, "head", {20 * bell, 0, 0});
     } else if (action_ == "dig") {
         Add(P, "body", {25 * bell, 0, 0});
-        Add(P, "arm_r", {(-50 - 20 * std::sin(u * 4 * kPi)) * bell, 0, 0});
-        Add(P, "arm_l", {(-50 + 20 * std::sin(u * 4 * kPi)) * bell, 0, 0});
-        Add(P, "leg_fl", {-40 * std::sin(u * 6 * kPi) * bell, 0, 0});
-        Add(P, "leg_fr", {40 * std::sin(u * 6 * kPi) * bell, 0, 0});
+        Add(P, "arm_r", {(-50 - 20 * std::sin(u * 4 * kAnimationControllerPi)) * bell, 0, 0});
+        Add(P, "arm_l", {(-50 + 20 * std::sin(u * 4 * kAnimationControllerPi)) * bell, 0, 0});
+        Add(P, "leg_fl", {-40 * std::sin(u * 6 * kAnimationControllerPi) * bell, 0, 0});
+        Add(P, "leg_fr", {40 * std::sin(u * 6 * kAnimationControllerPi) * bell, 0, 0});
         Add(P, "head", {20 * bell, 0, 0});
     } else if (action_ == "take") {
         Add(P, "body", {30 * bell, 0, 0}, {0, -0.05f * bell, 0});
         Add(P, "arm_r", {-60 * bell, 0, 0});
         Add(P, "head", {35 * bell, 0, 0});
     } else if (action_ == "hurt") {
-        Add(P, "body", {-12 * bell, std::sin(u * 6 * kPi) * 6 * bell, 0}, {0, 0, -0.05f * bell});
+        Add(P, "body", {-12 * bell, std::sin(u * 6 * kAnimationControllerPi) * 6 * bell, 0},
+            {0, 0, -0.05f * bell});
         Add(P, "head", {-10 * bell, 0, 0});
     } else if (action_ == "death") {
-        float k = Smooth(u);
+        float k = AnimationControllerSmooth(u);
         Add(P, "body", {0, 0, 90 * k}, {0, -0.2f * k, 0});
         Add(P, "head", {20 * k, 0, 0});
     }

@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
     std::string dir = "content/sounds";
     std::map<std::string, AudioClipPtr> clips;
@@ -23,13 +23,13 @@ struct State {
     float master = 1;
 };
 
-State& S() {
-    static State s;
+AudioState& AudioS() {
+    static AudioState s;
     return s;
 }
 
 // Sound names come from content; keep them inside the sounds folder.
-bool SafeName(const std::string& name) {
+bool AudioSafeName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
         name.find('\0') != std::string::npos)
         return false;
@@ -41,21 +41,21 @@ bool SafeName(const std::string& name) {
 }  // namespace
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
-    auto& s = S();
+    auto& s = AudioS();
     if (s.music) s.music->Stop();
     s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     s.backend->SetMasterVolume(s.master);
 }
 
-AudioBackend& Audio::Backend() { return *S().backend; }
+AudioBackend& Audio::Backend() { return *AudioS().backend; }
 
 void Audio::SetSoundsDir(const std::string& dir) {
-    S().dir = dir;
-    S().failed.clear();
+    AudioS().dir = dir;
+    AudioS().failed.clear();
 }
 
 AudioClipPtr Audio::GetClip(const std::string& name) {
-    auto& s = S();
+    auto& s = AudioS();
     if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
     if (s.failed.contains(name)) return nullptr;
     auto fail = [&](const std::string& why) -> AudioClipPtr {
@@ -63,7 +63,7 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
         Log::Error("sound \"" + name + "\": " + why);
         return nullptr;
     };
-    if (!SafeName(name)) return fail("not a valid sound name");
+    if (!AudioSafeName(name)) return fail("not a valid sound name");
     std::filesystem::path path = std::filesystem::path(s.dir) / (name + ".json");
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("no file " + path.string());
@@ -78,17 +78,17 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
     }
 }
 
-void Audio::AddClip(const std::string& name, AudioClipPtr clip) { S().clips[name] = std::move(clip); }
+void Audio::AddClip(const std::string& name, AudioClipPtr clip) { AudioS().clips[name] = std::move(clip); }
 
 void Audio::SetMasterVolume(float v) {
-    S().master = math::Clamp01(v);
-    S().backend->SetMasterVolume(S().master);
+    AudioS().master = math::Clamp01(v);
+    AudioS().backend->SetMasterVolume(AudioS().master);
 }
 
-float Audio::MasterVolume() { return S().master; }
+float Audio::MasterVolume() { return AudioS().master; }
 
 AudioSource& Audio::Music() {
-    auto& s = S();
+    auto& s = AudioS();
     if (!s.music) s.music = std::make_unique<AudioSource>();
     return *s.music;
 }
@@ -105,10 +105,10 @@ void Audio::PlayMusic(const AudioClipPtr& clip, float volume, bool loop) {
 void Audio::StopMusic() { Music().Stop(); }
 bool Audio::MusicPlaying() { return Music().IsPlaying(); }
 
-void Audio::Update(float dt) { S().backend->Update(dt); }
+void Audio::Update(float dt) { AudioS().backend->Update(dt); }
 
 void Audio::Shutdown() {
-    auto& s = S();
+    auto& s = AudioS();
     if (s.music) s.music->Stop();
     s.music.reset();
     s.clips.clear();

@@ -15,7 +15,7 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-float Num(const Json& j, const char* key, float def, float lo, float hi, const std::string& where) {
+float SoundSynthNum(const Json& j, const char* key, float def, float lo, float hi, const std::string& where) {
     if (!j.contains(key)) return def;
     const Json& v = j[key];
     if (!v.is_number()) throw Error(where + key + ": expected a number");
@@ -55,20 +55,20 @@ Voice ParseVoice(const Json& j, const std::string& where, float total) {
     if (!j.is_object()) throw Error(where + ": expected an object");
     Voice v;
     v.wave = ParseWave(j, where);
-    v.freq = Num(j, "freq", 440, 1, 20000, where);
-    v.freq_end = Num(j, "freq_end", v.freq, 1, 20000, where);
-    v.start = Num(j, "start", 0, 0, SoundSynth::kMaxSeconds, where);
-    v.length = Num(j, "length", std::max(0.0f, total - v.start), 0, SoundSynth::kMaxSeconds, where);
-    v.volume = Num(j, "volume", 1, 0, 4, where);
-    v.attack = Num(j, "attack", 0.005f, 0, 10, where);
-    v.decay = Num(j, "decay", 0.05f, 0, 10, where);
-    v.sustain = Num(j, "sustain", 0.7f, 0, 1, where);
-    v.release = Num(j, "release", 0.05f, 0, 10, where);
-    v.lowpass = Num(j, "lowpass", 0, 0, 20000, where);
-    v.highpass = Num(j, "highpass", 0, 0, 20000, where);
-    v.vibrato_rate = Num(j, "vibrato_rate", 0, 0, 100, where);
-    v.vibrato_depth = Num(j, "vibrato_depth", 0, 0, 1, where);
-    v.duty = Num(j, "duty", 0.5f, 0.05f, 0.95f, where);
+    v.freq = SoundSynthNum(j, "freq", 440, 1, 20000, where);
+    v.freq_end = SoundSynthNum(j, "freq_end", v.freq, 1, 20000, where);
+    v.start = SoundSynthNum(j, "start", 0, 0, SoundSynth::kMaxSeconds, where);
+    v.length = SoundSynthNum(j, "length", std::max(0.0f, total - v.start), 0, SoundSynth::kMaxSeconds, where);
+    v.volume = SoundSynthNum(j, "volume", 1, 0, 4, where);
+    v.attack = SoundSynthNum(j, "attack", 0.005f, 0, 10, where);
+    v.decay = SoundSynthNum(j, "decay", 0.05f, 0, 10, where);
+    v.sustain = SoundSynthNum(j, "sustain", 0.7f, 0, 1, where);
+    v.release = SoundSynthNum(j, "release", 0.05f, 0, 10, where);
+    v.lowpass = SoundSynthNum(j, "lowpass", 0, 0, 20000, where);
+    v.highpass = SoundSynthNum(j, "highpass", 0, 0, 20000, where);
+    v.vibrato_rate = SoundSynthNum(j, "vibrato_rate", 0, 0, 100, where);
+    v.vibrato_depth = SoundSynthNum(j, "vibrato_depth", 0, 0, 1, where);
+    v.duty = SoundSynthNum(j, "duty", 0.5f, 0.05f, 0.95f, where);
     return v;
 }
 
@@ -86,7 +86,7 @@ float Envelope(const Voice& v, float t) {
     return v.release > 0 ? ads(v.length) * std::max(0.0f, 1 - r / v.release) : 0.0f;
 }
 
-void Render(const Voice& v, int rate, std::vector<float>& out, uint32_t& noise) {
+void SoundSynthRender(const Voice& v, int rate, std::vector<float>& out, uint32_t& noise) {
     int first = static_cast<int>(v.start * rate);
     int count = static_cast<int>((v.length + v.release) * rate);
     float phase = 0, lp = 0, hp_prev_in = 0, hp = 0;
@@ -171,11 +171,11 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
     if (!p.is_object()) throw Error("expected an object of sound parameters");
     AudioClip clip;
     clip.name = name;
-    clip.sample_rate = static_cast<int>(Num(p, "sample_rate", kDefaultRate, 8000, 48000, ""));
-    float volume = Num(p, "volume", 1, 0, 4, "");
+    clip.sample_rate = static_cast<int>(SoundSynthNum(p, "sample_rate", kDefaultRate, 8000, 48000, ""));
+    float volume = SoundSynthNum(p, "volume", 1, 0, 4, "");
 
     std::vector<Voice> voices;
-    float duration = Num(p, "duration", 0, 0, kMaxSeconds, "");
+    float duration = SoundSynthNum(p, "duration", 0, 0, kMaxSeconds, "");
     if (p.contains("layers")) {
         if (!p["layers"].is_array()) throw Error("layers: expected a list");
         for (size_t i = 0; i < p["layers"].size(); ++i)
@@ -187,9 +187,9 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
             const Json& t = p["tracks"][ti];
             std::string where = "tracks[" + std::to_string(ti) + "].";
             Voice base = ParseVoice(t, where, 0);
-            float bpm = Num(t, "bpm", 100, 20, 1200, where);
-            float beats = Num(t, "beats", 0.5f, 0.0625f, 16, where);
-            float gate = Num(t, "gate", 0.9f, 0.05f, 1, where);
+            float bpm = SoundSynthNum(t, "bpm", 100, 20, 1200, where);
+            float beats = SoundSynthNum(t, "beats", 0.5f, 0.0625f, 16, where);
+            float gate = SoundSynthNum(t, "gate", 0.9f, 0.05f, 1, where);
             if (!t.contains("notes") || !t["notes"].is_string())
                 throw Error(where + "notes: expected a string");
             float step = 60.0f / bpm * beats;
@@ -226,13 +226,13 @@ AudioClip SoundSynth::Build(const Json& p, const std::string& name) {
     duration = std::min(duration, kMaxSeconds);
     clip.samples.assign(static_cast<size_t>(duration * clip.sample_rate), 0.0f);
     uint32_t noise = 0x12345678u;
-    for (const Voice& v : voices) Render(v, clip.sample_rate, clip.samples, noise);
+    for (const Voice& v : voices) SoundSynthRender(v, clip.sample_rate, clip.samples, noise);
 
     if (p.contains("echo")) {
         const Json& e = p["echo"];
         if (!e.is_object()) throw Error("echo: expected an object");
-        float delay = Num(e, "delay", 0.2f, 0.01f, 2, "echo.");
-        float feedback = Num(e, "feedback", 0.3f, 0, 0.9f, "echo.");
+        float delay = SoundSynthNum(e, "delay", 0.2f, 0.01f, 2, "echo.");
+        float feedback = SoundSynthNum(e, "feedback", 0.3f, 0, 0.9f, "echo.");
         size_t d = static_cast<size_t>(delay * clip.sample_rate);
         for (size_t i = d; i < clip.samples.size(); ++i) clip.samples[i] += clip.samples[i - d] * feedback;
     }

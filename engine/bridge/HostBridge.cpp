@@ -17,45 +17,45 @@ public:
     void OnHostMessages() override { HostBridge::Drain(); }
 };
 
-struct State {
+struct HostBridgeState {
     std::unique_ptr<NativeHost> host;
     std::vector<HostBridge::Sent> sent;
     std::deque<Message> queue;
     HostBridge::Receiver receiver;
     BridgeSystem system;
 };
-State& S() {
-    static State s;
+HostBridgeState& HostBridgeS() {
+    static HostBridgeState s;
     return s;
 }
 // Systems go with a test reset, so the bridge puts itself back whenever it is used.
-void Install() { World::AddSystem(&S().system); }
+void HostBridgeInstall() { World::AddSystem(&HostBridgeS().system); }
 }  // namespace
 
 void HostBridge::SetHost(std::unique_ptr<NativeHost> host) {
-    S().host = std::move(host);
-    Install();
+    HostBridgeS().host = std::move(host);
+    HostBridgeInstall();
 }
 
-NativeHost* HostBridge::Host() { return S().host.get(); }
+NativeHost* HostBridge::Host() { return HostBridgeS().host.get(); }
 
 void HostBridge::Call(const std::string& method, const std::string& argument) {
-    Install();
-    S().sent.push_back({method, argument});
-    if (S().host) S().host->Call(method, argument);
+    HostBridgeInstall();
+    HostBridgeS().sent.push_back({method, argument});
+    if (HostBridgeS().host) HostBridgeS().host->Call(method, argument);
 }
 
 std::vector<HostBridge::Sent> HostBridge::TakeSent() {
     std::vector<Sent> out;
-    out.swap(S().sent);
+    out.swap(HostBridgeS().sent);
     return out;
 }
 
-const std::vector<HostBridge::Sent>& HostBridge::SentSoFar() { return S().sent; }
+const std::vector<HostBridge::Sent>& HostBridge::SentSoFar() { return HostBridgeS().sent; }
 
 bool HostBridge::Post(const std::string& name, const std::string& argument) {
-    Install();
-    State& s = S();
+    HostBridgeInstall();
+    HostBridgeState& s = HostBridgeS();
     if (name.empty() || name.size() > kMaxNameBytes) {
         Log::Warning("Host message ignored: bad name of " + std::to_string(name.size()) + " bytes");
         return false;
@@ -74,7 +74,7 @@ bool HostBridge::Post(const std::string& name, const std::string& argument) {
 }
 
 void HostBridge::Drain() {
-    State& s = S();
+    HostBridgeState& s = HostBridgeS();
     size_t n = s.queue.size();
     for (size_t i = 0; i < n && !s.queue.empty(); ++i) {
         Message m = std::move(s.queue.front());
@@ -91,15 +91,15 @@ void HostBridge::Drain() {
     }
 }
 
-size_t HostBridge::Queued() { return S().queue.size(); }
+size_t HostBridge::Queued() { return HostBridgeS().queue.size(); }
 
 void HostBridge::SetReceiver(Receiver r) {
-    S().receiver = std::move(r);
-    Install();
+    HostBridgeS().receiver = std::move(r);
+    HostBridgeInstall();
 }
 
 void HostBridge::Reset() {
-    State& s = S();
+    HostBridgeState& s = HostBridgeS();
     s.host.reset();
     s.sent.clear();
     s.queue.clear();

@@ -6,12 +6,12 @@
 
 namespace engine {
 namespace {
-struct Table {
+struct ConsoleTable {
     std::map<std::string, Console::Handler> ops;
     std::vector<std::pair<std::string, Console::StateProvider>> state;
 };
-Table& T() {
-    static Table t;
+ConsoleTable& T() {
+    static ConsoleTable t;
     return t;
 }
 std::string Reply(Console::Json j) { return j.dump(-1, ' ', false, Console::Json::error_handler_t::replace); }

@@ -83,6 +83,8 @@ float Angle(const Quat& a, const Quat& b);
 Quat Inverse(const Quat& q);
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
+// The same vector on the ground plane.
+inline Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 Mat4 TRS(const Vec3& pos, const Quat& rot, const Vec3& scale);
 

@@ -66,7 +66,7 @@ struct SchedulerState {
     RoutineId next = 0;
     int depth = 0;
 };
-SchedulerState& S() {
+SchedulerState& RoutineS() {
     static SchedulerState s;
     return s;
 }
@@ -94,8 +94,8 @@ bool Ready(Running& r, bool fixed) {
     return true;
 }
 
-void Compact() {
-    auto& s = S();
+void RoutineCompact() {
+    auto& s = RoutineS();
     if (s.depth != 0) return;
     std::erase_if(s.list, [](Running& r) {
         if (!r.stopped) return false;
@@ -105,7 +105,7 @@ void Compact() {
 }
 
 void RunPass(bool fixed) {
-    auto& s = S();
+    auto& s = RoutineS();
     s.depth++;
     size_t n = s.list.size();
     for (size_t i = 0; i < n; ++i) {
@@ -125,21 +125,21 @@ void RunPass(bool fixed) {
         if (s.list[i].h.done()) s.list[i].stopped = true;
     }
     s.depth--;
-    Compact();
+    RoutineCompact();
 }
 }  // namespace
 
 RoutineId RoutineScheduler::Start(Routine r, const Trackable* owner, std::function<bool()> owner_active) {
     Routine::Handle h = r.Release();
     if (!h) return 0;
-    auto& s = S();
+    auto& s = RoutineS();
     RoutineId id = ++s.next;
     s.depth++;
     h.resume();
     s.depth--;
     if (h.done()) {
         h.destroy();
-        Compact();
+        RoutineCompact();
         return 0;
     }
     Running run{id,
@@ -153,29 +153,29 @@ RoutineId RoutineScheduler::Start(Routine r, const Trackable* owner, std::functi
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
-    for (auto& r : S().list)
+    for (auto& r : RoutineS().list)
         if (r.id == id) r.stopped = true;
-    Compact();
+    RoutineCompact();
 }
 
 void RoutineScheduler::StopAllOf(const Trackable* owner) {
-    for (auto& r : S().list)
+    for (auto& r : RoutineS().list)
         if (r.owner_gen != 0 && r.owner_index == owner->HandleIndex() &&
             r.owner_gen == owner->HandleGeneration())
             r.stopped = true;
-    Compact();
+    RoutineCompact();
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) {
     if (id == 0) return false;
-    for (auto& r : S().list)
+    for (auto& r : RoutineS().list)
         if (r.id == id) return !r.stopped;
     return false;
 }
 
 size_t RoutineScheduler::Count() {
     size_t n = 0;
-    for (auto& r : S().list) n += r.stopped ? 0 : 1;
+    for (auto& r : RoutineS().list) n += r.stopped ? 0 : 1;
     return n;
 }
 
@@ -183,8 +183,8 @@ void RoutineScheduler::Tick() { RunPass(false); }
 void RoutineScheduler::TickFixed() { RunPass(true); }
 
 void RoutineScheduler::Clear() {
-    for (auto& r : S().list) r.stopped = true;
-    Compact();
+    for (auto& r : RoutineS().list) r.stopped = true;
+    RoutineCompact();
 }
 
 }  // namespace engine

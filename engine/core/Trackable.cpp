@@ -7,19 +7,19 @@ struct Slot {
     uint32_t generation = 1;
     uint32_t next_free = 0;
 };
-struct Table {
+struct TrackableTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never used
     uint32_t free_head = 0;
     size_t live = 0;
 };
-Table& table() {
-    static Table t;
+TrackableTable& table() {
+    static TrackableTable t;
     return t;
 }
 }  // namespace
 
 Trackable::Trackable() {
-    Table& t = table();
+    TrackableTable& t = table();
     if (t.free_head != 0) {
         index_ = t.free_head;
         t.free_head = t.slots[index_].next_free;
@@ -34,7 +34,7 @@ Trackable::Trackable() {
 }
 
 Trackable::~Trackable() {
-    Table& t = table();
+    TrackableTable& t = table();
     Slot& s = t.slots[index_];
     s.ptr = nullptr;
     if (++s.generation == 0) s.generation = 1;
@@ -44,7 +44,7 @@ Trackable::~Trackable() {
 }
 
 Trackable* Trackable::Resolve(uint32_t index, uint32_t generation) {
-    Table& t = table();
+    TrackableTable& t = table();
     if (index >= t.slots.size()) return nullptr;
     const Slot& s = t.slots[index];
     return s.generation == generation ? s.ptr : nullptr;

@@ -56,12 +56,12 @@ std::array<std::string, kCount> BuildNames() {
     return n;
 }
 
-const std::array<std::string, kCount>& Names() {
+const std::array<std::string, kCount>& KeyNames() {
     static const auto names = BuildNames();
     return names;
 }
 
-std::string Lower(std::string_view s) {
+std::string KeyLower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
@@ -70,7 +70,7 @@ std::string Lower(std::string_view s) {
 const std::unordered_map<std::string, Key>& Lookup() {
     static const auto map = [] {
         std::unordered_map<std::string, Key> m;
-        const auto& n = Names();
+        const auto& n = KeyNames();
         for (int i = 1; i < kCount; ++i) m.emplace(n[i], static_cast<Key>(i));
         // Spellings people also use.
         m.emplace("enter", Key::Return);
@@ -94,13 +94,13 @@ const std::unordered_map<std::string, Key>& Lookup() {
 
 std::string_view KeyName(Key key) {
     int i = static_cast<int>(key);
-    if (i < 0 || i >= kCount) return Names()[0];
-    return Names()[i];
+    if (i < 0 || i >= kCount) return KeyNames()[0];
+    return KeyNames()[i];
 }
 
 Key KeyFromName(std::string_view name) {
     const auto& m = Lookup();
-    auto it = m.find(Lower(name));
+    auto it = m.find(KeyLower(name));
     return it == m.end() ? Key::None : it->second;
 }
 

@@ -170,6 +170,7 @@ void PhysicsWorld::Impl::FreeEntry(uint32_t index) {
     e = ColliderEntry{};
     e.generation = gen;
     free_list.push_back(index);
+    std::push_heap(free_list.begin(), free_list.end(), std::greater<>());
     live--;
 }
 
@@ -188,6 +189,9 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     Impl& w = *impl_;
     uint32_t index;
     if (!w.free_list.empty()) {
+        // Lowest place first: trigger calls go in index order, so a world emptied and filled
+        // again calls them in creation order whatever it held before.
+        std::pop_heap(w.free_list.begin(), w.free_list.end(), std::greater<>());
         index = w.free_list.back();
         w.free_list.pop_back();
     } else {

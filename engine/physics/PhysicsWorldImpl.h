@@ -92,7 +92,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<LayerPairFilter> filter;
 
     std::vector<ColliderEntry> entries;
-    std::vector<uint32_t> free_list;
+    std::vector<uint32_t> free_list;  // a min-heap of free places
     std::vector<uint32_t> pending;
     size_t live = 0;
     bool in_step = false;

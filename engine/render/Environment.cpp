@@ -6,12 +6,12 @@
 namespace engine {
 namespace {
 
-struct Key {
+struct EnvironmentKey {
     float hour;
     Color top, horizon;
 };
 
-const std::array<Key, 7> kKeys = {{
+const std::array<EnvironmentKey, 7> kKeys = {{
     {0.0f, {0.03f, 0.05f, 0.14f, 1}, {0.08f, 0.11f, 0.22f, 1}},
     {5.0f, {0.07f, 0.10f, 0.25f, 1}, {0.25f, 0.22f, 0.35f, 1}},
     {6.5f, {0.30f, 0.42f, 0.70f, 1}, {0.98f, 0.66f, 0.45f, 1}},
@@ -25,8 +25,8 @@ const std::array<Key, 7> kKeys = {{
 
 void Environment::SetTimeOfDay(float hour) {
     hour = math::Repeat(hour, 24);
-    const Key* a = &kKeys.back();
-    const Key* b = &kKeys.front();
+    const EnvironmentKey* a = &kKeys.back();
+    const EnvironmentKey* b = &kKeys.front();
     float span = 24 - a->hour + b->hour, t = hour >= a->hour ? hour - a->hour : hour + 24 - a->hour;
     for (size_t i = 0; i + 1 < kKeys.size(); ++i) {
         if (hour >= kKeys[i].hour && hour < kKeys[i + 1].hour) {

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 using Mat3 = glm::mat3;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMeshBuilderPi = 3.14159265358979f;
 }  // namespace
 
 MeshBuilder& MeshBuilder::NextSubMesh() {
@@ -71,7 +71,7 @@ void MeshBuilder::Sphere(float r, int seg, int rings) {
     seg = std::max(seg, 3);
     rings = std::max(rings, 2);
     auto at = [&](int i, int j) {
-        float th = kPi * i / rings, ph = 2 * kPi * j / seg;
+        float th = kMeshBuilderPi * i / rings, ph = 2 * kMeshBuilderPi * j / seg;
         return Vec3(r * std::sin(th) * std::cos(ph), r * std::cos(th), r * std::sin(th) * std::sin(ph));
     };
     for (int i = 0; i < rings; ++i)
@@ -91,7 +91,7 @@ void MeshBuilder::Cylinder(float r, float h, int seg, float top_r) {
     if (top_r < 0) top_r = r;
     float y0 = -h / 2, y1 = h / 2;
     auto ring = [&](float rad, float y, int j) {
-        float ph = 2 * kPi * j / seg;
+        float ph = 2 * kMeshBuilderPi * j / seg;
         return Vec3(rad * std::cos(ph), y, rad * std::sin(ph));
     };
     for (int j = 0; j < seg; ++j) {
@@ -115,15 +115,15 @@ void MeshBuilder::Capsule(float r, float h, int seg) {
     // Latitude rings from the top pole to the bottom one, the equator doubled for the body.
     std::vector<std::pair<float, float>> lat;  // (radius, y)
     for (int i = 0; i <= half_rings; ++i) {
-        float th = kPi / 2 * i / half_rings;
+        float th = kMeshBuilderPi / 2 * i / half_rings;
         lat.push_back({r * std::sin(th), body + r * std::cos(th)});
     }
     for (int i = half_rings; i >= 0; --i) {
-        float th = kPi / 2 * i / half_rings;
+        float th = kMeshBuilderPi / 2 * i / half_rings;
         lat.push_back({r * std::sin(th), -body - r * std::cos(th)});
     }
     auto at = [&](size_t i, int j) {
-        float ph = 2 * kPi * j / seg;
+        float ph = 2 * kMeshBuilderPi * j / seg;
         return Vec3(lat[i].first * std::cos(ph), lat[i].second, lat[i].first * std::sin(ph));
     };
     for (size_t i = 0; i + 1 < lat.size(); ++i) {

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::string Key(const Color& c) {
+std::string ProceduralModelKey(const Color& c) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", c.r, c.g, c.b, c.a);
     return buf;
@@ -20,7 +20,7 @@ std::string Key(const Color& c) {
 // One material per colour, so a herd shares them and draws in a few batches.
 MaterialPtr Shared(const MaterialPtr& m) {
     static std::map<std::string, MaterialPtr> cache;
-    auto& slot = cache[m->name + "|" + Key(m->color)];
+    auto& slot = cache[m->name + "|" + ProceduralModelKey(m->color)];
     if (!slot) slot = m;
     return slot;
 }

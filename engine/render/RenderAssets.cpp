@@ -12,17 +12,17 @@ namespace {
 using Json = nlohmann::json;
 using Error = std::runtime_error;
 
-struct Cache {
+struct RenderAssetsCache {
     std::map<std::string, MeshPtr> meshes;
     std::map<std::string, MaterialPtr> materials;  // by description
     std::map<std::string, MaterialPtr> named;
 };
-Cache& C() {
-    static Cache c;
+RenderAssetsCache& RenderAssetsC() {
+    static RenderAssetsCache c;
     return c;
 }
 
-float Num(const Json& j, const char* key, float def, float lo, float hi) {
+float RenderAssetsNum(const Json& j, const char* key, float def, float lo, float hi) {
     if (!j.contains(key)) return def;
     if (!j[key].is_number()) throw Error(std::string(key) + ": expected a number");
     float v = j[key].get<float>();
@@ -36,7 +36,7 @@ int Int(const Json& j, const char* key, int def, int lo, int hi) {
     if (v < lo || v > hi) throw Error(std::string(key) + ": " + std::to_string(v) + " is out of range");
     return v;
 }
-Vec3 V3(const Json& j, const char* key, Vec3 def) {
+Vec3 RenderAssetsV3(const Json& j, const char* key, Vec3 def) {
     if (!j.contains(key)) return def;
     const Json& a = j[key];
     if (!a.is_array() || a.size() != 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
@@ -73,19 +73,19 @@ MeshPtr BuildMesh(const Json& spec) {
     uint32_t seed = static_cast<uint32_t>(Int(j, "seed", 1, 0, 1 << 30));
     MeshBuilder b;
     if (shape == "box") {
-        b.Box(V3(j, "size", Vec3(1)));
+        b.Box(RenderAssetsV3(j, "size", Vec3(1)));
     } else if (shape == "sphere") {
-        b.Sphere(Num(j, "radius", 0.5f, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128),
+        b.Sphere(RenderAssetsNum(j, "radius", 0.5f, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128),
                  Int(j, "rings", 6, 2, 128));
     } else if (shape == "cylinder") {
-        b.Cylinder(Num(j, "radius", 0.5f, 0, 1e4f), Num(j, "height", 2, 0, 1e4f),
-                   Int(j, "segments", 10, 3, 128), Num(j, "top_radius", -1, -1, 1e4f));
+        b.Cylinder(RenderAssetsNum(j, "radius", 0.5f, 0, 1e4f), RenderAssetsNum(j, "height", 2, 0, 1e4f),
+                   Int(j, "segments", 10, 3, 128), RenderAssetsNum(j, "top_radius", -1, -1, 1e4f));
     } else if (shape == "cone") {
-        b.Cone(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 1, 0.001f, 1e4f),
-               Int(j, "segments", 10, 3, 128));
+        b.Cone(RenderAssetsNum(j, "radius", 0.5f, 0.001f, 1e4f),
+               RenderAssetsNum(j, "height", 1, 0.001f, 1e4f), Int(j, "segments", 10, 3, 128));
     } else if (shape == "capsule") {
-        b.Capsule(Num(j, "radius", 0.5f, 0.001f, 1e4f), Num(j, "height", 2, 0.001f, 1e4f),
-                  Int(j, "segments", 10, 4, 128));
+        b.Capsule(RenderAssetsNum(j, "radius", 0.5f, 0.001f, 1e4f),
+                  RenderAssetsNum(j, "height", 2, 0.001f, 1e4f), Int(j, "segments", 10, 4, 128));
     } else if (shape == "plane") {
         Vec2 size(10, 10);
         if (j.contains("size")) {
@@ -154,7 +154,7 @@ Shading ParseShading(const Json& j) {
 
 MeshPtr RenderAssets::Mesh(const Json& spec) {
     std::string key = (spec.is_string() ? Json{{"shape", spec}} : spec).dump();
-    auto& c = C();
+    auto& c = RenderAssetsC();
     if (auto it = c.meshes.find(key); it != c.meshes.end()) return it->second;
     MeshPtr m = BuildMesh(spec);
     c.meshes.emplace(key, m);
@@ -162,7 +162,7 @@ MeshPtr RenderAssets::Mesh(const Json& spec) {
 }
 
 MaterialPtr RenderAssets::Material(const Json& spec) {
-    auto& c = C();
+    auto& c = RenderAssetsC();
     if (spec.is_string()) {
         auto it = c.named.find(spec.get<std::string>());
         if (it == c.named.end()) throw Error("no material named \"" + spec.get<std::string>() + "\"");
@@ -181,7 +181,7 @@ MaterialPtr RenderAssets::Material(const Json& spec) {
     Shading shading = ParseShading(spec);
     auto m = Material::Create(spec.value("name", std::string("material")), Col(spec, "color", {}), shading);
     m->SetRenderMode(spec.contains("mode") ? ParseMode(spec) : m->GetRenderMode());
-    m->cutoff = Num(spec, "cutoff", 0.5f, 0, 1);
+    m->cutoff = RenderAssetsNum(spec, "cutoff", 0.5f, 0, 1);
     m->emission = Col(spec, "emission", {0, 0, 0, 1});
     m->cast_shadows = Bool(spec, "cast_shadows", shading != Shading::Water);
     m->receive_shadows = Bool(spec, "receive_shadows", true);
@@ -191,14 +191,14 @@ MaterialPtr RenderAssets::Material(const Json& spec) {
 }
 
 void RenderAssets::RegisterMaterial(const std::string& name, MaterialPtr material) {
-    C().named[name] = std::move(material);
+    RenderAssetsC().named[name] = std::move(material);
 }
 
 MaterialPtr RenderAssets::FindMaterial(const std::string& name) {
-    auto it = C().named.find(name);
-    return it == C().named.end() ? nullptr : it->second;
+    auto it = RenderAssetsC().named.find(name);
+    return it == RenderAssetsC().named.end() ? nullptr : it->second;
 }
 
-void RenderAssets::Clear() { C() = Cache{}; }
+void RenderAssets::Clear() { RenderAssetsC() = RenderAssetsCache{}; }
 
 }  // namespace engine

@@ -7,13 +7,13 @@
 
 namespace engine {
 namespace {
-struct Registry {
+struct ReflectionRegistry {
     std::vector<std::unique_ptr<TypeInfo>> types;
     std::map<std::string, TypeInfo*> by_name;
     std::map<std::type_index, TypeInfo*> by_type;
 };
-Registry& R() {
-    static Registry r;
+ReflectionRegistry& ReflectionR() {
+    static ReflectionRegistry r;
     return r;
 }
 }  // namespace
@@ -60,7 +60,7 @@ const FieldInfo* TypeInfo::FindField(const std::string& f) const {
 }
 
 TypeInfo& TypeRegistry::Register(std::unique_ptr<TypeInfo> info) {
-    Registry& r = R();
+    ReflectionRegistry& r = ReflectionR();
     TypeInfo* raw = info.get();
     r.by_name[raw->name] = raw;
     r.by_type[raw->type] = raw;
@@ -69,18 +69,18 @@ TypeInfo& TypeRegistry::Register(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    auto it = R().by_name.find(name);
-    return it == R().by_name.end() ? nullptr : it->second;
+    auto it = ReflectionR().by_name.find(name);
+    return it == ReflectionR().by_name.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::FindFor(const Component& c) {
-    auto it = R().by_type.find(typeid(c));
-    return it == R().by_type.end() ? nullptr : it->second;
+    auto it = ReflectionR().by_type.find(typeid(c));
+    return it == ReflectionR().by_type.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& t : R().types) out.push_back(t.get());
+    for (auto& t : ReflectionR().types) out.push_back(t.get());
     return out;
 }
 

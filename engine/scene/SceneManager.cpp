@@ -10,21 +10,21 @@
 
 namespace engine {
 namespace {
-struct State {
+struct SceneList {
     std::string root;
     std::vector<std::string> build;
     std::string active;
     std::string pending;
     bool loading = false;
 };
-State& S() {
-    static State s;
+SceneList& Scenes() {
+    static SceneList s;
     return s;
 }
 }  // namespace
 
 void SceneManager::SetRoot(const std::string& dir) {
-    State& s = S();
+    SceneList& s = Scenes();
     s.root = dir;
     s.build.clear();
     std::string err;
@@ -47,10 +47,10 @@ void SceneManager::SetRoot(const std::string& dir) {
     }
 }
 
-const std::vector<std::string>& SceneManager::BuildList() { return S().build; }
+const std::vector<std::string>& SceneManager::BuildList() { return Scenes().build; }
 
 int SceneManager::IndexOf(const std::string& name) {
-    auto& b = S().build;
+    auto& b = Scenes().build;
     for (size_t i = 0; i < b.size(); ++i)
         if (b[i] == name) return static_cast<int>(i);
     return -1;
@@ -60,26 +60,26 @@ bool SceneManager::CanLoad(const std::string& name) { return IndexOf(name) >= 0;
 
 bool SceneManager::LoadScene(const std::string& name) {
     if (!CanLoad(name)) return false;
-    S().pending = name;
-    S().loading = true;
+    Scenes().pending = name;
+    Scenes().loading = true;
     return true;
 }
 
 bool SceneManager::LoadScene(int index) {
-    auto& b = S().build;
+    auto& b = Scenes().build;
     if (index < 0 || index >= static_cast<int>(b.size())) return false;
     return LoadScene(b[static_cast<size_t>(index)]);
 }
 
 bool SceneManager::LoadSceneAsync(const std::string& name) { return LoadScene(name); }
-bool SceneManager::IsLoading() { return S().loading; }
-float SceneManager::LoadProgress() { return S().loading ? 0.9f : 1.0f; }
+bool SceneManager::IsLoading() { return Scenes().loading; }
+float SceneManager::LoadProgress() { return Scenes().loading ? 0.9f : 1.0f; }
 
-const std::string& SceneManager::ActiveSceneName() { return S().active; }
-int SceneManager::ActiveSceneIndex() { return IndexOf(S().active); }
+const std::string& SceneManager::ActiveSceneName() { return Scenes().active; }
+int SceneManager::ActiveSceneIndex() { return IndexOf(Scenes().active); }
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
-    State& s = S();
+    SceneList& s = Scenes();
     s.loading = false;
     s.pending.clear();
     std::string file = "scenes/" + name + ".json";
@@ -125,14 +125,14 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 }
 
 void SceneManager::ProcessPendingLoad() {
-    State& s = S();
+    SceneList& s = Scenes();
     if (s.pending.empty()) return;
     std::string name = s.pending;
     LoadSceneNow(name);
 }
 
 void SceneManager::Reset() {
-    State& s = S();
+    SceneList& s = Scenes();
     s.active.clear();
     s.pending.clear();
     s.loading = false;

@@ -14,13 +14,13 @@
 namespace engine {
 namespace fs = std::filesystem;
 namespace {
-struct Library {
+struct TemplateShelf {
     std::string root;
     std::map<std::string, Json> cache;
     std::map<std::string, std::string> failed;
 };
-Library& L() {
-    static Library l;
+TemplateShelf& TemplateL() {
+    static TemplateShelf l;
     return l;
 }
 constexpr int kMaxDepth = 32;
@@ -30,7 +30,7 @@ TemplateLoader::UidHandler& UidHook() {
     return h;
 }
 
-bool SafeName(const std::string& name) {
+bool TemplateSafeName(const std::string& name) {
     // Template names come from content files: keep them inside the templates folder.
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
     for (auto& part : fs::path(name))
@@ -40,35 +40,35 @@ bool SafeName(const std::string& name) {
 }  // namespace
 
 void TemplateLibrary::SetRoot(const std::string& dir) {
-    L().root = dir;
-    std::erase_if(L().cache, [](auto&) { return true; });
-    L().failed.clear();
+    TemplateL().root = dir;
+    std::erase_if(TemplateL().cache, [](auto&) { return true; });
+    TemplateL().failed.clear();
 }
-const std::string& TemplateLibrary::Root() { return L().root; }
+const std::string& TemplateLibrary::Root() { return TemplateL().root; }
 void TemplateLibrary::Register(const std::string& name, Json tree) {
-    L().cache[name] = std::move(tree);
-    L().failed.erase(name);
+    TemplateL().cache[name] = std::move(tree);
+    TemplateL().failed.erase(name);
 }
 void TemplateLibrary::Clear() {
-    L().cache.clear();
-    L().failed.clear();
+    TemplateL().cache.clear();
+    TemplateL().failed.clear();
 }
 
 bool TemplateLibrary::Exists(const std::string& name) {
-    if (L().cache.count(name)) return true;
-    if (!SafeName(name) || L().root.empty()) return false;
-    return files::Exists(L().root + "/" + name + ".json");
+    if (TemplateL().cache.count(name)) return true;
+    if (!TemplateSafeName(name) || TemplateL().root.empty()) return false;
+    return files::Exists(TemplateL().root + "/" + name + ".json");
 }
 
 const Json* TemplateLibrary::Get(const std::string& name, std::string* error) {
-    Library& l = L();
+    TemplateShelf& l = TemplateL();
     if (auto it = l.cache.find(name); it != l.cache.end()) return &it->second;
     if (auto f = l.failed.find(name); f != l.failed.end()) {
         if (error) *error = f->second;
         return nullptr;
     }
     std::string err;
-    if (!SafeName(name)) err = "bad template name \"" + name + "\"";
+    if (!TemplateSafeName(name)) err = "bad template name \"" + name + "\"";
     std::string path = l.root + "/" + name + ".json";
     if (err.empty() && (l.root.empty() || !files::Exists(path))) err = "no template named \"" + name + "\"";
     if (err.empty()) {
@@ -90,11 +90,11 @@ const Json* TemplateLibrary::Get(const std::string& name, std::string* error) {
 std::vector<std::string> TemplateLibrary::List() {
     std::vector<std::string> out;
     std::error_code ec;
-    if (L().root.empty() || !fs::is_directory(L().root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(L().root, ec);
+    if (TemplateL().root.empty() || !fs::is_directory(TemplateL().root, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(TemplateL().root, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        auto rel = fs::relative(it->path(), L().root, ec).replace_extension("");
+        auto rel = fs::relative(it->path(), TemplateL().root, ec).replace_extension("");
         out.push_back(rel.generic_string());
     }
     std::sort(out.begin(), out.end());

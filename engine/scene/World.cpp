@@ -21,7 +21,7 @@ struct CallList {
     size_t holes = 0;
 };
 
-struct State {
+struct WorldState {
     std::vector<std::unique_ptr<Object>> objects;  // creation order, null = destroyed
     size_t live = 0;
     size_t holes = 0;
@@ -36,9 +36,9 @@ struct State {
     double fixed_acc = 0;
     double fixed_time = 0;
 };
-State* g_current = nullptr;  // a ScratchWorld's, while one lives
-State& S() {
-    static State s;
+WorldState* g_current = nullptr;  // a ScratchWorld's, while one lives
+WorldState& WorldS() {
+    static WorldState s;
     return g_current ? *g_current : s;
 }
 
@@ -61,7 +61,7 @@ bool Less(const Component* a, const Component* b) {
 
 size_t CountHoles(const CallList& l) { return l.holes; }
 
-void Compact(CallList& l, int k) {
+void WorldCompact(CallList& l, int k) {
     if (!l.dirty) return;
     l.holes = 0;
     size_t w = 0;
@@ -91,7 +91,7 @@ void Insert(CallList& l, int k, Component* c) {
         l.items.push_back(c);
         return;
     }
-    Compact(l, k);
+    WorldCompact(l, k);
     auto it = std::upper_bound(l.items.begin(), l.items.end(), c, Less);
     size_t pos = static_cast<size_t>(it - l.items.begin());
     l.items.insert(it, c);
@@ -109,12 +109,13 @@ void Remove(CallList& l, int k, Component* c) {
     }
     WorldAccess::Index(c, k) = -1;
     // Compacting here would make mass destruction quadratic; the holes go at the next pass.
-    if (l.depth == 0 && l.dirty && l.items.size() > 64 && l.items.size() < 2 * CountHoles(l)) Compact(l, k);
+    if (l.depth == 0 && l.dirty && l.items.size() > 64 && l.items.size() < 2 * CountHoles(l))
+        WorldCompact(l, k);
 }
 
 void EndIteration(CallList& l, int k) {
     if (--l.depth > 0) return;
-    Compact(l, k);
+    WorldCompact(l, k);
     if (!l.pending.empty()) {
         std::vector<Component*> p;
         p.swap(l.pending);
@@ -124,7 +125,7 @@ void EndIteration(CallList& l, int k) {
 
 template <class F>
 void ForSystems(F&& f) {
-    auto systems = S().systems;  // a system may add or remove systems
+    auto systems = WorldS().systems;  // a system may add or remove systems
     for (System* s : systems) f(s);
 }
 
@@ -145,7 +146,7 @@ void Subtree(Object* root, std::vector<Object*>& out) {
 }  // namespace
 
 Object* World::Adopt(std::unique_ptr<Object> obj) {
-    State& s = S();
+    WorldState& s = WorldS();
     Object* raw = obj.get();
     raw->seq_ = ++s.next_seq;
     raw->world_index_ = s.objects.size();
@@ -158,7 +159,7 @@ void World::AwakeComponent(Component* c) {
     if (c->awoken_ || c->destroy_queued_) return;
     c->awoken_ = true;
     c->exec_order_ = c->ExecutionOrder();
-    State& s = S();
+    WorldState& s = WorldS();
     for (int k = 0; k < 3; ++k) Insert(s.lists[k], k, c);
     c->Awake();
     if (c->enabled_ && c->object_->ActiveInHierarchy() && !c->enable_called_) {
@@ -193,7 +194,7 @@ void World::AwakeTree(Object* root) {
 void World::ActivateChanged(Object* root, bool now_active) {
     std::vector<Object*> objs;
     Subtree(root, objs);
-    State& s = S();
+    WorldState& s = WorldS();
     for (Object* o : objs) {
         if (o->ActiveInHierarchy() != now_active || o->awake_pending_) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -225,7 +226,7 @@ void World::EnableChanged(Component* c) {
         c->OnEnable();
         if (!c->started_ && !c->start_queued_ && Eligible(c)) {
             c->start_queued_ = true;
-            S().start_queue.emplace_back(c);
+            WorldS().start_queue.emplace_back(c);
         }
     } else if (!c->enabled_ && c->enable_called_) {
         c->enable_called_ = false;
@@ -234,7 +235,7 @@ void World::EnableChanged(Component* c) {
 }
 
 void World::FlushStarts() {
-    State& s = S();
+    WorldState& s = WorldS();
     for (size_t i = 0; i < s.start_queue.size(); ++i) {
         Component* c = s.start_queue[i].get();
         if (!c) continue;
@@ -249,8 +250,8 @@ void World::FlushStarts() {
 namespace {
 template <int K>
 void Dispatch() {
-    CallList& l = S().lists[K];
-    if (l.depth == 0) Compact(l, K);
+    CallList& l = WorldS().lists[K];
+    if (l.depth == 0) WorldCompact(l, K);
     l.depth++;
     size_t n = l.items.size();
     for (size_t i = 0; i < n; ++i) {
@@ -278,7 +279,7 @@ void World::DispatchUpdate() { Dispatch<kUpdate>(); }
 void World::DispatchLateUpdate() { Dispatch<kLate>(); }
 
 void World::RunFixedSteps() {
-    State& s = S();
+    WorldState& s = WorldS();
     float fixed = Time::FixedDeltaTime();
     s.fixed_acc += Time::DeltaTime();
     int steps = 0;
@@ -316,7 +317,7 @@ void World::RunFrame(float unscaled_dt) {
 }
 
 void World::QueueDestroy(Object* obj, float delay) {
-    State& s = S();
+    WorldState& s = WorldS();
     if (obj->destroy_queued_) return;
     if (delay > 0) {
         s.delayed_objects.emplace_back(obj, Time::ScaledTimeAsDouble() + delay);
@@ -332,7 +333,7 @@ void World::QueueDestroy(Object* obj, float delay) {
 }
 
 void World::QueueDestroy(Component* c, float delay) {
-    State& s = S();
+    WorldState& s = WorldS();
     if (c->destroy_queued_) return;
     if (delay > 0) {
         s.delayed_components.emplace_back(c, Time::ScaledTimeAsDouble() + delay);
@@ -343,12 +344,12 @@ void World::QueueDestroy(Component* c, float delay) {
 }
 
 void World::RemoveFromLists(Component* c) {
-    State& s = S();
+    WorldState& s = WorldS();
     for (int k = 0; k < 3; ++k) Remove(s.lists[k], k, c);
 }
 
 void World::DestroyNow(Object* obj) {
-    State& s = S();
+    WorldState& s = WorldS();
     std::vector<Object*> objs;
     Subtree(obj, objs);
     for (Object* o : objs) {
@@ -383,7 +384,7 @@ void World::DestroyNow(Object* obj) {
 }
 
 void World::ProcessDestroyQueue() {
-    State& s = S();
+    WorldState& s = WorldS();
     double now = Time::ScaledTimeAsDouble();
     for (size_t i = 0; i < s.delayed_objects.size();) {
         auto& [ref, when] = s.delayed_objects[i];
@@ -450,16 +451,16 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::AddSystem(System* sys) {
-    auto& v = S().systems;
+    auto& v = WorldS().systems;
     if (std::find(v.begin(), v.end(), sys) != v.end()) return;
     v.push_back(sys);
     std::stable_sort(v.begin(), v.end(), [](System* a, System* b) { return a->Order() < b->Order(); });
 }
 
-void World::RemoveSystem(System* sys) { std::erase(S().systems, sys); }
+void World::RemoveSystem(System* sys) { std::erase(WorldS().systems, sys); }
 
 void World::ForEachObject(const std::function<bool(Object&)>& f) {
-    State& s = S();
+    WorldState& s = WorldS();
     size_t n = s.objects.size();
     for (size_t i = 0; i < n && i < s.objects.size(); ++i) {
         Object* o = s.objects[i].get();
@@ -467,17 +468,17 @@ void World::ForEachObject(const std::function<bool(Object&)>& f) {
     }
 }
 
-size_t World::ObjectCount() { return S().live; }
+size_t World::ObjectCount() { return WorldS().live; }
 
 size_t World::ComponentCallCount() {
     size_t n = 0;
-    for (auto& l : S().lists)
+    for (auto& l : WorldS().lists)
         for (Component* c : l.items) n += c ? 1 : 0;
     return n;
 }
 
 void World::DestroyAll(bool all) {
-    State& s = S();
+    WorldState& s = WorldS();
     std::vector<Ref<Object>> roots;
     for (auto& o : s.objects)
         if (o && !o->transform_.Parent() && !o->awake_pending_ && (all || !o->persistent_))
@@ -488,25 +489,25 @@ void World::DestroyAll(bool all) {
     ProcessDestroyQueue();
 }
 
-ScratchWorld::ScratchWorld() : previous_(g_current), own_(new State) {
-    g_current = static_cast<State*>(own_);
+ScratchWorld::ScratchWorld() : previous_(g_current), own_(new WorldState) {
+    g_current = static_cast<WorldState*>(own_);
 }
 
 ScratchWorld::~ScratchWorld() {
-    State& s = S();
+    WorldState& s = WorldS();
     std::vector<Ref<Object>> roots;
     for (auto& o : s.objects)
         if (o && !o->GetTransform().Parent()) roots.emplace_back(o.get());
     for (auto& r : roots)
         if (Object* o = r.get()) World::DestroyNow(o);
     World::ProcessDestroyQueue();
-    g_current = static_cast<State*>(previous_);
-    delete static_cast<State*>(own_);
+    g_current = static_cast<WorldState*>(previous_);
+    delete static_cast<WorldState*>(own_);
 }
 
 void World::ResetForTests() {
     DestroyAll(true);
-    State& s = S();
+    WorldState& s = WorldS();
     s.start_queue.clear();
     s.delayed_objects.clear();
     s.delayed_components.clear();

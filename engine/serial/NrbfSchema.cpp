@@ -5,11 +5,11 @@
 namespace engine::nrbf {
 
 namespace {
-struct PrimitiveName {
+struct NrbfSchemaPrimitiveName {
     std::string_view name;
     PrimitiveType type;
 };
-constexpr PrimitiveName kPrimitiveNames[] = {
+constexpr NrbfSchemaPrimitiveName kPrimitiveNames[] = {
     {"System.Boolean", PrimitiveType::Boolean},   {"System.Byte", PrimitiveType::Byte},
     {"System.Char", PrimitiveType::Char},         {"System.Decimal", PrimitiveType::Decimal},
     {"System.Double", PrimitiveType::Double},     {"System.Int16", PrimitiveType::Int16},

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 template <class E>
-float Run(const E&, float t) {
+float EaseRun(const E&, float t) {
     return E::template run<float>(t, 0.0f, 1.0f);
 }
 
@@ -30,67 +30,67 @@ float Evaluate(Ease ease, float t) {
     if (t >= 1.0f) return 1.0f;
     switch (ease) {
         case Ease::Linear:
-            return Run(E::linear, t);
+            return EaseRun(E::linear, t);
         case Ease::InQuad:
-            return Run(E::quadraticIn, t);
+            return EaseRun(E::quadraticIn, t);
         case Ease::OutQuad:
-            return Run(E::quadraticOut, t);
+            return EaseRun(E::quadraticOut, t);
         case Ease::InOutQuad:
-            return Run(E::quadraticInOut, t);
+            return EaseRun(E::quadraticInOut, t);
         case Ease::InCubic:
-            return Run(E::cubicIn, t);
+            return EaseRun(E::cubicIn, t);
         case Ease::OutCubic:
-            return Run(E::cubicOut, t);
+            return EaseRun(E::cubicOut, t);
         case Ease::InOutCubic:
-            return Run(E::cubicInOut, t);
+            return EaseRun(E::cubicInOut, t);
         case Ease::InQuart:
-            return Run(E::quarticIn, t);
+            return EaseRun(E::quarticIn, t);
         case Ease::OutQuart:
-            return Run(E::quarticOut, t);
+            return EaseRun(E::quarticOut, t);
         case Ease::InOutQuart:
-            return Run(E::quarticInOut, t);
+            return EaseRun(E::quarticInOut, t);
         case Ease::InQuint:
-            return Run(E::quinticIn, t);
+            return EaseRun(E::quinticIn, t);
         case Ease::OutQuint:
-            return Run(E::quinticOut, t);
+            return EaseRun(E::quinticOut, t);
         case Ease::InOutQuint:
-            return Run(E::quinticInOut, t);
+            return EaseRun(E::quinticInOut, t);
         case Ease::InSine:
-            return Run(E::sinusoidalIn, t);
+            return EaseRun(E::sinusoidalIn, t);
         case Ease::OutSine:
-            return Run(E::sinusoidalOut, t);
+            return EaseRun(E::sinusoidalOut, t);
         case Ease::InOutSine:
-            return Run(E::sinusoidalInOut, t);
+            return EaseRun(E::sinusoidalInOut, t);
         case Ease::InExpo:
-            return Run(E::exponentialIn, t);
+            return EaseRun(E::exponentialIn, t);
         case Ease::OutExpo:
-            return Run(E::exponentialOut, t);
+            return EaseRun(E::exponentialOut, t);
         case Ease::InOutExpo:
-            return Run(E::exponentialInOut, t);
+            return EaseRun(E::exponentialInOut, t);
         case Ease::InCirc:
-            return Run(E::circularIn, t);
+            return EaseRun(E::circularIn, t);
         case Ease::OutCirc:
-            return Run(E::circularOut, t);
+            return EaseRun(E::circularOut, t);
         case Ease::InOutCirc:
-            return Run(E::circularInOut, t);
+            return EaseRun(E::circularInOut, t);
         case Ease::InBounce:
-            return Run(E::bounceIn, t);
+            return EaseRun(E::bounceIn, t);
         case Ease::OutBounce:
-            return Run(E::bounceOut, t);
+            return EaseRun(E::bounceOut, t);
         case Ease::InOutBounce:
-            return Run(E::bounceInOut, t);
+            return EaseRun(E::bounceInOut, t);
         case Ease::InElastic:
-            return Run(E::elasticIn, t);
+            return EaseRun(E::elasticIn, t);
         case Ease::OutElastic:
-            return Run(E::elasticOut, t);
+            return EaseRun(E::elasticOut, t);
         case Ease::InOutElastic:
-            return Run(E::elasticInOut, t);
+            return EaseRun(E::elasticInOut, t);
         case Ease::InBack:
-            return Run(E::backIn, t);
+            return EaseRun(E::backIn, t);
         case Ease::OutBack:
-            return Run(E::backOut, t);
+            return EaseRun(E::backOut, t);
         case Ease::InOutBack:
-            return Run(E::backInOut, t);
+            return EaseRun(E::backInOut, t);
     }
     return t;
 }

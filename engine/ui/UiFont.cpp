@@ -15,7 +15,7 @@
 namespace engine {
 
 namespace {
-FT_Library Library() {
+FT_Library UiFontLibrary() {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
         if (FT_Init_FreeType(&l) != 0) Log::Error("UiFont: FreeType did not start");
@@ -92,7 +92,7 @@ struct UiFont::Impl {
             if (MatchFile("sans-serif", cp, file, index) &&
                 std::find(face_files.begin(), face_files.end(), file) == face_files.end()) {
                 FT_Face f = nullptr;
-                if (FT_New_Face(Library(), file.c_str(), index, &f) == 0) {
+                if (FT_New_Face(UiFontLibrary(), file.c_str(), index, &f) == 0) {
                     if (FT_Get_Char_Index(f, cp) != 0) {
                         faces.push_back(f);
                         face_files.push_back(file);
@@ -113,7 +113,7 @@ UiFont::~UiFont() = default;
 
 std::unique_ptr<UiFont> UiFont::Open(const std::string& file, int face_index) {
     FT_Face face = nullptr;
-    if (!Library() || FT_New_Face(Library(), file.c_str(), face_index, &face) != 0) {
+    if (!UiFontLibrary() || FT_New_Face(UiFontLibrary(), file.c_str(), face_index, &face) != 0) {
         Log::Error("UiFont: cannot open " + file);
         return nullptr;
     }

@@ -8,24 +8,24 @@
 namespace engine {
 
 namespace {
-std::map<std::string, std::map<std::string, UiMethods::Fn>>& Table() {
+std::map<std::string, std::map<std::string, UiMethods::Fn>>& UiMethodsTable() {
     static std::map<std::string, std::map<std::string, UiMethods::Fn>> t;
     return t;
 }
 }  // namespace
 
 void UiMethods::Add(const std::string& kind, const std::string& method, Fn fn) {
-    Table()[kind][method] = std::move(fn);
+    UiMethodsTable()[kind][method] = std::move(fn);
 }
 
 const UiMethods::Fn* UiMethods::Find(const std::string& kind, const std::string& method) {
-    auto k = Table().find(kind);
-    if (k == Table().end()) return nullptr;
+    auto k = UiMethodsTable().find(kind);
+    if (k == UiMethodsTable().end()) return nullptr;
     auto m = k->second.find(method);
     return m == k->second.end() ? nullptr : &m->second;
 }
 
-void UiMethods::Clear() { Table().clear(); }
+void UiMethods::Clear() { UiMethodsTable().clear(); }
 
 int UiMethods::AsInt(const UiArg& a) {
     if (auto* i = std::get_if<int>(&a)) return *i;

@@ -9,7 +9,7 @@ namespace engine {
 KESTROW_REGISTER_COMPONENT(UiPanelToggle);
 
 namespace {
-const bool kMethods = [] {
+const bool kUiPanelToggleMethods = [] {
     UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Show", &UiPanelToggle::Show);
     UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Hide", &UiPanelToggle::Hide);
     UiMethods::Add<UiPanelToggle>("UiPanelToggle", "Toggle", &UiPanelToggle::Toggle);

@@ -19,7 +19,7 @@ std::string& RootDir() {
 
 std::string Bare(const std::string& name) { return name.rfind("UI/", 0) == 0 ? name.substr(3) : name; }
 
-bool SafeName(const std::string& n) {
+bool UiPanelsSafeName(const std::string& n) {
     if (n.empty() || n.front() == '/' || n.find("..") != std::string::npos ||
         n.find('\\') != std::string::npos)
         return false;
@@ -51,7 +51,7 @@ bool UiPanels::Read(const std::string& name, nlohmann::json& out, std::string& f
                     std::vector<std::string>& errors) {
     const std::string bare = Bare(name);
     file = "ui/" + bare + ".json";
-    if (!SafeName(bare)) {
+    if (!UiPanelsSafeName(bare)) {
         errors.push_back(file + ": bad panel name");
         return false;
     }

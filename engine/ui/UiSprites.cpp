@@ -8,14 +8,14 @@
 namespace engine {
 
 namespace {
-struct Library {
+struct SpriteLibrary {
     std::map<std::string, std::unique_ptr<Image>> atlases;
     std::map<std::string, UiSprite> sprites;
     std::vector<std::function<void()>> later;
 };
 
 // One RGBA sheet of white shapes with soft edges; images tint them.
-void AddBuiltins(Library& l) {
+void AddBuiltins(SpriteLibrary& l) {
     constexpr int kSize = 128;
     const bool have_atlas = l.atlases.count("Builtin") > 0;
     auto img = std::make_unique<Image>();
@@ -59,9 +59,9 @@ void AddBuiltins(Library& l) {
     add("Ring", 64, 64, 64, 64, Vec4(0));
 }
 
-Library& Raw() {
-    static Library l = [] {
-        Library x;
+SpriteLibrary& Raw() {
+    static SpriteLibrary l = [] {
+        SpriteLibrary x;
         AddBuiltins(x);
         return x;
     }();
@@ -69,8 +69,8 @@ Library& Raw() {
 }
 
 // The library with every deferred maker run, in the order they were added.
-Library& L() {
-    Library& l = Raw();
+SpriteLibrary& UiSpritesL() {
+    SpriteLibrary& l = Raw();
     while (!l.later.empty()) {
         std::vector<std::function<void()>> make;
         make.swap(l.later);
@@ -81,7 +81,7 @@ Library& L() {
 }  // namespace
 
 const Image* UiSprites::AddAtlas(const std::string& name, Image image) {
-    auto& slot = L().atlases[name];
+    auto& slot = UiSpritesL().atlases[name];
     if (!slot) slot = std::make_unique<Image>();
     const uint32_t rev = slot->revision;
     *slot = std::move(image);
@@ -89,10 +89,10 @@ const Image* UiSprites::AddAtlas(const std::string& name, Image image) {
     return slot.get();
 }
 
-void UiSprites::Add(const UiSprite& sprite) { L().sprites[sprite.name] = sprite; }
+void UiSprites::Add(const UiSprite& sprite) { UiSpritesL().sprites[sprite.name] = sprite; }
 
 const UiSprite* UiSprites::Find(const std::string& name) {
-    auto& s = L().sprites;
+    auto& s = UiSpritesL().sprites;
     auto it = s.find(name);
     return it == s.end() ? nullptr : &it->second;
 }
@@ -103,7 +103,7 @@ bool UiSprites::AddLater(std::function<void()> make) {
 }
 
 void UiSprites::Clear() {
-    Library& l = L();
+    SpriteLibrary& l = UiSpritesL();
     l.sprites.clear();
     // Atlases stay: sprites handed out earlier may still point at them.
     AddBuiltins(l);

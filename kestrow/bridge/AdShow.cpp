@@ -15,13 +15,13 @@ struct Sent {
     std::vector<std::string> videos;
     std::vector<std::string> alerts;
 };
-Sent& S() {
+Sent& AdShowS() {
     static Sent s;
     return s;
 }
 
 void Native(const char* command, const char* placement) {
-    S().placements.push_back(placement);
+    AdShowS().placements.push_back(placement);
     ClientIdeSystem::Control(command, placement);
 }
 
@@ -68,19 +68,19 @@ void AdShow::AdvibShort() { ClientIdeSystem::Control(ClientIde::vibShort); }
 void AdShow::AdAlert(const std::string& ch, const std::string& en) { AdAlert(LanguageManager::Pick(ch, en)); }
 
 void AdShow::AdAlert(const std::string& text) {
-    S().alerts.push_back(text);
+    AdShowS().alerts.push_back(text);
     ClientIdeSystem::Control(ClientIde::Alert, text);
 }
 
 void AdShow::RequestVideo(const std::string& reward, std::function<void(bool success)> done) {
-    S().videos.push_back(reward);
+    AdShowS().videos.push_back(reward);
     ClientIdeSystem::Control(ClientIde::Video, reward, true, std::move(done));
 }
 
 bool AdShow::AnswerVideo(bool success) {
     if (!ClientIdeMessage::VideoPending()) return false;
     if (success) {
-        std::string info = S().videos.empty() ? "" : S().videos.back();
+        std::string info = AdShowS().videos.empty() ? "" : AdShowS().videos.back();
         ClientIdeMessage::callMsg(info.empty() ? "ok" : info);
     } else {
         ClientIdeMessage::callFail("closed");
@@ -111,18 +111,18 @@ int AdShow::AdDayDiff(int64_t start, int64_t end) {
 }
 
 void AdShow::ShowPanel(const std::string& name) {
-    S().panels.push_back(name);
+    AdShowS().panels.push_back(name);
     UIManager::ShowPanelByName(name);
 }
 
-const std::vector<std::string>& AdShow::SentPlacements() { return S().placements; }
-const std::vector<std::string>& AdShow::OpenedPanels() { return S().panels; }
-const std::vector<std::string>& AdShow::RequestedVideos() { return S().videos; }
-const std::vector<std::string>& AdShow::Alerts() { return S().alerts; }
+const std::vector<std::string>& AdShow::SentPlacements() { return AdShowS().placements; }
+const std::vector<std::string>& AdShow::OpenedPanels() { return AdShowS().panels; }
+const std::vector<std::string>& AdShow::RequestedVideos() { return AdShowS().videos; }
+const std::vector<std::string>& AdShow::Alerts() { return AdShowS().alerts; }
 
 void AdShow::ClearSent() {
-    S().placements.clear();
-    S().panels.clear();
-    S().videos.clear();
-    S().alerts.clear();
+    AdShowS().placements.clear();
+    AdShowS().panels.clear();
+    AdShowS().videos.clear();
+    AdShowS().alerts.clear();
 }

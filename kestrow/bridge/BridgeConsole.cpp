@@ -6,7 +6,7 @@
 namespace {
 using Json = engine::Console::Json;
 
-const bool kRegistered = [] {
+const bool kBridgeConsoleRegistered = [] {
     // "message": {"name": ..., "arg": ...} or the name alone as a string.
     engine::Console::Register("host", [](const Json& args) {
         auto it = args.find("message");

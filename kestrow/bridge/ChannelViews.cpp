@@ -14,7 +14,7 @@ KESTROW_REGISTER_COMPONENT(AdaptScreen);
 KESTROW_REGISTER_COMPONENT(AdShowNotBtnView);
 
 namespace {
-const bool kWired = [] {
+const bool kChannelViewsWired = [] {
     engine::UiMethods::Add<AdShowSideBar>("AdShowSideBar", "OnClick", &AdShowSideBar::OnClick);
     return true;
 }();
@@ -34,7 +34,7 @@ void AdIconScripts::Start() {
     ShowBy(*this, [](const ChannelObj& s) { return s.showAdIcon; });
 }
 
-void AdShowSideBar::Reflect(engine::TypeBuilder&) { (void)kWired; }
+void AdShowSideBar::Reflect(engine::TypeBuilder&) { (void)kChannelViewsWired; }
 void AdShowSideBar::Start() {
     ShowBy(*this, [](const ChannelObj& s) { return s.showSideCard; });
 }

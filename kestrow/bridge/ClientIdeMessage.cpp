@@ -29,7 +29,7 @@ Pending& P() {
     static Pending p;
     return p;
 }
-ClientIdeMessage* g_instance = nullptr;
+ClientIdeMessage* g_client_ide_message = nullptr;
 
 using Handler = void (*)(const std::string&);
 const std::map<std::string, Handler>& Handlers() {
@@ -61,13 +61,13 @@ const std::map<std::string, Handler>& Handlers() {
 void ClientIdeMessage::Reflect(engine::TypeBuilder&) {}
 
 void ClientIdeMessage::Awake() {
-    if (g_instance && g_instance != this) {
+    if (g_client_ide_message && g_client_ide_message != this) {
         Log::Info("销毁自身");
         engine::Object::Destroy(GetObject());
         return;
     }
     Log::Info("赋值自身instance");
-    g_instance = this;
+    g_client_ide_message = this;
     engine::Object::DontDestroyOnLoad(GetObject());
     P().settings = ChannelObj{};
     engine::HostBridge::SetReceiver(&ClientIdeMessage::Receive);
@@ -84,17 +84,18 @@ void ClientIdeMessage::Awake() {
 }
 
 void ClientIdeMessage::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_client_ide_message == this) g_client_ide_message = nullptr;
 }
 
 ClientIdeMessage::~ClientIdeMessage() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_client_ide_message == this) g_client_ide_message = nullptr;
 }
 
-ClientIdeMessage* ClientIdeMessage::Instance() { return g_instance; }
+ClientIdeMessage* ClientIdeMessage::Instance() { return g_client_ide_message; }
 
 ClientIdeMessage* ClientIdeMessage::Ensure() {
-    if (g_instance && !g_instance->GetObject()->IsDestroyed()) return g_instance;
+    if (g_client_ide_message && !g_client_ide_message->GetObject()->IsDestroyed())
+        return g_client_ide_message;
     engine::Object* o = engine::Object::Create("ClientIdeMessage");
     return o->AddComponent<ClientIdeMessage>();
 }

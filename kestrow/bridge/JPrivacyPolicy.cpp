@@ -14,7 +14,7 @@ KESTROW_REGISTER_COMPONENT(JPrivacyPolicy);
 KESTROW_REGISTER_COMPONENT(JPPDetails);
 
 namespace {
-const bool kWired = [] {
+const bool kJPrivacyPolicyWired = [] {
     engine::UiMethods::Add<JPrivacyPolicy>("JPrivacyPolicy", "onEnter", &JPrivacyPolicy::onEnter);
     engine::UiMethods::Add<JPrivacyPolicy>("JPrivacyPolicy", "onExit", &JPrivacyPolicy::onExit);
     engine::UiMethods::Add<JPrivacyPolicy>("JPrivacyPolicy", "showPP", &JPrivacyPolicy::showPP);
@@ -30,7 +30,7 @@ engine::Object* ViewOf(engine::Component& c) {
 }  // namespace
 
 void JPrivacyPolicy::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kJPrivacyPolicyWired;
     t.Field("ask_until_agreed", &JPrivacyPolicy::ask_until_agreed);
 }
 

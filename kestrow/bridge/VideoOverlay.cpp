@@ -17,21 +17,22 @@
 KESTROW_REGISTER_COMPONENT(VideoOverlay);
 
 namespace {
-const bool kWired = [] {
+const bool kVideoOverlayWired = [] {
     engine::UiMethods::Add<VideoOverlay>("VideoOverlay", "OnClose", &VideoOverlay::OnClose);
     engine::UiMethods::Add<VideoOverlay>("VideoOverlay", "OnClaim", &VideoOverlay::OnClaim);
     return true;
 }();
-engine::Ref<VideoOverlay>& Current() {
+engine::Ref<VideoOverlay>& VideoOverlayCurrent() {
     static engine::Ref<VideoOverlay> v;
     return v;
 }
-engine::Object* Find(engine::Component& c, const char* path) {
+engine::Object* VideoOverlayFind(engine::Component& c, const char* path) {
     engine::Transform* t = c.GetObject()->GetTransform().Find(path);
     return t ? t->GetObject() : nullptr;
 }
-void SetText(engine::Component& c, const char* path, const std::string& en, const std::string& zh) {
-    engine::Object* o = Find(c, path);
+void VideoOverlaySetText(engine::Component& c, const char* path, const std::string& en,
+                         const std::string& zh) {
+    engine::Object* o = VideoOverlayFind(c, path);
     auto* t = o ? o->GetComponent<engine::UiText>() : nullptr;
     if (!t) return;
     t->text = en;
@@ -42,17 +43,18 @@ std::string Pair(const char* key, bool zh) {
     if (!p) return key;
     return zh ? p->chinese : p->english;
 }
-std::string Fill(std::string s, int n) {
+std::string VideoOverlayFill(std::string s, int n) {
     auto at = s.find("{n}");
     if (at != std::string::npos) s.replace(at, 3, std::to_string(n));
     return s;
 }
 }  // namespace
 
-void VideoOverlay::Reflect(engine::TypeBuilder&) { (void)kWired; }
+void VideoOverlay::Reflect(engine::TypeBuilder&) { (void)kVideoOverlayWired; }
 
 VideoOverlay* VideoOverlay::Ensure() {
-    if (Current() && !Current()->GetObject()->IsDestroyed()) return Current().get();
+    if (VideoOverlayCurrent() && !VideoOverlayCurrent()->GetObject()->IsDestroyed())
+        return VideoOverlayCurrent().get();
     engine::Object* o = engine::UiPanels::Instantiate("UI/VideoOverlay");
     VideoOverlay* v = o ? o->GetComponent<VideoOverlay>() : nullptr;
     if (!v) {
@@ -61,7 +63,7 @@ VideoOverlay* VideoOverlay::Ensure() {
         return nullptr;
     }
     engine::Object::DontDestroyOnLoad(o);
-    Current() = v;
+    VideoOverlayCurrent() = v;
     return v;
 }
 
@@ -76,20 +78,20 @@ void VideoOverlay::PlayVideo(const std::string& request, float seconds) {
     v->request_ = request.empty() ? "video" : request;
     v->left_ = v->total_ = seconds;
     v->playing_ = true;
-    if (engine::Object* video = Find(*v, "Video")) video->SetActive(true);
-    if (engine::Object* claim = Find(*v, "Video/Claim")) claim->SetActive(false);
-    SetText(*v, "Video/Request", v->request_, v->request_);
+    if (engine::Object* video = VideoOverlayFind(*v, "Video")) video->SetActive(true);
+    if (engine::Object* claim = VideoOverlayFind(*v, "Video/Claim")) claim->SetActive(false);
+    VideoOverlaySetText(*v, "Video/Request", v->request_, v->request_);
 }
 
 void VideoOverlay::ShowAdPlaceholder(const std::string& placement) {
     VideoOverlay* v = Ensure();
     if (!v) return;
-    engine::Object* ad = Find(*v, "Ad");
+    engine::Object* ad = VideoOverlayFind(*v, "Ad");
     if (!ad) return;
     ad->SetActive(true);
     v->ad_left_ = 2;
-    SetText(*v, "Ad/Label", Pair("host.ad", false) + " " + placement,
-            Pair("host.ad", true) + " " + placement);
+    VideoOverlaySetText(*v, "Ad/Label", Pair("host.ad", false) + " " + placement,
+                        Pair("host.ad", true) + " " + placement);
     // In-game placements sit in a corner, out of the way of play; the others along the bottom.
     if (auto* r = ad->GetComponent<engine::UiRect>()) {
         bool in_game = placement == "108" || placement == "109";
@@ -103,35 +105,36 @@ void VideoOverlay::ShowAdPlaceholder(const std::string& placement) {
 void VideoOverlay::Toast(const std::string& text) {
     VideoOverlay* v = Ensure();
     if (!v) return;
-    if (engine::Object* t = Find(*v, "Toast")) t->SetActive(true);
+    if (engine::Object* t = VideoOverlayFind(*v, "Toast")) t->SetActive(true);
     v->toast_left_ = 2.5f;
-    SetText(*v, "Toast/Label", text, text);
+    VideoOverlaySetText(*v, "Toast/Label", text, text);
 }
 
 void VideoOverlay::Update() {
     float dt = engine::Time::UnscaledDeltaTime();
     if (ad_left_ > 0 && (ad_left_ -= dt) <= 0)
-        if (engine::Object* ad = Find(*this, "Ad")) ad->SetActive(false);
+        if (engine::Object* ad = VideoOverlayFind(*this, "Ad")) ad->SetActive(false);
     if (toast_left_ > 0 && (toast_left_ -= dt) <= 0)
-        if (engine::Object* t = Find(*this, "Toast")) t->SetActive(false);
+        if (engine::Object* t = VideoOverlayFind(*this, "Toast")) t->SetActive(false);
     if (!playing_) return;
     left_ = std::max(0.0f, left_ - dt);
     int whole = static_cast<int>(std::ceil(left_));
     if (whole > 0)
-        SetText(*this, "Video/Countdown", Fill(Pair("host.video_left", false), whole),
-                Fill(Pair("host.video_left", true), whole));
+        VideoOverlaySetText(*this, "Video/Countdown", VideoOverlayFill(Pair("host.video_left", false), whole),
+                            VideoOverlayFill(Pair("host.video_left", true), whole));
     else
-        SetText(*this, "Video/Countdown", Pair("host.video_done", false), Pair("host.video_done", true));
-    if (engine::Object* claim = Find(*this, "Video/Claim")) claim->SetActive(left_ <= 0);
+        VideoOverlaySetText(*this, "Video/Countdown", Pair("host.video_done", false),
+                            Pair("host.video_done", true));
+    if (engine::Object* claim = VideoOverlayFind(*this, "Video/Claim")) claim->SetActive(left_ <= 0);
     // The "film": a bar that runs across the screen while the video plays.
-    if (engine::Object* bar = Find(*this, "Video/Screen/Progress"))
+    if (engine::Object* bar = VideoOverlayFind(*this, "Video/Screen/Progress"))
         if (auto* r = bar->GetComponent<engine::UiRect>())
             r->anchor_max.x = 1 - left_ / std::max(total_, 0.001f);
 }
 
 void VideoOverlay::Finish(bool watched) {
     playing_ = false;
-    if (engine::Object* video = Find(*this, "Video")) video->SetActive(false);
+    if (engine::Object* video = VideoOverlayFind(*this, "Video")) video->SetActive(false);
     if (watched)
         engine::HostBridge::Post("callMsg", request_);
     else

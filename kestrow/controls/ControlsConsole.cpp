@@ -25,7 +25,7 @@ namespace {
 // The finger the joystick op uses; far from the ids a touch screen hands out first.
 constexpr int kConsoleFinger = 1000;
 
-float Number(const Json& a, const char* name) {
+float ControlsConsoleNumber(const Json& a, const char* name) {
     if (!a.contains(name)) throw ConsoleError(std::string("missing \"") + name + "\"");
     if (!a[name].is_number()) throw ConsoleError(std::string("\"") + name + "\" must be a number");
     float v = a[name].get<float>();
@@ -75,7 +75,7 @@ void ControlsState(Json& state) {
                            {"locked", c->IsLocked()}};
 }
 
-Json Key(const Json& a) {
+Json KeyOp(const Json& a) {
     if (!a.contains("key") || !a["key"].is_string()) throw ConsoleError("missing \"key\" (a key name)");
     if (!a.contains("down") || !a["down"].is_boolean())
         throw ConsoleError("missing \"down\" (true or false)");
@@ -86,7 +86,7 @@ Json Key(const Json& a) {
 }
 
 Json Pointer(const Json& a) {
-    engine::Vec2 p(Number(a, "x"), Number(a, "y"));
+    engine::Vec2 p(ControlsConsoleNumber(a, "x"), ControlsConsoleNumber(a, "y"));
     int button = static_cast<int>(engine::Console::Integer(a, "button", 0, 1, 0));  // 0 left, 1 right
     if (a.contains("down") && !a["down"].is_boolean()) throw ConsoleError("\"down\" must be true or false");
     Input::InjectMouseMove(p);
@@ -95,7 +95,8 @@ Json Pointer(const Json& a) {
 }
 
 Json Tap(const Json& a) {
-    ControlsConsole::Get().QueueTap(engine::Vec2(Number(a, "x"), Number(a, "y")));
+    ControlsConsole::Get().QueueTap(
+        engine::Vec2(ControlsConsoleNumber(a, "x"), ControlsConsoleNumber(a, "y")));
     return Json::object();
 }
 
@@ -143,7 +144,7 @@ ControlsConsole& ControlsConsole::Get() {
 }
 
 void ControlsConsole::Register() {
-    Console::Register("key", Key);
+    Console::Register("key", KeyOp);
     Console::Register("pointer", Pointer);
     Console::Register("tap", Tap);
     Console::Register("tap_world", TapWorld);
@@ -173,7 +174,7 @@ void ControlsConsole::OnPoll() {
 
 namespace {
 // The game picks the ops up with the rest of its code.
-const bool kRegistered = (ControlsConsole::Register(), true);
+const bool kControlsConsoleRegistered = (ControlsConsole::Register(), true);
 }  // namespace
 
 }  // namespace Kestrow

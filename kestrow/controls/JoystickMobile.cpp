@@ -22,15 +22,15 @@ using engine::UiRect;
 namespace math = engine::math;
 
 namespace {
-engine::Registry<JoystickMobile>& List() {
+engine::Registry<JoystickMobile>& JoystickMobileList() {
     static engine::Registry<JoystickMobile> list;
     return list;
 }
-engine::Ref<JoystickMobile>& Instance() {
+engine::Ref<JoystickMobile>& JoystickMobileInstance() {
     static engine::Ref<JoystickMobile> i;
     return i;
 }
-float Len(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float JoystickMobileLen(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // Moves an element so that its pivot sits on a point of its canvas root.
 void PlaceAt(UiRect& r, Vec2 canvas_point) {
@@ -54,8 +54,8 @@ void JoystickMobile::Reflect(engine::TypeBuilder& t) {
 }
 
 void JoystickMobile::Awake() {
-    Instance() = this;
-    registered_.Join(List(), this);
+    JoystickMobileInstance() = this;
+    registered_.Join(JoystickMobileList(), this);
     if (!canvas) canvas = GetComponent<engine::UiAlphaGroup>();
     if (!rect) rect = GetComponent<UiRect>();
     if (engine::UiAlphaGroup* g = canvas.get()) g->SetAlpha(0);
@@ -66,13 +66,13 @@ void JoystickMobile::Start() { joystick_pos = RestingScreenPosition(); }
 
 void JoystickMobile::OnDestroy() {
     registered_.Leave();
-    if (Instance().get() == this) Instance().reset();
+    if (JoystickMobileInstance().get() == this) JoystickMobileInstance().reset();
 }
 
-JoystickMobile* JoystickMobile::Get() { return Instance().get(); }
+JoystickMobile* JoystickMobile::Get() { return JoystickMobileInstance().get(); }
 
 JoystickMobile* JoystickMobile::Get(int id) {
-    return List().Find([&](const JoystickMobile* j) { return j->joystick_id == id; });
+    return JoystickMobileList().Find([&](const JoystickMobile* j) { return j->joystick_id == id; });
 }
 
 Vec2 JoystickMobile::RestingScreenPosition() const {
@@ -93,7 +93,7 @@ void JoystickMobile::Update() {
         if (!fixed_position) joystick_pos = pointer;
         joystick_dir = Vec2(0);
         joystick_active = false;
-        joystick_down = Len(pointer - joystick_pos) < range * screen_h;
+        joystick_down = JoystickMobileLen(pointer - joystick_pos) < range * screen_h;
     }
     if (!Input::GetMouseButton(0)) {
         joystick_active = joystick_down = false;
@@ -103,11 +103,11 @@ void JoystickMobile::Update() {
     // A second finger means pinch or twist: the stick lets go and its direction holds still.
     if (Input::GetMouseButton(0) && joystick_down && !multi_touch && screen_h > 0) {
         Vec2 offset = (pointer - joystick_pos) / screen_h;
-        float len = Len(offset);
+        float len = JoystickMobileLen(offset);
         if (len > threshold) {
             joystick_active = true;
             Vec2 dir = sensitivity > 0 ? offset / sensitivity : Vec2(0);
-            float dl = Len(dir);
+            float dl = JoystickMobileLen(dir);
             joystick_dir = dl > 1 ? dir / dl : dir;
         }
         if (len < threshold) joystick_dir = Vec2(0);

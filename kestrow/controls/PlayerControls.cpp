@@ -14,11 +14,11 @@ using engine::Input;
 namespace math = engine::math;
 
 namespace {
-engine::Registry<PlayerControls>& List() {
+engine::Registry<PlayerControls>& PlayerControlsList() {
     static engine::Registry<PlayerControls> list;
     return list;
 }
-engine::Ref<PlayerControls>& First() {
+engine::Ref<PlayerControls>& PlayerControlsFirst() {
     static engine::Ref<PlayerControls> first;
     return first;
 }
@@ -42,7 +42,7 @@ Vec2 ClampLength1(Vec2 v) {
     float len = std::sqrt(v.x * v.x + v.y * v.y);
     return len > 1 ? v / len : v;
 }
-float Len(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float PlayerControlsLen(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 Vec2 KeyDir(Key left, Key right, Key up, Key down) {
     Vec2 d(0);
@@ -55,7 +55,7 @@ Vec2 KeyDir(Key left, Key right, Key up, Key down) {
 
 // A direction that reports itself only in the first frame of a push.
 void Pulse(Vec2 combined, bool& latch, Vec2& out) {
-    float len = Len(combined);
+    float len = PlayerControlsLen(combined);
     if (!latch && len > 0.5f) {
         latch = true;
         out = combined;
@@ -82,9 +82,9 @@ void PlayerControls::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerControls::Awake() {
-    registered_.Join(List(), this);
-    PlayerControls* first = First().get();
-    if (!first || player_id < first->player_id) First() = this;
+    registered_.Join(PlayerControlsList(), this);
+    PlayerControls* first = PlayerControlsFirst().get();
+    if (!first || player_id < first->player_id) PlayerControlsFirst() = this;
     if (TheGame::IsMobile()) gamepad_controls = false;
     // A game controller plugged in later binds itself through this companion.
     bool has_binder = false;
@@ -96,13 +96,14 @@ void PlayerControls::Awake() {
 
 void PlayerControls::OnDestroy() {
     registered_.Leave();
-    if (First().get() == this || !First()) Refirst();
+    if (PlayerControlsFirst().get() == this || !PlayerControlsFirst()) Refirst();
 }
 
 void PlayerControls::Refirst() {
-    First().reset();
-    for (PlayerControls* c : List().All())
-        if (!First() || c->player_id < First()->player_id) First() = c;
+    PlayerControlsFirst().reset();
+    for (PlayerControls* c : PlayerControlsList().All())
+        if (!PlayerControlsFirst() || c->player_id < PlayerControlsFirst()->player_id)
+            PlayerControlsFirst() = c;
 }
 
 void PlayerControls::Update() {
@@ -166,22 +167,24 @@ void PlayerControls::Update() {
 }
 
 PlayerControls* PlayerControls::Get(int id) {
-    return List().Find([&](const PlayerControls* c) { return c->player_id == id; });
+    return PlayerControlsList().Find([&](const PlayerControls* c) { return c->player_id == id; });
 }
 
-PlayerControls* PlayerControls::GetFirst() { return First().get(); }
-engine::Registry<PlayerControls>::Walk PlayerControls::GetAll() { return List().All(); }
+PlayerControls* PlayerControls::GetFirst() { return PlayerControlsFirst().get(); }
+engine::Registry<PlayerControls>::Walk PlayerControls::GetAll() { return PlayerControlsList().All(); }
 
 bool PlayerControls::IsAnyGamePad() {
-    return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->gamepad_controls; });
+    return std::ranges::any_of(PlayerControlsList().All(),
+                               [](const PlayerControls* c) { return c->gamepad_controls; });
 }
 
 bool PlayerControls::IsAnyPressPause() {
-    return std::ranges::any_of(List().All(), [](const PlayerControls* c) { return c->IsPressPause(); });
+    return std::ranges::any_of(PlayerControlsList().All(),
+                               [](const PlayerControls* c) { return c->IsPressPause(); });
 }
 
-bool PlayerControls::IsMoving() const { return Len(move) > 0.1f; }
-bool PlayerControls::IsUIPressAny() const { return Len(ui_move) > 0.5f; }
+bool PlayerControls::IsMoving() const { return PlayerControlsLen(move) > 0.1f; }
+bool PlayerControls::IsUIPressAny() const { return PlayerControlsLen(ui_move) > 0.5f; }
 bool PlayerControls::IsPressedByName(std::string_view name) { return Input::GetKeyDown(name); }
 
 KESTROW_REGISTER_COMPONENT(PlayerControls);

@@ -22,7 +22,7 @@ using engine::Object;
 namespace math = engine::math;
 
 namespace {
-engine::Ref<PlayerControlsMouse>& Instance() {
+engine::Ref<PlayerControlsMouse>& PlayerControlsMouseInstance() {
     static engine::Ref<PlayerControlsMouse> i;
     return i;
 }
@@ -48,16 +48,16 @@ void PlayerControlsMouse::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerControlsMouse::Awake() {
-    Instance() = this;
+    PlayerControlsMouseInstance() = this;
     last_pos = Pointer3();
 }
 
 void PlayerControlsMouse::OnDestroy() {
-    if (Instance().get() != this) return;
-    Instance().reset();
+    if (PlayerControlsMouseInstance().get() != this) return;
+    PlayerControlsMouseInstance().reset();
 }
 
-PlayerControlsMouse* PlayerControlsMouse::Get() { return Instance().get(); }
+PlayerControlsMouse* PlayerControlsMouse::Get() { return PlayerControlsMouseInstance().get(); }
 
 void PlayerControlsMouse::Update() {
     const bool mobile = TheGame::IsMobile();

@@ -18,16 +18,16 @@ using engine::Transform;
 namespace math = engine::math;
 
 namespace {
-engine::Ref<TheCamera>& Instance() {
+engine::Ref<TheCamera>& TheCameraInstance() {
     static engine::Ref<TheCamera> i;
     return i;
 }
-constexpr float kPi = 3.14159265358979f;
-Vec3 Flat(Vec3 v) {
+constexpr float kTheCameraPi = 3.14159265358979f;
+Vec3 TheCameraFlat(Vec3 v) {
     v.y = 0;
     return math::Normalized(v);
 }
-bool BlockingPanelOpened() {
+bool UiBlocksCamera() {
     TheUI* ui = TheUI::Get();
     return ui && ui->IsBlockingPanelOpened();
 }
@@ -55,7 +55,7 @@ void TheCamera::Reflect(engine::TypeBuilder& t) {
 }
 
 void TheCamera::Awake() {
-    Instance() = this;
+    TheCameraInstance() = this;
     cam_ = GetComponent<engine::CameraComponent>();
     if (!cam_) cam_ = GetObject()->AddComponent<engine::CameraComponent>();
     Transform& self = GetTransform();
@@ -77,14 +77,14 @@ void TheCamera::OnDestroy() {
     if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get(); mouse && right_click_sub_)
         mouse->onRightClick.Remove(right_click_sub_);
     if (Object* o = target_.get()) Object::Destroy(o);
-    if (Instance().get() == this) Instance().reset();
+    if (TheCameraInstance().get() == this) TheCameraInstance().reset();
     if (is_locked) {
         engine::Input::SetCursorLocked(false);
         engine::Input::SetCursorVisible(true);
     }
 }
 
-TheCamera* TheCamera::Get() { return Instance().get(); }
+TheCamera* TheCamera::Get() { return TheCameraInstance().get(); }
 
 const engine::Camera* TheCamera::GetCamera() {
     if (TheCamera* c = Get()) return c->GetCam();
@@ -120,18 +120,19 @@ void TheCamera::LateUpdate() {
     else
         UpdateCamera();
 
-    if (is_locked && BlockingPanelOpened()) ToggleLock();
+    if (is_locked && UiBlocksCamera()) ToggleLock();
 
     if (shake_timer > 0) {
         shake_timer -= engine::Time::DeltaTime();
         float t = shake_timer;
-        shake_vector = Vec3(std::cos(t * kPi * 8) * 0.02f, std::sin(t * kPi * 7) * 0.02f, 0);
+        shake_vector =
+            Vec3(std::cos(t * kTheCameraPi * 8) * 0.02f, std::sin(t * kTheCameraPi * 7) * 0.02f, 0);
         GetTransform().SetPosition(GetTransform().Position() + shake_vector * shake_intensity);
     }
 }
 
 void TheCamera::UpdateControls() {
-    if (BlockingPanelOpened()) return;
+    if (UiBlocksCamera()) return;
     PlayerControls* controls = PlayerControls::Get(0);
     PlayerControlsMouse* mouse = PlayerControlsMouse::Get();
     float rotate_cam = controls ? controls->GetRotateCam() : 0;
@@ -253,8 +254,8 @@ bool TheCamera::IsInside(const Vec2& screen_pos) const {
     return c && c->IsInside(screen_pos);
 }
 
-Vec3 TheCamera::GetFacingFront() const { return Flat(GetTransform().Forward()); }
-Vec3 TheCamera::GetFacingRight() const { return Flat(GetTransform().Right()); }
+Vec3 TheCamera::GetFacingFront() const { return TheCameraFlat(GetTransform().Forward()); }
+Vec3 TheCamera::GetFacingRight() const { return TheCameraFlat(GetTransform().Right()); }
 Quat TheCamera::GetFacingRotation() const { return math::LookRotation(GetFacingFront(), math::kUp); }
 Vec3 TheCamera::GetFacingDir() const { return GetTransform().Forward(); }
 

@@ -143,7 +143,7 @@ const char* TypeName(const json& v) {
 }
 
 // A bad value as a message shows it: strings quoted (and cut short), anything else by its type.
-std::string Shown(const json& v) {
+std::string CatalogReaderShown(const json& v) {
     if (!v.is_string()) return TypeName(v);
     std::string s = v.get<std::string>();
     if (s.size() > 60) s = s.substr(0, 60) + "...";
@@ -206,7 +206,7 @@ public:
         std::string names;
         for (const EnumName& n : EnumNames<E>()) names += (names.empty() ? "" : ", ") + std::string(n.name);
         // Only a string is quoted back: dumping an arbitrary value recurses through all of it.
-        Problem(key, "expected one of " + names + ", got " + Shown(*v));
+        Problem(key, "expected one of " + names + ", got " + CatalogReaderShown(*v));
     }
     void Asset(const char* key, AssetRef& out) {
         if (const json* v = Take(key)) {
@@ -546,7 +546,7 @@ struct Kind {
 };
 
 template <class T, void (*Fn)(RecordReader&, T&)>
-std::unique_ptr<DataAsset> Make(RecordReader& r) {
+std::unique_ptr<DataAsset> CatalogReaderMake(RecordReader& r) {
     auto d = std::make_unique<T>();
     Fn(r, *d);
     return d;
@@ -554,20 +554,20 @@ std::unique_ptr<DataAsset> Make(RecordReader& r) {
 
 const std::vector<Kind>& Kinds() {
     static const std::vector<Kind> kinds = {
-        {"item", "id", Make<ItemData, ReadItem>},
-        {"construction", "id", Make<ConstructionData, ReadConstruction>},
-        {"plant", "id", Make<PlantData, ReadPlant>},
-        {"character", "id", Make<CharacterData, ReadCharacter>},
-        {"spawn", "id", Make<SpawnData, ReadSpawn>},
-        {"loot", "name", Make<LootData, ReadLoot>},
-        {"group", "group_id", Make<GroupData, ReadGroup>},
-        {"attribute", "type", Make<AttributeData, ReadAttribute>},
-        {"bonus", "effect_id", Make<BonusEffectData, ReadBonus>},
-        {"level", "id", Make<LevelData, ReadLevel>},
-        {"weather", "id", Make<WeatherData, ReadWeather>},
-        {"biome", "id", Make<BiomeData, ReadBiome>},
-        {"game", "name", Make<GameData, ReadGame>},
-        {"assets", "name", Make<AssetData, ReadAssets>},
+        {"item", "id", CatalogReaderMake<ItemData, ReadItem>},
+        {"construction", "id", CatalogReaderMake<ConstructionData, ReadConstruction>},
+        {"plant", "id", CatalogReaderMake<PlantData, ReadPlant>},
+        {"character", "id", CatalogReaderMake<CharacterData, ReadCharacter>},
+        {"spawn", "id", CatalogReaderMake<SpawnData, ReadSpawn>},
+        {"loot", "name", CatalogReaderMake<LootData, ReadLoot>},
+        {"group", "group_id", CatalogReaderMake<GroupData, ReadGroup>},
+        {"attribute", "type", CatalogReaderMake<AttributeData, ReadAttribute>},
+        {"bonus", "effect_id", CatalogReaderMake<BonusEffectData, ReadBonus>},
+        {"level", "id", CatalogReaderMake<LevelData, ReadLevel>},
+        {"weather", "id", CatalogReaderMake<WeatherData, ReadWeather>},
+        {"biome", "id", CatalogReaderMake<BiomeData, ReadBiome>},
+        {"game", "name", CatalogReaderMake<GameData, ReadGame>},
+        {"assets", "name", CatalogReaderMake<AssetData, ReadAssets>},
     };
     return kinds;
 }

@@ -25,7 +25,7 @@ struct Load {
     std::vector<const DataAsset*> view;
 };
 
-struct State {
+struct CatalogStoreState {
     std::string root = "content";
     std::vector<std::pair<std::string, std::string>> memory_files;
     bool use_memory = false;
@@ -33,13 +33,13 @@ struct State {
     std::vector<CatalogContents> retired;
 };
 
-State& S() {
-    static State s;
+CatalogStoreState& CatalogStoreS() {
+    static CatalogStoreState s;
     return s;
 }
 
-void Install(CatalogContents contents, std::string key) {
-    State& s = S();
+void CatalogStoreInstall(CatalogContents contents, std::string key) {
+    CatalogStoreState& s = CatalogStoreS();
     if (s.current.valid) s.retired.push_back(std::move(s.current.contents));
     s.current = Load{};
     s.current.valid = true;
@@ -51,13 +51,13 @@ void Install(CatalogContents contents, std::string key) {
 }
 
 std::string KeyFor(const std::string& folder) {
-    return S().use_memory ? std::string("<memory>") : S().root + "/data/" + folder;
+    return CatalogStoreS().use_memory ? std::string("<memory>") : CatalogStoreS().root + "/data/" + folder;
 }
 
 void ReadFolder(const std::string& folder) {
-    State& s = S();
+    CatalogStoreState& s = CatalogStoreS();
     if (s.use_memory) {
-        Install(CatalogReader::Read(s.memory_files), KeyFor(folder));
+        CatalogStoreInstall(CatalogReader::Read(s.memory_files), KeyFor(folder));
         return;
     }
     std::string dir = s.root + "/data" + (folder.empty() ? "" : "/" + folder);
@@ -74,12 +74,12 @@ void ReadFolder(const std::string& folder) {
     CatalogContents contents = CatalogReader::Read(files);
     contents.problems.insert(contents.problems.begin(), unreadable.problems.begin(),
                              unreadable.problems.end());
-    Install(std::move(contents), KeyFor(folder));
+    CatalogStoreInstall(std::move(contents), KeyFor(folder));
 }
 
 template <class T, class Pred>
 const T* FindFirst(Pred pred) {
-    for (const DataAsset* r : S().current.view)
+    for (const DataAsset* r : CatalogStoreS().current.view)
         if (auto* t = dynamic_cast<const T*>(r); t && pred(*t)) return t;
     return nullptr;
 }
@@ -87,7 +87,7 @@ const T* FindFirst(Pred pred) {
 template <class T>
 std::vector<const T*> All() {
     std::vector<const T*> out;
-    for (const DataAsset* r : S().current.view)
+    for (const DataAsset* r : CatalogStoreS().current.view)
         if (auto* t = dynamic_cast<const T*>(r)) out.push_back(t);
     return out;
 }
@@ -95,31 +95,33 @@ std::vector<const T*> All() {
 }  // namespace
 
 // The next request compares its key (root included) with the current load and reads again.
-void CatalogStore::SetContentRoot(std::string dir) { S().root = std::move(dir); }
-const std::string& CatalogStore::ContentRoot() { return S().root; }
+void CatalogStore::SetContentRoot(std::string dir) { CatalogStoreS().root = std::move(dir); }
+const std::string& CatalogStore::ContentRoot() { return CatalogStoreS().root; }
 
 const std::vector<const DataAsset*>& CatalogStore::Records(const std::string& folder) {
-    if (!S().current.valid || S().current.key != KeyFor(folder)) ReadFolder(folder);
-    return S().current.view;
+    if (!CatalogStoreS().current.valid || CatalogStoreS().current.key != KeyFor(folder)) ReadFolder(folder);
+    return CatalogStoreS().current.view;
 }
 
 void CatalogStore::Reload(const std::string& folder) { ReadFolder(folder); }
 
 void CatalogStore::UseFiles(const std::vector<std::pair<std::string, std::string>>& files) {
-    S().memory_files = files;
-    S().use_memory = true;
+    CatalogStoreS().memory_files = files;
+    CatalogStoreS().use_memory = true;
     ReadFolder("");
 }
 
 void CatalogStore::Reset() {
-    State& s = S();
+    CatalogStoreState& s = CatalogStoreS();
     s.memory_files.clear();
     s.use_memory = false;
     if (s.current.valid) s.retired.push_back(std::move(s.current.contents));
     s.current = Load{};
 }
 
-const std::vector<ContentProblem>& CatalogStore::Problems() { return S().current.contents.problems; }
+const std::vector<ContentProblem>& CatalogStore::Problems() {
+    return CatalogStoreS().current.contents.problems;
+}
 
 const GroupData* CatalogStore::FindGroup(std::string_view group_id) {
     return FindFirst<GroupData>([&](const GroupData& g) { return g.group_id == group_id; });

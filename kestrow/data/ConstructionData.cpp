@@ -4,24 +4,24 @@
 
 namespace Kestrow {
 namespace {
-std::vector<const ConstructionData*>& Registry() {
+std::vector<const ConstructionData*>& ConstructionDataRegistry() {
     static std::vector<const ConstructionData*> list;
     return list;
 }
 }  // namespace
 
 void ConstructionData::Load(const std::string& folder) {
-    Registry().clear();
+    ConstructionDataRegistry().clear();
     for (const DataAsset* r : CatalogStore::Records(folder))
-        if (auto* d = dynamic_cast<const ConstructionData*>(r)) Registry().push_back(d);
+        if (auto* d = dynamic_cast<const ConstructionData*>(r)) ConstructionDataRegistry().push_back(d);
 }
 
 const ConstructionData* ConstructionData::Get(std::string_view construction_id) {
-    for (const ConstructionData* d : Registry())
+    for (const ConstructionData* d : ConstructionDataRegistry())
         if (d->id == construction_id) return d;
     return nullptr;
 }
 
-const std::vector<const ConstructionData*>& ConstructionData::GetAll() { return Registry(); }
+const std::vector<const ConstructionData*>& ConstructionData::GetAll() { return ConstructionDataRegistry(); }
 
 }  // namespace Kestrow

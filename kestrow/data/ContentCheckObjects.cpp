@@ -28,7 +28,7 @@ struct SoundField {
 constexpr SoundField kSoundFields[] = {
     {"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
 
-bool SafeName(const std::string& name) {
+bool ContentCheckObjectsSafeName(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
     for (auto& part : fs::path(name))
         if (part == "..") return false;
@@ -36,7 +36,8 @@ bool SafeName(const std::string& name) {
 }
 
 bool SoundExists(const std::string& content_dir, const std::string& name) {
-    return SafeName(name) && engine::files::Exists(content_dir + "/sounds/" + name + ".json");
+    return ContentCheckObjectsSafeName(name) &&
+           engine::files::Exists(content_dir + "/sounds/" + name + ".json");
 }
 
 // Sets the template and panel roots for the check and puts the game's back afterwards.
@@ -118,7 +119,7 @@ std::vector<std::string> JsonFiles(const fs::path& dir) {
     return out;
 }
 
-const bool kRegistered = [] {
+const bool kContentCheckObjectsRegistered = [] {
     ContentCheck::Register("names", ContentCheck::CheckNames);
     ContentCheck::Register("objects", ContentCheck::CheckObjects);
     return true;
@@ -198,7 +199,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
             {(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
     }
     for (const std::string& name : build)
-        if (!SafeName(name) || !fs::exists(scenes / (name + ".json")))
+        if (!ContentCheckObjectsSafeName(name) || !fs::exists(scenes / (name + ".json")))
             problems.push_back(
                 {(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
     for (const std::string& name : JsonFiles(scenes)) {

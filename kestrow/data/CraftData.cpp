@@ -6,7 +6,7 @@
 
 namespace Kestrow {
 namespace {
-std::vector<const CraftData*>& Registry() {
+std::vector<const CraftData*>& CraftDataRegistry() {
     static std::vector<const CraftData*> list;
     return list;
 }
@@ -32,22 +32,22 @@ CraftCostData CraftData::GetCraftCost() const {
 }
 
 void CraftData::Load(const std::string& folder) {
-    Registry().clear();
+    CraftDataRegistry().clear();
     for (const DataAsset* r : CatalogStore::Records(folder))
-        if (auto* c = dynamic_cast<const CraftData*>(r)) Registry().push_back(c);
+        if (auto* c = dynamic_cast<const CraftData*>(r)) CraftDataRegistry().push_back(c);
 }
 
-const std::vector<const CraftData*>& CraftData::GetAll() { return Registry(); }
+const std::vector<const CraftData*>& CraftData::GetAll() { return CraftDataRegistry(); }
 
 const CraftData* CraftData::Get(std::string_view id) {
-    for (const CraftData* c : Registry())
+    for (const CraftData* c : CraftDataRegistry())
         if (c->id == id) return c;
     return nullptr;
 }
 
 std::vector<const CraftData*> CraftData::GetAllInGroup(const GroupData* group) {
     std::vector<const CraftData*> out;
-    for (const CraftData* c : Registry())
+    for (const CraftData* c : CraftDataRegistry())
         if (c->HasGroup(group)) out.push_back(c);
     return out;
 }
@@ -55,7 +55,7 @@ std::vector<const CraftData*> CraftData::GetAllInGroup(const GroupData* group) {
 std::vector<const CraftData*> CraftData::GetAllCraftableInGroup(
     const std::function<bool(const std::string& id)>& is_unlocked, const GroupData* group) {
     std::vector<const CraftData*> out;
-    for (const CraftData* c : Registry()) {
+    for (const CraftData* c : CraftDataRegistry()) {
         if (c->craft_quantity < 1 || !c->HasGroup(group)) continue;
         if (c->craftable || (is_unlocked && is_unlocked(c->id))) out.push_back(c);
     }

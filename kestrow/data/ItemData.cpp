@@ -13,12 +13,12 @@
 
 namespace Kestrow {
 namespace {
-struct Registry {
+struct ItemDataRegistry {
     std::vector<const ItemData*> list;
     engine::DotNetDictionary<std::string, const ItemData*> by_id;
 };
-Registry& R() {
-    static Registry r;
+ItemDataRegistry& ItemDataR() {
+    static ItemDataRegistry r;
     return r;
 }
 }  // namespace
@@ -73,7 +73,7 @@ const SAction* ItemData::FindAutoAction(PlayerCharacter* character, ItemSlot* sl
 }
 
 void ItemData::Load(const std::string& folder) {
-    Registry& r = R();
+    ItemDataRegistry& r = ItemDataR();
     r.list.clear();
     r.by_id.Clear();
     for (const DataAsset* rec : CatalogStore::Records(folder)) {
@@ -86,10 +86,10 @@ void ItemData::Load(const std::string& folder) {
 }
 
 const ItemData* ItemData::Get(std::string_view item_id) {
-    const ItemData* const* found = R().by_id.Find(item_id);
+    const ItemData* const* found = ItemDataR().by_id.Find(item_id);
     return found ? *found : nullptr;
 }
 
-const std::vector<const ItemData*>& ItemData::GetAll() { return R().list; }
+const std::vector<const ItemData*>& ItemData::GetAll() { return ItemDataR().list; }
 
 }  // namespace Kestrow

@@ -16,7 +16,7 @@
 
 namespace Kestrow {
 namespace {
-TheData* g_instance = nullptr;
+TheData* g_the_data = nullptr;
 std::function<void(TheData&)>& SceneSetup() {
     static std::function<void(TheData&)> fn;
     return fn;
@@ -26,11 +26,11 @@ std::function<void(TheData&)>& SceneSetup() {
 KESTROW_REGISTER_COMPONENT(TheData);
 
 TheData::~TheData() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_data == this) g_the_data = nullptr;
 }
 
 void TheData::Awake() {
-    g_instance = this;
+    g_the_data = this;
     LoadAll(load_folder);
     if (!data) data = CatalogStore::GetGameData();
     if (!assets) assets = CatalogStore::GetAssetData();
@@ -38,8 +38,8 @@ void TheData::Awake() {
 }
 
 TheData* TheData::Get() {
-    if (!g_instance) g_instance = engine::Object::FindObjectOfType<TheData>();
-    return g_instance;
+    if (!g_the_data) g_the_data = engine::Object::FindObjectOfType<TheData>();
+    return g_the_data;
 }
 
 void TheData::Reflect(engine::TypeBuilder& t) {

@@ -34,7 +34,7 @@ namespace {
 using Json = engine::Console::Json;
 using engine::ConsoleError;
 
-engine::Vec3 ReadVec3(const Json& args, const char* key) {
+engine::Vec3 GameConsoleReadVec3(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it == args.end() || !it->is_array() || it->size() != 3)
         throw ConsoleError(std::string(key) + " must be [x, y, z]");
@@ -46,7 +46,7 @@ engine::Vec3 ReadVec3(const Json& args, const char* key) {
     return v;
 }
 
-std::string ReadSlot(const Json& args) {
+std::string GameConsoleReadSlot(const Json& args) {
     if (!args.contains("slot")) return PlayerData::GetLastSave();
     if (!args["slot"].is_string()) throw ConsoleError("slot must be a string");
     std::string slot = args["slot"].get<std::string>();
@@ -55,7 +55,7 @@ std::string ReadSlot(const Json& args) {
 }
 
 // What kind of world object a selectable is, and the record id it was made from.
-void Describe(const Selectable& s, std::string& type, std::string& id) {
+void GameConsoleDescribe(const Selectable& s, std::string& type, std::string& id) {
     const engine::Object* o = s.GetObject();
     type = "selectable";
     id.clear();
@@ -77,8 +77,8 @@ void Describe(const Selectable& s, std::string& type, std::string& id) {
     }
 }
 
-Json Find(const Json& args) {
-    engine::Vec3 near = ReadVec3(args, "near");
+Json GameConsoleFind(const Json& args) {
+    engine::Vec3 near = GameConsoleReadVec3(args, "near");
     float range = 999;
     if (args.contains("range")) {
         if (!args["range"].is_number() || args["range"].get<float>() < 0)
@@ -103,7 +103,7 @@ Json Find(const Json& args) {
         float d = glm::distance(s->GetPosition(), near);
         if (d > range || (group && !s->HasGroup(group))) continue;
         Found f{d, s, {}, {}};
-        Describe(*s, f.type, f.id);
+        GameConsoleDescribe(*s, f.type, f.id);
         if (!want_id.empty() && f.id != want_id) continue;
         found.push_back(std::move(f));
     }
@@ -153,9 +153,9 @@ void GameSetup::RegisterConsole() {
         s["items"] = Item::GetAll().size();
         if (const TheAudio* audio = TheAudio::Get()) s["music_playing"] = audio->IsMusicPlaying("music");
     });
-    engine::Console::Register("find", Find);
+    engine::Console::Register("find", GameConsoleFind);
     engine::Console::Register("new_game", [](const Json& args) {
-        std::string slot = ReadSlot(args);
+        std::string slot = GameConsoleReadSlot(args);
         std::string scene = SceneNav::GetCurrentScene();
         if (args.contains("scene") && args["scene"].is_string()) scene = args["scene"].get<std::string>();
         if (!SceneNav::DoSceneExist(scene)) throw ConsoleError("no scene named '" + scene + "'");
@@ -170,7 +170,7 @@ void GameSetup::RegisterConsole() {
         return Json::object();
     });
     engine::Console::Register("save", [](const Json& args) {
-        std::string slot = ReadSlot(args);
+        std::string slot = GameConsoleReadSlot(args);
         TheGame* game = TheGame::Get();
         if (!game) throw ConsoleError("no game running in this scene");
         std::string error;
@@ -178,7 +178,7 @@ void GameSetup::RegisterConsole() {
         return Json{{"file", SaveTool::GetPath(slot + PlayerData::kExtension)}};
     });
     engine::Console::Register("load", [](const Json& args) {
-        std::string slot = ReadSlot(args);
+        std::string slot = GameConsoleReadSlot(args);
         if (!PlayerData::HasSave(slot)) throw ConsoleError("no saved game in slot '" + slot + "'");
         std::string error;
         if (!TheGame::Load(slot, &error)) throw ConsoleError("could not load slot '" + slot + "': " + error);

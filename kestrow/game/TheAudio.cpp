@@ -8,7 +8,7 @@
 
 namespace Kestrow {
 namespace {
-TheAudio* g_instance = nullptr;
+TheAudio* g_the_audio = nullptr;
 
 float SfxVolume() {
     const PlayerData* d = PlayerData::Get();
@@ -23,20 +23,20 @@ float MusicVolume() {
 KESTROW_REGISTER_COMPONENT(TheAudio);
 
 TheAudio::~TheAudio() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_audio == this) g_the_audio = nullptr;
 }
 
-void TheAudio::Awake() { g_instance = this; }
+void TheAudio::Awake() { g_the_audio = this; }
 
 void TheAudio::Start() {
     if (const PlayerData* d = PlayerData::Get()) engine::Audio::SetMasterVolume(d->master_volume);
 }
 
 void TheAudio::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_audio == this) g_the_audio = nullptr;
 }
 
-TheAudio* TheAudio::Get() { return g_instance; }
+TheAudio* TheAudio::Get() { return g_the_audio; }
 
 engine::AudioSourceComponent* TheAudio::Channel(
     std::map<std::string, engine::Ref<engine::AudioSourceComponent>>& map, const std::string& channel) {

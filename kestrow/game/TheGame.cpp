@@ -26,7 +26,7 @@
 
 namespace Kestrow {
 namespace {
-TheGame* g_instance = nullptr;
+TheGame* g_the_game = nullptr;
 
 // Keys first: moving pets adds and changes records while we go.
 template <class Map>
@@ -50,28 +50,28 @@ KESTROW_REGISTER_COMPONENT(TheGame);
 void TheGame::Reflect(engine::TypeBuilder& t) { t.Field("speed_multiplier", &TheGame::speed_multiplier); }
 
 TheGame::~TheGame() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_game == this) g_the_game = nullptr;
 }
 
 void TheGame::Awake() {
-    g_instance = this;
+    g_the_game = this;
     const std::string& data_dir = engine::Engine::Get().Config().data_dir;
     if (!data_dir.empty() && SaveTool::GetFolder() != data_dir) SaveTool::SetFolder(data_dir);
     PlayerData::LoadLast();
 }
 
 void TheGame::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_game == this) g_the_game = nullptr;
 }
 
-TheGame* TheGame::Get() { return g_instance; }
+TheGame* TheGame::Get() { return g_the_game; }
 
 TheGame* TheGame::Find() {
-    if (!g_instance) g_instance = engine::Object::FindObjectOfType<TheGame>();
-    return g_instance;
+    if (!g_the_game) g_the_game = engine::Object::FindObjectOfType<TheGame>();
+    return g_the_game;
 }
 
-bool TheGame::IsGamePaused() { return g_instance && g_instance->IsPaused(); }
+bool TheGame::IsGamePaused() { return g_the_game && g_the_game->IsPaused(); }
 
 void TheGame::Pause() {
     paused_by_player = true;

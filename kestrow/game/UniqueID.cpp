@@ -39,7 +39,7 @@ const bool kSceneUids = [] {
     return true;
 }();
 
-std::unordered_map<std::string, engine::Ref<UniqueID>>& Registry() {
+std::unordered_map<std::string, engine::Ref<UniqueID>>& UniqueIDRegistry() {
     static std::unordered_map<std::string, engine::Ref<UniqueID>> registry;
     return registry;
 }
@@ -54,8 +54,8 @@ void UniqueID::Reflect(engine::TypeBuilder& t) {
 std::string UniqueID::GenerateUniqueID(int min, int max) { return Kestrow::GenerateUniqueID(min, max); }
 
 bool UniqueID::HasID(std::string_view id) {
-    auto it = Registry().find(std::string(id));
-    return it != Registry().end() && it->second;
+    auto it = UniqueIDRegistry().find(std::string(id));
+    return it != UniqueIDRegistry().end() && it->second;
 }
 
 std::string UniqueID::IdOf(const engine::Object* obj) {
@@ -74,20 +74,21 @@ void UniqueID::SetIdOf(engine::Object* obj, const std::string& uid) {
 }
 
 engine::Object* UniqueID::GetByID(std::string_view id) {
-    auto it = Registry().find(std::string(id));
-    if (it == Registry().end() || !it->second) return nullptr;
+    auto it = UniqueIDRegistry().find(std::string(id));
+    if (it == UniqueIDRegistry().end() || !it->second) return nullptr;
     return it->second->GetObject();
 }
 
 void UniqueID::Register() {
     // A later object with the same uid takes the entry.
-    if (!unique_id.empty()) Registry()[unique_id] = engine::Ref<UniqueID>(this);
+    if (!unique_id.empty()) UniqueIDRegistry()[unique_id] = engine::Ref<UniqueID>(this);
 }
 
 void UniqueID::Unregister() {
     // Only our own entry: destroying a duplicate must not unregister the object that took it.
-    auto it = Registry().find(unique_id);
-    if (it != Registry().end() && (!it->second || it->second.get() == this)) Registry().erase(it);
+    auto it = UniqueIDRegistry().find(unique_id);
+    if (it != UniqueIDRegistry().end() && (!it->second || it->second.get() == this))
+        UniqueIDRegistry().erase(it);
 }
 
 void UniqueID::Awake() { Register(); }

@@ -4,14 +4,14 @@
 #include "kestrow/lang/LanguageManager.h"
 
 namespace {
-const bool kRegistered = [] {
+const bool kLanguageConsoleRegistered = [] {
     LanguageConsole::Register();
     return true;
 }();
 }  // namespace
 
 void LanguageConsole::Register() {
-    (void)kRegistered;
+    (void)kLanguageConsoleRegistered;
     using Json = engine::Console::Json;
     engine::Console::AddStateProvider(
         "language", [](Json& s) { s["language"] = LanguageManager::Code(LanguageManager::mLanguage()); });

@@ -21,7 +21,7 @@ namespace {
 std::string g_command_line;
 std::vector<std::string> g_device_locales;
 
-std::string Lower(std::string s) {
+std::string LanguageManagerLower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
@@ -106,7 +106,7 @@ const char* LanguageManager::Name(Language language) {
 }
 
 Language LanguageManager::FromLocale(const std::string& locale) {
-    const std::string l = Lower(locale);
+    const std::string l = LanguageManagerLower(locale);
     if (l.rfind("chinese", 0) == 0) return Language::Chinese;
     if (l.size() >= 2 && l[0] == 'z' && l[1] == 'h' &&
         (l.size() == 2 || !std::isalpha(static_cast<unsigned char>(l[2]))))

@@ -6,7 +6,7 @@
 #include "kestrow/lang/LanguageManager.h"
 
 namespace {
-std::map<std::string, Kestrow::TextPair>& Table() {
+std::map<std::string, Kestrow::TextPair>& LanguageTextsTable() {
     static std::map<std::string, Kestrow::TextPair> table;
     return table;
 }
@@ -15,16 +15,16 @@ std::map<std::string, Kestrow::TextPair>& Table() {
 bool LanguageTexts::Load(const std::string& folder) {
     std::vector<Kestrow::ContentProblem> problems;
     for (const std::string& f : Kestrow::TextTableFile::ListFiles(folder))
-        Kestrow::TextTableFile::Read(f, Table(), problems);
+        Kestrow::TextTableFile::Read(f, LanguageTextsTable(), problems);
     for (const auto& p : problems) engine::Log::Error(p.ToString());
     return problems.empty();
 }
 
-void LanguageTexts::Clear() { Table().clear(); }
+void LanguageTexts::Clear() { LanguageTextsTable().clear(); }
 
 const LanguageTexts::Pair* LanguageTexts::Find(const std::string& key) {
-    auto it = Table().find(key);
-    return it == Table().end() ? nullptr : &it->second;
+    auto it = LanguageTextsTable().find(key);
+    return it == LanguageTextsTable().end() ? nullptr : &it->second;
 }
 
 void LanguageTexts::FillFromKey(const std::string& key, const std::string& owner, std::string& english,

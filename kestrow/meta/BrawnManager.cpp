@@ -9,38 +9,38 @@
 
 namespace {
 using engine::Settings;
-struct Cache {
+struct BrawnManagerCache {
     int coins = 0;
     int brawns = -1;
     std::string brawns_time;
     int64_t next = 0;
 };
-Cache& C() {
-    static Cache c;
+BrawnManagerCache& BrawnManagerC() {
+    static BrawnManagerCache c;
     return c;
 }
 int Clamp(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX / 2)); }
 }  // namespace
 
 int BrawnManager::Brawns() {
-    if (C().brawns == -1) C().brawns = std::max(0, Settings::GetInt(kBrawns));
-    return C().brawns;
+    if (BrawnManagerC().brawns == -1) BrawnManagerC().brawns = std::max(0, Settings::GetInt(kBrawns));
+    return BrawnManagerC().brawns;
 }
 
 void BrawnManager::SetBrawns(int v) {
-    C().brawns = Clamp(v);
-    Settings::SetInt(kBrawns, C().brawns);
+    BrawnManagerC().brawns = Clamp(v);
+    Settings::SetInt(kBrawns, BrawnManagerC().brawns);
     Settings::Save();
 }
 
 int BrawnManager::Coins() {
-    if (C().coins == 0) C().coins = std::max(0, Settings::GetInt(CoinsPPName));
-    return C().coins;
+    if (BrawnManagerC().coins == 0) BrawnManagerC().coins = std::max(0, Settings::GetInt(CoinsPPName));
+    return BrawnManagerC().coins;
 }
 
 void BrawnManager::SetCoins(int v) {
-    C().coins = Clamp(v);
-    Settings::SetInt(CoinsPPName, C().coins);
+    BrawnManagerC().coins = Clamp(v);
+    Settings::SetInt(CoinsPPName, BrawnManagerC().coins);
     Settings::Save();
 }
 
@@ -48,12 +48,12 @@ void BrawnManager::AddCoins(int n) { SetCoins(static_cast<int64_t>(Coins()) + n)
 void BrawnManager::DelCoins(int n) { SetCoins(static_cast<int64_t>(Coins()) - n); }
 
 std::string BrawnManager::GetBrawnsTime() {
-    if (C().brawns_time.empty()) C().brawns_time = Settings::GetString(kBrawnsTime);
-    return C().brawns_time;
+    if (BrawnManagerC().brawns_time.empty()) BrawnManagerC().brawns_time = Settings::GetString(kBrawnsTime);
+    return BrawnManagerC().brawns_time;
 }
 
 void BrawnManager::SetBrawnsTime(const std::string& v) {
-    C().brawns_time = v;
+    BrawnManagerC().brawns_time = v;
     Settings::SetString(kBrawnsTime, v);
     Settings::Save();
 }
@@ -81,7 +81,7 @@ int64_t BrawnManager::Regenerate(int64_t now) {
     if (!start) {
         // No period yet, or text we cannot read: a new period starts now and nothing is granted.
         SetBrawnsTime(MetaClock::Format(now));
-        C().next = 0;
+        BrawnManagerC().next = 0;
         return 0;
     }
     int64_t elapsed = now - *start;
@@ -89,23 +89,23 @@ int64_t BrawnManager::Regenerate(int64_t now) {
         // The clock went back. The period keeps its start, so nothing accrues until the clock
         // passes it again: time already paid for is never paid twice, however the clock is
         // moved back and forth.
-        C().next = 0;
+        BrawnManagerC().next = 0;
         return 0;
     }
     if (elapsed > BrawnsTime) {
         AddBrawnByTime(elapsed / BrawnsTime);
         SetBrawnsTime(MetaClock::Format(now));
-        C().next = 0;
+        BrawnManagerC().next = 0;
         return 0;
     }
-    C().next = elapsed;
+    BrawnManagerC().next = elapsed;
     return elapsed;
 }
 
-int64_t BrawnManager::nextGetBrawnsTime() { return C().next; }
+int64_t BrawnManager::nextGetBrawnsTime() { return BrawnManagerC().next; }
 
 std::string BrawnManager::TimerText() {
-    return std::to_string(C().next / 60) + ":" + std::to_string(C().next % 60);
+    return std::to_string(BrawnManagerC().next / 60) + ":" + std::to_string(BrawnManagerC().next % 60);
 }
 
 bool BrawnManager::SpendForPlay() {
@@ -114,4 +114,4 @@ bool BrawnManager::SpendForPlay() {
     return true;
 }
 
-void BrawnManager::ResetCache() { C() = Cache{}; }
+void BrawnManager::ResetCache() { BrawnManagerC() = BrawnManagerCache{}; }

@@ -10,7 +10,7 @@ KESTROW_REGISTER_COMPONENT(ExitPanel);
 KESTROW_REGISTER_COMPONENT(LogoutPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kDialogPanelsWired = [] {
     using engine::UiMethods;
     UiMethods::Add<ExitPanel>("ExitPanel", "OnNo", &ExitPanel::OnNo);
     UiMethods::Add<ExitPanel>("ExitPanel", "OnYes", &ExitPanel::OnYes);
@@ -21,7 +21,7 @@ const bool kWired = [] {
 }  // namespace
 
 void ExitPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kDialogPanelsWired;
     BasePanel::Reflect(t);
 }
 

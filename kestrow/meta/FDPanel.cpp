@@ -22,7 +22,7 @@ KESTROW_REGISTER_COMPONENT(FDPanel);
 KESTROW_REGISTER_COMPONENT(FDYPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kFDPanelWired = [] {
     engine::UiMethods::Add<FDPanel>("FDPanel", "OnTap", &FDPanel::OnTap);
     engine::UiMethods::Add<FDPanel>("FDPanel", "OnClose", &FDPanel::OnClose);
     engine::UiMethods::Add<FDYPanel>("FDYPanel", "OnClose", &FDYPanel::OnClose);
@@ -43,7 +43,7 @@ constexpr Look kPresentations[4] = {
 }  // namespace
 
 void FDPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kFDPanelWired;
     BasePanel::Reflect(t);
     t.Field("closeBtnTime", &FDPanel::closeBtnTime);
     t.Field("btnMax", &FDPanel::btnMax);

@@ -15,18 +15,18 @@ KESTROW_REGISTER_COMPONENT(GirdPanel);
 
 namespace {
 using engine::Settings;
-const bool kWired = [] {
+const bool kGirdPanelWired = [] {
     engine::UiMethods::Add<GirdPanel>("GirdPanel", "OnFree", &GirdPanel::OnFree);
     engine::UiMethods::Add<GirdPanel>("GirdPanel", "OnVideo", &GirdPanel::OnVideo);
     engine::UiMethods::Add<GirdPanel>("GirdPanel", "OnClose", &GirdPanel::OnClose);
     return true;
 }();
-std::string Key(int id) { return "GirdBox" + std::to_string(id); }
-std::string BoxPath(int id) { return "Form/Boxes/Box" + std::to_string(id); }
+std::string GirdPanelKey(int id) { return "GirdBox" + std::to_string(id); }
+std::string GirdPanelBoxPath(int id) { return "Form/Boxes/Box" + std::to_string(id); }
 }  // namespace
 
 void GirdPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kGirdPanelWired;
     BasePanel::Reflect(t);
 }
 void GirdPanel::ShowPanel() {
@@ -41,10 +41,10 @@ void GirdPanel::HidePanel(std::function<void()> cb) {
 void GirdPanel::Init() {
     remaining_.clear();
     for (int id = 0; id < 9; ++id) {
-        bool opened = Settings::GetInt(Key(id)) == 1;
+        bool opened = Settings::GetInt(GirdPanelKey(id)) == 1;
         if (!opened) remaining_.push_back(id);
-        SetActive(BoxPath(id) + "/Cover", !opened);
-        SetActive(BoxPath(id) + "/Reward", opened);
+        SetActive(GirdPanelBoxPath(id) + "/Cover", !opened);
+        SetActive(GirdPanelBoxPath(id) + "/Reward", opened);
     }
     video_only_ = remaining_.size() < 8;
     RefreshButtons();
@@ -90,7 +90,7 @@ void GirdPanel::OnVideo() {
 }
 
 void GirdPanel::OpenBox(int id) {
-    if (id < 0 || id > 8 || Settings::GetInt(Key(id)) == 1) return;
+    if (id < 0 || id > 8 || Settings::GetInt(GirdPanelKey(id)) == 1) return;
     static constexpr int kTickets[] = {100, 200, 300, 400};
     int kind, count;
     if (id % 2 == 0) {
@@ -102,11 +102,11 @@ void GirdPanel::OpenBox(int id) {
         BrawnManager::AddBrawns(count);
         kind = 1;
     }
-    Settings::SetInt(Key(id), 1);
+    Settings::SetInt(GirdPanelKey(id), 1);
     Settings::Save();
     std::erase(remaining_, id);
-    SetActive(BoxPath(id) + "/Cover", false);
-    SetActive(BoxPath(id) + "/Reward", true);
+    SetActive(GirdPanelBoxPath(id) + "/Cover", false);
+    SetActive(GirdPanelBoxPath(id) + "/Reward", true);
     if (TipsPanel* tip = UIManager::ShowPanel<TipsPanel>()) tip->UpdateContext(kind, count, nullptr);
 }
 

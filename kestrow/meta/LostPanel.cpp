@@ -17,7 +17,7 @@
 KESTROW_REGISTER_COMPONENT(LostPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kLostPanelWired = [] {
     engine::UiMethods::Add<LostPanel>("LostPanel", "OnRestart", &LostPanel::OnRestart);
     engine::UiMethods::Add<LostPanel>("LostPanel", "OnHome", &LostPanel::OnHome);
     return true;
@@ -25,7 +25,7 @@ const bool kWired = [] {
 }  // namespace
 
 void LostPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kLostPanelWired;
     BasePanel::Reflect(t);
 }
 

@@ -25,7 +25,7 @@
 KESTROW_REGISTER_COMPONENT(MainPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kMainPanelWired = [] {
     using engine::UiMethods;
     UiMethods::Add<MainPanel>("MainPanel", "OnPlay", &MainPanel::OnPlay);
     UiMethods::Add<MainPanel>("MainPanel", "OnPlay2", &MainPanel::OnPlay2);
@@ -47,7 +47,7 @@ const bool kWired = [] {
 }  // namespace
 
 void MainPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kMainPanelWired;
     BasePanel::Reflect(t);
     t.Field("exitPanel", &MainPanel::exitPanel);
 }

@@ -28,7 +28,7 @@ KESTROW_REGISTER_COMPONENT(mainMenu);
 namespace {
 bool g_greeted = false;
 
-const bool kWired = [] {
+const bool kMenuScenesWired = [] {
     using engine::UiMethods;
     UiMethods::Add<mainMenu>("mainMenu", "playbtn", &mainMenu::playbtn);
     UiMethods::Add<mainMenu>("mainMenu", "ShowExitDialog", &mainMenu::ShowExitDialog);
@@ -99,7 +99,7 @@ void Loading::Start() {
 }
 
 void mainMenu::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kMenuScenesWired;
     t.Field("ExitDialog", &mainMenu::ExitDialog)
         .Field("LOGoutDialog", &mainMenu::LOGoutDialog)
         .Field("loadingPanel", &mainMenu::loadingPanel);

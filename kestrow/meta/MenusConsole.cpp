@@ -11,7 +11,7 @@
 namespace {
 using Json = engine::Console::Json;
 
-const bool kRegistered = [] {
+const bool kMenusConsoleRegistered = [] {
     engine::Console::AddStateProvider("menus", [](Json& s) {
         s["options"] = GameOptions::Describe();
         s["skin_current"] = Skins::Current();

@@ -7,7 +7,7 @@
 namespace {
 using Json = engine::Console::Json;
 
-const bool kRegistered = [] {
+const bool kMetaConsoleRegistered = [] {
     engine::Console::AddStateProvider("meta", [](Json& s) {
         s["stamina"] = BrawnManager::Brawns();
         s["tickets"] = BrawnManager::Coins();

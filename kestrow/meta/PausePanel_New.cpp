@@ -15,7 +15,7 @@
 KESTROW_REGISTER_COMPONENT(PausePanel_New);
 
 namespace {
-const bool kWired = [] {
+const bool kPausePanelNewWired = [] {
     using engine::UiMethods;
     UiMethods::Add<PausePanel_New>("PausePanel_New", "OnResume", &PausePanel_New::OnResume);
     UiMethods::Add<PausePanel_New>("PausePanel_New", "OnRestart", &PausePanel_New::OnRestart);
@@ -27,7 +27,7 @@ const bool kWired = [] {
 }  // namespace
 
 void PausePanel_New::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kPausePanelNewWired;
     BasePanel::Reflect(t);
 }
 

@@ -31,7 +31,7 @@ engine::MeshPtr WearMesh(const std::string& kind) {
     return m;
 }
 
-nlohmann::json Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
+nlohmann::json PlayerSkinRgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 void PlayerSkin::Reflect(engine::TypeBuilder&) {}
@@ -76,8 +76,8 @@ nlohmann::json PlayerSkin::Describe() {
     for (auto* r : skin->GetObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
         auto mat = r->GetMaterial(0);
         if (!mat) continue;
-        if (mat->name == "shirt") j["shirt"] = Rgb(mat->color);
-        if (mat->name == "pants") j["pants"] = Rgb(mat->color);
+        if (mat->name == "shirt") j["shirt"] = PlayerSkinRgb(mat->color);
+        if (mat->name == "pants") j["pants"] = PlayerSkinRgb(mat->color);
         if (mat->name == "wear") j["wear"] = r->GetObject()->name.substr(5);
     }
     return j;

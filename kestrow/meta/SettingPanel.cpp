@@ -18,7 +18,7 @@
 KESTROW_REGISTER_COMPONENT(SettingPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kSettingPanelWired = [] {
     using engine::UiMethods;
     UiMethods::Add<SettingPanel>("SettingPanel", "OnClose", &SettingPanel::OnClose);
     UiMethods::Add<SettingPanel>("SettingPanel", "OnExit", &SettingPanel::OnExit);
@@ -42,7 +42,7 @@ std::pair<std::string, std::string> Texts(const std::string& key) {
 }  // namespace
 
 void SettingPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kSettingPanelWired;
     BasePanel::Reflect(t);
     t.Field("exitbool", &SettingPanel::exitbool);
 }

@@ -19,18 +19,18 @@ KESTROW_REGISTER_COMPONENT(SignPanel);
 
 namespace {
 using engine::Settings;
-const bool kWired = [] {
+const bool kSignPanelWired = [] {
     engine::UiMethods::Add<SignPanel>("SignPanel", "Sign", &SignPanel::Sign);
     engine::UiMethods::Add<SignPanel>("SignPanel", "BuSign", &SignPanel::BuSign);
     engine::UiMethods::Add<SignPanel>("SignPanel", "OnClose", &SignPanel::OnClose);
     return true;
 }();
-std::string Key(int day) { return "CheckInRecord" + std::to_string(day); }
+std::string SignPanelKey(int day) { return "CheckInRecord" + std::to_string(day); }
 std::string DayPath(int day) { return "Form/Days/Day" + std::to_string(day); }
 }  // namespace
 
 void SignPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kSignPanelWired;
     BasePanel::Reflect(t);
 }
 
@@ -51,7 +51,7 @@ int SignPanel::DiffDay() {
     return std::clamp(days, 0, rewardDay);
 }
 
-int SignPanel::Record(int day) { return Settings::GetInt(Key(day)); }
+int SignPanel::Record(int day) { return Settings::GetInt(SignPanelKey(day)); }
 
 void SignPanel::Init() {
     int today = DiffDay();
@@ -76,7 +76,7 @@ void SignPanel::Init() {
 }
 
 void SignPanel::Store() {
-    for (int d = 0; d < rewardDay; ++d) Settings::SetInt(Key(d), records_[d]);
+    for (int d = 0; d < rewardDay; ++d) Settings::SetInt(SignPanelKey(d), records_[d]);
     Settings::Save();
 }
 
@@ -132,7 +132,7 @@ void SignPanel::BuSign(int id) {
         }
         // Read again: the store may have changed while the video played.
         if (Record(id) == 2) return;
-        Settings::SetInt(Key(id), 2);
+        Settings::SetInt(SignPanelKey(id), 2);
         Settings::Save();
         GrantDay(id);
         if (self) self->Init();

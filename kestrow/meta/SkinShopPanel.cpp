@@ -19,7 +19,7 @@ KESTROW_REGISTER_COMPONENT(SkinItem);
 KESTROW_REGISTER_COMPONENT(SkinShopPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kSkinShopPanelWired = [] {
     using engine::UiMethods;
     UiMethods::Add<SkinItem>("SkinItem", "OnBuy", &SkinItem::OnBuy);
     UiMethods::Add<SkinItem>("SkinItem", "OnUse", &SkinItem::OnUse);
@@ -34,7 +34,7 @@ void Show(engine::Component& c, const char* child, bool on) {
 }  // namespace
 
 void SkinItem::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kSkinShopPanelWired;
     t.Field("id", &SkinItem::id).Field("price", &SkinItem::price);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 using engine::Settings;
-std::string Key(int id) { return std::string(Skins::SaveSkinName) + std::to_string(id); }
+std::string SkinsKey(int id) { return std::string(Skins::SaveSkinName) + std::to_string(id); }
 }  // namespace
 
 const std::vector<SkinLook>& Skins::All() {
@@ -38,9 +38,9 @@ const SkinLook* Skins::Find(int id) {
     return nullptr;
 }
 
-int Skins::State(int id) { return Settings::GetInt(Key(id)); }
+int Skins::State(int id) { return Settings::GetInt(SkinsKey(id)); }
 
-void Skins::SetState(int id, int state) { Settings::SetInt(Key(id), state); }
+void Skins::SetState(int id, int state) { Settings::SetInt(SkinsKey(id), state); }
 
 int Skins::Current() {
     int id = Settings::GetInt(SaveCurrentSkinName);
@@ -71,7 +71,7 @@ bool Skins::Repair() {
         fixed = true;
     };
     for (const SkinLook& s : All()) {
-        const std::string key = Key(s.id);
+        const std::string key = SkinsKey(s.id);
         if (!Settings::HasKey(key)) continue;
         int v = Settings::GetInt(key, INT_MIN);
         if (v < 0 || v > 2) {
@@ -93,7 +93,7 @@ bool Skins::Repair() {
     const int current = Current();
     for (const SkinLook& s : All())
         if (s.id != current && State(s.id) == 2) {
-            warn(Key(s.id) + " was in use beside skin " + std::to_string(current) + "; now owned");
+            warn(SkinsKey(s.id) + " was in use beside skin " + std::to_string(current) + "; now owned");
             SetState(s.id, 1);
         }
     if (fixed) Settings::Save();

@@ -15,7 +15,7 @@ KESTROW_REGISTER_COMPONENT(TipsPanel);
 KESTROW_REGISTER_COMPONENT(LoadPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kTipsPanelWired = [] {
     engine::UiMethods::Add<TipsPanel>("TipsPanel", "OnGet", &TipsPanel::OnGet);
     return true;
 }();
@@ -25,7 +25,7 @@ constexpr const char* kTipSprites[6] = {"Icon.Energy", "Meta.Bat",   "Meta.Sling
 }  // namespace
 
 void TipsPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kTipsPanelWired;
     BasePanel::Reflect(t);
 }
 

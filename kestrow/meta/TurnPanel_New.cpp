@@ -19,17 +19,17 @@ KESTROW_REGISTER_COMPONENT(TurnPanel_New);
 
 namespace {
 using engine::Settings;
-const bool kWired = [] {
+const bool kTurnPanelNewWired = [] {
     engine::UiMethods::Add<TurnPanel_New>("TurnPanel_New", "OnDraw", &TurnPanel_New::OnDraw);
     engine::UiMethods::Add<TurnPanel_New>("TurnPanel_New", "OnClose", &TurnPanel_New::OnClose);
     return true;
 }();
 
-std::string BoxPath(int i) { return "Form/Boxes/Box" + std::to_string(i); }
+std::string TurnPanelNewBoxPath(int i) { return "Form/Boxes/Box" + std::to_string(i); }
 }  // namespace
 
 void TurnPanel_New::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kTurnPanelNewWired;
     BasePanel::Reflect(t);
 }
 
@@ -54,7 +54,7 @@ void TurnPanel_New::objRefresh() {
     for (auto [box, id] : weapons)
         if (RewardGrants::IsPending(id)) AA[box] = 0;
     for (int i = 0; i < 10; ++i) {
-        engine::Object* box = Child(BoxPath(i));
+        engine::Object* box = Child(TurnPanelNewBoxPath(i));
         if (!box) continue;
         const auto& kids = box->GetTransform().Children();
         if (kids.size() > 2) kids[2]->GetObject()->SetActive(AA[i] == 0);
@@ -121,7 +121,7 @@ void TurnPanel_New::StartTurn(int target) {
         for (int box : path) {
             if (!self) co_return;
             engine::Object* frame = self->Child("Form/Frame");
-            engine::Object* b = self->Child(BoxPath(box));
+            engine::Object* b = self->Child(TurnPanelNewBoxPath(box));
             if (frame && b) {
                 auto* fr = frame->GetComponent<engine::UiRect>();
                 auto* br = b->GetComponent<engine::UiRect>();

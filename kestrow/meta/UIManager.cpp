@@ -13,7 +13,7 @@ struct Open {
     std::string name;
     engine::Ref<BasePanel> panel;
 };
-std::vector<Open>& Panels() {
+std::vector<Open>& UIManagerPanels() {
     static std::vector<Open> p;
     return p;
 }
@@ -23,7 +23,8 @@ engine::Ref<engine::Object>& CanvasObject() {
 }
 // Drops entries whose panel died some other way (a test reset, a destroyed canvas).
 void Prune() {
-    std::erase_if(Panels(), [](const Open& o) { return !o.panel || o.panel->GetObject()->IsDestroyed(); });
+    std::erase_if(UIManagerPanels(),
+                  [](const Open& o) { return !o.panel || o.panel->GetObject()->IsDestroyed(); });
 }
 }  // namespace
 
@@ -56,7 +57,7 @@ BasePanel* UIManager::ShowPanelByName(const std::string& name) {
         if (o) engine::Object::Destroy(o);
         return nullptr;
     }
-    Panels().push_back({name, panel});
+    UIManagerPanels().push_back({name, panel});
     panel->ShowPanel();
     return panel;
 }
@@ -67,14 +68,15 @@ void UIManager::HidePanelByName(const std::string& name) {
     engine::Ref<BasePanel> ref(p);
     p->HidePanel([ref, name] {
         engine::Log::Info("删除面板");
-        std::erase_if(Panels(), [&](const Open& o) { return o.name == name && o.panel.get() == ref.get(); });
+        std::erase_if(UIManagerPanels(),
+                      [&](const Open& o) { return o.name == name && o.panel.get() == ref.get(); });
         if (ref) engine::Object::Destroy(ref->GetObject());
     });
 }
 
 BasePanel* UIManager::GetPanelByName(const std::string& name) {
     Prune();
-    for (const Open& o : Panels())
+    for (const Open& o : UIManagerPanels())
         if (o.name == name) return o.panel.get();
     return nullptr;
 }
@@ -82,6 +84,6 @@ BasePanel* UIManager::GetPanelByName(const std::string& name) {
 std::vector<std::string> UIManager::OpenPanels() {
     Prune();
     std::vector<std::string> out;
-    for (const Open& o : Panels()) out.push_back(o.name);
+    for (const Open& o : UIManagerPanels()) out.push_back(o.name);
     return out;
 }

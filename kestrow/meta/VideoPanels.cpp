@@ -20,7 +20,7 @@ KESTROW_REGISTER_COMPONENT(UnlockPanel);
 KESTROW_REGISTER_COMPONENT(MsgPanel);
 
 namespace {
-const bool kWired = [] {
+const bool kVideoPanelsWired = [] {
     using engine::UiMethods;
     UiMethods::Add<BrawnPanel>("BrawnPanel", "OnVideo", &BrawnPanel::OnVideo);
     UiMethods::Add<BrawnPanel>("BrawnPanel", "OnClose", &BrawnPanel::OnClose);
@@ -43,7 +43,7 @@ void Video(const char* name, ClientIdeSystem::VideoHandler h) {
 }  // namespace
 
 void BrawnPanel::Reflect(engine::TypeBuilder& t) {
-    (void)kWired;
+    (void)kVideoPanelsWired;
     BasePanel::Reflect(t);
 }
 void BrawnPanel::ShowPanel() {

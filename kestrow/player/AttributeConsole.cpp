@@ -95,7 +95,7 @@ Json Skip(const Json& args) {
     return Json{{"frames", frames}, {"hours", done}, {"frame", engine::Time::FrameCount()}};
 }
 
-const bool kRegistered = [] {
+const bool kAttributeConsoleRegistered = [] {
     engine::Console::Register("set_attribute", SetAttribute);
     engine::Console::Register("skip", Skip);
     engine::Console::Register("gain_xp", GainXP);

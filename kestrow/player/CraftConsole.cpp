@@ -174,7 +174,7 @@ void ConstructionsState(Json& s) {
     s["constructions"] = built;
 }
 
-const bool kRegistered = [] {
+const bool kCraftConsoleRegistered = [] {
     engine::Console::Register("recipes", Recipes);
     engine::Console::Register("craft", Craft);
     engine::Console::AddStateProvider("constructions", ConstructionsState);

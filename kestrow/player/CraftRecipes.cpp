@@ -12,7 +12,7 @@
 
 namespace Kestrow {
 namespace {
-std::string Lower(std::string s) {
+std::string CraftRecipesLower(std::string s) {
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 128)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -23,8 +23,9 @@ std::string Lower(std::string s) {
 bool CraftRecipes::MatchesSearch(const CraftData* data, const std::string& search) {
     if (!data) return false;
     if (search.empty()) return true;
-    std::string s = Lower(search);
-    return Lower(data->title).find(s) != std::string::npos || data->titlech.find(search) != std::string::npos;
+    std::string s = CraftRecipesLower(search);
+    return CraftRecipesLower(data->title).find(s) != std::string::npos ||
+           data->titlech.find(search) != std::string::npos;
 }
 
 std::vector<const CraftData*> CraftRecipes::InGroup(const PlayerCharacterCraft* craft, const GroupData* group,

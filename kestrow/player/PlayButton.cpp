@@ -9,7 +9,7 @@ namespace Kestrow {
 KESTROW_REGISTER_COMPONENT(PlayButton);
 
 namespace {
-const bool kWired = [] {
+const bool kPlayButtonWired = [] {
     engine::UiMethods::Add<PlayButton>("PlayButton", "Play", &PlayButton::Play);
     return true;
 }();

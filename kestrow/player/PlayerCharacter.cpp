@@ -36,11 +36,11 @@ namespace Kestrow {
 namespace math = engine::math;
 
 namespace {
-engine::Registry<PlayerCharacter>& List() {
+engine::Registry<PlayerCharacter>& PlayerCharacterList() {
     static engine::Registry<PlayerCharacter> list;
     return list;
 }
-engine::Ref<PlayerCharacter>& First() {
+engine::Ref<PlayerCharacter>& PlayerCharacterFirst() {
     static engine::Ref<PlayerCharacter> first;
     return first;
 }
@@ -78,9 +78,9 @@ void PlayerCharacter::Reflect(engine::TypeBuilder& t) {
 PlayerCharacter::~PlayerCharacter() { registered_.Leave(); }
 
 void PlayerCharacter::Awake() {
-    registered_.Join(List(), this);
-    PlayerCharacter* first = First().get();
-    if (!first || first->player_id > player_id) First() = this;
+    registered_.Join(PlayerCharacterList(), this);
+    PlayerCharacter* first = PlayerCharacterFirst().get();
+    if (!first || first->player_id > player_id) PlayerCharacterFirst() = this;
 
     body_ = GetComponent<engine::Rigidbody>();
     capsule_ = GetObject()->GetComponentInChildren<engine::CapsuleCollider>(true);
@@ -143,17 +143,17 @@ void PlayerCharacter::CancelSelection() { selected_slot_.reset(); }
 // ---- registry ----
 
 PlayerCharacter* PlayerCharacter::Get(int id) {
-    return List().Find([&](const PlayerCharacter* p) { return p->player_id == id; });
+    return PlayerCharacterList().Find([&](const PlayerCharacter* p) { return p->player_id == id; });
 }
 
-PlayerCharacter* PlayerCharacter::GetFirst() { return First().get(); }
+PlayerCharacter* PlayerCharacter::GetFirst() { return PlayerCharacterFirst().get(); }
 
-engine::Registry<PlayerCharacter>::Walk PlayerCharacter::GetAll() { return List().All(); }
+engine::Registry<PlayerCharacter>::Walk PlayerCharacter::GetAll() { return PlayerCharacterList().All(); }
 
 PlayerCharacter* PlayerCharacter::GetNearest(const Vec3& pos, float range) {
     PlayerCharacter* best = nullptr;
     float best_d = range;
-    for (PlayerCharacter* p : List().All()) {
+    for (PlayerCharacter* p : PlayerCharacterList().All()) {
         float d = math::Distance(p->GetPosition(), pos);
         if (d < best_d) {
             best = p;

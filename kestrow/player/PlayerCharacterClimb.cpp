@@ -24,7 +24,7 @@ KESTROW_REGISTER_COMPONENT(PlayerCharacterClimb);
 
 namespace {
 constexpr float kRelockTime = 0.5f;  // a ladder just left cannot be climbed again sooner
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 PlayerCharacterClimbFlat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 // ---- ladder ----
@@ -63,8 +63,8 @@ engine::Bounds Ladder::GetBounds() const {
 }
 
 Vec3 Ladder::GetOffsetDir(const Vec3& pos) const {
-    Vec3 fwd = Flat(GetTransform().Forward());
-    Vec3 to = Flat(pos - GetTransform().Position());
+    Vec3 fwd = PlayerCharacterClimbFlat(GetTransform().Forward());
+    Vec3 to = PlayerCharacterClimbFlat(pos - GetTransform().Position());
     float d = math::Dot(to, fwd);
     return d >= 0 ? fwd : -fwd;
 }

@@ -17,7 +17,7 @@ KESTROW_REGISTER_COMPONENT(PlayerCharacterHeat);
 
 namespace {
 
-engine::Registry<PlayerCharacterHeat>& List() {
+engine::Registry<PlayerCharacterHeat>& PlayerCharacterHeatList() {
     static engine::Registry<PlayerCharacterHeat> list;
     return list;
 }
@@ -41,7 +41,7 @@ PlayerCharacter* PlayerCharacterHeat::GetCharacter() const {
 
 void PlayerCharacterHeat::Awake() {
     character_ = GetComponent<PlayerCharacter>();
-    registered_.Join(List(), this);
+    registered_.Join(PlayerCharacterHeatList(), this);
 }
 
 void PlayerCharacterHeat::OnDestroy() { registered_.Leave(); }
@@ -112,6 +112,8 @@ PlayerCharacterHeat* PlayerCharacterHeat::Get(int player_id) {
     return nullptr;
 }
 
-engine::Registry<PlayerCharacterHeat>::Walk PlayerCharacterHeat::GetAll() { return List().All(); }
+engine::Registry<PlayerCharacterHeat>::Walk PlayerCharacterHeat::GetAll() {
+    return PlayerCharacterHeatList().All();
+}
 
 }  // namespace Kestrow

@@ -19,7 +19,7 @@ namespace {
 
 using Json = engine::Console::Json;
 
-Json V3(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json PlayerConsoleV3(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
 void PlayerState(Json& s) {
     PlayerCharacter* p = PlayerCharacter::GetFirst();
@@ -32,8 +32,8 @@ void PlayerState(Json& s) {
     if (PlayerCharacterData* d = p->Data())
         for (const auto& [id, level] : d->levels)
             if (level) levels[id] = {{"level", level->level}, {"xp", level->xp}};
-    s["player"] = {{"position", V3(p->GetPosition())},
-                   {"facing", V3(p->GetFacing())},
+    s["player"] = {{"position", PlayerConsoleV3(p->GetPosition())},
+                   {"facing", PlayerConsoleV3(p->GetFacing())},
                    {"grounded", p->IsGrounded()},
                    {"busy", p->IsBusy()},
                    {"moving", p->IsMoving()},
@@ -127,7 +127,7 @@ Json Equip(const Json& args, bool on) {
     return Json::object();
 }
 
-const bool kRegistered = [] {
+const bool kPlayerConsoleRegistered = [] {
     engine::Console::Register("drop", Drop);
     engine::Console::Register("equip", [](const Json& a) { return Equip(a, true); });
     engine::Console::Register("unequip", [](const Json& a) { return Equip(a, false); });

@@ -14,7 +14,7 @@ namespace {
 // The application's version (the project version, as the game's version text).
 const char* AppVersion() { return KESTROW_VERSION; }
 
-struct Current {
+struct PlayerDataCurrent {
     std::unique_ptr<PlayerData> data;
     std::string file_loaded;
     // Slots whose file is there but could not be read: a fresh game under such a name must not
@@ -22,8 +22,8 @@ struct Current {
     std::set<std::string, std::less<>> unreadable;
 };
 
-Current& TheCurrent() {
-    static Current c;
+PlayerDataCurrent& TheCurrent() {
+    static PlayerDataCurrent c;
     return c;
 }
 
@@ -60,8 +60,8 @@ std::unique_ptr<PlayerData> ReadBackup(const std::string& name, SaveTool::LoadSt
 }
 
 // Reads the slot (or, damaged, its newest good backup): its game, or null with why in status.
-std::unique_ptr<PlayerData> ReadSlot(const std::string& name, SaveTool::LoadStatus& status,
-                                     std::string* error) {
+std::unique_ptr<PlayerData> PlayerDataReadSlot(const std::string& name, SaveTool::LoadStatus& status,
+                                               std::string* error) {
     status = SaveTool::LoadStatus::Missing;
     if (!PlayerData::IsValidSlot(name)) {
         status = SaveTool::LoadStatus::InvalidName;
@@ -125,15 +125,15 @@ PlayerData* PlayerData::NewGame() { return NewGame(GetLastSave()); }
 
 PlayerData* PlayerData::NewGame(const std::string& name) {
     SaveTool::LoadStatus status = SaveTool::LoadStatus::Missing;
-    if (SaveTool::DoesFileExist(SlotFile(name))) ReadSlot(name, status, nullptr);
+    if (SaveTool::DoesFileExist(SlotFile(name))) PlayerDataReadSlot(name, status, nullptr);
     return StartNewGame(name, status);
 }
 
 PlayerData* PlayerData::Load(const std::string& name) {
-    Current& c = TheCurrent();
+    PlayerDataCurrent& c = TheCurrent();
     if (c.data && c.file_loaded == name) return c.data.get();
     SaveTool::LoadStatus status;
-    std::unique_ptr<PlayerData> data = ReadSlot(name, status, nullptr);
+    std::unique_ptr<PlayerData> data = PlayerDataReadSlot(name, status, nullptr);
     // A missing or unreadable slot leaves no current data, not an older game of another slot.
     std::string bound = data ? name : c.file_loaded;
     MakeCurrent(std::move(data), bound);
@@ -142,7 +142,7 @@ PlayerData* PlayerData::Load(const std::string& name) {
 
 SaveTool::LoadStatus PlayerData::Open(const std::string& name, std::string* error) {
     SaveTool::LoadStatus status;
-    std::unique_ptr<PlayerData> data = ReadSlot(name, status, error);
+    std::unique_ptr<PlayerData> data = PlayerDataReadSlot(name, status, error);
     if (data) MakeCurrent(std::move(data), name);
     return status;
 }
@@ -151,7 +151,7 @@ PlayerData* PlayerData::AutoLoad(const std::string& name) {
     if (Get()) return Get();
     // Read once: a damaged file is judged by this read, not parsed again by the new game.
     SaveTool::LoadStatus status;
-    std::unique_ptr<PlayerData> data = ReadSlot(name, status, nullptr);
+    std::unique_ptr<PlayerData> data = PlayerDataReadSlot(name, status, nullptr);
     if (!data) return StartNewGame(name, status);
     MakeCurrent(std::move(data), name);
     return Get();

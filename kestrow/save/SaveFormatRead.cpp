@@ -54,7 +54,7 @@ void AddRecordSchema(Schema& s) {
     s.AddClass(std::string(Info<T>::name), std::move(members));
 }
 
-const char* PrimitiveName(PrimitiveType t) {
+const char* SaveFormatReadPrimitiveName(PrimitiveType t) {
     switch (t) {
         case PrimitiveType::Int32:
             return "an Int32";
@@ -110,7 +110,7 @@ private:
 
     bool Primitive(const Value& v, PrimitiveType t, const char* what) {
         if (v.kind == Value::Kind::Primitive && v.primitive == t) return true;
-        return Fail(std::string(what) + " is not " + PrimitiveName(t), v.offset);
+        return Fail(std::string(what) + " is not " + SaveFormatReadPrimitiveName(t), v.offset);
     }
 
     // The class record a value stands for, read at most once: records are never shared in a

@@ -19,7 +19,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<ActionSelector>& List() {
+engine::Registry<ActionSelector>& ActionSelectorList() {
     static engine::Registry<ActionSelector> list;
     return list;
 }
@@ -39,7 +39,7 @@ void ActionSelector::Reflect(engine::TypeBuilder& t) {
 
 void ActionSelector::Awake() {
     UISlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(ActionSelectorList(), this);
     if (!animator) animator = GetComponent<engine::UiAnimator>();
     for (const auto& ref : slots)
         if (UISlot* s = ref.get()) s->Hide();
@@ -168,13 +168,13 @@ Selectable* ActionSelector::GetSelectable() const { return select.get(); }
 PlayerCharacter* ActionSelector::GetPlayer() const { return character.get(); }
 
 ActionSelector* ActionSelector::Get(int player_id) {
-    for (ActionSelector* m : List().All()) {
+    for (ActionSelector* m : ActionSelectorList().All()) {
         if (!m->character) m->character = PlayerCharacter::Get(player_id);
         if (PlayerCharacter* c = m->character.get(); c && c->player_id == player_id) return m;
     }
     return nullptr;
 }
 
-engine::Registry<ActionSelector>::Walk ActionSelector::GetAll() { return List().All(); }
+engine::Registry<ActionSelector>::Walk ActionSelector::GetAll() { return ActionSelectorList().All(); }
 
 }  // namespace Kestrow

@@ -17,12 +17,12 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<ActionSelectorUI>& List() {
+engine::Registry<ActionSelectorUI>& UiList() {
     static engine::Registry<ActionSelectorUI> list;
     return list;
 }
 
-const SAction* ActionOf(UISlot* s) {
+const SAction* ButtonAction(UISlot* s) {
     auto* b = dynamic_cast<ActionSelectorButton*>(s);
     return b ? b->GetAction() : nullptr;
 }
@@ -34,19 +34,19 @@ void ActionSelectorUI::Reflect(engine::TypeBuilder& t) { UISlotPanel::Reflect(t)
 
 void ActionSelectorUI::Awake() {
     UISlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(UiList(), this);
     if (!animator) animator = GetComponent<engine::UiAnimator>();
     if (!parent_ui) parent_ui = GetObject()->GetComponentInParent<PlayerUI>();
     for (const auto& ref : slots)
         if (UISlot* s = ref.get()) s->Hide();
     engine::Ref<ActionSelectorUI> self = this;
     onClickSlot.Add(this, [self](UISlot* s) {
-        if (ActionSelectorUI* m = self.get()) m->OnClickAction(ActionOf(s));
+        if (ActionSelectorUI* m = self.get()) m->OnClickAction(ButtonAction(s));
     });
     onPressAccept.Add(this, [self](UISlot* s) {
         ActionSelectorUI* m = self.get();
         if (!m) return;
-        m->OnClickAction(ActionOf(s));
+        m->OnClickAction(ButtonAction(s));
         UnfocusAll();
         if (UISlotPanel* prev = m->prev_panel.get()) prev->Focus();
     });
@@ -138,12 +138,12 @@ void ActionSelectorUI::OnClickAction(const SAction* action) {
 ItemSlot* ActionSelectorUI::GetSlot() const { return slot.get(); }
 
 ActionSelectorUI* ActionSelectorUI::Get(int player_id) {
-    return List().Find([&](ActionSelectorUI* m) {
+    return UiList().Find([&](ActionSelectorUI* m) {
         PlayerCharacter* p = m->GetPlayer();
         return p && p->player_id == player_id;
     });
 }
 
-engine::Registry<ActionSelectorUI>::Walk ActionSelectorUI::GetAll() { return List().All(); }
+engine::Registry<ActionSelectorUI>::Walk ActionSelectorUI::GetAll() { return UiList().All(); }
 
 }  // namespace Kestrow

@@ -15,7 +15,7 @@
 
 namespace Kestrow {
 namespace {
-const bool kMethods = [] {
+const bool kAttributeBarMethods = [] {
     engine::UiMethods::Add<AttributeBar>("AttributeBar", "Video", &AttributeBar::Video);
     return true;
 }();

@@ -6,7 +6,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<BagPanel>& List() {
+engine::Registry<BagPanel>& BagPanelList() {
     static engine::Registry<BagPanel> list;
     return list;
 }
@@ -18,7 +18,7 @@ void BagPanel::Reflect(engine::TypeBuilder& t) { ItemSlotPanel::Reflect(t); }
 
 void BagPanel::Awake() {
     ItemSlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(BagPanelList(), this);
     unfocus_when_out = true;
 }
 
@@ -45,9 +45,10 @@ void BagPanel::HideBag() {
 }
 
 BagPanel* BagPanel::Get(int player_id) {
-    return List().Find([&](BagPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
+    return BagPanelList().Find(
+        [&](BagPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
-engine::Registry<BagPanel>::Walk BagPanel::GetAll() { return List().All(); }
+engine::Registry<BagPanel>::Walk BagPanel::GetAll() { return BagPanelList().All(); }
 
 }  // namespace Kestrow

@@ -6,7 +6,7 @@
 
 namespace Kestrow {
 namespace {
-BlackPanel* g_instance = nullptr;
+BlackPanel* g_black_panel = nullptr;
 }
 
 KESTROW_REGISTER_COMPONENT(BlackPanel);
@@ -17,19 +17,19 @@ void BlackPanel::Reflect(engine::TypeBuilder& t) {
 }
 
 BlackPanel::~BlackPanel() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_black_panel == this) g_black_panel = nullptr;
 }
 
 void BlackPanel::Awake() {
-    g_instance = this;
+    g_black_panel = this;
     UIPanel::Awake();
 }
 
 void BlackPanel::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_black_panel == this) g_black_panel = nullptr;
 }
 
-BlackPanel* BlackPanel::Get() { return g_instance; }
+BlackPanel* BlackPanel::Get() { return g_black_panel; }
 
 void BlackPanel::ShowText(const std::string& caption, bool instant) {
     if (engine::UiText* t = text.get()) t->SetText(caption);

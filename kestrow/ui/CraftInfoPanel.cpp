@@ -22,12 +22,12 @@
 
 namespace Kestrow {
 namespace {
-std::vector<CraftInfoPanel*>& Panels() {
+std::vector<CraftInfoPanel*>& CraftInfoPanelPanels() {
     static std::vector<CraftInfoPanel*> list;
     return list;
 }
 
-const bool kMethods = [] {
+const bool kCraftInfoPanelMethods = [] {
     engine::UiMethods::Add<CraftInfoPanel>("CraftInfoPanel", "OnClickCraft", &CraftInfoPanel::OnClickCraft);
     engine::UiMethods::Add<CraftInfoPanel>("CraftInfoPanel", "OnClickPlus", &CraftInfoPanel::OnClickPlus);
     engine::UiMethods::Add<CraftInfoPanel>("CraftInfoPanel", "OnClickMinus", &CraftInfoPanel::OnClickMinus);
@@ -54,13 +54,13 @@ void CraftInfoPanel::Reflect(engine::TypeBuilder& t) {
 
 void CraftInfoPanel::Awake() {
     UIPanel::Awake();
-    Panels().push_back(this);
+    CraftInfoPanelPanels().push_back(this);
 }
 
-void CraftInfoPanel::OnDestroy() { std::erase(Panels(), this); }
+void CraftInfoPanel::OnDestroy() { std::erase(CraftInfoPanelPanels(), this); }
 
 CraftInfoPanel* CraftInfoPanel::Get(int id) {
-    for (CraftInfoPanel* p : Panels())
+    for (CraftInfoPanel* p : CraftInfoPanelPanels())
         if (p->player_id == id) return p;
     return nullptr;
 }

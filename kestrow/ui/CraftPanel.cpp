@@ -15,7 +15,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<CraftPanel>& List() {
+engine::Registry<CraftPanel>& CraftPanelList() {
     static engine::Registry<CraftPanel> list;
     return list;
 }
@@ -23,7 +23,7 @@ engine::Registry<CraftPanel>& List() {
 constexpr int kSlotLimit = 32;
 constexpr size_t kSearchMax = 24;
 
-const bool kMethods = [] {
+const bool kCraftPanelMethods = [] {
     engine::UiMethods::Add<CraftPanel>("CraftPanel", "OnClickCategory", &CraftPanel::OnClickCategory);
     engine::UiMethods::Add<CraftPanel>("CraftPanel", "OnClickSearch", &CraftPanel::OnClickSearch);
     engine::UiMethods::Add<CraftPanel>("CraftPanel", "OnClickCanMake", &CraftPanel::OnClickCanMake);
@@ -46,7 +46,7 @@ void CraftPanel::Reflect(engine::TypeBuilder& t) {
 
 void CraftPanel::Awake() {
     UIPanel::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(CraftPanelList(), this);
 }
 
 void CraftPanel::Start() {
@@ -57,10 +57,10 @@ void CraftPanel::Start() {
 void CraftPanel::OnDestroy() { registered_.Leave(); }
 
 CraftPanel* CraftPanel::Get(int id) {
-    return List().Find([&](CraftPanel* p) { return p->player_id == id; });
+    return CraftPanelList().Find([&](CraftPanel* p) { return p->player_id == id; });
 }
 
-engine::Registry<CraftPanel>::Walk CraftPanel::GetAll() { return List().All(); }
+engine::Registry<CraftPanel>::Walk CraftPanel::GetAll() { return CraftPanelList().All(); }
 
 PlayerCharacter* CraftPanel::GetPlayer() const {
     PlayerCharacter* p = PlayerCharacter::Get(player_id);

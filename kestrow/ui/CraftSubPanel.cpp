@@ -17,18 +17,18 @@
 
 namespace Kestrow {
 namespace {
-std::vector<CraftSubPanel*>& Panels() {
+std::vector<CraftSubPanel*>& CraftSubPanelPanels() {
     static std::vector<CraftSubPanel*> list;
     return list;
 }
 
-const bool kMethods = [] {
+const bool kCraftSubPanelMethods = [] {
     engine::UiMethods::Add<CraftSubPanel>("CraftSubPanel", "OnClickSlot", &CraftSubPanel::OnClickSlot);
     return true;
 }();
 
 std::string SlotPath(int i) { return "Slot" + std::to_string(i); }
-constexpr int kSlotLimit = 64;
+constexpr int kSubSlotLimit = 64;
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(CraftSubPanel);
@@ -40,13 +40,13 @@ void CraftSubPanel::Reflect(engine::TypeBuilder& t) {
 
 void CraftSubPanel::Awake() {
     UIPanel::Awake();
-    Panels().push_back(this);
+    CraftSubPanelPanels().push_back(this);
 }
 
-void CraftSubPanel::OnDestroy() { std::erase(Panels(), this); }
+void CraftSubPanel::OnDestroy() { std::erase(CraftSubPanelPanels(), this); }
 
 CraftSubPanel* CraftSubPanel::Get(int id) {
-    for (CraftSubPanel* p : Panels())
+    for (CraftSubPanel* p : CraftSubPanelPanels())
         if (p->player_id == id) return p;
     return nullptr;
 }
@@ -90,7 +90,7 @@ void CraftSubPanel::RefreshCraftPanel() {
         shown_ = CraftRecipes::InGroup(craft, current_category_,
                                        cats ? cats->GetFilter() : CraftRecipes::Filter{});
     CraftInfoPanel* info = CraftInfoPanel::Get(player_id);
-    for (int i = 0; i < kSlotLimit; ++i) {
+    for (int i = 0; i < kSubSlotLimit; ++i) {
         if (!root.Find(SlotPath(i))) {
             if (static_cast<int>(shown_.size()) > i) shown_.resize(i);
             break;

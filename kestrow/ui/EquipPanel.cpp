@@ -9,7 +9,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<EquipPanel>& List() {
+engine::Registry<EquipPanel>& EquipPanelList() {
     static engine::Registry<EquipPanel> list;
     return list;
 }
@@ -21,7 +21,7 @@ void EquipPanel::Reflect(engine::TypeBuilder& t) { ItemSlotPanel::Reflect(t); }
 
 void EquipPanel::Awake() {
     ItemSlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(EquipPanelList(), this);
     unfocus_when_out = true;
     for (const auto& ref : slots)
         if (auto* e = dynamic_cast<EquipSlotUI*>(ref.get())) e->index = static_cast<int>(e->equip_slot);
@@ -65,10 +65,10 @@ void EquipPanel::RefreshPanel() {
 }
 
 EquipPanel* EquipPanel::Get(int player_id) {
-    return List().Find(
+    return EquipPanelList().Find(
         [&](EquipPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
-engine::Registry<EquipPanel>::Walk EquipPanel::GetAll() { return List().All(); }
+engine::Registry<EquipPanel>::Walk EquipPanel::GetAll() { return EquipPanelList().All(); }
 
 }  // namespace Kestrow

@@ -4,25 +4,25 @@
 
 namespace Kestrow {
 namespace {
-GameOverPanel* g_instance = nullptr;
+GameOverPanel* g_game_over_panel = nullptr;
 }
 
 KESTROW_REGISTER_COMPONENT(GameOverPanel);
 
 GameOverPanel::~GameOverPanel() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_game_over_panel == this) g_game_over_panel = nullptr;
 }
 
 void GameOverPanel::Awake() {
-    g_instance = this;
+    g_game_over_panel = this;
     UISlotPanel::Awake();
 }
 
 void GameOverPanel::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_game_over_panel == this) g_game_over_panel = nullptr;
     UISlotPanel::OnDestroy();
 }
 
-GameOverPanel* GameOverPanel::Get() { return g_instance; }
+GameOverPanel* GameOverPanel::Get() { return g_game_over_panel; }
 
 }  // namespace Kestrow

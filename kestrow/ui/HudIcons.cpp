@@ -14,14 +14,14 @@
 namespace Kestrow {
 namespace {
 
-constexpr int kCell = 64;
+constexpr int kHudIconsCell = 64;
 using Inside = std::function<bool(float x, float y)>;  // y up, both 0..1
 
-bool Disk(float x, float y, float cx, float cy, float r) {
+bool HudIconsDisk(float x, float y, float cx, float cy, float r) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
 }
 
-bool InPolygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
+bool HudIconsInPolygon(float x, float y, const std::vector<std::pair<float, float>>& p) {
     bool in = false;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
         const auto [xi, yi] = p[i];
@@ -31,10 +31,10 @@ bool InPolygon(float x, float y, const std::vector<std::pair<float, float>>& p) 
     return in;
 }
 
-bool Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+bool HudIconsSegment(float x, float y, float ax, float ay, float bx, float by, float r) {
     const float dx = bx - ax, dy = by - ay;
     const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return Disk(x, y, ax + t * dx, ay + t * dy, r);
+    return HudIconsDisk(x, y, ax + t * dx, ay + t * dy, r);
 }
 
 std::vector<std::pair<float, float>> Star() {
@@ -47,7 +47,7 @@ std::vector<std::pair<float, float>> Star() {
     return p;
 }
 
-const std::array<std::pair<const char*, Inside>, 7>& Icons() {
+const std::array<std::pair<const char*, Inside>, 7>& HudIconsIcons() {
     static const std::array<std::pair<const char*, Inside>, 7> icons = {{
         {"Icon.Health",
          [](float x, float y) {
@@ -60,64 +60,67 @@ const std::array<std::pair<const char*, Inside>, 7>& Icons() {
              const float u = (x - 0.6f) * 0.7071f + (y - 0.6f) * 0.7071f;
              const float v = -(x - 0.6f) * 0.7071f + (y - 0.6f) * 0.7071f;
              const bool meat = (u * u) / (0.3f * 0.3f) + (v * v) / (0.22f * 0.22f) <= 1;
-             return meat || Segment(x, y, 0.42f, 0.42f, 0.22f, 0.22f, 0.06f) ||
-                    Disk(x, y, 0.14f, 0.22f, 0.075f) || Disk(x, y, 0.22f, 0.14f, 0.075f);
+             return meat || HudIconsSegment(x, y, 0.42f, 0.42f, 0.22f, 0.22f, 0.06f) ||
+                    HudIconsDisk(x, y, 0.14f, 0.22f, 0.075f) || HudIconsDisk(x, y, 0.22f, 0.14f, 0.075f);
          }},
         {"Icon.Thirst",
          [](float x, float y) {
-             if (Disk(x, y, 0.5f, 0.36f, 0.26f)) return true;
+             if (HudIconsDisk(x, y, 0.5f, 0.36f, 0.26f)) return true;
              return y >= 0.36f && y <= 0.92f && std::abs(x - 0.5f) <= 0.26f * (0.92f - y) / 0.56f * 1.05f;
          }},
         {"Icon.Happiness",
          [](float x, float y) {
-             if (!Disk(x, y, 0.5f, 0.5f, 0.42f)) return false;
-             if (Disk(x, y, 0.36f, 0.6f, 0.065f) || Disk(x, y, 0.64f, 0.6f, 0.065f)) return false;
+             if (!HudIconsDisk(x, y, 0.5f, 0.5f, 0.42f)) return false;
+             if (HudIconsDisk(x, y, 0.36f, 0.6f, 0.065f) || HudIconsDisk(x, y, 0.64f, 0.6f, 0.065f))
+                 return false;
              const float d = std::hypot(x - 0.5f, y - 0.5f);
              return !(y < 0.44f && d > 0.17f && d < 0.27f);
          }},
         {"Icon.Heat",
          [](float x, float y) {
-             return Disk(x, y, 0.5f, 0.24f, 0.17f) || Segment(x, y, 0.5f, 0.3f, 0.5f, 0.84f, 0.09f);
+             return HudIconsDisk(x, y, 0.5f, 0.24f, 0.17f) ||
+                    HudIconsSegment(x, y, 0.5f, 0.3f, 0.5f, 0.84f, 0.09f);
          }},
         {"Icon.Energy",
          [](float x, float y) {
-             return InPolygon(x, y,
-                              {{0.58f, 0.95f},
-                               {0.22f, 0.44f},
-                               {0.47f, 0.44f},
-                               {0.38f, 0.05f},
-                               {0.78f, 0.58f},
-                               {0.53f, 0.58f}});
+             return HudIconsInPolygon(x, y,
+                                      {{0.58f, 0.95f},
+                                       {0.22f, 0.44f},
+                                       {0.47f, 0.44f},
+                                       {0.38f, 0.05f},
+                                       {0.78f, 0.58f},
+                                       {0.53f, 0.58f}});
          }},
-        {"Icon.Level", [](float x, float y) { return InPolygon(x, y, Star()); }},
+        {"Icon.Level", [](float x, float y) { return HudIconsInPolygon(x, y, Star()); }},
     }};
     return icons;
 }
 
-const bool kIcons = engine::UiSprites::AddLater([] {
-    const auto& icons = Icons();
+const bool kHudIconsIcons = engine::UiSprites::AddLater([] {
+    const auto& icons = HudIconsIcons();
     engine::Image sheet;
-    const int vignette_x = kCell * static_cast<int>(icons.size());
-    sheet.Resize(vignette_x + kCell, kCell, engine::Image::Format::RGBA8);
+    const int vignette_x = kHudIconsCell * static_cast<int>(icons.size());
+    sheet.Resize(vignette_x + kHudIconsCell, kHudIconsCell, engine::Image::Format::RGBA8);
     constexpr int kSamples = 4;  // per axis, for soft edges
     for (size_t i = 0; i < icons.size(); ++i)
-        for (int py = 0; py < kCell; ++py)
-            for (int px = 0; px < kCell; ++px) {
+        for (int py = 0; py < kHudIconsCell; ++py)
+            for (int px = 0; px < kHudIconsCell; ++px) {
                 int hits = 0;
                 for (int sy = 0; sy < kSamples; ++sy)
                     for (int sx = 0; sx < kSamples; ++sx) {
-                        const float x = (px + (sx + 0.5f) / kSamples) / kCell;
-                        const float y = 1 - (py + (sy + 0.5f) / kSamples) / kCell;
+                        const float x = (px + (sx + 0.5f) / kSamples) / kHudIconsCell;
+                        const float y = 1 - (py + (sy + 0.5f) / kSamples) / kHudIconsCell;
                         hits += icons[i].second(x, y) ? 1 : 0;
                     }
-                uint8_t* p = &sheet.pixels[(static_cast<size_t>(py) * sheet.width + i * kCell + px) * 4];
+                uint8_t* p =
+                    &sheet.pixels[(static_cast<size_t>(py) * sheet.width + i * kHudIconsCell + px) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
             }
     // Clear in the middle, rising toward the edges and corners.
-    for (int py = 0; py < kCell; ++py)
-        for (int px = 0; px < kCell; ++px) {
-            const float u = (px + 0.5f) / kCell * 2 - 1, v = (py + 0.5f) / kCell * 2 - 1;
+    for (int py = 0; py < kHudIconsCell; ++py)
+        for (int px = 0; px < kHudIconsCell; ++px) {
+            const float u = (px + 0.5f) / kHudIconsCell * 2 - 1, v = (py + 0.5f) / kHudIconsCell * 2 - 1;
             const float t = std::clamp((std::hypot(u, v) - 0.6f) / 0.8f, 0.0f, 1.0f);
             uint8_t* p = &sheet.pixels[(static_cast<size_t>(py) * sheet.width + vignette_x + px) * 4];
             p[0] = p[1] = p[2] = 255;
@@ -128,8 +131,8 @@ const bool kIcons = engine::UiSprites::AddLater([] {
         engine::UiSprite s;
         s.name = icons[i].first;
         s.atlas = atlas;
-        s.x = static_cast<float>(i * kCell);
-        s.w = s.h = kCell;
+        s.x = static_cast<float>(i * kHudIconsCell);
+        s.w = s.h = kHudIconsCell;
         engine::UiSprites::Add(s);
     }
     engine::UiSprite v;
@@ -137,7 +140,7 @@ const bool kIcons = engine::UiSprites::AddLater([] {
     v.atlas = atlas;
     v.x = static_cast<float>(vignette_x) + 1;  // a pixel in, so stretching never samples the icons
     v.y = 1;
-    v.w = v.h = kCell - 2;
+    v.w = v.h = kHudIconsCell - 2;
     engine::UiSprites::Add(v);
 });
 

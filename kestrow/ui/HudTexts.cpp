@@ -5,7 +5,7 @@
 
 namespace Kestrow {
 namespace {
-std::string Fill(std::string pattern, const std::string& n) {
+std::string HudTextsFill(std::string pattern, const std::string& n) {
     const auto at = pattern.find("{n}");
     if (at == std::string::npos) return pattern + " " + n;
     return pattern.replace(at, 3, n);
@@ -16,8 +16,8 @@ void SetNumberText(engine::UiText& text, const std::string& key, long long n, co
                    const std::string& chinese) {
     const LanguageTexts::Pair* p = LanguageTexts::Find(key);
     const std::string num = std::to_string(n);
-    text.text = Fill(p && !p->english.empty() ? p->english : english, num);
-    text.text_zh = Fill(p && !p->chinese.empty() ? p->chinese : chinese, num);
+    text.text = HudTextsFill(p && !p->english.empty() ? p->english : english, num);
+    text.text_zh = HudTextsFill(p && !p->chinese.empty() ? p->chinese : chinese, num);
 }
 
 }  // namespace Kestrow

@@ -19,12 +19,12 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<InventoryPanel>& List() {
+engine::Registry<InventoryPanel>& InventoryPanelList() {
     static engine::Registry<InventoryPanel> list;
     return list;
 }
 
-const bool kMethods = [] {
+const bool kInventoryPanelMethods = [] {
     engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "VideoclickAdd", &InventoryPanel::VideoclickAdd);
     engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "OnClickSort", &InventoryPanel::OnClickSort);
     engine::UiMethods::Add<InventoryPanel>("InventoryPanel", "OnClickLockMode",
@@ -32,7 +32,7 @@ const bool kMethods = [] {
     return true;
 }();
 
-void SetShown(engine::Object* o, bool shown) {
+void InventoryPanelSetShown(engine::Object* o, bool shown) {
     if (o && o->ActiveSelf() != shown) o->SetActive(shown);
 }
 }  // namespace
@@ -46,7 +46,7 @@ void InventoryPanel::Reflect(engine::TypeBuilder& t) {
 
 void InventoryPanel::Awake() {
     ItemSlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(InventoryPanelList(), this);
     unfocus_when_out = true;
     engine::Ref<InventoryPanel> self = this;
     for (const auto& ref : slots)
@@ -106,8 +106,8 @@ void InventoryPanel::VideoBtnEnable() {
     // Without covers there is nothing locked to offer a video for.
     if (Panel.empty()) return;
     const bool unlocked = IsUnlocked();
-    for (const auto& cover : Panel) SetShown(cover.get(), !unlocked);
-    SetShown(VideoBtn.get(), !unlocked);
+    for (const auto& cover : Panel) InventoryPanelSetShown(cover.get(), !unlocked);
+    InventoryPanelSetShown(VideoBtn.get(), !unlocked);
 }
 
 void InventoryPanel::VideoclickAdd() {
@@ -144,10 +144,10 @@ void InventoryPanel::OnClickSort() {
 }
 
 InventoryPanel* InventoryPanel::Get(int player_id) {
-    return List().Find(
+    return InventoryPanelList().Find(
         [&](InventoryPanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
-engine::Registry<InventoryPanel>::Walk InventoryPanel::GetAll() { return List().All(); }
+engine::Registry<InventoryPanel>::Walk InventoryPanel::GetAll() { return InventoryPanelList().All(); }
 
 }  // namespace Kestrow

@@ -17,13 +17,13 @@
 
 namespace Kestrow {
 namespace {
-ItemDragFX* g_instance = nullptr;
+ItemDragFX* g_item_drag_fx = nullptr;
 }
 
 KESTROW_REGISTER_COMPONENT(ItemDragFX);
 
 ItemDragFX::~ItemDragFX() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_item_drag_fx == this) g_item_drag_fx = nullptr;
 }
 
 void ItemDragFX::Reflect(engine::TypeBuilder& t) {
@@ -33,17 +33,17 @@ void ItemDragFX::Reflect(engine::TypeBuilder& t) {
 }
 
 void ItemDragFX::Awake() {
-    g_instance = this;
+    g_item_drag_fx = this;
     // Without a named group the whole template is the marker: its first child.
     if (!icon_group && GetTransform().ChildCount() > 0) icon_group = GetTransform().GetChild(0)->GetObject();
     item_fx::SetShown(icon_group.get(), false);
 }
 
 void ItemDragFX::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_item_drag_fx == this) g_item_drag_fx = nullptr;
 }
 
-ItemDragFX* ItemDragFX::Get() { return g_instance; }
+ItemDragFX* ItemDragFX::Get() { return g_item_drag_fx; }
 
 void ItemDragFX::LateUpdate() { Step(engine::Time::UnscaledDeltaTime()); }
 

@@ -22,7 +22,7 @@ struct Parts {
     std::vector<engine::MaterialPtr> materials;
 };
 
-engine::Vec3 Vec(const Json& node, const char* key, engine::Vec3 def) {
+engine::Vec3 ItemIconsVec(const Json& node, const char* key, engine::Vec3 def) {
     auto it = node.find(key);
     if (it == node.end() || !it->is_array() || it->size() != 3) return def;
     for (const Json& v : *it)
@@ -56,10 +56,10 @@ void AddMesh(const engine::Mesh& m, const std::vector<engine::MaterialPtr>& mats
 
 void Collect(const Json& node, const glm::mat4& parent, Parts& out, int depth) {
     if (!node.is_object() || depth > 8) return;
-    const engine::Quat rot = engine::math::Euler(Vec(node, "rotation", engine::Vec3(0)));
-    const glm::mat4 local = glm::translate(glm::mat4(1), Vec(node, "position", engine::Vec3(0))) *
+    const engine::Quat rot = engine::math::Euler(ItemIconsVec(node, "rotation", engine::Vec3(0)));
+    const glm::mat4 local = glm::translate(glm::mat4(1), ItemIconsVec(node, "position", engine::Vec3(0))) *
                             glm::mat4_cast(rot) *
-                            glm::scale(glm::mat4(1), Vec(node, "scale", engine::Vec3(1)));
+                            glm::scale(glm::mat4(1), ItemIconsVec(node, "scale", engine::Vec3(1)));
     const glm::mat4 here = parent * local;
     if (auto t = node.find("template"); t != node.end() && t->is_string())
         if (const Json* sub = engine::TemplateLibrary::Get(t->get<std::string>()))
@@ -81,7 +81,7 @@ void Collect(const Json& node, const glm::mat4& parent, Parts& out, int depth) {
         for (const Json& k : *kids) Collect(k, here, out, depth + 1);
 }
 
-const engine::UiSprite* Render(const std::string& name) {
+const engine::UiSprite* ItemIconsRender(const std::string& name) {
     engine::Renderer* renderer = engine::RenderSystem::Get().GetRenderer();
     const Json* tree = engine::TemplateLibrary::Exists(name) ? engine::TemplateLibrary::Get(name) : nullptr;
     if (!renderer || !tree) return nullptr;
@@ -117,7 +117,7 @@ const engine::UiSprite* ItemIcons::Get(const std::string& icon) {
     static std::map<std::string, const engine::Renderer*, std::less<>> failed;
     const engine::Renderer* renderer = engine::RenderSystem::Get().GetRenderer();
     if (auto it = failed.find(icon); it != failed.end() && it->second == renderer) return nullptr;
-    const engine::UiSprite* s = Render(icon);
+    const engine::UiSprite* s = ItemIconsRender(icon);
     if (!s) failed[icon] = renderer;
     return s;
 }

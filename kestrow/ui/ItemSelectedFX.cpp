@@ -17,13 +17,13 @@
 
 namespace Kestrow {
 namespace {
-ItemSelectedFX* g_instance = nullptr;
+ItemSelectedFX* g_item_selected_fx = nullptr;
 }
 
 KESTROW_REGISTER_COMPONENT(ItemSelectedFX);
 
 ItemSelectedFX::~ItemSelectedFX() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_item_selected_fx == this) g_item_selected_fx = nullptr;
 }
 
 void ItemSelectedFX::Reflect(engine::TypeBuilder& t) {
@@ -33,16 +33,16 @@ void ItemSelectedFX::Reflect(engine::TypeBuilder& t) {
 }
 
 void ItemSelectedFX::Awake() {
-    g_instance = this;
+    g_item_selected_fx = this;
     if (!icon_group && GetTransform().ChildCount() > 0) icon_group = GetTransform().GetChild(0)->GetObject();
     item_fx::SetShown(icon_group.get(), false);
 }
 
 void ItemSelectedFX::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_item_selected_fx == this) g_item_selected_fx = nullptr;
 }
 
-ItemSelectedFX* ItemSelectedFX::Get() { return g_instance; }
+ItemSelectedFX* ItemSelectedFX::Get() { return g_item_selected_fx; }
 
 void ItemSelectedFX::LateUpdate() { Step(engine::Time::UnscaledDeltaTime()); }
 

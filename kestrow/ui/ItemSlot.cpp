@@ -15,7 +15,7 @@
 
 namespace Kestrow {
 namespace {
-void SetShown(engine::Component* c, bool shown) {
+void ItemSlotSetShown(engine::Component* c, bool shown) {
     if (c && c->GetObject()->ActiveSelf() != shown) c->GetObject()->SetActive(shown);
 }
 }  // namespace
@@ -52,7 +52,7 @@ void ItemSlot::StepHighlight() {
     engine::UiImage* h = highlight.get();
     if (!h) return;
     const bool on = selected || key_hover;
-    SetShown(h, on);
+    ItemSlotSetShown(h, on);
     h->color.a = selected ? highlight_opacity : highlight_opacity * 0.8f;
 }
 
@@ -64,31 +64,31 @@ void ItemSlot::SetSlot(const CraftData* shown, int count, bool is_selected) {
         quantity = count;
         if (engine::UiImage* i = icon.get()) {
             i->SetSprite(ItemIcons::Get(shown));
-            SetShown(i, true);
+            ItemSlotSetShown(i, true);
         }
         if (engine::UiText* v = value.get()) {
             v->SetText(std::to_string(count));
-            SetShown(v, count > 1);
+            ItemSlotSetShown(v, count > 1);
         }
         selected = is_selected;
         if (engine::UiText* t = title.get()) {
             t->SetText(shown->GetTitle());
-            SetShown(t, is_selected);
+            ItemSlotSetShown(t, is_selected);
         }
-        SetShown(default_icon.get(), false);
-        SetShown(dura.get(), false);
-        SetShown(filter.get(), false);
+        ItemSlotSetShown(default_icon.get(), false);
+        ItemSlotSetShown(dura.get(), false);
+        ItemSlotSetShown(filter.get(), false);
         if (prev_item_ != item || prev_quantity_ != quantity) AnimateGain();
     } else {
         item = nullptr;
         quantity = 0;
         durability = 0;
-        SetShown(icon.get(), false);
-        SetShown(value.get(), false);
-        SetShown(title.get(), false);
-        SetShown(filter.get(), false);
-        SetShown(dura.get(), false);
-        SetShown(default_icon.get(), true);
+        ItemSlotSetShown(icon.get(), false);
+        ItemSlotSetShown(value.get(), false);
+        ItemSlotSetShown(title.get(), false);
+        ItemSlotSetShown(filter.get(), false);
+        ItemSlotSetShown(dura.get(), false);
+        ItemSlotSetShown(default_icon.get(), true);
     }
     Show();
 }
@@ -100,17 +100,17 @@ void ItemSlot::SetSlotCustom(const engine::UiSprite* sicon, const std::string& t
     selected = is_selected;
     if (engine::UiImage* i = icon.get()) {
         i->SetSprite(sicon);
-        SetShown(i, sicon != nullptr);
+        ItemSlotSetShown(i, sicon != nullptr);
     }
     if (engine::UiText* v = value.get()) {
         v->SetText(std::to_string(count));
-        SetShown(v, count > 1);
+        ItemSlotSetShown(v, count > 1);
     }
     if (engine::UiText* t = title.get()) {
         t->SetText(text);
-        SetShown(t, is_selected);
+        ItemSlotSetShown(t, is_selected);
     }
-    SetShown(default_icon.get(), sicon == nullptr);
+    ItemSlotSetShown(default_icon.get(), sicon == nullptr);
     Show();
 }
 
@@ -118,14 +118,14 @@ void ItemSlot::SetDurability(int percent, bool show_value) {
     durability = static_cast<float>(percent);
     if (engine::UiText* d = dura.get()) {
         d->SetText(std::to_string(percent) + "%");
-        SetShown(d, show_value);
+        ItemSlotSetShown(d, show_value);
     }
 }
 
 void ItemSlot::SetFilter(int filter_level) {
     engine::UiImage* f = filter.get();
     if (!f) return;
-    SetShown(f, filter_level > 0);
+    ItemSlotSetShown(f, filter_level > 0);
     const TheUI* ui = TheUI::Get();
     engine::Color c = f->color;
     if (filter_level == 1) c = ui ? ui->filter_yellow : engine::Color(1, 0.9f, 0.4f, 1);
@@ -134,9 +134,9 @@ void ItemSlot::SetFilter(int filter_level) {
     f->color = engine::Color(c.r, c.g, c.b, f->color.a);
 }
 
-void ItemSlot::SetLocked(bool locked) { SetShown(lock_icon.get(), locked); }
+void ItemSlot::SetLocked(bool locked) { ItemSlotSetShown(lock_icon.get(), locked); }
 
-void ItemSlot::ShowTitle() { SetShown(title.get(), true); }
+void ItemSlot::ShowTitle() { ItemSlotSetShown(title.get(), true); }
 
 void ItemSlot::AnimateGain() {
     if (engine::UiAnimator* a = animator.get()) a->SetTrigger("Gain");

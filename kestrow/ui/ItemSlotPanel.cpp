@@ -24,7 +24,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<ItemSlotPanel>& List() {
+engine::Registry<ItemSlotPanel>& ItemSlotPanelList() {
     static engine::Registry<ItemSlotPanel> list;
     return list;
 }
@@ -45,7 +45,7 @@ void ItemSlotPanel::Reflect(engine::TypeBuilder& t) {
 
 void ItemSlotPanel::Awake() {
     UISlotPanel::Awake();
-    item_registered_.Join(List(), this);
+    item_registered_.Join(ItemSlotPanelList(), this);
     for (const auto& ref : slots)
         if (UISlot* s = ref.get()) s->Hide();
 }
@@ -193,30 +193,31 @@ void ItemSlotPanel::CancelSelection() {
 }
 
 void ItemSlotPanel::CancelSelectionAll() {
-    for (ItemSlotPanel* p : List().All()) p->CancelSelection();
+    for (ItemSlotPanel* p : ItemSlotPanelList().All()) p->CancelSelection();
 }
 
 ItemSlot* ItemSlotPanel::GetSelectedSlotInAllPanels() {
-    for (ItemSlotPanel* p : List().All())
+    for (ItemSlotPanel* p : ItemSlotPanelList().All())
         if (ItemSlot* s = p->GetSelectedSlot()) return s;
     return nullptr;
 }
 
 ItemSlot* ItemSlotPanel::GetDragSlotInAllPanels() {
-    for (ItemSlotPanel* p : List().All())
+    for (ItemSlotPanel* p : ItemSlotPanelList().All())
         if (ItemSlot* s = AsItem(p->GetDragSlot())) return s;
     return nullptr;
 }
 
 ItemSlotPanel* ItemSlotPanel::Get(InventoryType type) {
-    return List().Find([&](ItemSlotPanel* p) { return p->inventory_type == type; });
+    return ItemSlotPanelList().Find([&](ItemSlotPanel* p) { return p->inventory_type == type; });
 }
 
 ItemSlotPanel* ItemSlotPanel::Get(const std::string& uid) {
-    return List().Find([&](ItemSlotPanel* p) { return !uid.empty() && p->inventory_uid == uid; });
+    return ItemSlotPanelList().Find(
+        [&](ItemSlotPanel* p) { return !uid.empty() && p->inventory_uid == uid; });
 }
 
-engine::Registry<ItemSlotPanel>::Walk ItemSlotPanel::GetAll() { return List().All(); }
+engine::Registry<ItemSlotPanel>::Walk ItemSlotPanel::GetAll() { return ItemSlotPanelList().All(); }
 
 void ItemSlotPanel::Select(ItemSlot* slot) {
     CancelSelectionAll();

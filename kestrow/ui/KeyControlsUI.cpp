@@ -18,7 +18,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<KeyControlsUI>& List() {
+engine::Registry<KeyControlsUI>& KeyControlsUIList() {
     static engine::Registry<KeyControlsUI> list;
     return list;
 }
@@ -26,7 +26,7 @@ engine::Registry<KeyControlsUI>& List() {
 // Hidden slots chain through their neighbours; a loop of hidden slots must end somewhere.
 constexpr int kMaxHops = 64;
 
-bool Visible(const UISlotPanel* p) { return p && p->IsVisible(); }
+bool KeyControlsUIVisible(const UISlotPanel* p) { return p && p->IsVisible(); }
 
 bool AnyReadPanelFullyVisible() {
     for (int id : {0, 1})
@@ -46,17 +46,18 @@ void KeyControlsUI::Reflect(engine::TypeBuilder& t) {
         .Field("keyboard", &KeyControlsUI::keyboard);
 }
 
-void KeyControlsUI::Awake() { registered_.Join(List(), this); }
+void KeyControlsUI::Awake() { registered_.Join(KeyControlsUIList(), this); }
 void KeyControlsUI::OnDestroy() { registered_.Leave(); }
 
 KeyControlsUI* KeyControlsUI::Get(int id) {
-    return List().Find([&](const KeyControlsUI* k) { return k->player_id == id; });
+    return KeyControlsUIList().Find([&](const KeyControlsUI* k) { return k->player_id == id; });
 }
 
-engine::Registry<KeyControlsUI>::Walk KeyControlsUI::GetAll() { return List().All(); }
+engine::Registry<KeyControlsUI>::Walk KeyControlsUI::GetAll() { return KeyControlsUIList().All(); }
 
 bool KeyControlsUI::IsAnyKeyNavigation() {
-    return std::ranges::any_of(List().All(), [](const KeyControlsUI* k) { return k->IsKeyNavigation(); });
+    return std::ranges::any_of(KeyControlsUIList().All(),
+                               [](const KeyControlsUI* k) { return k->IsKeyNavigation(); });
 }
 
 PlayerControls* KeyControlsUI::Controls() const { return PlayerControls::Get(player_id); }
@@ -151,7 +152,7 @@ void KeyControlsUI::Navigate(UISlotPanel* panel, engine::Vec2 dir) {
         else if (IsDown(dir))
             target = default_down.get();
         // A default panel that is not on screen takes no focus.
-        if (Visible(target)) target->Focus();
+        if (KeyControlsUIVisible(target)) target->Focus();
     } else {
         UISlot* link = nullptr;
         if (IsLeft(dir))
@@ -173,7 +174,7 @@ void KeyControlsUI::Navigate(UISlotPanel* panel, engine::Vec2 dir) {
 void KeyControlsUI::NavigateTo(UISlot* slot, engine::Vec2 dir) {
     if (!slot) return;
     UISlotPanel* panel = slot->GetParent();
-    if (!Visible(panel)) {
+    if (!KeyControlsUIVisible(panel)) {
         if (panel) Navigate(panel, dir);
         return;
     }

@@ -9,7 +9,7 @@ namespace Kestrow {
 namespace {
 using Json = engine::Console::Json;
 
-const bool kRegistered = [] {
+const bool kKeyNavConsoleRegistered = [] {
     engine::Console::AddStateProvider("key_focus", [](Json& s) {
         if (UISlotPanel* p = UISlotPanel::GetFocusedPanel()) {
             Json focus{{"panel", p->GetObject()->name}, {"index", p->selection_index}};

@@ -10,12 +10,12 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<MenuButton>& List() {
+engine::Registry<MenuButton>& MenuButtonList() {
     static engine::Registry<MenuButton> list;
     return list;
 }
 
-bool Shown(const MenuButton& b) { return b.GetObject()->ActiveInHierarchy() && b.IsVisible(); }
+bool MenuButtonShown(const MenuButton& b) { return b.GetObject()->ActiveInHierarchy() && b.IsVisible(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(MenuButton);
@@ -30,7 +30,7 @@ void MenuButton::Reflect(engine::TypeBuilder& t) {
 
 void MenuButton::Awake() {
     UISlot::Awake();
-    button_registered_.Join(List(), this);
+    button_registered_.Join(MenuButtonList(), this);
 }
 
 void MenuButton::OnDestroy() {
@@ -43,7 +43,7 @@ void MenuButton::Start() { RefreshGroup(); }
 void MenuButton::RefreshGroup() {
     group_list.clear();
     start_index = 0;
-    for (MenuButton* b : List().All())
+    for (MenuButton* b : MenuButtonList().All())
         if (b->group == group) {
             if (b->starting) start_index = static_cast<int>(group_list.size());
             group_list.emplace_back(b);
@@ -80,7 +80,7 @@ void MenuButton::NavigateGroup() {
                 b->ShowArrow(b->key_hover ||
                              (PlayerControls::IsAnyGamePad() && b->GroupIndex() == selection));
     };
-    if (!Shown(*this)) {
+    if (!MenuButtonShown(*this)) {
         selection = start_index;
         arrows();
         return;
@@ -109,6 +109,6 @@ void MenuButton::Click() {
     if (b && b->Enabled() && b->IsInteractable()) b->Click();
 }
 
-engine::Registry<MenuButton>::Walk MenuButton::GetAll() { return List().All(); }
+engine::Registry<MenuButton>::Walk MenuButton::GetAll() { return MenuButtonList().All(); }
 
 }  // namespace Kestrow

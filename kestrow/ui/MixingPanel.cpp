@@ -16,7 +16,7 @@ namespace Kestrow {
 namespace {
 MixingPanel* instance = nullptr;
 
-const bool kMethods = [] {
+const bool kMixingPanelMethods = [] {
     engine::UiMethods::Add<MixingPanel>("MixingPanel", "OnClickMix", &MixingPanel::OnClickMix);
     engine::UiMethods::Add<MixingPanel>("MixingPanel", "OnClickResult", &MixingPanel::OnClickResult);
     return true;

@@ -19,11 +19,11 @@
 
 namespace Kestrow {
 namespace {
-PausePanel* g_instance = nullptr;
+PausePanel* g_pause_panel = nullptr;
 
 constexpr int kHomeSceneIndex = 1;
 
-const bool kMethods = [] {
+const bool kPausePanelMethods = [] {
     using engine::UiMethods;
     UiMethods::Add<PausePanel>("PausePanel", "OnClickResume", &PausePanel::OnClickResume);
     UiMethods::Add<PausePanel>("PausePanel", "OnClickSave", &PausePanel::OnClickSave);
@@ -62,11 +62,11 @@ void PausePanel::Reflect(engine::TypeBuilder& t) {
 }
 
 PausePanel::~PausePanel() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_pause_panel == this) g_pause_panel = nullptr;
 }
 
 void PausePanel::Awake() {
-    g_instance = this;
+    g_pause_panel = this;
     UISlotPanel::Awake();
     // The accept key presses the button under the cursor; cancel resumes the game.
     onPressAccept.Add(this, [](UISlot* s) {
@@ -81,11 +81,11 @@ void PausePanel::Awake() {
 }
 
 void PausePanel::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_pause_panel == this) g_pause_panel = nullptr;
     UISlotPanel::OnDestroy();
 }
 
-PausePanel* PausePanel::Get() { return g_instance; }
+PausePanel* PausePanel::Get() { return g_pause_panel; }
 
 void PausePanel::Update() {
     UISlotPanel::Update();

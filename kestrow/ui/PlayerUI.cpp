@@ -31,16 +31,16 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<PlayerUI>& List() {
+engine::Registry<PlayerUI>& PlayerUIList() {
     static engine::Registry<PlayerUI> list;
     return list;
 }
 
-void SetShown(engine::Component* c, bool shown) {
+void ShowOwner(engine::Component* c, bool shown) {
     if (c && c->GetObject()->ActiveSelf() != shown) c->GetObject()->SetActive(shown);
 }
 
-const bool kMethods = [] {
+const bool kPlayerUIMethods = [] {
     engine::UiMethods::Add<PlayerUI>("PlayerUI", "OnClickCraft", &PlayerUI::OnClickCraft);
     engine::UiMethods::Add<PlayerUI>("PlayerUI", "OnClickStopRide", &PlayerUI::OnClickStopRide);
     return true;
@@ -64,8 +64,8 @@ void PlayerUI::Reflect(engine::TypeBuilder& t) {
 
 void PlayerUI::Awake() {
     UIPanel::Awake();
-    registered_.Join(List(), this);
-    SetShown(build_mode_text.get(), false);
+    registered_.Join(PlayerUIList(), this);
+    ShowOwner(build_mode_text.get(), false);
     if (engine::Object* b = riding_button.get()) b->SetActive(false);
     Show(true);
 }
@@ -124,9 +124,9 @@ void PlayerUI::Step(float dt) {
             if (UIPanel* fx = damage_fx.get()) fx->Hide(false);
     }
 
-    SetShown(build_mode_text.get(), IsBuildMode());
+    ShowOwner(build_mode_text.get(), IsBuildMode());
     const TheCamera* cam = TheCamera::Get();
-    SetShown(tps_cursor.get(), cam && cam->IsFreeRotation());
+    ShowOwner(tps_cursor.get(), cam && cam->IsFreeRotation());
 
     const bool alive = player && !player->IsDead();
     if (alive)
@@ -181,7 +181,7 @@ void PlayerUI::ToggleCraftPanel() {
 }
 
 PlayerUI* PlayerUI::Get(int id) {
-    return List().Find([&](PlayerUI* ui) { return ui->player_id == id; });
+    return PlayerUIList().Find([&](PlayerUI* ui) { return ui->player_id == id; });
 }
 
 PlayerUI* PlayerUI::GetFirst() {
@@ -189,7 +189,7 @@ PlayerUI* PlayerUI::GetFirst() {
     return first ? Get(first->player_id) : nullptr;
 }
 
-engine::Registry<PlayerUI>::Walk PlayerUI::GetAll() { return List().All(); }
+engine::Registry<PlayerUI>::Walk PlayerUI::GetAll() { return PlayerUIList().All(); }
 
 void PlayerUI::ShowUI() {
     for (PlayerUI* ui : GetAll()) ui->Show(false);
@@ -200,7 +200,7 @@ void PlayerUI::HideUI() {
 }
 
 bool PlayerUI::IsUIVisible() {
-    PlayerUI* first = List().Find([](PlayerUI*) { return true; });
+    PlayerUI* first = PlayerUIList().Find([](PlayerUI*) { return true; });
     return first && first->IsVisible();
 }
 

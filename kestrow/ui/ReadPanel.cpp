@@ -12,13 +12,13 @@
 
 namespace Kestrow {
 namespace {
-std::map<int, ReadPanel*>& Panels() {
+std::map<int, ReadPanel*>& ReadPanelPanels() {
     static std::map<int, ReadPanel*> panels;
     return panels;
 }
 
 // The texts arrive in the current language already, so both strings carry them.
-void SetText(const engine::Ref<engine::UiText>& ref, const std::string& s) {
+void ReadPanelSetText(const engine::Ref<engine::UiText>& ref, const std::string& s) {
     if (engine::UiText* t = ref.get()) {
         t->text = s;
         t->text_zh = s;
@@ -41,7 +41,7 @@ void Subscribe() {
     });
 }
 
-const bool kMethods = [] {
+const bool kReadPanelMethods = [] {
     engine::UiMethods::Add<ReadPanel>("ReadPanel", "ClickOK", &ReadPanel::ClickOK);
     return true;
 }();
@@ -62,42 +62,42 @@ ReadPanel::~ReadPanel() { Unregister(); }
 void ReadPanel::Awake() {
     UIPanel::Awake();
     Subscribe();
-    Panels()[panel_id] = this;  // a later panel with the same id takes over
+    ReadPanelPanels()[panel_id] = this;  // a later panel with the same id takes over
 }
 
 void ReadPanel::OnDestroy() { Unregister(); }
 
 void ReadPanel::Unregister() {
-    auto it = Panels().find(panel_id);
-    if (it != Panels().end() && it->second == this) Panels().erase(it);
+    auto it = ReadPanelPanels().find(panel_id);
+    if (it != ReadPanelPanels().end() && it->second == this) ReadPanelPanels().erase(it);
 }
 
 ReadPanel* ReadPanel::Get(int id) {
-    auto it = Panels().find(id);
-    return it == Panels().end() ? nullptr : it->second;
+    auto it = ReadPanelPanels().find(id);
+    return it == ReadPanelPanels().end() ? nullptr : it->second;
 }
 
 bool ReadPanel::IsAnyVisible() {
-    for (const auto& [id, p] : Panels())
+    for (const auto& [id, p] : ReadPanelPanels())
         if (p->IsVisible()) return true;
     return false;
 }
 
 void ReadPanel::HideAll() {
-    for (const auto& [id, p] : Panels())
+    for (const auto& [id, p] : ReadPanelPanels())
         if (p->IsVisible()) p->Hide(false);
 }
 
 void ReadPanel::ShowPanel(const std::string& title_text, const std::string& desc_text) {
-    SetText(title, title_text);
-    SetText(desc, desc_text);
+    ReadPanelSetText(title, title_text);
+    ReadPanelSetText(desc, desc_text);
     if (engine::UiImage* i = image.get()) i->SetEnabled(false);
     Show(false);
 }
 
 void ReadPanel::ShowImage(const std::string& title_text, const std::string& sprite) {
-    SetText(title, title_text);
-    SetText(desc, "");
+    ReadPanelSetText(title, title_text);
+    ReadPanelSetText(desc, "");
     if (engine::UiImage* i = image.get()) {
         i->SetEnabled(true);
         if (!sprite.empty() && !i->SetSprite(sprite)) engine::Log::Warning("No picture named " + sprite);

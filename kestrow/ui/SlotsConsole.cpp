@@ -17,14 +17,14 @@ namespace {
 using Json = engine::Console::Json;
 using engine::ConsoleError;
 
-struct Place {
+struct SlotsConsolePlace {
     InventoryData* inventory = nullptr;
     int slot = -1;
 };
 
 bool IsEquipKey(int slot) { return slot >= 10 && slot <= 100 && slot % 10 == 0; }
 
-Place ReadPlace(const Json& args, const char* key) {
+SlotsConsolePlace ReadPlace(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it == args.end() || !it->is_object())
         throw ConsoleError(std::string(key) + " must be {inventory, slot}");
@@ -33,7 +33,7 @@ Place ReadPlace(const Json& args, const char* key) {
         throw ConsoleError(std::string(key) + ".inventory must be an inventory uid");
     const std::string uid = p["inventory"].get<std::string>();
     if (uid.empty() || !InventoryData::Exists(uid)) throw ConsoleError("no inventory '" + uid + "'");
-    Place out;
+    SlotsConsolePlace out;
     out.inventory = InventoryData::Get(InventoryType::None, uid);
     if (!out.inventory) throw ConsoleError("no inventory '" + uid + "'");
     if (!p.contains("slot") || !p["slot"].is_number_integer())
@@ -51,7 +51,7 @@ Place ReadPlace(const Json& args, const char* key) {
 }
 
 // The slot a panel shows for that place, or a slot made for the move and dropped after it.
-ItemSlot* SlotFor(const Place& p, engine::Object*& temp) {
+ItemSlot* SlotsConsoleSlotFor(const SlotsConsolePlace& p, engine::Object*& temp) {
     if (ItemSlotPanel* panel = ItemSlotPanel::Get(p.inventory->uid))
         if (ItemSlot* s = panel->GetSlotByIndex(p.slot)) return s;
     temp = engine::Object::Create("console_slot");
@@ -70,8 +70,8 @@ Json Snapshot(const InventoryData& inv) {
 Json MoveItem(const Json& args) {
     PlayerCharacter* player = PlayerCharacter::GetFirst();
     if (!player) throw ConsoleError("no player");
-    const Place from = ReadPlace(args, "from");
-    const Place to = ReadPlace(args, "to");
+    const SlotsConsolePlace from = ReadPlace(args, "from");
+    const SlotsConsolePlace to = ReadPlace(args, "to");
     const InventoryItemData* stack = from.inventory->GetInventoryItem(from.slot);
     if (!stack || stack->quantity <= 0 || stack->item_id.empty())
         throw ConsoleError("from.slot " + std::to_string(from.slot) + " holds nothing");
@@ -89,8 +89,8 @@ Json MoveItem(const Json& args) {
     } else {
         engine::Object* temp_from = nullptr;
         engine::Object* temp_to = nullptr;
-        ItemSlot* a = SlotFor(from, temp_from);
-        ItemSlot* b = SlotFor(to, temp_to);
+        ItemSlot* a = SlotsConsoleSlotFor(from, temp_from);
+        ItemSlot* b = SlotsConsoleSlotFor(to, temp_to);
         if (ItemSlotPanel* panel = a->GetItemPanel()) {
             panel->OnDragTo(a, b);
         } else {
@@ -105,12 +105,12 @@ Json MoveItem(const Json& args) {
     return Json{{"moved", before != after}};
 }
 
-const bool kRegistered = (SlotsConsole::Register(), true);
+const bool kSlotsConsoleRegistered = (SlotsConsole::Register(), true);
 
 }  // namespace
 
 void SlotsConsole::Register() {
-    (void)kRegistered;
+    (void)kSlotsConsoleRegistered;
     engine::Console::Register("move_item", MoveItem);
 }
 

@@ -11,12 +11,12 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<StoragePanel>& List() {
+engine::Registry<StoragePanel>& StoragePanelList() {
     static engine::Registry<StoragePanel> list;
     return list;
 }
 
-const bool kMethods = [] {
+const bool kStoragePanelMethods = [] {
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickSort", &StoragePanel::OnClickSort);
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickTakeAll", &StoragePanel::OnClickTakeAll);
     engine::UiMethods::Add<StoragePanel>("StoragePanel", "OnClickDeposit", &StoragePanel::OnClickDeposit);
@@ -32,7 +32,7 @@ void StoragePanel::Reflect(engine::TypeBuilder& t) { ItemSlotPanel::Reflect(t); 
 
 void StoragePanel::Awake() {
     ItemSlotPanel::Awake();
-    kind_registered_.Join(List(), this);
+    kind_registered_.Join(StoragePanelList(), this);
     unfocus_when_out = true;
 }
 
@@ -100,14 +100,14 @@ void StoragePanel::OnClickDeposit() {
 }
 
 StoragePanel* StoragePanel::Get(int player_id) {
-    return List().Find(
+    return StoragePanelList().Find(
         [&](StoragePanel* p) { return p->GetPlayer() && p->GetPlayer()->player_id == player_id; });
 }
 
-engine::Registry<StoragePanel>::Walk StoragePanel::GetAll() { return List().All(); }
+engine::Registry<StoragePanel>::Walk StoragePanel::GetAll() { return StoragePanelList().All(); }
 
 bool StoragePanel::IsAnyVisible() {
-    return List().Find([](StoragePanel* p) { return p->IsVisible(); }) != nullptr;
+    return StoragePanelList().Find([](StoragePanel* p) { return p->IsVisible(); }) != nullptr;
 }
 
 }  // namespace Kestrow

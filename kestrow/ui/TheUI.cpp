@@ -25,8 +25,8 @@
 
 namespace Kestrow {
 namespace {
-TheUI* g_instance = nullptr;
-bool Visible(const engine::Ref<UIPanel>& p) { return p && p->IsVisible(); }
+TheUI* g_the_ui = nullptr;
+bool TheUIVisible(const engine::Ref<UIPanel>& p) { return p && p->IsVisible(); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(TheUI);
@@ -41,20 +41,20 @@ void TheUI::Reflect(engine::TypeBuilder& t) {
 }
 
 TheUI::~TheUI() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_ui == this) g_the_ui = nullptr;
 }
 
 void TheUI::Awake() {
-    g_instance = this;
+    g_the_ui = this;
     canvas = GetComponent<engine::UiCanvas>();
     rect = GetComponent<engine::UiRect>();
 }
 
 void TheUI::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_the_ui == this) g_the_ui = nullptr;
 }
 
-TheUI* TheUI::Get() { return g_instance; }
+TheUI* TheUI::Get() { return g_the_ui; }
 
 void TheUI::Start() {
     // The pointer effects of the slot panels live once per scene, beside the interface.
@@ -92,7 +92,7 @@ bool TheUI::IsBlockingPanelOpened() const {
     return StoragePanel::IsAnyVisible() || ReadPanel::IsAnyVisible() || IsFullPanelOpened();
 }
 
-bool TheUI::IsFullPanelOpened() const { return Visible(pause_panel) || Visible(game_over_panel); }
+bool TheUI::IsFullPanelOpened() const { return TheUIVisible(pause_panel) || TheUIVisible(game_over_panel); }
 
 void TheUI::OnClickPause() {
     if (TheAudio* audio = TheAudio::Get(); audio && !ui_sound.empty()) audio->PlaySFX("UI", ui_sound, 0.8f);

@@ -11,11 +11,11 @@
 
 namespace Kestrow {
 namespace {
-TooltipPanel* g_instance = nullptr;
+TooltipPanel* g_tooltip_panel = nullptr;
 
 float Sign(float v) { return v < 0 ? -1.f : 1.f; }
 
-void SetText(const engine::Ref<engine::UiText>& ref, const std::string& s) {
+void SetTip(const engine::Ref<engine::UiText>& ref, const std::string& s) {
     if (engine::UiText* t = ref.get()) {
         t->text = s;
         t->text_zh = s;
@@ -38,11 +38,11 @@ void TooltipPanel::Reflect(engine::TypeBuilder& t) {
 }
 
 TooltipPanel::~TooltipPanel() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_tooltip_panel == this) g_tooltip_panel = nullptr;
 }
 
 void TooltipPanel::Awake() {
-    g_instance = this;
+    g_tooltip_panel = this;
     UIPanel::Awake();
     rect = GetComponent<engine::UiRect>();
     if (engine::UiRect* b = box.get()) {
@@ -53,10 +53,10 @@ void TooltipPanel::Awake() {
 }
 
 void TooltipPanel::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (g_tooltip_panel == this) g_tooltip_panel = nullptr;
 }
 
-TooltipPanel* TooltipPanel::Get() { return g_instance; }
+TooltipPanel* TooltipPanel::Get() { return g_tooltip_panel; }
 
 void TooltipPanel::Set(const CraftData* data) { Set(nullptr, data); }
 
@@ -72,10 +72,10 @@ void TooltipPanel::Set(const std::string& t, const std::string& d, const std::st
 void TooltipPanel::Set(engine::Object* t, const std::string& title_text, const std::string& desc_text,
                        const std::string& icon_name) {
     target = t;
-    SetText(title, title_text);
-    SetText(desc, desc_text);
-    SetText(title2, title_text);
-    SetText(desc2, desc_text);
+    SetTip(title, title_text);
+    SetTip(desc, desc_text);
+    SetTip(title2, title_text);
+    SetTip(desc2, desc_text);
     const bool has_icon = !icon_name.empty();
     if (engine::UiImage* img = icon.get(); img && has_icon) img->SetSprite(icon_name);
     if (engine::Object* g = icon_group.get()) g->SetActive(has_icon);

@@ -17,7 +17,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<UISlot>& List() {
+engine::Registry<UISlot>& UISlotList() {
     static engine::Registry<UISlot> list;
     return list;
 }
@@ -42,7 +42,7 @@ void UISlot::Reflect(engine::TypeBuilder& t) {
 }
 
 void UISlot::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(UISlotList(), this);
     rect = GetComponent<engine::UiRect>();
     button = GetComponent<engine::UiButton>();
     if (!parent) parent = GetObject()->GetComponentInParent<UISlotPanel>();
@@ -159,13 +159,13 @@ engine::UiRect* UISlot::GetRect() const { return rect.get(); }
 UISlotPanel* UISlot::GetParent() const { return parent.get(); }
 
 UISlot* UISlot::GetDrag() {
-    return List().Find([](UISlot* s) { return s->is_dragging; });
+    return UISlotList().Find([](UISlot* s) { return s->is_dragging; });
 }
 
 UISlot* UISlot::GetNearestActive(engine::Vec2 screen_pos, float range) {
     UISlot* best = nullptr;
     float bound = range;
-    for (UISlot* s : List().All()) {
+    for (UISlot* s : UISlotList().All()) {
         const engine::UiRect* r = s->rect.get();
         const engine::UiCanvas* c = r ? r->Canvas() : nullptr;
         if (!c || !s->GetObject()->ActiveInHierarchy()) continue;
@@ -179,6 +179,6 @@ UISlot* UISlot::GetNearestActive(engine::Vec2 screen_pos, float range) {
     return best;
 }
 
-engine::Registry<UISlot>::Walk UISlot::GetAll() { return List().All(); }
+engine::Registry<UISlot>::Walk UISlot::GetAll() { return UISlotList().All(); }
 
 }  // namespace Kestrow

@@ -10,7 +10,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<UISlotPanel>& List() {
+engine::Registry<UISlotPanel>& UISlotPanelList() {
     static engine::Registry<UISlotPanel> list;
     return list;
 }
@@ -35,7 +35,7 @@ void UISlotPanel::Reflect(engine::TypeBuilder& t) {
 
 void UISlotPanel::Awake() {
     UIPanel::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(UISlotPanelList(), this);
     if (slots.empty()) CollectSlots(GetTransform(), slots, true);
     BindSlots();
 }
@@ -92,11 +92,11 @@ void UISlotPanel::Focus() {
 }
 
 void UISlotPanel::UnfocusAll() {
-    for (UISlotPanel* p : List().All()) p->focused = false;
+    for (UISlotPanel* p : UISlotPanelList().All()) p->focused = false;
 }
 
 UISlotPanel* UISlotPanel::GetFocusedPanel() {
-    return List().Find([](UISlotPanel* p) { return p->focused; });
+    return UISlotPanelList().Find([](UISlotPanel* p) { return p->focused; });
 }
 
 UISlot* UISlotPanel::GetSlot(int index) const {
@@ -132,6 +132,6 @@ bool UISlotPanel::IsSelectedValid() const {
     return s && s->IsVisible();
 }
 
-engine::Registry<UISlotPanel>::Walk UISlotPanel::GetAll() { return List().All(); }
+engine::Registry<UISlotPanel>::Walk UISlotPanel::GetAll() { return UISlotPanelList().All(); }
 
 }  // namespace Kestrow

@@ -7,7 +7,7 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionBuildRegistered = [] {
     ActionLibrary::RegisterType("ActionBuild", [] { return std::make_unique<ActionBuild>(); });
     return true;
 }();

@@ -21,7 +21,7 @@ struct TypeEntry {
     ActionLibrary::FieldReader fields;
 };
 
-struct Library {
+struct ActionLibraryLibrary {
     std::map<std::string, TypeEntry, std::less<>> types;
     std::vector<std::unique_ptr<SAction>> owned;  // every action ever made, so none dangles
     engine::DotNetDictionary<std::string, SAction*> by_name;
@@ -30,9 +30,9 @@ struct Library {
     bool loaded = false;
 };
 
-Library& L() {
-    static Library lib = [] {
-        Library l;
+ActionLibraryLibrary& ActionLibraryL() {
+    static ActionLibraryLibrary lib = [] {
+        ActionLibraryLibrary l;
         l.types["SAction"] = {[] { return std::make_unique<SAction>(); }, {}};
         l.types["AAction"] = {[] { return std::make_unique<AAction>(); }, {}};
         l.types["MAction"] = {[] { return std::make_unique<MAction>(); }, {}};
@@ -45,11 +45,11 @@ void Problem(const std::string& file, const std::string& record, const std::stri
              const std::string& msg) {
     ContentProblem p{file, record, field, msg};
     engine::Log::Error(p.ToString());
-    L().problems.push_back(std::move(p));
+    ActionLibraryL().problems.push_back(std::move(p));
 }
 
 void ReadFile(const std::string& file, const std::string& text) {
-    Library& l = L();
+    ActionLibraryLibrary& l = ActionLibraryL();
     if (std::string deep = engine::JsonDepthError(text); !deep.empty()) return Problem(file, "", "", deep);
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return Problem(file, "", "", "not valid JSON");
@@ -113,21 +113,21 @@ void ReadFile(const std::string& file, const std::string& text) {
 }
 
 void ResetNames() {
-    Library& l = L();
+    ActionLibraryLibrary& l = ActionLibraryL();
     l.by_name.Clear();
     l.problems.clear();
 }
 }  // namespace
 
 void ActionLibrary::RegisterType(const std::string& type, Factory factory, FieldReader fields) {
-    L().types[type] = {std::move(factory), std::move(fields)};
+    ActionLibraryL().types[type] = {std::move(factory), std::move(fields)};
 }
 
-bool ActionLibrary::HasType(const std::string& type) { return L().types.count(type) != 0; }
+bool ActionLibrary::HasType(const std::string& type) { return ActionLibraryL().types.count(type) != 0; }
 
 void ActionLibrary::Load() {
     ResetNames();
-    L().loaded = true;
+    ActionLibraryL().loaded = true;
     for (const std::string& path : CatalogReader::ListFiles(CatalogStore::ContentRoot() + "/data/actions")) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream ss;
@@ -142,18 +142,18 @@ void ActionLibrary::Load() {
 }
 
 void ActionLibrary::EnsureLoaded() {
-    if (!L().loaded) Load();
+    if (!ActionLibraryL().loaded) Load();
 }
 
 void ActionLibrary::LoadFiles(const std::vector<std::pair<std::string, std::string>>& files) {
     ResetNames();
-    L().loaded = true;
+    ActionLibraryL().loaded = true;
     for (const auto& [file, text] : files) ReadFile(file, text);
     LinkGroups();
 }
 
 const SAction* ActionLibrary::Add(std::unique_ptr<SAction> action) {
-    Library& l = L();
+    ActionLibraryLibrary& l = ActionLibraryL();
     l.loaded = true;
     if (!action || action->name.empty()) return nullptr;
     SAction* raw = action.get();
@@ -163,18 +163,18 @@ const SAction* ActionLibrary::Add(std::unique_ptr<SAction> action) {
 }
 
 const SAction* ActionLibrary::Get(std::string_view name) {
-    SAction* const* found = L().by_name.Find(name);
+    SAction* const* found = ActionLibraryL().by_name.Find(name);
     return found ? *found : nullptr;
 }
 
 std::vector<const SAction*> ActionLibrary::GetAll() {
     std::vector<const SAction*> out;
-    for (auto& [name, action] : L().by_name) out.push_back(action);
+    for (auto& [name, action] : ActionLibraryL().by_name) out.push_back(action);
     return out;
 }
 
 void ActionLibrary::LinkGroups() {
-    Library& l = L();
+    ActionLibraryLibrary& l = ActionLibraryL();
     for (auto& [name, action] : l.by_name) {
         auto* merge = dynamic_cast<MAction*>(action);
         if (!merge) continue;
@@ -188,11 +188,11 @@ void ActionLibrary::LinkGroups() {
     }
 }
 
-const std::vector<ContentProblem>& ActionLibrary::Problems() { return L().problems; }
+const std::vector<ContentProblem>& ActionLibrary::Problems() { return ActionLibraryL().problems; }
 
 void ActionLibrary::Clear() {
     ResetNames();
-    L().loaded = false;
+    ActionLibraryL().loaded = false;
 }
 
 }  // namespace Kestrow

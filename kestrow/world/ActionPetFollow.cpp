@@ -10,24 +10,23 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionPetFollowRegistered = [] {
     ActionLibrary::RegisterType("ActionPetFollow", [] { return std::make_unique<ActionPetFollow>(); });
     return true;
 }();
 
-Pet* PetOf(Selectable* select) { return select ? select->GetComponent<Pet>() : nullptr; }
 }  // namespace
 
 bool ActionPetFollow::CanDoAction(PlayerCharacter* character, Selectable* select) const {
-    (void)kRegistered;
-    Pet* pet = PetOf(select);
+    (void)kActionPetFollowRegistered;
+    Pet* pet = Pet::Of(select);
     if (!character) return false;
     return pet && pet->HasMaster() && pet->GetMaster() == character && !pet->IsFollow() && !pet->IsDead();
 }
 
 void ActionPetFollow::DoAction(PlayerCharacter* character, Selectable* select) const {
     if (!CanDoAction(character, select)) return;
-    Pet* pet = PetOf(select);
+    Pet* pet = Pet::Of(select);
     pet->Follow();
 }
 

@@ -10,24 +10,23 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionPetStayRegistered = [] {
     ActionLibrary::RegisterType("ActionPetStay", [] { return std::make_unique<ActionPetStay>(); });
     return true;
 }();
 
-Pet* PetOf(Selectable* select) { return select ? select->GetComponent<Pet>() : nullptr; }
 }  // namespace
 
 bool ActionPetStay::CanDoAction(PlayerCharacter* character, Selectable* select) const {
-    (void)kRegistered;
-    Pet* pet = PetOf(select);
+    (void)kActionPetStayRegistered;
+    Pet* pet = Pet::Of(select);
     if (!character) return false;
     return pet && pet->HasMaster() && pet->GetMaster() == character && pet->IsFollow() && !pet->IsDead();
 }
 
 void ActionPetStay::DoAction(PlayerCharacter* character, Selectable* select) const {
     if (!CanDoAction(character, select)) return;
-    Pet* pet = PetOf(select);
+    Pet* pet = Pet::Of(select);
     pet->StopFollow();
 }
 

@@ -10,24 +10,23 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionPetTameRegistered = [] {
     ActionLibrary::RegisterType("ActionPetTame", [] { return std::make_unique<ActionPetTame>(); });
     return true;
 }();
 
-Pet* PetOf(Selectable* select) { return select ? select->GetComponent<Pet>() : nullptr; }
 }  // namespace
 
 bool ActionPetTame::CanDoAction(PlayerCharacter* character, Selectable* select) const {
-    (void)kRegistered;
-    Pet* pet = PetOf(select);
+    (void)kActionPetTameRegistered;
+    Pet* pet = Pet::Of(select);
     if (!character) return false;
     return pet && !pet->HasMaster() && !pet->IsDead();
 }
 
 void ActionPetTame::DoAction(PlayerCharacter* character, Selectable* select) const {
     if (!CanDoAction(character, select)) return;
-    Pet* pet = PetOf(select);
+    Pet* pet = Pet::Of(select);
     pet->TamePet(character);
 }
 

@@ -8,7 +8,7 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionPlantRegistered = [] {
     ActionLibrary::RegisterType("ActionPlant", [] { return std::make_unique<ActionPlant>(); });
     return true;
 }();

@@ -11,14 +11,14 @@
 
 namespace Kestrow {
 namespace {
-const bool kRegistered = [] {
+const bool kActionRideRegistered = [] {
     ActionLibrary::RegisterType("ActionRide", [] { return std::make_unique<ActionRide>(); });
     return true;
 }();
 }  // namespace
 
 bool ActionRide::CanDoAction(PlayerCharacter* character, Selectable* select) const {
-    (void)kRegistered;
+    (void)kActionRideRegistered;
     AnimalRide* mount = select ? select->GetComponent<AnimalRide>() : nullptr;
     if (!character || !mount || mount->IsDead()) return false;
     return character->Riding() != nullptr;

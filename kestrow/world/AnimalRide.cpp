@@ -20,7 +20,7 @@ namespace math = engine::math;
 using engine::Vec3;
 
 namespace {
-engine::Registry<AnimalRide>& List() {
+engine::Registry<AnimalRide>& AnimalRideList() {
     static engine::Registry<AnimalRide> list;
     return list;
 }
@@ -34,10 +34,10 @@ void AnimalRide::Reflect(engine::TypeBuilder& t) {
         .Field("use_navmesh", &AnimalRide::use_navmesh);
 }
 
-engine::Registry<AnimalRide>::Walk AnimalRide::GetAll() { return List().All(); }
+engine::Registry<AnimalRide>::Walk AnimalRide::GetAll() { return AnimalRideList().All(); }
 
 void AnimalRide::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(AnimalRideList(), this);
     character_ = GetComponent<Character>();
     wild_ = GetComponent<AnimalWild>();
     animator_ = GetObject()->GetComponentInChildren<engine::Animator>(true);
@@ -191,7 +191,7 @@ bool AnimalRide::IsDead() const {
 AnimalRide* AnimalRide::GetNearest(Vec3 pos, float range) {
     AnimalRide* best = nullptr;
     float best_dist = range;
-    for (AnimalRide* r : List().All()) {
+    for (AnimalRide* r : AnimalRideList().All()) {
         float d = math::Distance(r->GetTransform().Position(), pos);
         if (d < best_dist) {
             best = r;

@@ -23,13 +23,11 @@ namespace math = engine::math;
 using engine::Vec3;
 
 namespace {
-engine::Registry<AnimalWild>& List() {
+engine::Registry<AnimalWild>& AnimalWildList() {
     static engine::Registry<AnimalWild> list;
     return list;
 }
 bool far_rule = true;
-
-Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 // Where the game is being looked at: the camera's target, else the first player.
 bool ViewPoint(Vec3& out) {
@@ -63,10 +61,10 @@ void AnimalWild::Reflect(engine::TypeBuilder& t) {
 
 void AnimalWild::SetFarRule(bool on) { far_rule = on; }
 bool AnimalWild::FarRule() { return far_rule; }
-engine::Registry<AnimalWild>::Walk AnimalWild::GetAll() { return List().All(); }
+engine::Registry<AnimalWild>::Walk AnimalWild::GetAll() { return AnimalWildList().All(); }
 
 void AnimalWild::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(AnimalWildList(), this);
     character_ = GetComponent<Character>();
     selectable_ = GetComponent<Selectable>();
     destruct_ = GetComponent<Destructible>();
@@ -297,7 +295,8 @@ void AnimalWild::Update() {
                 StopAction();
                 return;
             }
-            float h = math::Length(Horizontal(t->GetTransform().Position() - GetTransform().Position()));
+            float h =
+                math::Length(math::Horizontal(t->GetTransform().Position() - GetTransform().Position()));
             if (!force_action_ && state_timer_ > action_duration && h > detect_range) StopAction();
             break;
         }
@@ -357,8 +356,8 @@ void AnimalWild::SlowUpdate() {
 
 bool AnimalWild::Sees(Vec3 pos, float dist) const {
     if (dist < detect_360_range) return true;
-    Vec3 to = Horizontal(pos - GetTransform().Position());
-    Vec3 fwd = Horizontal(GetTransform().Forward());
+    Vec3 to = math::Horizontal(pos - GetTransform().Position());
+    Vec3 fwd = math::Horizontal(GetTransform().Forward());
     if (math::Length(to) < 1e-4f || math::Length(fwd) < 1e-4f) return true;
     return math::Angle(fwd, to) < detect_angle / 2;
 }

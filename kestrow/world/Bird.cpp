@@ -22,14 +22,12 @@ namespace math = engine::math;
 using engine::Vec3;
 
 namespace {
-engine::Registry<Bird>& List() {
+engine::Registry<Bird>& BirdList() {
     static engine::Registry<Bird> list;
     return list;
 }
 constexpr float kFlyHeight = 20;    // above home: out of sight from the ground
 constexpr float kGroundReach = 50;  // how far up and down a landing point is looked for
-
-Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 void Trigger(engine::Object* model, const char* name) {
     if (!model) return;
@@ -51,11 +49,11 @@ void Bird::Reflect(engine::TypeBuilder& t) {
         .Field("fly_model", &Bird::fly_model);
 }
 
-engine::Registry<Bird>::Walk Bird::GetAll() { return List().All(); }
+engine::Registry<Bird>::Walk Bird::GetAll() { return BirdList().All(); }
 Character* Bird::GetCharacter() const { return character_.get(); }
 
 void Bird::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(BirdList(), this);
     character_ = GetComponent<Character>();
     destruct_ = GetComponent<Destructible>();
     for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
@@ -198,8 +196,8 @@ bool Bird::FindGroundPosition(Vec3 pos, float radius, Vec3& ground_pos) const {
 
 bool Bird::Sees(Vec3 pos, float dist) const {
     if (dist < detect_360_range) return true;
-    Vec3 to = Horizontal(pos - GetTransform().Position());
-    Vec3 fwd = Horizontal(GetTransform().Forward());
+    Vec3 to = math::Horizontal(pos - GetTransform().Position());
+    Vec3 fwd = math::Horizontal(GetTransform().Forward());
     if (math::Length(to) < 1e-4f || math::Length(fwd) < 1e-4f) return true;
     return math::Angle(fwd, to) < detect_angle / 2;
 }

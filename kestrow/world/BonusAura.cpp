@@ -10,7 +10,7 @@ KESTROW_REGISTER_COMPONENT(BonusAura);
 
 namespace {
 
-engine::Registry<BonusAura>& List() {
+engine::Registry<BonusAura>& BonusAuraList() {
     static engine::Registry<BonusAura> list;
     return list;
 }
@@ -21,9 +21,9 @@ void BonusAura::Reflect(engine::TypeBuilder& t) {
     t.Field("effect", &BonusAura::effect).Field("range", &BonusAura::range);
 }
 
-void BonusAura::Awake() { registered_.Join(List(), this); }
+void BonusAura::Awake() { registered_.Join(BonusAuraList(), this); }
 void BonusAura::OnDestroy() { registered_.Leave(); }
 
-engine::Registry<BonusAura>::Walk BonusAura::GetAll() { return List().All(); }
+engine::Registry<BonusAura>::Walk BonusAura::GetAll() { return BonusAuraList().All(); }
 
 }  // namespace Kestrow

@@ -24,7 +24,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Buildable>& List() {
+engine::Registry<Buildable>& BuildableList() {
     static engine::Registry<Buildable> list;
     return list;
 }
@@ -64,10 +64,10 @@ void Buildable::Reflect(engine::TypeBuilder& t) {
         .Field("water_depth_max", &Buildable::water_depth_max);
 }
 
-void Buildable::Awake() { registered_.Join(List(), this); }
+void Buildable::Awake() { registered_.Join(BuildableList(), this); }
 void Buildable::OnDestroy() { registered_.Leave(); }
 
-engine::Registry<Buildable>::Walk Buildable::GetAll() { return List().All(); }
+engine::Registry<Buildable>::Walk Buildable::GetAll() { return BuildableList().All(); }
 
 void Buildable::CollectParts() {
     if (parts_collected_) return;

@@ -34,17 +34,15 @@ namespace math = engine::math;
 using engine::Vec3;
 
 namespace {
-engine::Registry<Character>& List() {
+engine::Registry<Character>& CharacterList() {
     static engine::Registry<Character> list;
     return list;
 }
 
-constexpr float kSoundRange = 20;
+constexpr float kCharacterSoundRange = 20;
 constexpr float kFallOutHeight = -100;
 constexpr float kGiveUpStuck = 3;   // seconds
 constexpr float kRestAfter = 0.5f;  // seconds held up without falling
-
-Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
 
 // A creature's blow on the player. His combat owns the rules of taking a hit (armour, the
 // hurt animation, death); this is the one place a creature reaches them.
@@ -104,14 +102,14 @@ std::string Character::GetSubUID(const std::string& tag) const {
 
 void Character::Awake() {
     Craftable::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(CharacterList(), this);
     rigid_ = GetComponent<engine::Rigidbody>();
     selectable_ = GetComponent<Selectable>();
     destruct_ = GetComponent<Destructible>();
     for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
         colliders_.emplace_back(c);
     avoid_side_ = engine::Random::Value() < 0.5f ? 1.0f : -1.0f;
-    facing_ = Horizontal(GetTransform().Forward());
+    facing_ = math::Horizontal(GetTransform().Forward());
     facing_ = math::Length(facing_) > 0.01f ? math::Normalized(facing_) : math::kForward;
     use_navmesh = use_navmesh && move_enabled;
     current_scene_ = WorldSpawn::ActiveScene();
@@ -274,7 +272,7 @@ void Character::StopMove() {
 }
 
 void Character::FaceTorward(Vec3 pos) {
-    Vec3 d = Horizontal(pos - GetTransform().Position());
+    Vec3 d = math::Horizontal(pos - GetTransform().Position());
     if (math::Length(d) > 0.01f) facing_ = math::Normalized(d);
 }
 
@@ -296,7 +294,7 @@ void Character::Reset() {
 // ---- queries ----
 
 bool Character::IsMoving() const {
-    return is_moving_ && math::Length(Horizontal(moving_)) > moving_threshold;
+    return is_moving_ && math::Length(math::Horizontal(moving_)) > moving_threshold;
 }
 
 bool Character::HasReachedMoveTarget() const {
@@ -406,7 +404,7 @@ void Character::StepPhysics(float dt) {
     else
         tr.SetPosition(tr.Position() + moving_ * dt);
 
-    if (IsMoving() && !IsDead()) facing_ = math::Normalized(Horizontal(moving_));
+    if (IsMoving() && !IsDead()) facing_ = math::Normalized(math::Horizontal(moving_));
     engine::Quat next =
         math::RotateTowards(tr.Rotation(), math::LookRotation(facing_, math::kUp), rotate_speed * dt);
     if (body && !body->IsKinematic())
@@ -446,7 +444,7 @@ void Character::UpdateSteering() {
         if (follow_path_ && !direct_move_ && is_moving_ &&
             path_index_ < static_cast<int>(nav_paths_.size())) {
             move_target_avoid_ = nav_paths_[static_cast<size_t>(path_index_)];
-            if (math::Length(Horizontal(move_target_avoid_ - pos)) < moving_threshold * 2) {
+            if (math::Length(math::Horizontal(move_target_avoid_ - pos)) < moving_threshold * 2) {
                 path_index_++;
                 move_target_avoid_ = path_index_ < static_cast<int>(nav_paths_.size())
                                          ? nav_paths_[static_cast<size_t>(path_index_)]
@@ -454,7 +452,7 @@ void Character::UpdateSteering() {
             }
         }
         if (is_moving_ && !direct_move_) {
-            Vec3 a = Horizontal(path_destination_ - pos), b = Horizontal(move_target_ - pos);
+            Vec3 a = math::Horizontal(path_destination_ - pos), b = math::Horizontal(move_target_ - pos);
             if (math::Length(a) > 0.01f && math::Length(b) > 0.01f &&
                 math::Dot(math::Normalized(a), math::Normalized(b)) < 0.7f)
                 RequestPath();
@@ -495,7 +493,7 @@ Vec3 Character::FindMoveDirection() const {
 // towards the shore stops there instead of running out to sea.
 bool Character::IntoDeepWater(Vec3 dir) const {
     const IslandNavigation* nav = IslandNavigation::Main();
-    Vec3 step = Horizontal(dir);
+    Vec3 step = math::Horizontal(dir);
     if (!nav || math::Length(step) < 1e-4f) return false;
     Vec3 pos = GetTransform().Position();
     Vec3 ahead = pos + math::Normalized(step) * (std::max(bounds_extent_.x, bounds_extent_.z) + 0.25f);
@@ -525,7 +523,7 @@ void Character::DetectFronted() {
     Destructible* d = destruct_.get();
     float range = d ? d->hit_range : 1;
     Vec3 start = d ? d->GetCenter() : GetTransform().Position() + Vec3(0, 0.1f, 0);
-    Vec3 dir = Horizontal(move_target_avoid_ - start);
+    Vec3 dir = math::Horizontal(move_target_avoid_ - start);
     if (math::Length(dir) < 0.01f) dir = facing_;
     dir = math::Normalized(dir) * (2 * range);
     engine::Object* target = target_.get();
@@ -554,7 +552,8 @@ void Character::UpdateAvoid(float dt) {
     if (is_fronted_left_ && !is_fronted_right_) avoid_side_ = 1;
     if (is_fronted_right_ && !is_fronted_left_) avoid_side_ = -1;
     if (is_fronted_left_ && is_fronted_right_ && !center && target_.get()) {
-        Vec3 d = math::Normalized(Horizontal(target_->GetTransform().Position() - GetTransform().Position()));
+        Vec3 d = math::Normalized(
+            math::Horizontal(target_->GetTransform().Position() - GetTransform().Position()));
         if (is_escaping_) d = -d;
         float side = math::Dot(d, GetTransform().Right());
         if (std::abs(side) > 0.5f) avoid_side_ = math::Sign(side);
@@ -586,7 +585,7 @@ void Character::UpdateFollow() {
     engine::Object* t = target_.get();
     if (!t || is_attacking_) return;
     Vec3 pos = GetTransform().Position();
-    Vec3 h = Horizontal(t->GetTransform().Position() - pos);
+    Vec3 h = math::Horizontal(t->GetTransform().Position() - pos);
     if (is_escaping_) {
         Vec3 away = math::Length(h) > 0.01f ? math::Normalized(h) : -facing_;
         move_target_ = pos - away * 4.0f;
@@ -667,7 +666,7 @@ void Character::DoAttackStrike() {
         }
         HurtPlayer(attack_player_.get(), attack_damage);
     }
-    if (!attack_audio.empty() && selectable_.get() && selectable_->IsNearCamera(kSoundRange))
+    if (!attack_audio.empty() && selectable_.get() && selectable_->IsNearCamera(kCharacterSoundRange))
         if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("character", attack_audio, 0.8f);
 }
 
@@ -714,7 +713,7 @@ void Character::OnRemoved() {
 Character* Character::GetNearest(Vec3 pos, float range) {
     Character* best = nullptr;
     float best_dist = range;
-    for (Character* c : List().All()) {
+    for (Character* c : CharacterList().All()) {
         float d = math::Distance(c->GetTransform().Position(), pos);
         if (d < best_dist) {
             best = c;
@@ -725,19 +724,19 @@ Character* Character::GetNearest(Vec3 pos, float range) {
 }
 
 int Character::CountInRange(Vec3 pos, float range) {
-    return List().CountIf([&](const Character* c) {
+    return CharacterList().CountIf([&](const Character* c) {
         return !c->IsDead() && math::Distance(c->GetTransform().Position(), pos) < range;
     });
 }
 
 int Character::CountInRange(const CharacterData* d, Vec3 pos, float range) {
-    return List().CountIf([&](const Character* c) {
+    return CharacterList().CountIf([&](const Character* c) {
         return c->data == d && !c->IsDead() && math::Distance(c->GetTransform().Position(), pos) < range;
     });
 }
 
 std::vector<Character*> Character::GetAllOf(const CharacterData* d) {
-    return List().Filter([&](const Character* c) { return d && c->data == d; });
+    return CharacterList().Filter([&](const Character* c) { return d && c->data == d; });
 }
 
 Character* Character::Create(const CharacterData* data, Vec3 pos) {
@@ -785,9 +784,9 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
 
 Character* Character::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Character* c) { return c->GetUID() == uid; });
+    return CharacterList().Find([&](const Character* c) { return c->GetUID() == uid; });
 }
 
-engine::Registry<Character>::Walk Character::GetAll() { return List().All(); }
+engine::Registry<Character>::Walk Character::GetAll() { return CharacterList().All(); }
 
 }  // namespace Kestrow

@@ -29,7 +29,7 @@ T* On(Selectable* select) {
     return select ? select->GetObject()->GetComponent<T>() : nullptr;
 }
 
-std::string ReadString(const Json& v) {
+std::string CombatActionsReadString(const Json& v) {
     if (!v.is_string()) throw std::runtime_error("expected a string");
     return v.get<std::string>();
 }
@@ -41,7 +41,7 @@ float ReadFloat(const Json& v) {
 
 bool IsWorn(DurabilityType t) { return t == DurabilityType::UsageCount || t == DurabilityType::UsageTime; }
 
-const bool kRegistered = [] {
+const bool kCombatActionsRegistered = [] {
     ActionLibrary::RegisterType("ActionAttack", [] { return std::make_unique<ActionAttack>(); });
     ActionLibrary::RegisterType("ActionCutPlant", [] { return std::make_unique<ActionCutPlant>(); });
     ActionLibrary::RegisterType("ActionHarvest", [] { return std::make_unique<ActionHarvest>(); });
@@ -49,14 +49,14 @@ const bool kRegistered = [] {
         "ActionDestroy", [] { return std::make_unique<ActionDestroy>(); },
         [](SAction& a, const std::string& field, const Json& v) {
             if (field != "animation") return false;
-            static_cast<ActionDestroy&>(a).animation = ReadString(v);
+            static_cast<ActionDestroy&>(a).animation = CombatActionsReadString(v);
             return true;
         });
     ActionLibrary::RegisterType(
         "ActionWaterPlant", [] { return std::make_unique<ActionWaterPlant>(); },
         [](SAction& a, const std::string& field, const Json& v) {
             if (field != "required_item") return false;
-            static_cast<ActionWaterPlant&>(a).required_item = ReadString(v);
+            static_cast<ActionWaterPlant&>(a).required_item = CombatActionsReadString(v);
             return true;
         });
     ActionLibrary::RegisterType(

@@ -11,7 +11,7 @@ namespace Kestrow {
 namespace {
 using Json = engine::Console::Json;
 
-const bool kRegistered = [] {
+const bool kCombatConsoleRegistered = [] {
     engine::Console::AddStateProvider("plants", [](Json& s) {
         s["plants"] = Plant::Count();
         if (const PlayerData* d = PlayerData::Get()) {

@@ -19,7 +19,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Construction>& List() {
+engine::Registry<Construction>& ConstructionList() {
     static engine::Registry<Construction> list;
     return list;
 }
@@ -54,7 +54,7 @@ std::string Construction::GetUID() const {
 
 void Construction::Awake() {
     Craftable::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(ConstructionList(), this);
     ShareGroups();
     engine::Ref<Construction> self = this;
     if (Buildable* b = GetComponent<Buildable>())
@@ -213,27 +213,27 @@ Construction* Construction::GetNearest(engine::Vec3 pos, float range) {
 }
 
 int Construction::CountInRange(engine::Vec3 pos, float range) {
-    return List().CountIf([&](const Construction* c) {
+    return ConstructionList().CountIf([&](const Construction* c) {
         return c->IsBuilt() && glm::distance(c->GetTransform().Position(), pos) < range;
     });
 }
 
 int Construction::CountInRange(const ConstructionData* data, engine::Vec3 pos, float range) {
     if (!data) return 0;
-    return List().CountIf([&](const Construction* c) {
+    return ConstructionList().CountIf([&](const Construction* c) {
         return c->data == data && c->IsBuilt() && glm::distance(c->GetTransform().Position(), pos) < range;
     });
 }
 
 Construction* Construction::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Construction* c) { return c->GetUID() == uid; });
+    return ConstructionList().Find([&](const Construction* c) { return c->GetUID() == uid; });
 }
 
 std::vector<Construction*> Construction::GetAllOf(const ConstructionData* data) {
-    return List().Filter([&](const Construction* c) { return data && c->data == data; });
+    return ConstructionList().Filter([&](const Construction* c) { return data && c->data == data; });
 }
 
-engine::Registry<Construction>::Walk Construction::GetAll() { return List().All(); }
+engine::Registry<Construction>::Walk Construction::GetAll() { return ConstructionList().All(); }
 
 }  // namespace Kestrow

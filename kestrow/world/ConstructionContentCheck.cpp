@@ -57,7 +57,7 @@ void CheckConstructions(const std::string& content_dir, std::vector<ContentProbl
     }
 }
 
-const bool kRegistered = [] {
+const bool kConstructionContentCheckRegistered = [] {
     ContentCheck::Register("constructions", CheckConstructions);
     return true;
 }();

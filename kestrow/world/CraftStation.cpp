@@ -10,7 +10,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<CraftStation>& List() {
+engine::Registry<CraftStation>& CraftStationList() {
     static engine::Registry<CraftStation> list;
     return list;
 }
@@ -22,7 +22,7 @@ void CraftStation::Reflect(engine::TypeBuilder& t) {
     t.Field("craft_groups", &CraftStation::craft_groups).Field("range", &CraftStation::range);
 }
 
-void CraftStation::Awake() { registered_.Join(List(), this); }
+void CraftStation::Awake() { registered_.Join(CraftStationList(), this); }
 void CraftStation::OnDestroy() { registered_.Leave(); }
 
 void CraftStation::Start() {
@@ -57,6 +57,6 @@ CraftStation* CraftStation::GetNearestInRange(engine::Vec3 pos) {
     return best;
 }
 
-engine::Registry<CraftStation>::Walk CraftStation::GetAll() { return List().All(); }
+engine::Registry<CraftStation>::Walk CraftStation::GetAll() { return CraftStationList().All(); }
 
 }  // namespace Kestrow

@@ -19,7 +19,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Craftable>& List() {
+engine::Registry<Craftable>& CraftableList() {
     static engine::Registry<Craftable> list;
     return list;
 }
@@ -27,7 +27,7 @@ engine::Registry<Craftable>& List() {
 
 const SData* Craftable::GetData() const { return GetCraftData(); }
 
-void Craftable::Awake() { registered_.Join(List(), this); }
+void Craftable::Awake() { registered_.Join(CraftableList(), this); }
 void Craftable::OnDestroy() { registered_.Leave(); }
 
 Selectable* Craftable::GetSelectable() const { return GetComponent<Selectable>(); }
@@ -45,7 +45,7 @@ void Craftable::Destroy() {
     }
 }
 
-engine::Registry<Craftable>::Walk Craftable::GetAll() { return List().All(); }
+engine::Registry<Craftable>::Walk Craftable::GetAll() { return CraftableList().All(); }
 
 Craftable* Craftable::GetNearest(engine::Vec3 pos, float range) {
     Craftable* best = nullptr;
@@ -62,7 +62,7 @@ Craftable* Craftable::GetNearest(engine::Vec3 pos, float range) {
 
 int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range) {
     if (!data) return 0;
-    return List().CountIf([&](const Craftable* c) {
+    return CraftableList().CountIf([&](const Craftable* c) {
         if (c->GetCraftData() != data) return false;
         if (auto* built = dynamic_cast<const Construction*>(c); built && !built->IsBuilt()) return false;
         if (auto* item = dynamic_cast<const Item*>(c); item && item->IsDestroyed()) return false;
@@ -71,7 +71,7 @@ int Craftable::CountInRange(const CraftData* data, engine::Vec3 pos, float range
 }
 
 std::vector<Craftable*> Craftable::GetAllOf(const CraftData* data) {
-    return List().Filter([&](const Craftable* c) { return data && c->GetCraftData() == data; });
+    return CraftableList().Filter([&](const Craftable* c) { return data && c->GetCraftData() == data; });
 }
 
 Craftable* Craftable::Create(const CraftData* data, engine::Vec3 pos) {

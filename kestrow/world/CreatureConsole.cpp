@@ -90,7 +90,7 @@ Json SpawnOp(const Json& args) {
     return Json{{"uid", c->GetUID()}, {"pos", {pos.x, pos.y, pos.z}}};
 }
 
-const bool kRegistered = [] {
+const bool kCreatureConsoleRegistered = [] {
     engine::Console::AddStateProvider("creatures", [](Json& s) {
         int alive = 0;
         for (Character* c : Character::GetAll())
@@ -116,7 +116,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 void DescribeCreature(const engine::Object& o, Json& out) {
-    (void)kRegistered;
+    (void)kCreatureConsoleRegistered;
     if (const Destructible* d = o.GetComponent<Destructible>()) {
         out["hp"] = d->hp;
         out["max_hp"] = d->GetMaxHP();

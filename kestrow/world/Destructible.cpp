@@ -28,7 +28,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Destructible>& List() {
+engine::Registry<Destructible>& DestructibleList() {
     static engine::Registry<Destructible> list;
     return list;
 }
@@ -40,7 +40,7 @@ template <class Accept>
 Destructible* Nearest(engine::Vec3 pos, float range, Accept accept) {
     Destructible* best = nullptr;
     float best_dist = range;
-    for (Destructible* d : List().All()) {
+    for (Destructible* d : DestructibleList().All()) {
         Selectable* s = d->GetSelectable();
         if (!s || !s->IsActive() || !accept(d)) continue;
         float dist = engine::math::Distance(d->GetTransform().Position(), pos);
@@ -82,7 +82,7 @@ void Destructible::Awake() {
     shake_center_ = GetTransform().Position();
     for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
         colliders_.emplace_back(c);
-    registered_.Join(List(), this);
+    registered_.Join(DestructibleList(), this);
 }
 
 void Destructible::Start() {
@@ -323,6 +323,6 @@ Destructible* Destructible::GetNearestAutoAttack(PlayerCharacter* character, eng
     return Nearest(pos, range, [combat](Destructible* d) { return combat->CanAutoAttack(d->GetObject()); });
 }
 
-engine::Registry<Destructible>::Walk Destructible::GetAll() { return List().All(); }
+engine::Registry<Destructible>::Walk Destructible::GetAll() { return DestructibleList().All(); }
 
 }  // namespace Kestrow

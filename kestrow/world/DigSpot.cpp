@@ -7,7 +7,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<DigSpot>& List() {
+engine::Registry<DigSpot>& DigSpotList() {
     static engine::Registry<DigSpot> list;
     return list;
 }
@@ -15,7 +15,7 @@ engine::Registry<DigSpot>& List() {
 
 KESTROW_REGISTER_COMPONENT(DigSpot);
 
-void DigSpot::Awake() { registered_.Join(List(), this); }
+void DigSpot::Awake() { registered_.Join(DigSpotList(), this); }
 void DigSpot::OnDestroy() { registered_.Leave(); }
 
 Destructible* DigSpot::GetDestructible() const { return GetComponent<Destructible>(); }
@@ -24,7 +24,9 @@ void DigSpot::Dig() {
     if (Destructible* d = GetDestructible(); d && !d->IsDead()) d->Kill();
 }
 
-DigSpot* DigSpot::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
-engine::Registry<DigSpot>::Walk DigSpot::GetAll() { return List().All(); }
+DigSpot* DigSpot::GetNearest(const engine::Vec3& pos, float range) {
+    return NearestIn(DigSpotList(), pos, range);
+}
+engine::Registry<DigSpot>::Walk DigSpot::GetAll() { return DigSpotList().All(); }
 
 }  // namespace Kestrow

@@ -9,7 +9,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<ExitZone>& List() {
+engine::Registry<ExitZone>& ExitZoneList() {
     static engine::Registry<ExitZone> list;
     return list;
 }
@@ -24,7 +24,7 @@ void ExitZone::Reflect(engine::TypeBuilder& t) {
         .Field("entry_offset", &ExitZone::entry_offset);
 }
 
-void ExitZone::Awake() { registered_.Join(List(), this); }
+void ExitZone::Awake() { registered_.Join(ExitZoneList(), this); }
 void ExitZone::OnDestroy() { registered_.Leave(); }
 void ExitZone::Update() { timer_ += engine::Time::UnscaledDeltaTime(); }
 
@@ -38,9 +38,9 @@ void ExitZone::EnterZone() {
 }
 
 ExitZone* ExitZone::GetIndex(int index) {
-    return List().Find([&](const ExitZone* z) { return z->entry_index == index; });
+    return ExitZoneList().Find([&](const ExitZone* z) { return z->entry_index == index; });
 }
 
-engine::Registry<ExitZone>::Walk ExitZone::GetAll() { return List().All(); }
+engine::Registry<ExitZone>::Walk ExitZone::GetAll() { return ExitZoneList().All(); }
 
 }  // namespace Kestrow

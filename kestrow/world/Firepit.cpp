@@ -16,7 +16,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Firepit>& List() {
+engine::Registry<Firepit>& FirepitList() {
     static engine::Registry<Firepit> list;
     return list;
 }
@@ -34,7 +34,7 @@ void Firepit::Reflect(engine::TypeBuilder& t) {
 }
 
 void Firepit::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(FirepitList(), this);
     select_ = GetComponent<Selectable>();
     heat_ = GetComponent<HeatSource>();
     if (fire_fx) fire_fx->SetActive(false);
@@ -102,7 +102,9 @@ void Firepit::SaveFuel() {
     if (PlayerData* pdata = PlayerData::Get(); pdata && !key.empty()) pdata->SetCustomFloat(key, fuel_);
 }
 
-Firepit* Firepit::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
-engine::Registry<Firepit>::Walk Firepit::GetAll() { return List().All(); }
+Firepit* Firepit::GetNearest(const engine::Vec3& pos, float range) {
+    return NearestIn(FirepitList(), pos, range);
+}
+engine::Registry<Firepit>::Walk Firepit::GetAll() { return FirepitList().All(); }
 
 }  // namespace Kestrow

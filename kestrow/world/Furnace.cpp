@@ -20,11 +20,11 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Furnace>& List() {
+engine::Registry<Furnace>& FurnaceList() {
     static engine::Registry<Furnace> list;
     return list;
 }
-constexpr float kSoundRange = 10;
+constexpr float kFurnaceSoundRange = 10;
 constexpr float kFrontDrop = 1.2f;
 }  // namespace
 
@@ -39,7 +39,7 @@ void Furnace::Reflect(engine::TypeBuilder& t) {
         .Field("progress_template", &Furnace::progress_template);
 }
 
-void Furnace::Awake() { registered_.Join(List(), this); }
+void Furnace::Awake() { registered_.Join(FurnaceList(), this); }
 
 void Furnace::Start() {
     ShowWorking(false);
@@ -160,13 +160,14 @@ void Furnace::MakeProgressBar() {
 void Furnace::PlaySound(const std::string& sound) const {
     if (sound.empty()) return;
     TheCamera* cam = TheCamera::Get();
-    if (cam && engine::math::Distance(cam->GetTargetPos(), GetTransform().Position()) >= kSoundRange) return;
+    if (cam && engine::math::Distance(cam->GetTargetPos(), GetTransform().Position()) >= kFurnaceSoundRange)
+        return;
     if (TheAudio* audio = TheAudio::Get()) audio->PlaySFX("furnace", sound, 0.8f);
 }
 
 Furnace* Furnace::GetNearestInRange(const engine::Vec3& pos, float range) {
-    return NearestIn(List(), pos, range);
+    return NearestIn(FurnaceList(), pos, range);
 }
-engine::Registry<Furnace>::Walk Furnace::GetAll() { return List().All(); }
+engine::Registry<Furnace>::Walk Furnace::GetAll() { return FurnaceList().All(); }
 
 }  // namespace Kestrow

@@ -15,7 +15,7 @@ KESTROW_REGISTER_COMPONENT(HeatSource);
 
 namespace {
 
-engine::Registry<HeatSource>& List() {
+engine::Registry<HeatSource>& HeatSourceList() {
     static engine::Registry<HeatSource> list;
     return list;
 }
@@ -180,7 +180,7 @@ void HeatSource::Reflect(engine::TypeBuilder& t) {
 
 void HeatSource::Awake() {
     order_ = ++g_next_order;
-    registered_.Join(List(), this);
+    registered_.Join(HeatSourceList(), this);
 }
 
 void HeatSource::OnEnable() { HeatSourceGrid::Get().Insert(this); }
@@ -193,7 +193,7 @@ void HeatSource::OnDestroy() {
 
 void HeatSource::Rebin() { HeatSourceGrid::Get().Rebin(this); }
 
-engine::Registry<HeatSource>::Walk HeatSource::GetAll() { return List().All(); }
+engine::Registry<HeatSource>::Walk HeatSource::GetAll() { return HeatSourceList().All(); }
 
 bool HeatSource::Reaches(const engine::Vec3& pos) const {
     return IsActiveAndEnabled() && engine::math::Distance(GetTransform().Position(), pos) < heat_range;

@@ -20,7 +20,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Item>& List() {
+engine::Registry<Item>& ItemList() {
     static engine::Registry<Item> list;
     return list;
 }
@@ -64,7 +64,7 @@ const CraftData* Item::GetCraftData() const { return data; }
 
 void Item::Awake() {
     Craftable::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(ItemList(), this);
     if (Selectable* s = GetSelectable()) {
         engine::Ref<Item> self(this);
         s->onUse.Add(this, [self](PlayerCharacter* character) {
@@ -229,7 +229,7 @@ DroppedItemData* Item::SaveData() const {
 Item* Item::GetNearest(engine::Vec3 pos, float range) {
     Item* best = nullptr;
     float min_d = range;
-    for (Item* i : List().All()) {
+    for (Item* i : ItemList().All()) {
         float d = glm::distance(i->GetTransform().Position(), pos);
         if (d < min_d) {
             min_d = d;
@@ -240,25 +240,25 @@ Item* Item::GetNearest(engine::Vec3 pos, float range) {
 }
 
 int Item::CountInRange(engine::Vec3 pos, float range) {
-    return List().CountIf(
+    return ItemList().CountIf(
         [&](const Item* i) { return glm::distance(i->GetTransform().Position(), pos) <= range; });
 }
 
 int Item::CountInRange(const ItemData* data, engine::Vec3 pos, float range) {
-    return List().CountIf([&](const Item* i) {
+    return ItemList().CountIf([&](const Item* i) {
         return data && i->data == data && glm::distance(i->GetTransform().Position(), pos) <= range;
     });
 }
 
 std::vector<Item*> Item::GetAllOf(const ItemData* data) {
-    return List().Filter([&](const Item* i) { return data && i->data == data; });
+    return ItemList().Filter([&](const Item* i) { return data && i->data == data; });
 }
 
 Item* Item::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Item* i) { return i->GetUID() == uid; });
+    return ItemList().Find([&](const Item* i) { return i->GetUID() == uid; });
 }
 
-engine::Registry<Item>::Walk Item::GetAll() { return List().All(); }
+engine::Registry<Item>::Walk Item::GetAll() { return ItemList().All(); }
 
 }  // namespace Kestrow

@@ -9,7 +9,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Lure>& List() {
+engine::Registry<Lure>& LureList() {
     static engine::Registry<Lure> list;
     return list;
 }
@@ -19,7 +19,7 @@ constexpr float kNever = 999;  // distances this far are never taken
 KESTROW_REGISTER_COMPONENT(Lure);
 
 void Lure::Reflect(engine::TypeBuilder& t) { t.Field("range", &Lure::range); }
-void Lure::Awake() { registered_.Join(List(), this); }
+void Lure::Awake() { registered_.Join(LureList(), this); }
 void Lure::OnDestroy() { registered_.Leave(); }
 
 void Lure::Kill() {
@@ -29,12 +29,12 @@ void Lure::Kill() {
         engine::Object::Destroy(GetObject());
 }
 
-Lure* Lure::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
+Lure* Lure::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(LureList(), pos, range); }
 
 Lure* Lure::GetNearestInRange(const engine::Vec3& pos) {
     Lure* best = nullptr;
     float best_d = kNever;
-    for (Lure* l : List().All()) {
+    for (Lure* l : LureList().All()) {
         if (!l->IsActiveAndEnabled()) continue;
         float d = engine::math::Distance(l->GetTransform().Position(), pos);
         if (d < l->range && d < best_d) {
@@ -45,6 +45,6 @@ Lure* Lure::GetNearestInRange(const engine::Vec3& pos) {
     return best;
 }
 
-engine::Registry<Lure>::Walk Lure::GetAll() { return List().All(); }
+engine::Registry<Lure>::Walk Lure::GetAll() { return LureList().All(); }
 
 }  // namespace Kestrow

@@ -17,7 +17,7 @@
 
 namespace Kestrow {
 namespace {
-MixingPot::OpenHandler& Handler() {
+MixingPot::OpenHandler& MixingPotHandler() {
     static MixingPot::OpenHandler handler;
     return handler;
 }
@@ -33,7 +33,7 @@ bool Meets(const InventoryData& inv, const CraftCostData& cost) {
 
 KESTROW_REGISTER_COMPONENT(MixingPot);
 
-void MixingPot::SetOpenHandler(OpenHandler handler) { Handler() = std::move(handler); }
+void MixingPot::SetOpenHandler(OpenHandler handler) { MixingPotHandler() = std::move(handler); }
 
 void MixingPot::Reflect(engine::TypeBuilder& t) {
     t.Field("recipes", &MixingPot::recipes)
@@ -69,7 +69,7 @@ void MixingPot::OnUse(PlayerCharacter* player) {
         return;
     }
     GetInventory();
-    if (Handler()) Handler()(player, this);
+    if (MixingPotHandler()) MixingPotHandler()(player, this);
 }
 
 const ItemData* MixingPot::FindRecipe() const {

@@ -23,7 +23,7 @@ namespace math = engine::math;
 using engine::Vec3;
 
 namespace {
-engine::Registry<Pet>& List() {
+engine::Registry<Pet>& PetList() {
     static engine::Registry<Pet> list;
     return list;
 }
@@ -41,11 +41,13 @@ void Pet::Reflect(engine::TypeBuilder& t) {
         .Field("can_dig", &Pet::can_dig);
 }
 
-engine::Registry<Pet>::Walk Pet::GetAll() { return List().All(); }
+engine::Registry<Pet>::Walk Pet::GetAll() { return PetList().All(); }
+
+Pet* Pet::Of(Selectable* select) { return select ? select->GetComponent<Pet>() : nullptr; }
 Character* Pet::GetCharacter() const { return character_.get(); }
 
 void Pet::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(PetList(), this);
     character_ = GetComponent<Character>();
     destruct_ = GetComponent<Destructible>();
     animator_ = GetObject()->GetComponentInChildren<engine::Animator>(true);

@@ -18,6 +18,7 @@ namespace Kestrow {
 class Character;
 class Destructible;
 class PlayerCharacter;
+class Selectable;
 
 // Stored in content and saves: never renumber.
 enum class PetState : int { Idle = 0, Follow = 2, Attack = 5, Dig = 8, Pet = 10, MoveTo = 15, Dead = 20 };
@@ -64,6 +65,8 @@ public:
     Character* GetCharacter() const;
 
     static engine::Registry<Pet>::Walk GetAll();
+    // The pet on a selected object, or null.
+    static Pet* Of(Selectable* select);
 
 private:
     void ChangeState(PetState s);

@@ -24,7 +24,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Plant>& List() {
+engine::Registry<Plant>& PlantList() {
     static engine::Registry<Plant> list;
     return list;
 }
@@ -76,7 +76,7 @@ SowedPlantData* Plant::SaveData() const {
 
 void Plant::Awake() {
     Craftable::Awake();
-    registered_.Join(List(), this);
+    registered_.Join(PlantList(), this);
     nb_stages_ = StagesOf(data);
     // Spreads the slow checks of plants made in one frame over the interval.
     update_timer_ = engine::Random::Range(-0.1f, 0.1f);
@@ -367,7 +367,7 @@ Plant* Plant::Spawn(const std::string& uid, engine::Transform* parent) {
 Plant* Plant::GetNearest(engine::Vec3 pos, float range) {
     Plant* best = nullptr;
     float best_d = range;
-    for (Plant* p : List().All()) {
+    for (Plant* p : PlantList().All()) {
         if (!p->IsBuilt()) continue;
         float d = engine::math::Distance(p->GetTransform().Position(), pos);
         if (d < best_d) {
@@ -379,12 +379,12 @@ Plant* Plant::GetNearest(engine::Vec3 pos, float range) {
 }
 
 int Plant::CountInRange(engine::Vec3 pos, float range) {
-    return List().CountIf(
+    return PlantList().CountIf(
         [&](const Plant* p) { return engine::math::Distance(p->GetTransform().Position(), pos) < range; });
 }
 
 int Plant::CountInRange(const PlantData* data, engine::Vec3 pos, float range) {
-    return List().CountIf([&](const Plant* p) {
+    return PlantList().CountIf([&](const Plant* p) {
         return p->data == data && p->IsBuilt() &&
                engine::math::Distance(p->GetTransform().Position(), pos) < range;
     });
@@ -392,16 +392,16 @@ int Plant::CountInRange(const PlantData* data, engine::Vec3 pos, float range) {
 
 Plant* Plant::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Plant* p) { return p->GetUID() == uid; });
+    return PlantList().Find([&](const Plant* p) { return p->GetUID() == uid; });
 }
 
 std::vector<Plant*> Plant::GetAllOf(const PlantData* data) {
-    return List().Filter([&](const Plant* p) { return data && p->data == data; });
+    return PlantList().Filter([&](const Plant* p) { return data && p->data == data; });
 }
 
-engine::Registry<Plant>::Walk Plant::GetAll() { return List().All(); }
+engine::Registry<Plant>::Walk Plant::GetAll() { return PlantList().All(); }
 int Plant::Count() {
-    return List().CountIf([](const Plant*) { return true; });
+    return PlantList().CountIf([](const Plant*) { return true; });
 }
 
 }  // namespace Kestrow

@@ -28,14 +28,14 @@
 
 namespace Kestrow {
 namespace {
-struct Registry {
+struct SelectableRegistry {
     engine::Registry<Selectable> all;  // creation order
     std::vector<Selectable*> active;   // the active set: places are reused last-freed first
     std::vector<int> free;
     int active_count = 0;
 };
-Registry& R() {
-    static Registry r;
+SelectableRegistry& SelectableR() {
+    static SelectableRegistry r;
     return r;
 }
 
@@ -75,7 +75,7 @@ Selectable::~Selectable() {
 }
 
 void Selectable::Awake() {
-    Registry& r = R();
+    SelectableRegistry& r = SelectableR();
     for (engine::Collider* c : GetObject()->GetComponentsInChildren<engine::Collider>(true))
         colliders_.push_back(c);
     for (const auto& c : GetObject()->Components())
@@ -107,7 +107,7 @@ void Selectable::OnDestroy() {
 }
 
 void Selectable::JoinActive() {
-    Registry& r = R();
+    SelectableRegistry& r = SelectableR();
     if (active_slot_ >= 0) return;
     if (!r.free.empty()) {
         active_slot_ = r.free.back();
@@ -122,7 +122,7 @@ void Selectable::JoinActive() {
 }
 
 void Selectable::LeaveActive() {
-    Registry& r = R();
+    SelectableRegistry& r = SelectableR();
     if (active_slot_ < 0) return;
     SelectableIndex::Get().Remove(this);
     r.active[active_slot_] = nullptr;
@@ -307,7 +307,7 @@ void Selectable::ReachBounds(engine::Vec3& lo, engine::Vec3& hi) const {
 Selectable* Selectable::ScanNearest(engine::Vec3 pos, float range) {
     Selectable* best = nullptr;
     float min_d = range;
-    for (Selectable* s : R().active)
+    for (Selectable* s : SelectableR().active)
         if (Usable(s)) {
             float d = glm::distance(s->GetPosition(), pos);
             if (d < min_d) {
@@ -321,7 +321,7 @@ Selectable* Selectable::ScanNearest(engine::Vec3 pos, float range) {
 Selectable* Selectable::ScanNearestHover(engine::Vec3 pos, float range) {
     Selectable* best = nullptr;
     float min_d = range;
-    for (Selectable* s : R().active)
+    for (Selectable* s : SelectableR().active)
         if (Usable(s) && s->IsHovered()) {
             float d = glm::distance(s->GetPosition(), pos);
             if (d < min_d) {
@@ -335,7 +335,7 @@ Selectable* Selectable::ScanNearestHover(engine::Vec3 pos, float range) {
 Selectable* Selectable::ScanNearestAutoInteract(engine::Vec3 pos, float range) {
     Selectable* best = nullptr;
     float min_d = range;
-    for (Selectable* s : R().active)
+    for (Selectable* s : SelectableR().active)
         if (Usable(s) && s->CanAutoInteract()) {
             float d = s->AutoInteractDistance(pos);
             if (d < min_d) {
@@ -350,7 +350,7 @@ Selectable* Selectable::ScanNearestGroup(std::span<const GroupData* const> group
                                          float range) {
     Selectable* best = nullptr;
     float min_d = range;
-    for (Selectable* s : R().active)
+    for (Selectable* s : SelectableR().active)
         if (Usable(s) && s->HasGroup(groups)) {
             float d = s->GroupDistance(pos);
             if (d < min_d) {
@@ -410,26 +410,26 @@ Selectable* Selectable::GetNearestRaycast(float range) {
 
 Selectable* Selectable::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    for (Selectable* s : R().active)
+    for (Selectable* s : SelectableR().active)
         if (s && s->GetUID() == uid) return s;
     return nullptr;
 }
 
 std::vector<Selectable*> Selectable::GetAllActive() {
     std::vector<Selectable*> out;
-    out.reserve(R().active_count);
-    for (Selectable* s : R().active)
+    out.reserve(SelectableR().active_count);
+    for (Selectable* s : SelectableR().active)
         if (s) out.push_back(s);
     return out;
 }
 
-engine::Registry<Selectable>::Walk Selectable::GetAll() { return R().all.All(); }
+engine::Registry<Selectable>::Walk Selectable::GetAll() { return SelectableR().all.All(); }
 
-int Selectable::ActiveCount() { return R().active_count; }
+int Selectable::ActiveCount() { return SelectableR().active_count; }
 
 void Selectable::RefreshActiveByDistance(engine::Vec3 camera_point) {
     const GameData& gd = GameData::Get();
-    for (Selectable* s : R().all.All()) {
+    for (Selectable* s : SelectableR().all.All()) {
         float d = glm::distance(s->GetPosition(), camera_point);
         s->SetActive(d < gd.optim_distance_multiplier * s->active_range, gd.optim_turn_off_objects);
     }

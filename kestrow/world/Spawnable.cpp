@@ -13,7 +13,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Spawnable>& List() {
+engine::Registry<Spawnable>& SpawnableList() {
     static engine::Registry<Spawnable> list;
     return list;
 }
@@ -24,7 +24,7 @@ KESTROW_REGISTER_SAVED_KIND(SavedKinds::Of("spawned_objects", SavedOrder::kSpawn
                                            &PlayerData::spawned_objects, &Spawnable::Spawn));
 
 void Spawnable::Reflect(engine::TypeBuilder& t) { t.Field("data", &Spawnable::data); }
-void Spawnable::Awake() { registered_.Join(List(), this); }
+void Spawnable::Awake() { registered_.Join(SpawnableList(), this); }
 void Spawnable::OnDestroy() { registered_.Leave(); }
 const SData* Spawnable::GetData() const { return data; }
 std::string Spawnable::GetUID() const { return UniqueID::IdOf(GetObject()); }
@@ -67,20 +67,20 @@ Spawnable* Spawnable::Spawn(const std::string& uid, engine::Transform* parent) {
 }
 
 int Spawnable::CountInRange(const SpawnData* data, engine::Vec3 pos, float range) {
-    return List().CountIf([&](const Spawnable* s) {
+    return SpawnableList().CountIf([&](const Spawnable* s) {
         return data && s->data == data && glm::distance(s->GetTransform().Position(), pos) <= range;
     });
 }
 
 std::vector<Spawnable*> Spawnable::GetAllOf(const SpawnData* data) {
-    return List().Filter([&](const Spawnable* s) { return data && s->data == data; });
+    return SpawnableList().Filter([&](const Spawnable* s) { return data && s->data == data; });
 }
 
 Spawnable* Spawnable::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Spawnable* s) { return s->GetUID() == uid; });
+    return SpawnableList().Find([&](const Spawnable* s) { return s->GetUID() == uid; });
 }
 
-engine::Registry<Spawnable>::Walk Spawnable::GetAll() { return List().All(); }
+engine::Registry<Spawnable>::Walk Spawnable::GetAll() { return SpawnableList().All(); }
 
 }  // namespace Kestrow

@@ -21,7 +21,7 @@ namespace Kestrow {
 namespace {
 using Json = nlohmann::json;
 
-float Number(const Json& v) {
+float StationActionsNumber(const Json& v) {
     if (!v.is_number()) throw std::runtime_error("expected a number");
     return v.get<float>();
 }
@@ -38,7 +38,7 @@ std::string Id(const Json& v) {
 }
 
 template <class A>
-ActionLibrary::Factory Make() {
+ActionLibrary::Factory StationActionsMake() {
     return [] { return std::make_unique<A>(); };
 }
 
@@ -79,27 +79,27 @@ void CheckStationActions(const std::string& content_dir, std::vector<ContentProb
     }
 }
 
-[[maybe_unused]] const bool registered = [] {
+[[maybe_unused]] const bool stationActionsRegistered = [] {
     ContentCheck::Register("station_actions", CheckStationActions);
     ActionLibrary::RegisterType(
-        "ActionAddFuel", Make<ActionAddFuel>(),
+        "ActionAddFuel", StationActionsMake<ActionAddFuel>(),
         Fields<ActionAddFuel>([](ActionAddFuel& a, const std::string& f, const Json& v) {
             if (f != "fuel") return false;
-            a.fuel = Number(v);
+            a.fuel = StationActionsNumber(v);
             return true;
         }));
-    ActionLibrary::RegisterType("ActionCook", Make<ActionCook>(),
+    ActionLibrary::RegisterType("ActionCook", StationActionsMake<ActionCook>(),
                                 Fields<ActionCook>([](ActionCook& a, const std::string& f, const Json& v) {
                                     if (f == "cooked_item")
                                         a.cooked_item = Id(v);
                                     else if (f == "duration")
-                                        a.duration = Number(v);
+                                        a.duration = StationActionsNumber(v);
                                     else
                                         return false;
                                     return true;
                                 }));
     ActionLibrary::RegisterType(
-        "ActionFurnace", Make<ActionFurnace>(),
+        "ActionFurnace", StationActionsMake<ActionFurnace>(),
         Fields<ActionFurnace>([](ActionFurnace& a, const std::string& f, const Json& v) {
             if (f == "melt_item")
                 a.melt_item = Id(v);
@@ -108,21 +108,21 @@ void CheckStationActions(const std::string& content_dir, std::vector<ContentProb
             else if (f == "item_quantity_out")
                 a.item_quantity_out = Whole(v, 1);
             else if (f == "duration")
-                a.duration = Number(v);
+                a.duration = StationActionsNumber(v);
             else
                 return false;
             return true;
         }));
-    ActionLibrary::RegisterType("ActionSetTrap", Make<ActionSetTrap>());
-    ActionLibrary::RegisterType("ActionStorage", Make<ActionStorage>());
-    ActionLibrary::RegisterType("ActionDig", Make<ActionDig>(),
+    ActionLibrary::RegisterType("ActionSetTrap", StationActionsMake<ActionSetTrap>());
+    ActionLibrary::RegisterType("ActionStorage", StationActionsMake<ActionStorage>());
+    ActionLibrary::RegisterType("ActionDig", StationActionsMake<ActionDig>(),
                                 Fields<ActionDig>([](ActionDig& a, const std::string& f, const Json& v) {
                                     if (f != "dig_range") return false;
-                                    a.dig_range = Number(v);
+                                    a.dig_range = StationActionsNumber(v);
                                     return true;
                                 }));
     ActionLibrary::RegisterType(
-        "ActionDigAuto", Make<ActionDigAuto>(),
+        "ActionDigAuto", StationActionsMake<ActionDigAuto>(),
         Fields<ActionDigAuto>([](ActionDigAuto& a, const std::string& f, const Json& v) {
             if (f != "required_item") return false;
             a.required_item = Id(v);

@@ -29,7 +29,7 @@ namespace {
 using Json = engine::Console::Json;
 using engine::ConsoleError;
 
-engine::Vec3 ReadVec3(const Json& args, const char* key) {
+engine::Vec3 StationConsoleReadVec3(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it == args.end() || !it->is_array() || it->size() != 3)
         throw ConsoleError(std::string(key) + " must be [x, y, z]");
@@ -42,26 +42,26 @@ engine::Vec3 ReadVec3(const Json& args, const char* key) {
     return v;
 }
 
-std::string ReadString(const Json& args, const char* key) {
+std::string StationConsoleReadString(const Json& args, const char* key) {
     auto it = args.find(key);
     if (it == args.end() || !it->is_string() || it->get<std::string>().empty())
         throw ConsoleError(std::string(key) + " must be a non-empty string");
     return it->get<std::string>();
 }
 
-Selectable* ReadTarget(const Json& args) {
-    std::string uid = ReadString(args, "uid");
+Selectable* StationConsoleReadTarget(const Json& args) {
+    std::string uid = StationConsoleReadString(args, "uid");
     engine::Object* o = UniqueID::GetByID(uid);
     Selectable* s = o && !o->IsDestroyed() ? o->GetComponent<Selectable>() : nullptr;
     if (!s) throw ConsoleError("no object with uid " + uid);
     return s;
 }
 
-Json Vec(const engine::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json StationConsoleVec(const engine::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
-Json Describe(Selectable& s) {
+Json StationConsoleDescribe(Selectable& s) {
     engine::Object* o = s.GetObject();
-    Json out{{"uid", s.GetUID()}, {"pos", Vec(o->GetTransform().Position())}};
+    Json out{{"uid", s.GetUID()}, {"pos", StationConsoleVec(o->GetTransform().Position())}};
     Json groups = Json::array();
     for (const GroupData* g : s.GetGroups())
         if (g) groups.push_back(g->group_id);
@@ -83,11 +83,11 @@ Json Describe(Selectable& s) {
     return out;
 }
 
-Json Place(const Json& args) {
-    std::string id = ReadString(args, "id");
+Json StationConsolePlace(const Json& args) {
+    std::string id = StationConsoleReadString(args, "id");
     const ConstructionData* data = ConstructionData::Get(id);
     if (!data || !data->construction_template.IsSet()) throw ConsoleError("no construction with id " + id);
-    engine::Vec3 pos = ReadVec3(args, "pos");
+    engine::Vec3 pos = StationConsoleReadVec3(args, "pos");
     float yaw = 0;
     if (args.contains("rotation")) {
         if (!args["rotation"].is_number()) throw ConsoleError("rotation must be a number of degrees");
@@ -103,8 +103,8 @@ Json Place(const Json& args) {
 }
 
 Json Use(const Json& args) {
-    Selectable* target = ReadTarget(args);
-    std::string name = ReadString(args, "action");
+    Selectable* target = StationConsoleReadTarget(args);
+    std::string name = StationConsoleReadString(args, "action");
     const SAction* action = ActionLibrary::Get(name);
     if (!action) throw ConsoleError("no action named " + name);
     PlayerCharacter* player = PlayerCharacter::GetFirst();
@@ -116,7 +116,7 @@ Json Use(const Json& args) {
         action->DoAction(player, target);
         return Json::object();
     }
-    std::string inv_uid = ReadString(args, "inventory");
+    std::string inv_uid = StationConsoleReadString(args, "inventory");
     if (!InventoryData::Exists(inv_uid)) throw ConsoleError("no inventory " + inv_uid);
     int slot = static_cast<int>(engine::Console::Integer(args, "slot", 0, 9999, -1));
     if (slot < 0) throw ConsoleError("slot is needed with an inventory");
@@ -136,9 +136,10 @@ Json Use(const Json& args) {
     return Json::object();
 }
 
-[[maybe_unused]] const bool registered = [] {
-    engine::Console::Register("place_station", Place);
-    engine::Console::Register("station", [](const Json& args) { return Describe(*ReadTarget(args)); });
+[[maybe_unused]] const bool stationConsoleRegistered = [] {
+    engine::Console::Register("place_station", StationConsolePlace);
+    engine::Console::Register(
+        "station", [](const Json& args) { return StationConsoleDescribe(*StationConsoleReadTarget(args)); });
     engine::Console::Register("use_station", Use);
     return true;
 }();

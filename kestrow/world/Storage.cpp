@@ -16,11 +16,11 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Storage>& List() {
+engine::Registry<Storage>& StorageList() {
     static engine::Registry<Storage> list;
     return list;
 }
-Storage::OpenHandler& Handler() {
+Storage::OpenHandler& StorageHandler() {
     static Storage::OpenHandler handler;
     return handler;
 }
@@ -28,13 +28,13 @@ Storage::OpenHandler& Handler() {
 
 KESTROW_REGISTER_COMPONENT(Storage);
 
-void Storage::SetOpenHandler(OpenHandler handler) { Handler() = std::move(handler); }
+void Storage::SetOpenHandler(OpenHandler handler) { StorageHandler() = std::move(handler); }
 
 void Storage::Reflect(engine::TypeBuilder& t) {
     t.Field("storage_size", &Storage::storage_size).Field("starting_items", &Storage::starting_items);
 }
 
-void Storage::Awake() { registered_.Join(List(), this); }
+void Storage::Awake() { registered_.Join(StorageList(), this); }
 void Storage::OnDestroy() { registered_.Leave(); }
 
 std::string Storage::GetUID() const { return UniqueID::IdOf(GetObject()); }
@@ -77,11 +77,13 @@ InventoryData* Storage::OpenStorage(PlayerCharacter* player) {
         return nullptr;
     }
     InventoryData* inv = GetInventory();
-    if (inv && Handler()) Handler()(player, this, inv);
+    if (inv && StorageHandler()) StorageHandler()(player, this, inv);
     return inv;
 }
 
-Storage* Storage::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
-engine::Registry<Storage>::Walk Storage::GetAll() { return List().All(); }
+Storage* Storage::GetNearest(const engine::Vec3& pos, float range) {
+    return NearestIn(StorageList(), pos, range);
+}
+engine::Registry<Storage>::Walk Storage::GetAll() { return StorageList().All(); }
 
 }  // namespace Kestrow

@@ -10,7 +10,7 @@
 
 namespace Kestrow {
 namespace {
-engine::Registry<Zone>& List() {
+engine::Registry<Zone>& ZoneList() {
     static engine::Registry<Zone> list;
     return list;
 }
@@ -23,7 +23,7 @@ void Zone::Awake() {
         bounds_ = c->GetBounds();
     else
         bounds_ = engine::Bounds{GetTransform().Position(), engine::Vec3(0)};
-    registered_.Join(List(), this);
+    registered_.Join(ZoneList(), this);
 }
 
 void Zone::OnDestroy() { registered_.Leave(); }
@@ -56,10 +56,10 @@ std::string Zone::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 Zone* Zone::Get(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return List().Find([&](const Zone* z) { return z->GetUID() == uid; });
+    return ZoneList().Find([&](const Zone* z) { return z->GetUID() == uid; });
 }
 
-Zone* Zone::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(List(), pos, range); }
-engine::Registry<Zone>::Walk Zone::GetAll() { return List().All(); }
+Zone* Zone::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(ZoneList(), pos, range); }
+engine::Registry<Zone>::Walk Zone::GetAll() { return ZoneList().All(); }
 
 }  // namespace Kestrow

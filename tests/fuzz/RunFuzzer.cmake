@@ -10,7 +10,7 @@ foreach(pattern ${seeds})
   endif()
 endforeach()
 execute_process(
-  COMMAND "${CLANGXX}" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+  COMMAND "${CLANGXX}" -std=c++20 -gline-tables-only -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
           -I${ROOT} ${sources} -o "${OUT}/${NAME}"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -20,7 +20,7 @@ Json Attribute(const std::string& type) {
     return Json();
 }
 
-Json Player(GameProcess& game) {
+Json AttributeConsoleTestPlayer(GameProcess& game) {
     Json s = game.Op({{"op", "state"}});
     EXPECT_EQ(s["ok"], true) << s.dump();
     return s["player"];
@@ -33,7 +33,7 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     GameProcess game({"--seed", "5", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "body"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 3}});
-    Json p = Player(game);
+    Json p = AttributeConsoleTestPlayer(game);
     for (const char* name : {"Health", "Hunger", "Thirst", "Happiness", "Energy", "Heat"})
         EXPECT_TRUE(p["attributes"].contains(name)) << name;
 
@@ -44,7 +44,7 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     Json skip = game.Op({{"op", "skip"}, {"hours", 12}});
     ASSERT_EQ(skip["ok"], true) << skip.dump();
     EXPECT_GT(skip["frames"].get<int>(), 0);
-    p = Player(game);
+    p = AttributeConsoleTestPlayer(game);
     const float frame_hours = 0.005f;
     EXPECT_NEAR(p["attributes"]["Hunger"].get<float>(), hunger0 + hunger["value_per_hour"].get<float>() * 12,
                 std::abs(hunger["value_per_hour"].get<float>()) * frame_hours);
@@ -57,7 +57,7 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     Json gained = game.Op({{"op", "gain_xp"}, {"track", "gathering"}, {"xp", 100}});
     ASSERT_EQ(gained["ok"], true) << gained.dump();
     EXPECT_EQ(gained["level"], 2);
-    p = Player(game);
+    p = AttributeConsoleTestPlayer(game);
     EXPECT_EQ(p["levels"]["gathering"]["level"], 2);
     EXPECT_EQ(p["levels"]["gathering"]["xp"], 100);
     EXPECT_NEAR(p["move_speed"].get<float>(), speed0 * 1.02f, 1e-4f);
@@ -67,7 +67,7 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     ASSERT_EQ(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 80}})["ok"], true);
     ASSERT_EQ(game.Op({{"op", "set_attribute"}, {"name", "Hunger"}, {"value", 0}})["ok"], true);
     game.Op({{"op", "skip"}, {"hours", 1}});
-    p = Player(game);
+    p = AttributeConsoleTestPlayer(game);
     float per_hour = health["value_per_hour"].get<float>() + hunger["deplete_hp_loss"].get<float>();
     EXPECT_NEAR(p["attributes"]["Health"].get<float>(), 80 + per_hour, std::abs(per_hour) * frame_hours);
     EXPECT_NEAR(p["move_speed"].get<float>(), speed0 * 1.02f * hunger["deplete_move_mult"].get<float>(),
@@ -80,7 +80,7 @@ TEST(AttributeConsole, DrainPenaltiesDeathAndLevelsOnTheIsland) {
     // No health: dead on the next frame, and the clock stops two seconds later.
     ASSERT_EQ(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 1}});
-    EXPECT_TRUE(Player(game)["dead"].get<bool>());
+    EXPECT_TRUE(AttributeConsoleTestPlayer(game)["dead"].get<bool>());
     game.Op({{"op", "step"}, {"frames", 150}});
     float t0 = game.Op({{"op", "state"}})["day_time"];
     game.Op({{"op", "step"}, {"frames", 60}});

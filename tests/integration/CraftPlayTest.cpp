@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-int CountItem(const Json& state, const std::string& id) {
+int CraftPlayTestCountItem(const Json& state, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == "player_0")
@@ -21,7 +21,7 @@ int CountItem(const Json& state, const std::string& id) {
     return n;
 }
 
-Json Inventory(const Json& state) {
+Json CraftPlayTestInventory(const Json& state) {
     for (auto& inv : state["inventories"])
         if (inv["uid"] == "player_0") return inv["items"];
     return Json::array();
@@ -38,15 +38,16 @@ Json FindNear(GameProcess& game, const Json& pos, const std::string& key, const 
 // Walks to the lying item of that id nearest to near (the player when null) and takes it.
 void Gather(GameProcess& game, const std::string& id, Json near = Json()) {
     Json s = game.Op({{"op", "state"}});
-    int before = CountItem(s, id);
+    int before = CraftPlayTestCountItem(s, id);
     Json item = FindNear(game, near.is_null() ? s["player"]["position"] : near, "id", id);
     ASSERT_EQ(item["type"], "item") << id;
     Json at = item["pos"];
     at[1] = at[1].get<double>() + 0.15;
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", at}})["ok"], true) << id;
-    s = game.WaitFor(900,
-                     [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
-    ASSERT_EQ(CountItem(s, id), before + 1) << id;
+    s = game.WaitFor(900, [&](const Json& st) {
+        return CraftPlayTestCountItem(st, id) > before && !st["player"]["busy"];
+    });
+    ASSERT_EQ(CraftPlayTestCountItem(s, id), before + 1) << id;
 }
 
 Json Recipe(GameProcess& game, const std::string& group, const std::string& id) {
@@ -104,12 +105,12 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         Json made = game.Op({{"op", "craft"}, {"id", "axe"}});
         ASSERT_EQ(made["ok"], true) << made.dump();
         s = game.Op({{"op", "state"}});
-        EXPECT_EQ(CountItem(s, "axe"), 1);
+        EXPECT_EQ(CraftPlayTestCountItem(s, "axe"), 1);
         bool stack_named = false;
-        for (auto& it : Inventory(s))
+        for (auto& it : CraftPlayTestInventory(s))
             if (it["item_id"] == "axe") stack_named = it["uid"] == made["uid"];
         EXPECT_TRUE(stack_named) << made.dump();
-        for (const char* id : {"branch", "flint", "fibre"}) EXPECT_EQ(CountItem(s, id), 0) << id;
+        for (const char* id : {"branch", "flint", "fibre"}) EXPECT_EQ(CraftPlayTestCountItem(s, id), 0) << id;
 
         // A workbench recipe: refused away from the bench, allowed beside it.
         Gather(game, "wood");
@@ -117,7 +118,7 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         Json plank = game.Op({{"op", "craft"}, {"id", "plank"}});
         EXPECT_EQ(plank["ok"], false);
         EXPECT_NE(plank["error"].get<std::string>().find("near"), std::string::npos) << plank.dump();
-        EXPECT_EQ(CountItem(game.Op({{"op", "state"}}), "wood"), 2);
+        EXPECT_EQ(CraftPlayTestCountItem(game.Op({{"op", "state"}}), "wood"), 2);
         Gather(game, "wood", Json{5.0, 2.0, -50.5});
         Json bench = FindNear(game, s["player"]["position"], "id", "workbench");
         ASSERT_FALSE(bench.is_null());
@@ -129,14 +130,14 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         plank = game.Op({{"op", "craft"}, {"id", "plank"}});
         ASSERT_EQ(plank["ok"], true) << plank.dump();
         s = game.Op({{"op", "state"}});
-        EXPECT_EQ(CountItem(s, "plank"), 2) << "a plank recipe makes two";
-        EXPECT_EQ(CountItem(s, "wood"), 1);
+        EXPECT_EQ(CraftPlayTestCountItem(s, "plank"), 2) << "a plank recipe makes two";
+        EXPECT_EQ(CraftPlayTestCountItem(s, "wood"), 1);
 
         Gather(game, "wood");
         Gather(game, "stone");
         Gather(game, "stone");
         s = game.Op({{"op", "state"}});
-        Json before = Inventory(s);
+        Json before = CraftPlayTestInventory(s);
 
         // On the lake and on a tree the spot is refused and nothing is paid.
         Json lake = game.Op({{"op", "craft"}, {"id", "campfire"}, {"pos", {10.0, 1.5, -26.0}}});
@@ -146,7 +147,7 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         Json on_tree = game.Op({{"op", "craft"}, {"id", "campfire"}, {"pos", tree["pos"]}});
         EXPECT_EQ(on_tree["ok"], false) << on_tree.dump();
         s = game.Op({{"op", "state"}});
-        EXPECT_EQ(Inventory(s), before);
+        EXPECT_EQ(CraftPlayTestInventory(s), before);
         EXPECT_EQ(s["player"]["build_mode"], false);
         EXPECT_EQ(s["constructions"], constructions_at_start);
 
@@ -158,8 +159,8 @@ TEST(CraftPlay, FirstDayAxeCampfireAndWorkbenchThenTheCampfireComesBackAfterLoad
         ASSERT_FALSE(campfire_uid.empty());
         s = game.Op({{"op", "state"}});
         EXPECT_EQ(s["constructions"], constructions_at_start + 1);
-        EXPECT_EQ(CountItem(s, "wood"), 0);
-        EXPECT_EQ(CountItem(s, "stone"), 0);
+        EXPECT_EQ(CraftPlayTestCountItem(s, "wood"), 0);
+        EXPECT_EQ(CraftPlayTestCountItem(s, "stone"), 0);
         Json placed = FindNear(game, spot, "uid", campfire_uid, 3);
         ASSERT_FALSE(placed.is_null());
         campfire_pos = placed["pos"];

@@ -23,7 +23,7 @@ namespace {
 // The red tint over grass; the orange flame and brown logs of the untinted model stay out of it.
 bool Red(int r, int g, int b) { return r > 100 && g < 0.5 * r && b < 0.45 * r; }
 
-std::set<std::string> TextsOf(const Json& ui) {
+std::set<std::string> CraftWindowTestTextsOf(const Json& ui) {
     std::set<std::string> out;
     for (const Json& t : ui["texts"]) out.insert(t["text"].get<std::string>());
     return out;
@@ -82,12 +82,13 @@ TEST(CraftWindow, PanelListsInBothLanguagesAndThePreviewIsWhiteOrRed) {
     ASSERT_EQ(r.size(), 42u);
     for (auto& j : r) EXPECT_EQ(j["ok"], true) << j.dump();
 
-    const std::set<std::string> cats = TextsOf(r[14]), recipes = TextsOf(r[17]), zh = TextsOf(r[20]);
+    const std::set<std::string> cats = CraftWindowTestTextsOf(r[14]), recipes = CraftWindowTestTextsOf(r[17]),
+                                zh = CraftWindowTestTextsOf(r[20]);
     for (const char* t : {"Basics", "Tools", "Buildings", "Search...", "Show all"})
         EXPECT_TRUE(cats.count(t)) << t;
     for (const char* t : {"Campfire", "Workbench"}) EXPECT_TRUE(recipes.count(t)) << t;
     for (const char* t : {"基础", "工具", "建筑", "篝火", "工作台", "搜索..."}) EXPECT_TRUE(zh.count(t)) << t;
-    EXPECT_FALSE(TextsOf(r[25]).count("Buildings")) << "the HUD button closed the panel";
+    EXPECT_FALSE(CraftWindowTestTextsOf(r[25]).count("Buildings")) << "the HUD button closed the panel";
     EXPECT_EQ(r[36]["player"]["build_mode"], true);
 
     Shot white, red;

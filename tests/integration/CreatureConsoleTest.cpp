@@ -13,13 +13,13 @@ using Json = nlohmann::json;
 
 namespace {
 
-double Dist(const Json& a, const Json& b) {
+double CreatureConsoleTestDist(const Json& a, const Json& b) {
     double s = 0;
     for (int i = 0; i < 3; ++i) s += std::pow(a[i].get<double>() - b[i].get<double>(), 2);
     return std::sqrt(s);
 }
 
-Json Find(GameProcess& game, const std::string& uid, const Json& near) {
+Json CreatureConsoleTestFind(GameProcess& game, const std::string& uid, const Json& near) {
     Json r = game.Op({{"op", "find"}, {"near", near}, {"range", 300}});
     for (auto& o : r["objects"])
         if (o["uid"] == uid) return o;
@@ -43,7 +43,7 @@ Json WaitCreature(GameProcess& game, const std::string& uid, const Json& near, i
     Json o;
     for (int f = 0; f < max_frames; f += frames) {
         game.Op({{"op", "step"}, {"frames", frames}});
-        o = Find(game, uid, near);
+        o = CreatureConsoleTestFind(game, uid, near);
         if (o.is_null() || done(o)) return o;
     }
     return o;
@@ -101,7 +101,7 @@ TEST(CreatureConsole, BirdsTakeOffAndLandAnimalsFleeHuntAndDie) {
     p = game.Op({{"op", "state"}})["player"]["position"];
     std::string rabbit = Spawn(game, "rabbit", Offset(p, 8, 3))["uid"];
     game.Op({{"op", "step"}, {"frames", 10}});
-    Json r = Find(game, rabbit, p);
+    Json r = CreatureConsoleTestFind(game, rabbit, p);
     ASSERT_FALSE(r.is_null());
     EXPECT_EQ(r["type"], "character");
     EXPECT_EQ(r["creature"], "animal");
@@ -114,14 +114,14 @@ TEST(CreatureConsole, BirdsTakeOffAndLandAnimalsFleeHuntAndDie) {
     for (int f = 0; f < 600 && !escaped; f += 10) {
         game.Op({{"op", "step"}, {"frames", 10}});
         Json p = game.Op({{"op", "state"}})["player"]["position"];
-        r = Find(game, rabbit, p);
-        closest = std::min(closest, Dist(p, r["pos"]));
+        r = CreatureConsoleTestFind(game, rabbit, p);
+        closest = std::min(closest, CreatureConsoleTestDist(p, r["pos"]));
         escaped = r["state"] == "Escape";
     }
     ASSERT_TRUE(escaped) << r.dump();
     game.Op({{"op", "step"}, {"frames", 120}});
     p = game.Op({{"op", "state"}})["player"]["position"];
-    fled = Dist(p, Find(game, rabbit, p)["pos"]);
+    fled = CreatureConsoleTestDist(p, CreatureConsoleTestFind(game, rabbit, p)["pos"]);
     EXPECT_GT(fled, closest + 3) << "it ran from " << closest << " to " << fled;
 
     // A wolf hunts him down: it chases, strikes, and his health falls.
@@ -136,7 +136,7 @@ TEST(CreatureConsole, BirdsTakeOffAndLandAnimalsFleeHuntAndDie) {
     EXPECT_EQ(w["state"], "Attack");
     s = game.Op({{"op", "state"}});
     EXPECT_LT(s["player"]["attributes"]["Health"].get<double>(), health0);
-    EXPECT_LT(Dist(s["player"]["position"], w["pos"]), 2.5);
+    EXPECT_LT(CreatureConsoleTestDist(s["player"]["position"], w["pos"]), 2.5);
 
     // Killed by the player's blows: loot on the ground, hunting experience for him.
     const int xp0 = Xp(s, "hunting");
@@ -152,7 +152,7 @@ TEST(CreatureConsole, BirdsTakeOffAndLandAnimalsFleeHuntAndDie) {
     s = game.Op({{"op", "state"}});
     EXPECT_EQ(Xp(s, "hunting"), xp0 + 20);
     game.Op({{"op", "step"}, {"frames", 200}});  // the body is removed after its delay
-    EXPECT_TRUE(Find(game, wolf, p).is_null());
+    EXPECT_TRUE(CreatureConsoleTestFind(game, wolf, p).is_null());
     EXPECT_EQ(game.Op({{"op", "creature"}, {"uid", wolf}})["ok"], false);
 
     game.Op({{"op", "quit"}});
@@ -170,7 +170,7 @@ TEST(CreatureConsole, ATrainedCreatureComesBackWhereItWasAfterLoad) {
         Json p = game.Op({{"op", "state"}})["player"]["position"];
         dog = Spawn(game, "dog", Offset(p, 5, 5))["uid"];
         game.Op({{"op", "step"}, {"frames", 600}});  // it wanders off a little
-        saved = Find(game, dog, p);
+        saved = CreatureConsoleTestFind(game, dog, p);
         ASSERT_FALSE(saved.is_null());
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "tame"}})["ok"], true);
         game.Op({{"op", "quit"}});
@@ -180,10 +180,11 @@ TEST(CreatureConsole, ATrainedCreatureComesBackWhereItWasAfterLoad) {
         GameProcess game({"--seed", "6", "--scene", "Island"}, data);
         ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "tame"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 2}});
-        Json back = Find(game, dog, saved["pos"]);
+        Json back = CreatureConsoleTestFind(game, dog, saved["pos"]);
         ASSERT_FALSE(back.is_null()) << "the dog did not come back";
         EXPECT_EQ(back["id"], "dog");
-        EXPECT_LT(Dist(back["pos"], saved["pos"]), 0.3) << back.dump() << " vs " << saved.dump();
+        EXPECT_LT(CreatureConsoleTestDist(back["pos"], saved["pos"]), 0.3)
+            << back.dump() << " vs " << saved.dump();
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
@@ -210,24 +211,26 @@ TEST(CreatureConsole, ATamedDogFollowsStaysAndIsBackAfterLoad) {
         EXPECT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "tame"}})["ok"], false);
 
         // It comes to him across the island and keeps near him.
-        Json far = Find(game, dog, p);
-        double start = Dist(far["pos"], p);
+        Json far = CreatureConsoleTestFind(game, dog, p);
+        double start = CreatureConsoleTestDist(far["pos"], p);
         ASSERT_GT(start, 10);
         game.Op({{"op", "step"}, {"frames", 60 * 20}});
         s = game.Op({{"op", "state"}});
         ASSERT_EQ(s["pets"].size(), 1u) << s.dump();
         EXPECT_EQ(s["pets"][0]["uid"], dog);
         EXPECT_EQ(s["pets"][0]["following"], true);
-        EXPECT_LT(Dist(s["pets"][0]["pos"], s["player"]["position"]), 6) << "it stayed " << start << " away";
+        EXPECT_LT(CreatureConsoleTestDist(s["pets"][0]["pos"], s["player"]["position"]), 6)
+            << "it stayed " << start << " away";
 
         // Told to stay, it stays while he walks off.
         ASSERT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "stay"}})["ok"], true);
-        Json stay = Find(game, dog, p)["pos"];
+        Json stay = CreatureConsoleTestFind(game, dog, p)["pos"];
         ASSERT_EQ(game.Op({{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 240}})["ok"], true);
         s = game.Op({{"op", "state"}});
         EXPECT_EQ(s["pets"][0]["following"], false);
-        EXPECT_LT(Dist(Find(game, dog, p)["pos"], stay), 4.5);  // a stroll at most
-        EXPECT_GT(Dist(s["player"]["position"], stay), 6);
+        EXPECT_LT(CreatureConsoleTestDist(CreatureConsoleTestFind(game, dog, p)["pos"], stay),
+                  4.5);  // a stroll at most
+        EXPECT_GT(CreatureConsoleTestDist(s["player"]["position"], stay), 6);
         ASSERT_EQ(game.Op({{"op", "creature"}, {"uid", dog}, {"pet", "follow"}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 5}});
         ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "pet"}})["ok"], true);
@@ -243,8 +246,10 @@ TEST(CreatureConsole, ATamedDogFollowsStaysAndIsBackAfterLoad) {
         ASSERT_EQ(s["pets"].size(), 1u) << s.dump();
         EXPECT_EQ(s["pets"][0]["uid"], dog);
         EXPECT_EQ(s["pets"][0]["following"], true);
-        EXPECT_LT(Dist(s["pets"][0]["pos"], s["player"]["position"]), 4);    // placed beside him
-        EXPECT_TRUE(Find(game, placed, s["player"]["position"]).is_null());  // no second dog
+        EXPECT_LT(CreatureConsoleTestDist(s["pets"][0]["pos"], s["player"]["position"]),
+                  4);  // placed beside him
+        EXPECT_TRUE(
+            CreatureConsoleTestFind(game, placed, s["player"]["position"]).is_null());  // no second dog
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }

@@ -15,7 +15,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-int Count(const Json& state, const std::string& inventory, const std::string& id) {
+int FullInventoryTestCount(const Json& state, const std::string& inventory, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == inventory)
@@ -24,7 +24,7 @@ int Count(const Json& state, const std::string& inventory, const std::string& id
     return n;
 }
 
-int Stacks(const Json& state, const std::string& inventory) {
+int FullInventoryTestStacks(const Json& state, const std::string& inventory) {
     for (auto& inv : state["inventories"])
         if (inv["uid"] == inventory) return static_cast<int>(inv["items"].size());
     return 0;
@@ -38,19 +38,21 @@ int OnGround(GameProcess& game, const Json& near, const std::string& id) {
     return n;
 }
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int FullInventoryTestRun(const std::string& command) { return std::system(command.c_str()); }
 
 // Rewrites a saved slot through the save tool: dump, edit, build.
-void EditSlot(const std::string& dir, const std::string& from, const std::string& to,
-              const std::function<void(Json&)>& edit) {
+void FullInventoryTestEditSlot(const std::string& dir, const std::string& from, const std::string& to,
+                               const std::function<void(Json&)>& edit) {
     const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
     const std::string json = dir + "/" + to + ".json";
-    ASSERT_EQ(Run("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"), 0);
+    ASSERT_EQ(FullInventoryTestRun("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"),
+              0);
     Json save;
     std::ifstream(json) >> save;
     edit(save);
     std::ofstream(json) << save.dump();
-    ASSERT_EQ(Run("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"), 0);
+    ASSERT_EQ(FullInventoryTestRun("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"),
+              0);
 }
 
 // Taps the nearest berry bush once and waits for the take to end.
@@ -93,8 +95,8 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
             main["items"][std::to_string(s)] = {
                 {"item_id", "stone"}, {"quantity", 1}, {"durability", 0.0}, {"uid", ""}};
     };
-    EditSlot(data, "start", "full", fill);
-    EditSlot(data, "start", "full_bag", [&](Json& save) {
+    FullInventoryTestEditSlot(data, "start", "full", fill);
+    FullInventoryTestEditSlot(data, "start", "full_bag", [&](Json& save) {
         fill(save);
         save["inventories"]["player_equip_0"]["items"]["50"] = {
             {"item_id", "backpack"}, {"quantity", 1}, {"durability", 0.0}, {"uid", "worn_bag"}};
@@ -107,14 +109,14 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "full"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
-    ASSERT_EQ(Count(s, "player_0", "stone"), full) << s["inventories"].dump();
+    ASSERT_EQ(FullInventoryTestCount(s, "player_0", "stone"), full) << s["inventories"].dump();
     ASSERT_EQ(s["dropped_items"], 0);
 
     // No bag: the berry falls at the player's feet.
     s = TakeFromBush(game, [](const Json& st) { return st["dropped_items"].get<int>() > 0; });
     EXPECT_EQ(s["dropped_items"], 1);
-    EXPECT_EQ(Count(s, "player_0", "berries"), 0);
-    EXPECT_EQ(Count(s, "player_0", "stone"), full);
+    EXPECT_EQ(FullInventoryTestCount(s, "player_0", "berries"), 0);
+    EXPECT_EQ(FullInventoryTestCount(s, "player_0", "stone"), full);
     EXPECT_EQ(OnGround(game, s["player"]["position"], "berries"), 1);
 
     // A second take adds a second berry on the ground.
@@ -125,10 +127,11 @@ TEST(IslandPlay, AFullInventoryLosesNothingTakenFromABush) {
     // With a bag worn the berry goes into the bag.
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "full_bag"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
-    s = TakeFromBush(game, [](const Json& st) { return Count(st, "worn_bag", "berries") > 0; });
-    EXPECT_EQ(Count(s, "worn_bag", "berries"), 1) << s["inventories"].dump();
-    EXPECT_EQ(Stacks(s, "worn_bag"), 1);
-    EXPECT_EQ(Count(s, "player_0", "stone"), full);
+    s = TakeFromBush(game,
+                     [](const Json& st) { return FullInventoryTestCount(st, "worn_bag", "berries") > 0; });
+    EXPECT_EQ(FullInventoryTestCount(s, "worn_bag", "berries"), 1) << s["inventories"].dump();
+    EXPECT_EQ(FullInventoryTestStacks(s, "worn_bag"), 1);
+    EXPECT_EQ(FullInventoryTestCount(s, "player_0", "stone"), full);
     EXPECT_EQ(s["dropped_items"], 0);
 
     game.Op({{"op", "quit"}});

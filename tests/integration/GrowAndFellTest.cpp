@@ -17,18 +17,19 @@ using Json = nlohmann::json;
 
 namespace {
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int GrowAndFellTestRun(const std::string& command) { return std::system(command.c_str()); }
 
-void EditSlot(const std::string& dir, const std::string& from, const std::string& to,
-              const std::function<void(Json&)>& edit) {
+void GrowAndFellTestEditSlot(const std::string& dir, const std::string& from, const std::string& to,
+                             const std::function<void(Json&)>& edit) {
     const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
     const std::string json = dir + "/" + to + ".json";
-    ASSERT_EQ(Run("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"), 0);
+    ASSERT_EQ(GrowAndFellTestRun("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"),
+              0);
     Json save;
     std::ifstream(json) >> save;
     edit(save);
     std::ofstream(json) << save.dump();
-    ASSERT_EQ(Run("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"), 0);
+    ASSERT_EQ(GrowAndFellTestRun("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"), 0);
 }
 
 Json FindOne(GameProcess& game, const Json& near, float range, const std::string& key,
@@ -39,7 +40,7 @@ Json FindOne(GameProcess& game, const Json& near, float range, const std::string
     return Json();
 }
 
-int Count(const Json& state, const std::string& inventory, const std::string& id) {
+int GrowAndFellTestCount(const Json& state, const std::string& inventory, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == inventory)
@@ -73,7 +74,7 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
-    EditSlot(data, "start", "farm", [&](Json& save) {
+    GrowAndFellTestEditSlot(data, "start", "farm", [&](Json& save) {
         save["inventories"]["player_equip_0"]["items"]["10"] = {
             {"item_id", "watering_can"}, {"quantity", 1}, {"durability", 50.0}, {"uid", ""}};
         save["sowed_plants"][kSown] = {{"uid", kSown},
@@ -135,9 +136,10 @@ TEST(IslandPlay, ACarrotIsWateredGrowsAcrossALoadAndIsHarvested) {
     Json aim = plant["pos"];
     aim[1] = aim[1].get<double>() + 0.2;
     ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-    Json s = game.WaitFor(
-        600, [](const Json& st) { return Count(st, "player_0", "carrot") > 0 && !st["player"]["busy"]; });
-    EXPECT_EQ(Count(s, "player_0", "carrot"), 1);
+    Json s = game.WaitFor(600, [](const Json& st) {
+        return GrowAndFellTestCount(st, "player_0", "carrot") > 0 && !st["player"]["busy"];
+    });
+    EXPECT_EQ(GrowAndFellTestCount(s, "player_0", "carrot"), 1);
     EXPECT_TRUE(FindOne(game, start_pos, 10, "uid", kSown).is_null()) << "a carrot is pulled up";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
@@ -155,7 +157,7 @@ TEST(IslandPlay, AFelledTreeDropsWoodAndGrowsBackNearby) {
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
-    EditSlot(data, "start", "axe", [](Json& save) {
+    GrowAndFellTestEditSlot(data, "start", "axe", [](Json& save) {
         save["inventories"]["player_equip_0"]["items"]["10"] = {
             {"item_id", "iron_axe"}, {"quantity", 1}, {"durability", 150.0}, {"uid", ""}};
     });

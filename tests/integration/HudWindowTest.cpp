@@ -24,7 +24,7 @@ bool ThirstBlue(int r, int g, int b) { return b > 170 && r < 90 && g > 110; }
 bool DialGold(int r, int g, int b) { return r > 220 && g > 170 && b < 120; }
 bool White(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
 
-std::set<std::string> TextsOf(const Json& ui) {
+std::set<std::string> HudWindowTestTextsOf(const Json& ui) {
     std::set<std::string> out;
     for (const Json& t : ui["texts"]) out.insert(t["text"].get<std::string>());
     return out;
@@ -68,7 +68,7 @@ TEST(HudWindow, BarsAndClockAreOnScreenInEnglishAndChinese) {
     ASSERT_EQ(r.size(), 9u);
     for (auto& j : r) EXPECT_EQ(j["ok"], true) << j.dump();
 
-    const std::set<std::string> english = TextsOf(r[2]), chinese = TextsOf(r[6]);
+    const std::set<std::string> english = HudWindowTestTextsOf(r[2]), chinese = HudWindowTestTextsOf(r[6]);
     for (const char* t : {"Health", "Hunger", "Thirst", "Happiness", "Warmth", "Level 1", "DAY 1"})
         EXPECT_TRUE(english.count(t)) << t;
     for (const char* t : {"生命", "饱食", "水分", "心情", "体温", "等级 1", "第 1 天"})

@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-int CountItem(const Json& state, const std::string& id) {
+int IslandPlayTestCountItem(const Json& state, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == "player_0")
@@ -29,7 +29,7 @@ Json Nearest(GameProcess& game, const Json& pos, const std::function<bool(const 
 }
 
 // The player's main inventory as (slot, item, quantity) triples, durability apart.
-Json Stacks(const Json& state) {
+Json IslandPlayTestStacks(const Json& state) {
     Json out = Json::array();
     for (auto& inv : state["inventories"])
         for (auto& it : inv["items"])
@@ -57,20 +57,21 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         Json aim = bush["pos"];
         aim[1] = aim[1].get<double>() + 0.5;
         ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", aim}})["ok"], true);
-        s = game.WaitFor(600, [](const Json& st) { return CountItem(st, "berries") > 0; });
-        ASSERT_EQ(CountItem(s, "berries"), 1) << s["inventories"].dump();
+        s = game.WaitFor(600, [](const Json& st) { return IslandPlayTestCountItem(st, "berries") > 0; });
+        ASSERT_EQ(IslandPlayTestCountItem(s, "berries"), 1) << s["inventories"].dump();
         EXPECT_FALSE(s["player"]["auto_move"].get<bool>());
 
         Json item = Nearest(game, s["player"]["position"], [](const Json& o) { return o["type"] == "item"; });
         ASSERT_FALSE(item.is_null());
         std::string id = item["id"];
-        int before = CountItem(s, id);
+        int before = IslandPlayTestCountItem(s, id);
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         game.Op({{"op", "tap_world"}, {"pos", at}});
-        s = game.WaitFor(900,
-                         [&](const Json& st) { return CountItem(st, id) > before && !st["player"]["busy"]; });
-        ASSERT_EQ(CountItem(s, id), before + 1) << id << " " << s["inventories"].dump();
+        s = game.WaitFor(900, [&](const Json& st) {
+            return IslandPlayTestCountItem(st, id) > before && !st["player"]["busy"];
+        });
+        ASSERT_EQ(IslandPlayTestCountItem(s, id), before + 1) << id << " " << s["inventories"].dump();
 
         // Drop the berries: they leave the inventory and lie on the ground by the player.
         int berry_slot = -1;
@@ -85,11 +86,11 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
                          Json{{"op", "equip"}, {"slot", 99}}, Json{{"op", "equip"}, {"slot", berry_slot}},
                          Json{{"op", "unequip"}, {"slot", 12345}}, Json{{"op", "unequip"}, {"slot", 10}}})
             EXPECT_EQ(game.Op(bad)["ok"], false) << bad.dump();
-        EXPECT_EQ(Stacks(game.Op({{"op", "state"}})), Stacks(s));
+        EXPECT_EQ(IslandPlayTestStacks(game.Op({{"op", "state"}})), IslandPlayTestStacks(s));
         ASSERT_EQ(game.Op({{"op", "drop"}, {"slot", berry_slot}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 2}});
         s = game.Op({{"op", "state"}});
-        EXPECT_EQ(CountItem(s, "berries"), 0);
+        EXPECT_EQ(IslandPlayTestCountItem(s, "berries"), 0);
         EXPECT_EQ(s["dropped_items"], 1);
         Json dropped =
             Nearest(game, s["player"]["position"], [](const Json& o) { return o["id"] == "berries"; });
@@ -107,7 +108,7 @@ TEST(IslandPlay, BerryPickupDropSaveAndLoadKeepInventoryAndPosition) {
         game.Op({{"op", "step"}, {"frames", 5}});
         Json s = game.Op({{"op", "state"}});
         ASSERT_TRUE(s.contains("player"));
-        EXPECT_EQ(Stacks(s), Stacks(saved_state));
+        EXPECT_EQ(IslandPlayTestStacks(s), IslandPlayTestStacks(saved_state));
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(s["player"]["position"][i].get<double>(),
                         saved_state["player"]["position"][i].get<double>(), 0.1)

@@ -21,7 +21,7 @@ namespace {
 bool Grass(int r, int g, int b) { return g > r + 20 && g > b + 30; }
 bool Water(int r, int g, int b) { return b > r + 50 && b > g + 5; }
 bool Bark(int r, int g, int b) { return r > g + 15 && g > b && r < 170; }
-bool Shirt(int r, int g, int b) { return b > r + 60 && b > g + 15 && b > 110; }
+bool IslandWindowTestShirt(int r, int g, int b) { return b > r + 60 && b > g + 15 && b > 110; }
 
 }  // namespace
 
@@ -75,8 +75,9 @@ TEST(IslandWindow, DefaultCameraShowsTerrainWaterTreesAndPlayerAndTheStickMovesH
               0.005)
         << "trees";
     // The player stands in the middle of the view, before and after the walk (the camera follows).
-    EXPECT_GT(s0.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.03) << "player";
-    EXPECT_GT(s1.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.03)
+    EXPECT_GT(s0.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, IslandWindowTestShirt), 0.03)
+        << "player";
+    EXPECT_GT(s1.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, IslandWindowTestShirt), 0.03)
         << "player after the walk";
     // The world moved under the camera.
     double changed = 0;

@@ -17,7 +17,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-int SlotOf(const Json& state, const std::string& uid, const std::string& item) {
+int KeyNavConsoleTestSlotOf(const Json& state, const std::string& uid, const std::string& item) {
     for (const Json& inv : state["inventories"])
         if (inv["uid"] == uid)
             for (const Json& s : inv["items"])
@@ -47,8 +47,9 @@ void PickUpAxe(GameProcess& game) {
         game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
     ASSERT_FALSE(near["objects"].empty());
     game.Op({{"op", "tap_world"}, {"pos", near["objects"][0]["pos"]}});
-    state = game.WaitFor(600, [](const Json& s) { return SlotOf(s, "player_0", "axe") >= 0; });
-    ASSERT_GE(SlotOf(state, "player_0", "axe"), 0) << "the axe was not picked up";
+    state =
+        game.WaitFor(600, [](const Json& s) { return KeyNavConsoleTestSlotOf(s, "player_0", "axe") >= 0; });
+    ASSERT_GE(KeyNavConsoleTestSlotOf(state, "player_0", "axe"), 0) << "the axe was not picked up";
     game.Op({{"op", "step"}, {"frames", 90}});  // the pointer rests, so the cursor shows
 }
 
@@ -63,7 +64,7 @@ TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
     std::string dir = GameProcess::TempDir("keynav");
     GameProcess game({"--scene", "Island", "--seed", "5", "--lang", "en"}, dir);
     PickUpAxe(game);
-    const int axe = SlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
+    const int axe = KeyNavConsoleTestSlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
 
     Key(game, "down");  // nothing focused: down goes to the inventory bar
     Json f = Focus(game);
@@ -81,8 +82,8 @@ TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
     ASSERT_EQ(actions["actions"][0]["id"], "Equip") << actions.dump();
     Key(game, "return", 20);  // the first entry: equip
     Json state = game.Op({{"op", "state"}});
-    EXPECT_LT(SlotOf(state, "player_0", "axe"), 0);
-    EXPECT_GE(SlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
+    EXPECT_LT(KeyNavConsoleTestSlotOf(state, "player_0", "axe"), 0);
+    EXPECT_GE(KeyNavConsoleTestSlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
     EXPECT_EQ(Focus(game)["panel"], "InventoryPanel") << "the focus returns to the bar";
 
     Key(game, "escape");  // first Escape backs out of the bar, the game goes on

@@ -35,7 +35,7 @@ private:
     std::optional<std::string> saved_[3];
 };
 
-std::string TextAt(GameProcess& game, const std::string& path) {
+std::string LanguageConsoleTestTextAt(GameProcess& game, const std::string& path) {
     Json ui = game.Op({{"op", "ui"}});
     EXPECT_EQ(ui["ok"], true) << ui.dump();
     for (const Json& t : ui["texts"])
@@ -49,12 +49,12 @@ TEST(LanguageConsole, SwitchingShowsEveryVisibleTextInChineseAndItLastsAcrossSce
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("lang_switch"));
     game.Op({{"op", "step"}, {"frames", 3}});
     EXPECT_EQ(game.Op({{"op", "state"}})["language"], "en");
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "Play");
+    EXPECT_EQ(LanguageConsoleTestTextAt(game, "MainPanel/Form/Play/Label"), "Play");
 
     Json r = game.Op({{"op", "language"}, {"lang", "zh"}});
     ASSERT_EQ(r["ok"], true) << r.dump();
     // At once, before another frame.
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
+    EXPECT_EQ(LanguageConsoleTestTextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
     EXPECT_EQ(game.Op({{"op", "state"}})["language"], "zh");
     Json ui = game.Op({{"op", "ui"}});
     for (const Json& t : ui["texts"]) {
@@ -70,10 +70,10 @@ TEST(LanguageConsole, SwitchingShowsEveryVisibleTextInChineseAndItLastsAcrossSce
     ASSERT_EQ(game.Op({{"op", "scene"}, {"name", "mainMenu"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 120}});
     ASSERT_EQ(game.Op({{"op", "state"}})["scene"], "mainMenu");
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
+    EXPECT_EQ(LanguageConsoleTestTextAt(game, "MainPanel/Form/Play/Label"), "开始游戏");
 
     game.Op({{"op", "language"}, {"lang", "en"}});
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), "Play");
+    EXPECT_EQ(LanguageConsoleTestTextAt(game, "MainPanel/Form/Play/Label"), "Play");
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
@@ -86,7 +86,7 @@ TEST(LanguageConsole, AChineseDeviceStartsInChineseUnlessTheFlagSaysEnglish) {
         GameProcess game(args, GameProcess::TempDir(flag ? "lang_flag" : "lang_device"));
         game.Op({{"op", "step"}, {"frames", 2}});
         EXPECT_EQ(game.Op({{"op", "state"}})["language"], flag ? "en" : "zh");
-        EXPECT_EQ(TextAt(game, "MainPanel/Form/Play/Label"), flag ? "Play" : "开始游戏");
+        EXPECT_EQ(LanguageConsoleTestTextAt(game, "MainPanel/Form/Play/Label"), flag ? "Play" : "开始游戏");
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }

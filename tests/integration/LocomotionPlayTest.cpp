@@ -33,7 +33,7 @@ Json WalkTo(GameProcess& game, double x, double z, double close, int max_frames,
     return s;
 }
 
-Json Find(GameProcess& game, const Json& near, const std::string& name) {
+Json LocomotionPlayTestFind(GameProcess& game, const Json& near, const std::string& name) {
     Json r = game.Op({{"op", "find"}, {"near", near}, {"range", 60}});
     for (auto& o : r["objects"])
         if (o["name"] == name) return o;
@@ -81,7 +81,7 @@ TEST(LocomotionPlay, SwimsAcrossTheLakeJumpsOntoALedgeAndClimbsTheLadder) {
 
     // The lookout: tap its ladder, climb with the stick held up, step off at the top.
     s = WalkTo(game, -14, -50.5, 0.5, 600);  // in front of the lookout's south face
-    Json ladder = Find(game, Pos(s), "ladder");
+    Json ladder = LocomotionPlayTestFind(game, Pos(s), "ladder");
     ASSERT_FALSE(ladder.is_null());
     Json aim = ladder["pos"];
     aim[1] = aim[1].get<double>() + 1;
@@ -115,7 +115,7 @@ TEST(LocomotionPlay, RidesTheHorseFasterThanHeWalksAndGetsOff) {
     // The horse grazes about: walk up to where it is now until it is in reach.
     Json r;
     for (int tries = 0; tries < 8; ++tries) {
-        Json horse = Find(game, Pos(s), "horse");
+        Json horse = LocomotionPlayTestFind(game, Pos(s), "horse");
         ASSERT_FALSE(horse.is_null());
         s = WalkTo(game, horse["pos"][0], horse["pos"][2], 1.2, 300);
         r = game.Op({{"op", "act"}, {"uid", horse["uid"]}, {"action", "Ride"}});

@@ -12,10 +12,10 @@ using kestrow_test::GameProcess;
 using Json = nlohmann::json;
 
 namespace {
-constexpr int64_t kT0 = 1773136800;
+constexpr int64_t kMenuFlowTestT0 = 1773136800;
 
-void Ok(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
-void Step(GameProcess& game, int frames) { game.Op({{"op", "step"}, {"frames", frames}}); }
+void MenuFlowTestOk(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
+void MenuFlowTestStep(GameProcess& game, int frames) { game.Op({{"op", "step"}, {"frames", frames}}); }
 Json State(GameProcess& game) { return game.Op({{"op", "state"}}); }
 
 bool HasButton(GameProcess& game, const std::string& path) {
@@ -26,7 +26,7 @@ bool HasButton(GameProcess& game, const std::string& path) {
     return false;
 }
 
-std::string TextAt(GameProcess& game, const std::string& path) {
+std::string MenuFlowTestTextAt(GameProcess& game, const std::string& path) {
     const Json ui = game.Op({{"op", "ui"}});
     for (const Json& t : ui["texts"])
         if (t["path"] == path) return t["text"];
@@ -46,51 +46,51 @@ Json WaitIsland(GameProcess& game) {
 
 // One revive ticket, the way a player gets it: the free button's video, watched to the end.
 void EarnTicket(GameProcess& game) {
-    Step(game, 40);
-    Ok(game.Op({{"op", "click"}, {"path", "GetCoinsPanel/Form/Video"}}));
-    Step(game, 2);
-    Ok(game.Op({{"op", "host"}, {"message", {{"name", "callMsg"}, {"arg", "Coins"}}}}));
-    Step(game, 40);
+    MenuFlowTestStep(game, 40);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "GetCoinsPanel/Form/Video"}}));
+    MenuFlowTestStep(game, 2);
+    MenuFlowTestOk(game.Op({{"op", "host"}, {"message", {{"name", "callMsg"}, {"arg", "Coins"}}}}));
+    MenuFlowTestStep(game, 40);
 }
 
 void CloseGreeting(GameProcess& game) {
     for (const char* p : {"SignPanel/Form/Close", "TurnPanel_New/Form/Close", "HolidayGiftPanel/Form/Close"})
-        Ok(game.Op({{"op", "click"}, {"path", p}}));
-    Step(game, 40);
+        MenuFlowTestOk(game.Op({{"op", "click"}, {"path", p}}));
+    MenuFlowTestStep(game, 40);
 }
 }  // namespace
 
 TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     const std::string dir = GameProcess::TempDir("menu_flow");
     GameProcess game({"--seed", "3", "--scene", "Privacy", "--lang", "en"}, dir);
-    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
-    Step(game, 3);
+    MenuFlowTestOk(game.Op({{"op", "clock"}, {"set", kMenuFlowTestT0}}));
+    MenuFlowTestStep(game, 3);
 
     // First start: the consent waits for the player.
     EXPECT_EQ(State(game)["scene"], "Privacy");
-    Step(game, 60);
+    MenuFlowTestStep(game, 60);
     EXPECT_EQ(State(game)["scene"], "Privacy");
-    Ok(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
-    Step(game, 2);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
+    MenuFlowTestStep(game, 2);
     Json s = State(game);
     EXPECT_EQ(s["scene"], "Start");
     ASSERT_TRUE(s["loading_bars"].contains("StartPanel")) << s.dump();
 
     // The launch bar fills in about a second, then the menu opens.
-    Step(game, 30);
+    MenuFlowTestStep(game, 30);
     const float half = State(game)["loading_bars"]["StartPanel"];
     EXPECT_GT(half, 0.2f);
     EXPECT_LT(half, 0.9f);
     s = game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
     ASSERT_EQ(s["scene"], "mainMenu");
-    Step(game, 3);
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Stamina"), "10/10");
+    MenuFlowTestStep(game, 3);
+    EXPECT_EQ(MenuFlowTestTextAt(game, "MainPanel/Form/Stamina"), "10/10");
     EXPECT_TRUE(PanelOpen(State(game), "SignPanel")) << "the calendar greets the player";
     CloseGreeting(game);
 
     // Play spends a stamina point and goes through the loading bar to the island.
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
-    Step(game, 2);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    MenuFlowTestStep(game, 2);
     s = State(game);
     EXPECT_EQ(s["stamina"], 9);
     EXPECT_TRUE(s["loading_bars"].contains("LoadPanel"));
@@ -99,13 +99,13 @@ TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     ASSERT_EQ(s["scene"], "LargeMap") << s.dump();
 
     // Leave to the menu and play again: the same game goes on.
-    Ok(game.Op({{"op", "skip"}, {"hours", 2}}));
+    MenuFlowTestOk(game.Op({{"op", "skip"}, {"hours", 2}}));
     const Json before = State(game);
-    Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+    MenuFlowTestOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
     game.WaitFor(100, [](const Json& st) { return st["scene"] == "mainMenu"; });
-    Step(game, 3);
+    MenuFlowTestStep(game, 3);
     EXPECT_FALSE(PanelOpen(State(game), "SignPanel")) << "the greeting is once per launch";
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     s = WaitIsland(game);
     ASSERT_EQ(s["scene"], "LargeMap");
     EXPECT_EQ(s["stamina"], 8);
@@ -113,15 +113,15 @@ TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     EXPECT_NEAR(s["day_time"].get<double>(), before["day_time"].get<double>(), 0.05);
 
     // Death: the lost panel; a restart without a ticket is refused and opens the ticket panel.
-    Ok(game.Op({{"op", "skip"}, {"hours", 1}}));
+    MenuFlowTestOk(game.Op({{"op", "skip"}, {"hours", 1}}));
     const double died_at = State(game)["day_time"];
-    Ok(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
+    MenuFlowTestOk(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
     s = game.WaitFor(300, [](const Json& st) { return PanelOpen(st, "LostPanel"); });
     ASSERT_TRUE(PanelOpen(s, "LostPanel")) << s.dump();
-    Step(game, 30);
-    EXPECT_EQ(TextAt(game, "LostPanel/Form/Times"), "Times: 0");
-    Ok(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
-    Step(game, 2);
+    MenuFlowTestStep(game, 30);
+    EXPECT_EQ(MenuFlowTestTextAt(game, "LostPanel/Form/Times"), "Times: 0");
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
+    MenuFlowTestStep(game, 2);
     s = State(game);
     EXPECT_TRUE(PanelOpen(s, "GetCoinsPanel"));
     EXPECT_EQ(s["stamina"], 8) << "nothing spent";
@@ -130,46 +130,46 @@ TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     // With a ticket the restart reloads the last save: the hour lived since is gone.
     EarnTicket(game);
     EXPECT_EQ(State(game)["tickets"], 1);
-    EXPECT_EQ(TextAt(game, "LostPanel/Form/Times"), "Times: 1");
-    Ok(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
+    EXPECT_EQ(MenuFlowTestTextAt(game, "LostPanel/Form/Times"), "Times: 1");
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "LostPanel/Form/Restart"}}));
     s = WaitIsland(game);
     ASSERT_EQ(s["scene"], "LargeMap");
     EXPECT_EQ(s["tickets"], 0);
     EXPECT_EQ(s["stamina"], 7);
     EXPECT_LT(s["day_time"].get<double>(), died_at - 0.5) << "back to the last save";
-    Step(game, 40);
+    MenuFlowTestStep(game, 40);
     EXPECT_FALSE(PanelOpen(State(game), "LostPanel"));
 
     // The skin shop: too few tickets opens the ticket panel; two tickets buy the third skin.
-    Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+    MenuFlowTestOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
     game.WaitFor(100, [](const Json& st) { return st["scene"] == "mainMenu"; });
-    Step(game, 3);
+    MenuFlowTestStep(game, 3);
     EXPECT_EQ(State(game)["skin_current"], 0);
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
-    Step(game, 40);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
+    MenuFlowTestStep(game, 40);
     EXPECT_FALSE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Buy"))
         << "the first skin is worn from the start";
-    EXPECT_EQ(TextAt(game, "SkinShopPanel/Form/Skins/Skin2/Price/Text"), "X2");
-    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
-    Step(game, 2);
+    EXPECT_EQ(MenuFlowTestTextAt(game, "SkinShopPanel/Form/Skins/Skin2/Price/Text"), "X2");
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
+    MenuFlowTestStep(game, 2);
     EXPECT_TRUE(PanelOpen(State(game), "GetCoinsPanel"));
     EarnTicket(game);
-    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/GetCoins"}}));
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/GetCoins"}}));
     EarnTicket(game);
     EXPECT_EQ(State(game)["tickets"], 2);
-    EXPECT_EQ(TextAt(game, "SkinShopPanel/Form/Tickets"), "2");
-    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
-    Step(game, 2);
+    EXPECT_EQ(MenuFlowTestTextAt(game, "SkinShopPanel/Form/Tickets"), "2");
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Buy"}}));
+    MenuFlowTestStep(game, 2);
     EXPECT_EQ(State(game)["tickets"], 0);
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Tickets"), "0");
-    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Use"}}));
-    Step(game, 2);
+    EXPECT_EQ(MenuFlowTestTextAt(game, "MainPanel/Form/Tickets"), "0");
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Skins/Skin2/Use"}}));
+    MenuFlowTestStep(game, 2);
     EXPECT_EQ(State(game)["skin_current"], 2);
     EXPECT_TRUE(HasButton(game, "SkinShopPanel/Form/Skins/Skin0/Use")) << "the first skin is owned, not worn";
-    Ok(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Close"}}));
-    Step(game, 40);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "SkinShopPanel/Form/Close"}}));
+    MenuFlowTestStep(game, 40);
 
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     WaitIsland(game);
     // The skin is put on when the player's model has started.
     s = game.WaitFor(100, [](const Json& st) { return st.contains("skin") && st["skin"]["id"] != -1; });
@@ -186,10 +186,10 @@ TEST(MenuFlow, AcceptedConsentIsNotAskedAgain) {
     const std::string dir = GameProcess::TempDir("menu_consent");
     for (int run = 0; run < 2; ++run) {
         GameProcess game({"--seed", "3", "--scene", "Privacy"}, dir);
-        Step(game, 3);
+        MenuFlowTestStep(game, 3);
         if (run == 0) {
-            Ok(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
-            Step(game, 2);
+            MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "View/Form/Agree"}}));
+            MenuFlowTestStep(game, 2);
         }
         EXPECT_EQ(State(game)["scene"], "Start") << "run " << run;
         game.Op({{"op", "quit"}});
@@ -207,18 +207,18 @@ TEST(MenuFlow, ADamagedSettingsStoreIsRepairedAndTheMenuOpens) {
  "ZelmoItemSkin0": {"i": 2}
 })";
     GameProcess game({"--seed", "3"}, dir);
-    Step(game, 5);
+    MenuFlowTestStep(game, 5);
     const Json s = State(game);
     EXPECT_EQ(s["scene"], "mainMenu");
     EXPECT_EQ(s["stamina"], 10);
     EXPECT_EQ(s["tickets"], 0);
     EXPECT_EQ(s["skin_current"], 0);
-    EXPECT_EQ(TextAt(game, "MainPanel/Form/Stamina"), "10/10");
+    EXPECT_EQ(MenuFlowTestTextAt(game, "MainPanel/Form/Stamina"), "10/10");
     const std::string log = game.Op({{"op", "log"}})["lines"].dump();
     for (const char* key : {"Settings: Brawns", "Settings: 2DReviveTimes", "Settings: CurrentZelmoSkinNum"})
         EXPECT_NE(log.find(key), std::string::npos) << key << " in " << log;
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
-    Step(game, 40);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}}));
+    MenuFlowTestStep(game, 40);
     EXPECT_TRUE(HasButton(game, "SkinShopPanel/Form/Skins/Skin1/Buy"));
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
@@ -228,16 +228,16 @@ TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
     const std::string dir = GameProcess::TempDir("menu_options");
     {
         GameProcess game({"--seed", "3"}, dir);
-        Step(game, 5);
-        Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}}));
-        Step(game, 40);
+        MenuFlowTestStep(game, 5);
+        MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}}));
+        MenuFlowTestStep(game, 40);
         Json o = State(game)["options"];
         EXPECT_EQ(o["text_size"], 1);
         EXPECT_EQ(o["frame_cap"], 60);
-        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "Normal");
+        EXPECT_EQ(MenuFlowTestTextAt(game, "SettingPanel/Form/TextSize/Label"), "Normal");
         for (const char* b : {"TextSize", "Battery", "Autosave", "Language", "Language"})
-            Ok(game.Op({{"op", "click"}, {"path", std::string("SettingPanel/Form/") + b}}));
-        Step(game, 2);
+            MenuFlowTestOk(game.Op({{"op", "click"}, {"path", std::string("SettingPanel/Form/") + b}}));
+        MenuFlowTestStep(game, 2);
         o = State(game)["options"];
         EXPECT_EQ(o["text_size"], 2);
         EXPECT_NEAR(o["text_scale"].get<double>(), 1.2, 1e-6);
@@ -247,12 +247,12 @@ TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
         EXPECT_NEAR(o["autosave_hours"].get<double>(), 6, 1e-6) << "from the default 3 to the next choice";
         EXPECT_EQ(o["language"], "zh") << "the device's, then English, then Chinese";
         EXPECT_EQ(State(game)["language"], "zh");
-        EXPECT_EQ(TextAt(game, "SettingPanel/Form/TextSize/Label"), "大");
+        EXPECT_EQ(MenuFlowTestTextAt(game, "SettingPanel/Form/TextSize/Label"), "大");
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
     GameProcess game({"--seed", "3"}, dir);
-    Step(game, 5);
+    MenuFlowTestStep(game, 5);
     const Json s = State(game);
     EXPECT_EQ(s["language"], "zh");
     EXPECT_NEAR(s["options"]["text_scale"].get<double>(), 1.2, 1e-6);

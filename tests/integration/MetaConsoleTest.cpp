@@ -15,11 +15,13 @@ using Json = nlohmann::json;
 
 namespace {
 // 2026-03-10 10:00 UTC.
-constexpr int64_t kT0 = 1773136800;
+constexpr int64_t kMetaConsoleTestT0 = 1773136800;
 
-void Ok(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
+void MetaConsoleTestOk(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
 
-Json Step(GameProcess& game, int frames = 2) { return game.Op({{"op", "step"}, {"frames", frames}}); }
+Json MetaConsoleTestStep(GameProcess& game, int frames = 2) {
+    return game.Op({{"op", "step"}, {"frames", frames}});
+}
 int Stamina(GameProcess& game) { return game.Op({{"op", "state"}})["stamina"].get<int>(); }
 
 bool SentVideo(GameProcess& game, const std::string& arg) {
@@ -30,8 +32,8 @@ bool SentVideo(GameProcess& game, const std::string& arg) {
 }
 
 void HostSays(GameProcess& game, const std::string& name, const std::string& arg) {
-    Ok(game.Op({{"op", "host"}, {"message", {{"name", name}, {"arg", arg}}}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "host"}, {"message", {{"name", name}, {"arg", arg}}}}));
+    MetaConsoleTestStep(game);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -44,22 +46,22 @@ std::string ReadFile(const std::string& path) {
 
 TEST(MetaConsole, AGiftVideoGrantsOnlyForASuccessAnswerAndOnlyOnce) {
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("meta_video"));
-    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
-    Step(game, 3);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0}}));
+    MetaConsoleTestStep(game, 3);
     EXPECT_EQ(Stamina(game), 10) << "first launch fills stamina";
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Gift"}}));
-    Step(game, 40);
-    Ok(game.Op({{"op", "host_sent"}}));
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Gift"}}));
+    MetaConsoleTestStep(game, 40);
+    MetaConsoleTestOk(game.Op({{"op", "host_sent"}}));
 
-    Ok(game.Op({{"op", "click"}, {"path", "HolidayGiftPanel/Form/Reward"}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "HolidayGiftPanel/Form/Reward"}}));
+    MetaConsoleTestStep(game);
     EXPECT_TRUE(SentVideo(game, "Draws"));
-    Step(game, 120);  // never answered
+    MetaConsoleTestStep(game, 120);  // never answered
     EXPECT_EQ(Stamina(game), 10);
     HostSays(game, "callFail", "closed");
     EXPECT_EQ(Stamina(game), 10);
 
-    Ok(game.Op({{"op", "click"}, {"path", "HolidayGiftPanel/Form/Reward"}}));
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "HolidayGiftPanel/Form/Reward"}}));
     HostSays(game, "callMsg", "Draws");
     EXPECT_EQ(Stamina(game), 15);
     HostSays(game, "callMsg", "Draws");  // a second answer to the same request
@@ -72,35 +74,35 @@ TEST(MetaConsole, AGiftVideoGrantsOnlyForASuccessAnswerAndOnlyOnce) {
 
 TEST(MetaConsole, StaminaSpentOnPlayRegeneratesByTheClockAndStopsAtItsCeiling) {
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("meta_stamina"));
-    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
-    Step(game, 3);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0}}));
+    MetaConsoleTestStep(game, 3);
     for (int i = 0; i < 3; ++i) {
-        Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
-        Step(game, 90);  // the loading bar, then the island
+        MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+        MetaConsoleTestStep(game, 90);  // the loading bar, then the island
         EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "LargeMap");
         if (i == 0) {
             // A second after the world starts, the host is asked whether to push an operation.
             game.Op({{"op", "host_sent"}});
-            Step(game, 70);
+            MetaConsoleTestStep(game, 70);
             const Json sent = game.Op({{"op", "host_sent"}});
             EXPECT_NE(sent["messages"].dump().find(R"({"arg":"2","name":"onReqOperate"})"), std::string::npos)
                 << sent.dump();
         }
-        Ok(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
-        Step(game, 3);
+        MetaConsoleTestOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+        MetaConsoleTestStep(game, 3);
     }
     EXPECT_EQ(Stamina(game), 7);
-    Ok(game.Op({{"op", "clock"}, {"advance", 299}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"advance", 299}}));
+    MetaConsoleTestStep(game);
     EXPECT_EQ(Stamina(game), 7) << "not yet five minutes";
-    Ok(game.Op({{"op", "clock"}, {"advance", 2}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"advance", 2}}));
+    MetaConsoleTestStep(game);
     EXPECT_EQ(Stamina(game), 8);
-    Ok(game.Op({{"op", "clock"}, {"advance", 301}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"advance", 301}}));
+    MetaConsoleTestStep(game);
     EXPECT_EQ(Stamina(game), 9);
-    Ok(game.Op({{"op", "clock"}, {"advance", 6 * 3600}}));
-    Step(game);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"advance", 6 * 3600}}));
+    MetaConsoleTestStep(game);
     EXPECT_EQ(Stamina(game), 10) << "regeneration stops at the ceiling";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
@@ -108,31 +110,32 @@ TEST(MetaConsole, StaminaSpentOnPlayRegeneratesByTheClockAndStopsAtItsCeiling) {
 
 TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReachesTheIsland) {
     GameProcess game({"--seed", "1"}, GameProcess::TempDir("meta_sign"));
-    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
-    Step(game, 3);
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Sign"}}));
-    Step(game, 40);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0}}));
+    MetaConsoleTestStep(game, 3);
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Sign"}}));
+    MetaConsoleTestStep(game, 40);
     for (int day = 0; day < 3; ++day) {
-        Ok(game.Op({{"op", "clock"}, {"set", kT0 + day * 86400}}));
-        Step(game);
-        Ok(game.Op({{"op", "click"}, {"path", "SignPanel/Form/Days/Day" + std::to_string(day)}}));
+        MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0 + day * 86400}}));
+        MetaConsoleTestStep(game);
+        MetaConsoleTestOk(
+            game.Op({{"op", "click"}, {"path", "SignPanel/Form/Days/Day" + std::to_string(day)}}));
     }
-    Step(game);
+    MetaConsoleTestStep(game);
     const int stamina = Stamina(game);
     EXPECT_EQ(stamina, 10 + 2 + 4);
     for (int64_t back : {-86400LL, -2 * 86400LL, -40 * 86400LL, 0LL}) {
-        Ok(game.Op({{"op", "clock"}, {"set", kT0 + 2 * 86400 + back}}));
-        Step(game);
+        MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0 + 2 * 86400 + back}}));
+        MetaConsoleTestStep(game);
         for (int day = 0; day < 3; ++day)
             game.Op({{"op", "click"}, {"path", "SignPanel/Form/Days/Day" + std::to_string(day)}});
-        Step(game);
+        MetaConsoleTestStep(game);
     }
     EXPECT_EQ(Stamina(game), stamina);
-    Ok(game.Op({{"op", "click"}, {"path", "SignPanel/Form/Close"}}));
-    Step(game, 60);
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "SignPanel/Form/Close"}}));
+    MetaConsoleTestStep(game, 60);
 
     // The third day's reward is an item: it waits for the island.
-    Ok(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+    MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     Json s = game.WaitFor(
         200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
     bool found = false;
@@ -147,8 +150,8 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
 TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {
     std::string data = GameProcess::TempDir("meta_flood");
     GameProcess game({"--seed", "1"}, data);
-    Ok(game.Op({{"op", "clock"}, {"set", kT0}}));
-    Step(game, 5);
+    MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0}}));
+    MetaConsoleTestStep(game, 5);
     const std::string before = ReadFile(data + "/settings.json");
     ASSERT_FALSE(before.empty());
 
@@ -200,9 +203,9 @@ TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {
         Json message = pick(10) == 0 ? Json(name) : Json{{"name", name}, {"arg", arg}};
         Json r = game.Op({{"op", "host"}, {"message", message}});
         ASSERT_TRUE(r.contains("ok")) << r.dump();
-        if (i % 100 == 99) Step(game, 1);
+        if (i % 100 == 99) MetaConsoleTestStep(game, 1);
     }
-    Step(game, 30);
+    MetaConsoleTestStep(game, 30);
     const std::string after = ReadFile(data + "/settings.json");
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);

@@ -22,7 +22,7 @@ bool Sky(int r, int g, int b) {
     return r < 60 && g > 90 && g < 130 && b > 120 && b < 160;
 }  // the video's scene
 
-std::set<std::string> TextsOf(const Json& ui) {
+std::set<std::string> MetaWindowTestTextsOf(const Json& ui) {
     std::set<std::string> out;
     for (const Json& t : ui["texts"]) out.insert(t["text"].get<std::string>());
     return out;
@@ -80,8 +80,9 @@ TEST(MetaWindow, WheelVideoOverlayAndSignInAreDrawnInEnglishAndChinese) {
     ASSERT_EQ(r.size(), lines.size());
     for (size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i]["ok"], true) << lines[i] << " -> " << r[i].dump();
 
-    const std::set<std::string> video = TextsOf(r[6]), wheel_zh = TextsOf(r[14]), sign_zh = TextsOf(r[20]),
-                                sign_en = TextsOf(r[24]);
+    const std::set<std::string> video = MetaWindowTestTextsOf(r[6]), wheel_zh = MetaWindowTestTextsOf(r[14]),
+                                sign_zh = MetaWindowTestTextsOf(r[20]),
+                                sign_en = MetaWindowTestTextsOf(r[24]);
     EXPECT_TRUE(video.count("Rewarded video")) << r[6].dump();
     EXPECT_TRUE(wheel_zh.count("剩余次数: 5")) << "a watched video gives five draws";
     EXPECT_TRUE(wheel_zh.count("幸运转盘"));

@@ -17,7 +17,7 @@ namespace {
 
 // The blue shirt as it shows through a half-transparent canopy: blue well above red, which no
 // bark, leaf or ground colour of the island has.
-bool Shirt(int r, int, int b) { return b > r + 20; }
+bool SkyWindowTestShirt(int r, int, int b) { return b > r + 20; }
 
 double MeanBrightness(const Shot& s) {
     // The lower half: the world around the player, away from the panels at the top.
@@ -110,7 +110,7 @@ TEST(SkyWindow, TheDayGoesFromDawnToNightRainFallsAndATreeInFrontTurnsSeeThrough
     EXPECT_GE(s["see_through"].get<int>(), 1) << s["player"].dump() << " tree " << target.dump();
     Shot behind = shot("behind");
     int w = behind.w, h = behind.h;
-    EXPECT_GT(behind.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, Shirt), 0.01)
+    EXPECT_GT(behind.Fraction(w / 2 - 40, h / 2 - 60, w / 2 + 40, h / 2 + 60, SkyWindowTestShirt), 0.01)
         << "player behind the tree";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);

@@ -108,26 +108,26 @@ private:
     std::string buffer_;
 };
 
-double Dist(const Json& a, const Json& b) {
+double SlotsWindowTestDist(const Json& a, const Json& b) {
     double d = 0;
     for (int i : {0, 2}) d += std::pow(a[i].get<double>() - b[i].get<double>(), 2);
     return std::sqrt(d);
 }
 
-const Json* Inventory(const Json& state, const std::string& uid) {
+const Json* SlotsWindowTestInventory(const Json& state, const std::string& uid) {
     for (const Json& inv : state["inventories"])
         if (inv["uid"] == uid) return &inv;
     return nullptr;
 }
 
-int SlotOf(const Json& state, const std::string& uid, const std::string& item) {
-    if (const Json* inv = Inventory(state, uid))
+int SlotsWindowTestSlotOf(const Json& state, const std::string& uid, const std::string& item) {
+    if (const Json* inv = SlotsWindowTestInventory(state, uid))
         for (const Json& s : (*inv)["items"])
             if (s["item_id"] == item) return s["slot"].get<int>();
     return -1;
 }
 
-const Json* Find(const Json& found, const std::string& name) {
+const Json* SlotsWindowTestFind(const Json& found, const std::string& name) {
     for (const Json& o : found["objects"])
         if (o["name"] == name || o["id"] == name) return &o;
     return nullptr;
@@ -173,27 +173,27 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     Json state = game.Op({{"op", "state"}});
     Json near = game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}});
     for (const char* id : {"axe", "stone"}) {
-        const Json* item = Find(near, id);
+        const Json* item = SlotsWindowTestFind(near, id);
         ASSERT_NE(item, nullptr) << id;
         ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", (*item)["pos"]}})["ok"], true);
-        for (int i = 0; i < 30 && SlotOf(state, "player_0", id) < 0; ++i) {
+        for (int i = 0; i < 30 && SlotsWindowTestSlotOf(state, "player_0", id) < 0; ++i) {
             game.Step(10);
             state = game.Op({{"op", "state"}});
         }
-        ASSERT_GE(SlotOf(state, "player_0", id), 0) << id << " was not picked up";
+        ASSERT_GE(SlotsWindowTestSlotOf(state, "player_0", id), 0) << id << " was not picked up";
     }
 
     // Walk to the bush: using it opens its menu; a right click on the ground closes it.
-    const Json* bush = Find(near, "berry_bush_wild");
+    const Json* bush = SlotsWindowTestFind(near, "berry_bush_wild");
     ASSERT_NE(bush, nullptr);
     const Json bush_pos = (*bush)["pos"];
     Json tap = game.Op({{"op", "tap_world"}, {"pos", bush_pos}});
     ASSERT_EQ(tap["ok"], true);
-    for (int i = 0; i < 40 && Dist(state["player"]["position"], bush_pos) > 2.6; ++i) {
+    for (int i = 0; i < 40 && SlotsWindowTestDist(state["player"]["position"], bush_pos) > 2.6; ++i) {
         game.Step(10);
         state = game.Op({{"op", "state"}});
     }
-    ASSERT_LE(Dist(state["player"]["position"], bush_pos), 2.6);
+    ASSERT_LE(SlotsWindowTestDist(state["player"]["position"], bush_pos), 2.6);
     game.Step(30);
     // Where the bush's foot is on screen now (tapping it only uses the bush again).
     const Json foot = game.Op({{"op", "tap_world"}, {"pos", bush_pos}});
@@ -242,7 +242,7 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
 
     // Drag the axe from its cell onto the hand slot.
     state = game.Op({{"op", "state"}});
-    const int axe = SlotOf(state, "player_0", "axe");
+    const int axe = SlotsWindowTestSlotOf(state, "player_0", "axe");
     ASSERT_GE(axe, 0);
     game.Pointer(BarSlotX(axe), kBarY, 0, true);
     for (int k = 1; k <= 10; ++k)
@@ -250,14 +250,14 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     game.Pointer(kHandX, kHandY, 0, false);
     game.Step(10);
     state = game.Op({{"op", "state"}});
-    EXPECT_EQ(SlotOf(state, "player_0", "axe"), -1);
-    EXPECT_EQ(SlotOf(state, "player_equip_0", "axe"), 10) << "equipped in the hand";
+    EXPECT_EQ(SlotsWindowTestSlotOf(state, "player_0", "axe"), -1);
+    EXPECT_EQ(SlotsWindowTestSlotOf(state, "player_equip_0", "axe"), 10) << "equipped in the hand";
 
     // Drag the stone onto open ground and let it go there.
-    const int stone = SlotOf(state, "player_0", "stone");
+    const int stone = SlotsWindowTestSlotOf(state, "player_0", "stone");
     ASSERT_GE(stone, 0);
     std::string stone_uid;
-    if (const Json* inv = Inventory(state, "player_0"))
+    if (const Json* inv = SlotsWindowTestInventory(state, "player_0"))
         for (const Json& s : (*inv)["items"])
             if (s["slot"] == stone) stone_uid = s["uid"];
     const double gx = 820, gy = 300;
@@ -267,7 +267,7 @@ TEST(SlotsWindow, RightClickMenuOnABushAndDragsToEquipmentAndGround) {
     game.Pointer(gx, gy, 0, false);
     game.Step(10);
     state = game.Op({{"op", "state"}});
-    EXPECT_EQ(SlotOf(state, "player_0", "stone"), -1);
+    EXPECT_EQ(SlotsWindowTestSlotOf(state, "player_0", "stone"), -1);
     Json dropped =
         game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 30}, {"id", "stone"}});
     // The stack keeps its uid on the ground; other stones lie about the island.

@@ -16,16 +16,20 @@ using Json = nlohmann::json;
 
 namespace {
 
-Json Ok(GameProcess& game, const Json& request) {
+Json StationConsoleTestOk(GameProcess& game, const Json& request) {
     Json r = game.Op(request);
     EXPECT_EQ(r["ok"], true) << request.dump() << " -> " << r.dump();
     return r;
 }
 
-Json Player(GameProcess& game) { return Ok(game, {{"op", "state"}})["player"]; }
-float Attr(GameProcess& game, const char* name) { return Player(game)["attributes"][name].get<float>(); }
+Json StationConsoleTestPlayer(GameProcess& game) {
+    return StationConsoleTestOk(game, {{"op", "state"}})["player"];
+}
+float StationConsoleTestAttr(GameProcess& game, const char* name) {
+    return StationConsoleTestPlayer(game)["attributes"][name].get<float>();
+}
 
-int Count(const Json& state, const std::string& inventory, const std::string& id) {
+int StationConsoleTestCount(const Json& state, const std::string& inventory, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == inventory)
@@ -34,7 +38,7 @@ int Count(const Json& state, const std::string& inventory, const std::string& id
     return n;
 }
 
-float Flat(const Json& a, const Json& b) {
+float StationConsoleTestFlat(const Json& a, const Json& b) {
     return std::hypot(a[0].get<float>() - b[0].get<float>(), a[2].get<float>() - b[2].get<float>());
 }
 
@@ -69,7 +73,7 @@ void PrepareSlot(const std::string& data, const std::string& slot, const Json& s
 
 void Refresh(GameProcess& game) {
     for (const char* a : {"Health", "Hunger", "Thirst", "Energy", "Happiness"})
-        Ok(game, {{"op", "set_attribute"}, {"name", a}, {"value", 100}});
+        StationConsoleTestOk(game, {{"op", "set_attribute"}, {"name", a}, {"value", 100}});
 }
 
 }  // namespace
@@ -81,73 +85,78 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
     GameProcess game({"--seed", "4", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "camp"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
-    Json s = Ok(game, {{"op", "state"}});
-    ASSERT_EQ(Count(s, "player_0", "raw_meat"), 2) << s["inventories"].dump();
+    Json s = StationConsoleTestOk(game, {{"op", "state"}});
+    ASSERT_EQ(StationConsoleTestCount(s, "player_0", "raw_meat"), 2) << s["inventories"].dump();
 
     // Nightfall, then a new fire pit two steps from the player.
-    Ok(game, {{"op", "skip"}, {"hours", 12.5}});
-    s = Ok(game, {{"op", "state"}});
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 12.5}});
+    s = StationConsoleTestOk(game, {{"op", "state"}});
     ASSERT_GE(s["day_time"].get<float>(), 18.0f);
     Refresh(game);
     Json pos = s["player"]["position"];
     Json fire_pos = {pos[0].get<float>() + 2, pos[1], pos[2]};
-    std::string fire = Ok(game, {{"op", "place_station"}, {"id", "campfire"}, {"pos", fire_pos}})["uid"];
+    std::string fire =
+        StationConsoleTestOk(game, {{"op", "place_station"}, {"id", "campfire"}, {"pos", fire_pos}})["uid"];
     game.Op({{"op", "step"}, {"frames", 2}});
-    Json st = Ok(game, {{"op", "station"}, {"uid", fire}});
+    Json st = StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}});
     EXPECT_EQ(st["fire"]["on"], true);
     EXPECT_NEAR(st["fire"]["fuel"].get<float>(), 10, 0.01);
     EXPECT_TRUE(HasGroup(st, "fire"));
 
     // Beside it a cold player warms to the blend of the night air (25) and the fire (50).
-    Ok(game, {{"op", "set_attribute"}, {"name", "Heat"}, {"value", 10}});
-    Ok(game, {{"op", "skip"}, {"hours", 0.2}});
-    float warming = Attr(game, "Heat");
+    StationConsoleTestOk(game, {{"op", "set_attribute"}, {"name", "Heat"}, {"value", 10}});
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 0.2}});
+    float warming = StationConsoleTestAttr(game, "Heat");
     EXPECT_NEAR(warming, 10 + 25 * 0.2f, 0.3f);
-    Ok(game, {{"op", "skip"}, {"hours", 1.5}});
-    EXPECT_NEAR(Attr(game, "Heat"), 37.5f, 0.2f);
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 1.5}});
+    EXPECT_NEAR(StationConsoleTestAttr(game, "Heat"), 37.5f, 0.2f);
 
     // Raw meat on the fire becomes cooked meat once the work is done.
-    Ok(game, {{"op", "use_station"},
-              {"uid", fire},
-              {"action", "CookMeat"},
-              {"inventory", "player_0"},
-              {"slot", 0}});
-    EXPECT_EQ(Player(game)["busy"], true);
+    StationConsoleTestOk(game, {{"op", "use_station"},
+                                {"uid", fire},
+                                {"action", "CookMeat"},
+                                {"inventory", "player_0"},
+                                {"slot", 0}});
+    EXPECT_EQ(StationConsoleTestPlayer(game)["busy"], true);
     game.Op({{"op", "step"}, {"frames", 120}});
-    s = Ok(game, {{"op", "state"}});
-    EXPECT_EQ(Count(s, "player_0", "raw_meat"), 1);
-    EXPECT_EQ(Count(s, "player_0", "cooked_meat"), 1);
+    s = StationConsoleTestOk(game, {{"op", "state"}});
+    EXPECT_EQ(StationConsoleTestCount(s, "player_0", "raw_meat"), 1);
+    EXPECT_EQ(StationConsoleTestCount(s, "player_0", "cooked_meat"), 1);
 
     // A log adds the fire pit's two hours of fuel.
-    float fuel = Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"];
-    Ok(game,
-       {{"op", "use_station"}, {"uid", fire}, {"action", "AddFuel"}, {"inventory", "player_0"}, {"slot", 1}});
-    EXPECT_NEAR(Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"].get<float>(), fuel + 2, 0.01);
-    EXPECT_EQ(Count(Ok(game, {{"op", "state"}}), "player_0", "wood"), 2);
+    float fuel = StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"];
+    StationConsoleTestOk(game, {{"op", "use_station"},
+                                {"uid", fire},
+                                {"action", "AddFuel"},
+                                {"inventory", "player_0"},
+                                {"slot", 1}});
+    EXPECT_NEAR(StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"].get<float>(),
+                fuel + 2, 0.01);
+    EXPECT_EQ(StationConsoleTestCount(StationConsoleTestOk(game, {{"op", "state"}}), "player_0", "wood"), 2);
 
     // Walking away, the player cools back to the night air; below the damage line he is hurt.
-    Ok(game, {{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 150}});
+    StationConsoleTestOk(game, {{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 150}});
     game.Op({{"op", "step"}, {"frames", 30}});
-    ASSERT_GT(Flat(Player(game)["position"], fire_pos), 5.5f);
-    Ok(game, {{"op", "skip"}, {"hours", 1}});
-    EXPECT_NEAR(Attr(game, "Heat"), 25, 0.2f);
+    ASSERT_GT(StationConsoleTestFlat(StationConsoleTestPlayer(game)["position"], fire_pos), 5.5f);
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 1}});
+    EXPECT_NEAR(StationConsoleTestAttr(game, "Heat"), 25, 0.2f);
     auto health_after = [&](float heat) {
-        Ok(game, {{"op", "set_attribute"}, {"name", "Health"}, {"value", 80}});
-        Ok(game, {{"op", "set_attribute"}, {"name", "Heat"}, {"value", heat}});
-        Ok(game, {{"op", "skip"}, {"hours", 0.04}});
-        return Attr(game, "Health");
+        StationConsoleTestOk(game, {{"op", "set_attribute"}, {"name", "Health"}, {"value", 80}});
+        StationConsoleTestOk(game, {{"op", "set_attribute"}, {"name", "Heat"}, {"value", heat}});
+        StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 0.04}});
+        return StationConsoleTestAttr(game, "Health");
     };
     float warm = health_after(20), cold = health_after(3);
     EXPECT_NEAR(warm - cold, 20 * 0.04f, 0.1f);
 
     // The fire burns what is left and goes out: no fire group, nothing more to cook on.
     Refresh(game);
-    fuel = Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"];
+    fuel = StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}})["fire"]["fuel"];
     ASSERT_GT(fuel, 1);
-    Ok(game, {{"op", "skip"}, {"hours", fuel - 0.5f}});
-    EXPECT_EQ(Ok(game, {{"op", "station"}, {"uid", fire}})["fire"]["on"], true);
-    Ok(game, {{"op", "skip"}, {"hours", 1}});
-    st = Ok(game, {{"op", "station"}, {"uid", fire}});
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", fuel - 0.5f}});
+    EXPECT_EQ(StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}})["fire"]["on"], true);
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 1}});
+    st = StationConsoleTestOk(game, {{"op", "station"}, {"uid", fire}});
     EXPECT_EQ(st["fire"]["on"], false);
     EXPECT_FLOAT_EQ(st["fire"]["fuel"].get<float>(), 0);
     EXPECT_FALSE(HasGroup(st, "fire"));
@@ -160,25 +169,29 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
 
     // Two ores in the furnace come out as two bars after the recipe's two game hours.
     Refresh(game);
-    pos = Player(game)["position"];
+    pos = StationConsoleTestPlayer(game)["position"];
     Json furnace_pos = {pos[0], pos[1], pos[2].get<float>() + 3};
-    std::string furnace = Ok(game, {{"op", "place_station"}, {"id", "furnace"}, {"pos", furnace_pos}})["uid"];
+    std::string furnace =
+        StationConsoleTestOk(game, {{"op", "place_station"}, {"id", "furnace"}, {"pos", furnace_pos}})["uid"];
     game.Op({{"op", "step"}, {"frames", 2}});
     for (int i = 0; i < 2; ++i)
-        Ok(game, {{"op", "use_station"},
-                  {"uid", furnace},
-                  {"action", "MeltIronOre"},
-                  {"inventory", "player_0"},
-                  {"slot", 2}});
-    st = Ok(game, {{"op", "station"}, {"uid", furnace}});
+        StationConsoleTestOk(game, {{"op", "use_station"},
+                                    {"uid", furnace},
+                                    {"action", "MeltIronOre"},
+                                    {"inventory", "player_0"},
+                                    {"slot", 2}});
+    st = StationConsoleTestOk(game, {{"op", "station"}, {"uid", furnace}});
     EXPECT_EQ(st["furnace"]["item"], "iron_bar");
     EXPECT_EQ(st["furnace"]["quantity"], 2);
-    EXPECT_EQ(Count(Ok(game, {{"op", "state"}}), "player_0", "iron_ore"), 1);
-    Ok(game, {{"op", "skip"}, {"hours", 1.5}});
-    EXPECT_EQ(Ok(game, {{"op", "station"}, {"uid", furnace}})["furnace"]["item"], "iron_bar");
-    Ok(game, {{"op", "skip"}, {"hours", 0.6}});
-    EXPECT_EQ(Ok(game, {{"op", "station"}, {"uid", furnace}})["furnace"]["item"], "");
-    Json near_furnace = Ok(game, {{"op", "find"}, {"near", furnace_pos}, {"range", 3}, {"id", "iron_bar"}});
+    EXPECT_EQ(StationConsoleTestCount(StationConsoleTestOk(game, {{"op", "state"}}), "player_0", "iron_ore"),
+              1);
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 1.5}});
+    EXPECT_EQ(StationConsoleTestOk(game, {{"op", "station"}, {"uid", furnace}})["furnace"]["item"],
+              "iron_bar");
+    StationConsoleTestOk(game, {{"op", "skip"}, {"hours", 0.6}});
+    EXPECT_EQ(StationConsoleTestOk(game, {{"op", "station"}, {"uid", furnace}})["furnace"]["item"], "");
+    Json near_furnace =
+        StationConsoleTestOk(game, {{"op", "find"}, {"near", furnace_pos}, {"range", 3}, {"id", "iron_bar"}});
     EXPECT_EQ(near_furnace["objects"].size(), 1u) << near_furnace.dump();  // one stack of two
 
     // Bad requests are refused and change nothing.
@@ -191,7 +204,8 @@ TEST(StationConsole, FirePitWarmsCooksBurnsOutAndTheFurnaceSmeltsOre) {
                        {"inventory", "player_0"},
                        {"slot", 99}})["ok"],
               false);
-    EXPECT_EQ(Count(Ok(game, {{"op", "state"}}), "player_0", "iron_ore"), 1);
+    EXPECT_EQ(StationConsoleTestCount(StationConsoleTestOk(game, {{"op", "state"}}), "player_0", "iron_ore"),
+              1);
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
 
@@ -202,25 +216,25 @@ TEST(StationConsole, ExitZoneLeadsToTheCaveAndBackToTheEntrance) {
     game.Op({{"op", "step"}, {"frames", 30}});
 
     // Walk up to the cave entrance, then step through it.
-    Ok(game, {{"op", "tap_world"}, {"pos", {-6, 2, -38}}});
+    StationConsoleTestOk(game, {{"op", "tap_world"}, {"pos", {-6, 2, -38}}});
     game.Op({{"op", "step"}, {"frames", 200}});
-    Ok(game, {{"op", "joystick"}, {"dir", {-1, 0}}, {"frames", 60}});
+    StationConsoleTestOk(game, {{"op", "joystick"}, {"dir", {-1, 0}}, {"frames", 60}});
     Json s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "Cave"; });
     ASSERT_EQ(s["scene"], "Cave");
     game.Op({{"op", "step"}, {"frames", 5}});
     // Arrivals stand at the cave exit's offset, outside its trigger.
-    Json p = Player(game)["position"];
+    Json p = StationConsoleTestPlayer(game)["position"];
     EXPECT_NEAR(p[0].get<float>(), 0, 0.1f);
     EXPECT_NEAR(p[2].get<float>(), -15, 0.1f);
     game.Op({{"op", "step"}, {"frames", 60}});
-    EXPECT_EQ(Ok(game, {{"op", "state"}})["scene"], "Cave");
+    EXPECT_EQ(StationConsoleTestOk(game, {{"op", "state"}})["scene"], "Cave");
 
     // And back out: the island again, beside the entrance.
-    Ok(game, {{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 90}});
+    StationConsoleTestOk(game, {{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 90}});
     s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "Island"; });
     ASSERT_EQ(s["scene"], "Island");
     game.Op({{"op", "step"}, {"frames", 5}});
-    p = Player(game)["position"];
+    p = StationConsoleTestPlayer(game)["position"];
     EXPECT_NEAR(p[0].get<float>(), -6, 0.1f);
     EXPECT_NEAR(p[2].get<float>(), -38, 0.1f);
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);

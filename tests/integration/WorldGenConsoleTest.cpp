@@ -40,7 +40,7 @@ void ExpectSameObjects(const Json& a, const Json& b) {
     }
 }
 
-int CountItem(const Json& state, const std::string& id) {
+int WorldGenConsoleTestCountItem(const Json& state, const std::string& id) {
     int n = 0;
     for (auto& inv : state["inventories"])
         if (inv["uid"] == "player_0")
@@ -98,9 +98,10 @@ TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         game.Op({{"op", "tap_world"}, {"pos", at}});
-        s = game.WaitFor(
-            1500, [&](const Json& st) { return CountItem(st, taken_id) > 0 && !st["player"]["busy"]; });
-        ASSERT_EQ(CountItem(s, taken_id), 1) << taken_id << " " << s["inventories"].dump();
+        s = game.WaitFor(1500, [&](const Json& st) {
+            return WorldGenConsoleTestCountItem(st, taken_id) > 0 && !st["player"]["busy"];
+        });
+        ASSERT_EQ(WorldGenConsoleTestCountItem(s, taken_id), 1) << taken_id << " " << s["inventories"].dump();
         // And one dropped back elsewhere: a record of its own in the save.
         int slot = -1;
         for (auto& inv : s["inventories"])

@@ -38,7 +38,7 @@ GLenum Factor(BlendFactor f) {
     return GL_ONE;
 }
 
-Vec3 Rgb(const Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
+Vec3 GlRendererRgb(const Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k; }
 
 }  // namespace
 
@@ -209,12 +209,13 @@ void GlRenderer::DrawSky(const RenderWorld& world, const Camera& camera) {
     glUseProgram(sky_.id);
     Mat4 inv = glm::inverse(camera.ViewProjection());
     glUniformMatrix4fv(sky_.U("u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);
-    Vec3 top = Rgb(env.sky_top), horizon = Rgb(env.sky_horizon);
+    Vec3 top = GlRendererRgb(env.sky_top), horizon = GlRendererRgb(env.sky_horizon);
     glUniform3fv(sky_.U("u_top"), 1, &top[0]);
     glUniform3fv(sky_.U("u_horizon"), 1, &horizon[0]);
     Vec3 sun = -math::Normalized(world.light.Direction());
-    Vec3 sun_color =
-        world.light.enabled ? Rgb(world.light.color, std::min(world.light.intensity, 1.5f)) : Vec3(0);
+    Vec3 sun_color = world.light.enabled
+                         ? GlRendererRgb(world.light.color, std::min(world.light.intensity, 1.5f))
+                         : Vec3(0);
     glUniform3fv(sky_.U("u_sun_dir"), 1, &sun[0]);
     glUniform3fv(sky_.U("u_sun_color"), 1, &sun_color[0]);
     glBindVertexArray(empty_vao_);
@@ -234,14 +235,14 @@ void GlRenderer::SetupLit(const RenderWorld& world, const Camera& camera) {
     glUniform1f(lit_.U("u_shadow_texel"), shadow_texel_world_);
     Vec3 dir = math::Normalized(l.Direction());
     glUniform3fv(lit_.U("u_light_dir"), 1, &dir[0]);
-    Vec3 lc = l.enabled ? Rgb(l.color, l.intensity * 0.85f) : Vec3(0);
+    Vec3 lc = l.enabled ? GlRendererRgb(l.color, l.intensity * 0.85f) : Vec3(0);
     glUniform3fv(lit_.U("u_light_color"), 1, &lc[0]);
-    Vec3 sky = Rgb(env.ambient_color, env.ambient_intensity * 0.45f);
-    Vec3 ground = Rgb(env.ground, env.ambient_intensity * 0.45f);
+    Vec3 sky = GlRendererRgb(env.ambient_color, env.ambient_intensity * 0.45f);
+    Vec3 ground = GlRendererRgb(env.ground, env.ambient_intensity * 0.45f);
     glUniform3fv(lit_.U("u_sky_ambient"), 1, &sky[0]);
     glUniform3fv(lit_.U("u_ground_ambient"), 1, &ground[0]);
     glUniform3fv(lit_.U("u_camera_pos"), 1, &camera.position[0]);
-    Vec3 fog_color = Rgb(env.fog_color);
+    Vec3 fog_color = GlRendererRgb(env.fog_color);
     glUniform3fv(lit_.U("u_fog_color"), 1, &fog_color[0]);
     glUniform3f(lit_.U("u_fog"), env.fog_start, env.fog_end, env.fog && camera.fog ? 1.0f : 0.0f);
     glUniform1f(lit_.U("u_shadow_strength"), shadow_on_ ? l.shadow_strength : 0.0f);

@@ -342,7 +342,7 @@ void GlRenderer::EndFrame() {
 }
 
 namespace {
-void ReadTarget(GLuint fbo, int w, int h, Image& out) {
+void GlResourcesReadTarget(GLuint fbo, int w, int h, Image& out) {
     out.Resize(w, h, Image::Format::RGBA8);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -356,7 +356,7 @@ void ReadTarget(GLuint fbo, int w, int h, Image& out) {
 
 bool GlRenderer::ReadFrame(Image& out) {
     if (!frame_ready_ || !frame_.fbo) return false;
-    ReadTarget(frame_.fbo, frame_.width, frame_.height, out);
+    GlResourcesReadTarget(frame_.fbo, frame_.width, frame_.height, out);
     glBindFramebuffer(GL_FRAMEBUFFER, in_frame_ ? frame_.fbo : 0);
     return true;
 }
@@ -379,7 +379,7 @@ bool GlRenderer::RenderToImage(const RenderWorld& world, const Camera& camera, i
     DrawScene(world, cam, w, h);
     target_fbo_ = keep_target;
     stats_ = keep;
-    ReadTarget(icon_.fbo, w, h, out);
+    GlResourcesReadTarget(icon_.fbo, w, h, out);
     if (in_frame_) {
         glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
         glViewport(0, 0, width_, height_);

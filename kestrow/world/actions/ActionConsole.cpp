@@ -41,7 +41,7 @@ Selectable* FindObject(const std::string& uid) {
 
 // Slot panels keep one slot per place they show, so a timed action's slot is still the one it
 // began on; the console keeps one for each inventory place it was asked about.
-ItemSlot* SlotFor(InventoryData* inv, int index) {
+ItemSlot* ActionConsoleSlotFor(InventoryData* inv, int index) {
     static std::map<std::string, engine::Ref<ItemSlot>> slots;
     std::string key = inv->uid + "#" + std::to_string(index);
     engine::Ref<ItemSlot>& ref = slots[key];
@@ -71,7 +71,7 @@ ItemSlot* FindSlot(const Json& args) {
     }
     if (!inv->GetInventoryItem(index))
         throw engine::ConsoleError("nothing in slot " + std::to_string(index) + " of " + uid);
-    return SlotFor(inv, index);
+    return ActionConsoleSlotFor(inv, index);
 }
 
 bool NamesObject(const Json& args) {
@@ -80,13 +80,13 @@ bool NamesObject(const Json& args) {
     return has_uid;
 }
 
-Json List(const std::vector<const SAction*>& actions) {
+Json ActionConsoleList(const std::vector<const SAction*>& actions) {
     Json out = Json::array();
     for (const SAction* a : actions) out.push_back({{"id", a->name}, {"title", a->GetTitle()}});
     return out;
 }
 
-std::string Names(const std::vector<const SAction*>& actions) {
+std::string ActionConsoleNames(const std::vector<const SAction*>& actions) {
     std::string s;
     for (const SAction* a : actions) s += (s.empty() ? "" : ", ") + a->name;
     return s.empty() ? "none" : s;
@@ -96,7 +96,8 @@ const SAction* Pick(const std::vector<const SAction*>& offered, const std::strin
                     const std::string& what) {
     for (const SAction* a : offered)
         if (a->name == id) return a;
-    throw engine::ConsoleError(what + " offers no action " + id + " now (offered: " + Names(offered) + ")");
+    throw engine::ConsoleError(what + " offers no action " + id +
+                               " now (offered: " + ActionConsoleNames(offered) + ")");
 }
 
 Json Actions(const Json& args) {
@@ -104,10 +105,10 @@ Json Actions(const Json& args) {
     if (NamesObject(args)) {
         Selectable* s = FindObject(StringArg(args, "uid"));
         engine::Vec3 at = s->GetClosestInteractPoint(p->GetPosition());
-        return {{"actions", List(ActionMenu::ObjectActions(p, s))},
+        return {{"actions", ActionConsoleList(ActionMenu::ObjectActions(p, s))},
                 {"in_range", ActionMenu::IsNearEnough(p, s, at)}};
     }
-    return {{"actions", List(ActionMenu::SlotActions(p, FindSlot(args)))}};
+    return {{"actions", ActionConsoleList(ActionMenu::SlotActions(p, FindSlot(args)))}};
 }
 
 Json Act(const Json& args) {
@@ -132,7 +133,7 @@ Json Act(const Json& args) {
     return {{"action", id}};
 }
 
-const bool kRegistered = [] {
+const bool kActionConsoleRegistered = [] {
     engine::Console::Register("actions", Actions);
     engine::Console::Register("act", Act);
     return true;

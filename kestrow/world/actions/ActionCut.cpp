@@ -21,7 +21,7 @@ void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) 
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionCutRegistered = [] {
     RegisterAction<ActionCut>("ActionCut", ActionFields<ActionCut>().Id("cut_item", &ActionCut::cut_item));
     return true;
 }();

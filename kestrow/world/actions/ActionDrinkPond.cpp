@@ -34,7 +34,7 @@ void ActionDrinkPond::DoAction(PlayerCharacter* character, Selectable* select) c
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionDrinkPondRegistered = [] {
     RegisterAction<ActionDrinkPond>("ActionDrinkPond",
                                     ActionFields<ActionDrinkPond>()
                                         .Float("drink_hp", &ActionDrinkPond::drink_hp)

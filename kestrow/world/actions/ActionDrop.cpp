@@ -17,7 +17,7 @@ void ActionDrop::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionDropRegistered = [] {
     RegisterAction<ActionDrop>("ActionDrop", {});
     return true;
 }();

@@ -23,7 +23,7 @@ void ActionEat::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionEatRegistered = [] {
     RegisterAction<ActionEat>("ActionEat", {});
     return true;
 }();

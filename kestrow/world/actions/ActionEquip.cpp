@@ -28,7 +28,7 @@ void ActionEquip::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionEquipRegistered = [] {
     RegisterAction<ActionEquip>("ActionEquip", {});
     return true;
 }();

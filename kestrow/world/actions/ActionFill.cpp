@@ -22,7 +22,7 @@ void ActionFill::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionFillRegistered = [] {
     RegisterAction<ActionFill>("ActionFill",
                                ActionFields<ActionFill>().Id("filled_item", &ActionFill::filled_item));
     return true;

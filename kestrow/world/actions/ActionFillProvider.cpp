@@ -32,7 +32,7 @@ void ActionFillProvider::DoAction(PlayerCharacter* character, ItemSlot* slot, Se
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionFillProviderRegistered = [] {
     RegisterAction<ActionFillProvider>(
         "ActionFillProvider",
         ActionFields<ActionFillProvider>().Id("filled_item", &ActionFillProvider::filled_item));

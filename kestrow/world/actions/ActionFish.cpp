@@ -31,7 +31,7 @@ void ActionFish::DoAction(PlayerCharacter* character, Selectable* select) const 
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionFishRegistered = [] {
     RegisterAction<ActionFish>("ActionFish", ActionFields<ActionFish>()
                                                  .Id("fishing_rod", &ActionFish::fishing_rod)
                                                  .Float("fish_time", &ActionFish::fish_time));

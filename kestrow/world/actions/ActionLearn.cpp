@@ -30,7 +30,7 @@ void ActionLearn::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionLearnRegistered = [] {
     RegisterAction<ActionLearn>("ActionLearn", ActionFields<ActionLearn>()
                                                    .String("learn_audio", &ActionLearn::learn_audio)
                                                    .Bool("destroy_on_learn", &ActionLearn::destroy_on_learn)

@@ -38,7 +38,7 @@ void ActionOpen::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionOpenRegistered = [] {
     RegisterAction<ActionOpen>("ActionOpen", ActionFields<ActionOpen>().Loot("items", &ActionOpen::items));
     return true;
 }();

@@ -17,7 +17,7 @@ void ActionRead::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionReadRegistered = [] {
     RegisterAction<ActionRead>("ActionRead", {});
     return true;
 }();

@@ -17,7 +17,7 @@ void ActionReadImage::DoAction(PlayerCharacter* character, ItemSlot* slot) const
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionReadImageRegistered = [] {
     RegisterAction<ActionReadImage>("ActionReadImage",
                                     ActionFields<ActionReadImage>().String("image", &ActionReadImage::image));
     return true;

@@ -9,7 +9,7 @@
 namespace Kestrow {
 namespace {
 // Actions live until the process ends, so their addresses never name another action.
-std::map<const SAction*, std::vector<ActionReferences::Reference>>& Table() {
+std::map<const SAction*, std::vector<ActionReferences::Reference>>& ActionReferencesTable() {
     static std::map<const SAction*, std::vector<ActionReferences::Reference>> table;
     return table;
 }
@@ -26,20 +26,20 @@ void CheckActions(const std::string& content_dir, std::vector<ContentProblem>& p
                                     "no " + ref.noun + " '" + ref.id + "'"});
 }
 
-const bool kRegistered = [] {
+const bool kActionReferencesRegistered = [] {
     ContentCheck::Register("actions", CheckActions, ContentCheck::kLoadsRank);
     return true;
 }();
 }  // namespace
 
 void ActionReferences::Note(const SAction* action, Reference reference) {
-    if (action) Table()[action].push_back(std::move(reference));
+    if (action) ActionReferencesTable()[action].push_back(std::move(reference));
 }
 
 const std::vector<ActionReferences::Reference>& ActionReferences::Of(const SAction* action) {
     static const std::vector<Reference> none;
-    auto it = Table().find(action);
-    return it == Table().end() ? none : it->second;
+    auto it = ActionReferencesTable().find(action);
+    return it == ActionReferencesTable().end() ? none : it->second;
 }
 
 }  // namespace Kestrow

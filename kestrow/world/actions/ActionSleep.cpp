@@ -13,7 +13,7 @@ void ActionSleep::DoAction(PlayerCharacter* character, Selectable* select) const
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionSleepRegistered = [] {
     RegisterAction<ActionSleep>("ActionSleep",
                                 ActionFields<ActionSleep>()
                                     .Float("sleep_hp_hour", &ActionSleep::sleep_hp_hour)

@@ -40,7 +40,7 @@ void ActionSplit::DoAction(PlayerCharacter* character, ItemSlot* slot) const {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionSplitRegistered = [] {
     RegisterAction<ActionSplit>("ActionSplit", {});
     return true;
 }();

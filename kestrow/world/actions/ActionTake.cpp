@@ -64,7 +64,7 @@ void ActionTake::DoAction(PlayerCharacter* character, Selectable* select) const 
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kActionTakeRegistered = [] {
     RegisterAction<ActionTake>("ActionTake", {});
     return true;
 }();

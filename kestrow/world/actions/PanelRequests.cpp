@@ -6,39 +6,41 @@
 
 namespace Kestrow {
 namespace {
-struct State {
+struct PanelRequestsState {
     engine::Event<const PanelRequests::Read&> on_read;
     engine::Event<int> on_refresh_craft;
     std::optional<PanelRequests::Read> last_read;
     int craft_refreshes = 0;
 };
 
-State& S() {
-    static State s;
+PanelRequestsState& PanelRequestsS() {
+    static PanelRequestsState s;
     return s;
 }
 }  // namespace
 
-engine::Event<const PanelRequests::Read&>& PanelRequests::onRead() { return S().on_read; }
-engine::Event<int>& PanelRequests::onRefreshCraft() { return S().on_refresh_craft; }
+engine::Event<const PanelRequests::Read&>& PanelRequests::onRead() { return PanelRequestsS().on_read; }
+engine::Event<int>& PanelRequests::onRefreshCraft() { return PanelRequestsS().on_refresh_craft; }
 
 void PanelRequests::OpenRead(const Read& request) {
-    S().last_read = request;
-    S().on_read(request);
+    PanelRequestsS().last_read = request;
+    PanelRequestsS().on_read(request);
 }
 
 void PanelRequests::RefreshCraftPanel(int player_id) {
-    S().craft_refreshes++;
+    PanelRequestsS().craft_refreshes++;
     if (CraftSubPanel* panel = CraftSubPanel::Get(player_id)) panel->RefreshCraftPanel();
-    S().on_refresh_craft(player_id);
+    PanelRequestsS().on_refresh_craft(player_id);
 }
 
-const PanelRequests::Read* PanelRequests::LastRead() { return S().last_read ? &*S().last_read : nullptr; }
-int PanelRequests::CraftRefreshCount() { return S().craft_refreshes; }
+const PanelRequests::Read* PanelRequests::LastRead() {
+    return PanelRequestsS().last_read ? &*PanelRequestsS().last_read : nullptr;
+}
+int PanelRequests::CraftRefreshCount() { return PanelRequestsS().craft_refreshes; }
 
 void PanelRequests::Clear() {
-    S().last_read.reset();
-    S().craft_refreshes = 0;
+    PanelRequestsS().last_read.reset();
+    PanelRequestsS().craft_refreshes = 0;
 }
 
 }  // namespace Kestrow

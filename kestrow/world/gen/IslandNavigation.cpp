@@ -13,7 +13,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Ref<IslandNavigation>& MainRef() {
+engine::Ref<IslandNavigation>& IslandNavigationMainRef() {
     static engine::Ref<IslandNavigation> main;
     return main;
 }
@@ -48,7 +48,7 @@ engine::NavSettings IslandNavigation::DefaultSettings() {
     return s;
 }
 
-IslandNavigation* IslandNavigation::Main() { return MainRef().get(); }
+IslandNavigation* IslandNavigation::Main() { return IslandNavigationMainRef().get(); }
 
 float IslandNavigation::WaterLevel(float x, float z) const {
     float level = sea_level;
@@ -98,13 +98,13 @@ engine::NavBakeResult IslandNavigation::Bake() {
 }
 
 void IslandNavigation::Start() {
-    MainRef() = this;
+    IslandNavigationMainRef() = this;
     Bake();
 }
 
 void IslandNavigation::OnDestroy() {
     if (Main() != this) return;
-    MainRef().reset();
+    IslandNavigationMainRef().reset();
     engine::Navigation::Clear();
 }
 

@@ -15,7 +15,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Ref<IslandTerrain>& MainRef() {
+engine::Ref<IslandTerrain>& IslandTerrainMainRef() {
     static engine::Ref<IslandTerrain> main;
     return main;
 }
@@ -28,11 +28,12 @@ float Hash(int x, int z, int seed) {
     return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff) * 2.0f - 1.0f;
 }
 
-float Smooth(float t) { return t * t * (3 - 2 * t); }
+float IslandTerrainSmooth(float t) { return t * t * (3 - 2 * t); }
 
 float ValueNoise(float x, float z, int seed) {
     int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
-    float fx = Smooth(x - static_cast<float>(ix)), fz = Smooth(z - static_cast<float>(iz));
+    float fx = IslandTerrainSmooth(x - static_cast<float>(ix)),
+          fz = IslandTerrainSmooth(z - static_cast<float>(iz));
     float a = Hash(ix, iz, seed), b = Hash(ix + 1, iz, seed), c = Hash(ix, iz + 1, seed),
           d = Hash(ix + 1, iz + 1, seed);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
@@ -48,7 +49,9 @@ float Fbm(float x, float z, int seed) {
     return sum;
 }
 
-float SmoothStep(float a, float b, float v) { return Smooth(std::clamp((v - a) / (b - a), 0.0f, 1.0f)); }
+float SmoothStep(float a, float b, float v) {
+    return IslandTerrainSmooth(std::clamp((v - a) / (b - a), 0.0f, 1.0f));
+}
 
 engine::Color Mix(engine::Color a, engine::Color b, float t) {
     return engine::Color::Lerp(a, b, std::clamp(t, 0.0f, 1.0f));
@@ -77,15 +80,15 @@ void IslandTerrain::Reflect(engine::TypeBuilder& t) {
 
 void GroundSnap::Reflect(engine::TypeBuilder& t) { t.Field("offset", &GroundSnap::offset); }
 
-IslandTerrain* IslandTerrain::Main() { return MainRef().get(); }
+IslandTerrain* IslandTerrain::Main() { return IslandTerrainMainRef().get(); }
 
 void IslandTerrain::Awake() {
     Build();
-    MainRef() = this;
+    IslandTerrainMainRef() = this;
 }
 
 void IslandTerrain::OnDestroy() {
-    if (MainRef().get() == this) MainRef().reset();
+    if (IslandTerrainMainRef().get() == this) IslandTerrainMainRef().reset();
 }
 
 float IslandTerrain::ShapeHeight(float lx, float lz) const {
@@ -110,7 +113,7 @@ float IslandTerrain::ShapeHeight(float lx, float lz) const {
     for (const Vec4& hill : hills) {
         float dx = lx - (hill.x + half), dz = lz - (hill.y + half);
         float t = std::sqrt(dx * dx + dz * dz) / std::max(hill.z, 0.1f);
-        if (t < 1) h += hill.w * Smooth(1 - t) * inland;
+        if (t < 1) h += hill.w * IslandTerrainSmooth(1 - t) * inland;
     }
     if (lake_radius > 0) {
         float dx = lx - (lake_center.x + half), dz = lz - (lake_center.y + half);

@@ -12,7 +12,7 @@ namespace {
 
 using engine::Json;
 
-const bool kRegistered = [] {
+const bool kWorldGenConsoleRegistered = [] {
     engine::Console::AddStateProvider("world", [](Json& s) {
         if (const PlayerData* d = PlayerData::Get()) s["world_seed"] = d->world_seed;
         WorldGenerator* gen = WorldGenerator::Get();

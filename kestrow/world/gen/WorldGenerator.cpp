@@ -28,7 +28,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Ref<WorldGenerator>& Instance() {
+engine::Ref<WorldGenerator>& WorldGeneratorInstance() {
     static engine::Ref<WorldGenerator> instance;
     return instance;
 }
@@ -80,12 +80,13 @@ engine::NavSettings WorldGenerator::DefaultNavSettings() {
 }
 
 WorldGenerator* WorldGenerator::Get() {
-    if (!Instance()) Instance() = engine::Object::FindObjectOfType<WorldGenerator>();
-    return Instance().get();
+    if (!WorldGeneratorInstance())
+        WorldGeneratorInstance() = engine::Object::FindObjectOfType<WorldGenerator>();
+    return WorldGeneratorInstance().get();
 }
 
 void WorldGenerator::Awake() {
-    Instance() = this;
+    WorldGeneratorInstance() = this;
     // The authored start, before a loaded game moves the player: the starting zone must not
     // depend on where the player was when the game was saved.
     auto players = engine::Object::FindObjectsOfType<PlayerCharacter>(true);
@@ -104,8 +105,8 @@ void WorldGenerator::Start() {
 }
 
 void WorldGenerator::OnDestroy() {
-    if (Instance().get() != this) return;
-    Instance().reset();
+    if (WorldGeneratorInstance().get() != this) return;
+    WorldGeneratorInstance().reset();
     engine::Navigation::Clear();
 }
 

@@ -44,7 +44,7 @@ Json SetWeather(const Json& args) {
     return Json::object();
 }
 
-const bool kRegistered = [] {
+const bool kSkyConsoleRegistered = [] {
     engine::Console::AddStateProvider("weather", [](Json& s) {
         int see = 0;
         for (TransparentBehindFX* fx : TransparentBehindFX::GetAll())

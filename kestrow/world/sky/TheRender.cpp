@@ -17,7 +17,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Ref<TheRender>& Instance() {
+engine::Ref<TheRender>& TheRenderInstance() {
     static engine::Ref<TheRender> instance;
     return instance;
 }
@@ -32,7 +32,7 @@ float MoveTowards(float v, float target, float step) {
     return v + (target > v ? step : -step);
 }
 
-float Smooth(float a, float b, float v) {
+float TheRenderSmooth(float a, float b, float v) {
     float t = std::clamp((v - a) / (b - a), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
 }
@@ -43,10 +43,10 @@ KESTROW_REGISTER_COMPONENT(TheRender);
 
 void TheRender::Reflect(engine::TypeBuilder& t) { t.Field("fade_speed", &TheRender::fade_speed); }
 
-TheRender* TheRender::Get() { return Instance().get(); }
+TheRender* TheRender::Get() { return TheRenderInstance().get(); }
 
 void TheRender::OnDestroy() {
-    if (Instance().get() == this) Instance().reset();
+    if (TheRenderInstance().get() == this) TheRenderInstance().reset();
 }
 
 engine::LightComponent* TheRender::GetDirectionalLight() {
@@ -62,7 +62,7 @@ float TheRender::GetLightMult() const {
 
 float TheRender::Daylight(float hour) {
     hour = std::fmod(std::fmod(hour, 24.0f) + 24.0f, 24.0f);
-    return Smooth(5, 8, hour) * (1 - Smooth(17, 20, hour));
+    return TheRenderSmooth(5, 8, hour) * (1 - TheRenderSmooth(17, 20, hour));
 }
 
 engine::Quat TheRender::SunRotation(const engine::Quat& start_rot, float hour) {
@@ -85,7 +85,7 @@ float TheRender::TargetSun(float hour) const {
 void TheRender::ApplySky(float hour) { engine::RenderSystem::GetWorld().environment.SetTimeOfDay(hour); }
 
 void TheRender::Start() {
-    Instance() = this;
+    TheRenderInstance() = this;
     float hour = Hour();
     const GameData& g = GameData::Get();
     // The weather factor is left to the fade, as the light is at its plain level at start.

@@ -10,7 +10,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Registry<TransparentBehindFX>& List() {
+engine::Registry<TransparentBehindFX>& TransparentBehindFXList() {
     static engine::Registry<TransparentBehindFX> list;
     return list;
 }
@@ -29,10 +29,12 @@ void TransparentBehindFX::Reflect(engine::TypeBuilder& t) {
         .Field("refresh_rate", &TransparentBehindFX::refresh_rate);
 }
 
-engine::Registry<TransparentBehindFX>::Walk TransparentBehindFX::GetAll() { return List().All(); }
+engine::Registry<TransparentBehindFX>::Walk TransparentBehindFX::GetAll() {
+    return TransparentBehindFXList().All();
+}
 
 void TransparentBehindFX::Awake() {
-    registered_.Join(List(), this);
+    registered_.Join(TransparentBehindFXList(), this);
     select_ = GetObject()->GetComponent<Selectable>();
     for (engine::MeshRenderer* r : GetObject()->GetComponentsInChildren<engine::MeshRenderer>(true)) {
         renders_.emplace_back(r);

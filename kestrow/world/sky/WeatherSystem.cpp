@@ -14,7 +14,7 @@
 namespace Kestrow {
 namespace {
 
-engine::Ref<WeatherSystem>& Instance() {
+engine::Ref<WeatherSystem>& WeatherSystemInstance() {
     static engine::Ref<WeatherSystem> instance;
     return instance;
 }
@@ -36,12 +36,12 @@ void WeatherSystem::Reflect(engine::TypeBuilder& t) {
         .Field("weather_change_time", &WeatherSystem::weather_change_time);
 }
 
-WeatherSystem* WeatherSystem::Get() { return Instance().get(); }
+WeatherSystem* WeatherSystem::Get() { return WeatherSystemInstance().get(); }
 
-void WeatherSystem::Awake() { Instance() = this; }
+void WeatherSystem::Awake() { WeatherSystemInstance() = this; }
 
 void WeatherSystem::OnDestroy() {
-    if (Instance().get() == this) Instance().reset();
+    if (WeatherSystemInstance().get() == this) WeatherSystemInstance().reset();
     if (current_weather_fx_) engine::Object::Destroy(current_weather_fx_.get());
 }
 

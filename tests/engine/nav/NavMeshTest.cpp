@@ -21,7 +21,7 @@ ColliderId AddBox(PhysicsWorld& w, Vec3 center, Vec3 size, bool trigger = false)
 // A 30 x 30 floor whose top is y = 0.
 void Floor(PhysicsWorld& w) { AddBox(w, {0, -0.5f, 0}, {30, 1, 30}); }
 
-NavSettings Settings() {
+NavSettings AgentSettings() {
     NavSettings s;
     s.agent_radius = 0.4f;
     s.tile_size = 32;
@@ -44,7 +44,7 @@ TEST(NavMesh, PathGoesAroundAnObstacleWithSnappedEnds) {
     ColliderId crate = AddBox(w, {0, 0.5f, -10}, {1, 1, 1});
     w.AddBody(crate, BodySettings{});  // nor do bodies
     NavMesh nav;
-    NavBakeResult r = nav.Bake(w, Settings());
+    NavBakeResult r = nav.Bake(w, AgentSettings());
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_GT(r.tiles, 1);
 
@@ -75,7 +75,7 @@ TEST(NavMesh, UnreachableTargetsGivePartialOrInvalidPaths) {
     AddBox(w, {5, 1.5f, 8}, {1, 3, 7});
     AddBox(w, {11, 1.5f, 8}, {1, 3, 7});
     NavMesh nav;
-    ASSERT_TRUE(nav.Bake(w, Settings()).ok);
+    ASSERT_TRUE(nav.Bake(w, AgentSettings()).ok);
 
     NavPath p;
     EXPECT_TRUE(nav.CalculatePath({-8, 0, -8}, {8, 0, 8}, 1, p));
@@ -90,14 +90,14 @@ TEST(NavMesh, UnreachableTargetsGivePartialOrInvalidPaths) {
     NavMesh empty;
     EXPECT_FALSE(empty.CalculatePath({0, 0, 0}, {1, 0, 0}, 1, p));
     EXPECT_TRUE(p.corners.empty());
-    EXPECT_FALSE(empty.Bake(TriangleSoup{}, Settings()).ok);
+    EXPECT_FALSE(empty.Bake(TriangleSoup{}, AgentSettings()).ok);
 }
 
 TEST(NavMesh, RebakeSeesTheChangedWorld) {
     PhysicsWorld w;
     Floor(w);
     NavMesh nav;
-    ASSERT_TRUE(nav.Bake(w, Settings()).ok);
+    ASSERT_TRUE(nav.Bake(w, AgentSettings()).ok);
     EXPECT_EQ(nav.CalculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u);
 
     // A wall right across the floor splits it: only the rebuilt tiles change.
@@ -128,7 +128,7 @@ TEST(NavMesh, TerrainAndHullsBake) {
     d.pose.position = {10, 0, 10};
     w.CreateCollider(d);
     NavMesh nav;
-    ASSERT_TRUE(nav.Bake(w, Settings()).ok);
+    ASSERT_TRUE(nav.Bake(w, AgentSettings()).ok);
     NavPath p = nav.CalculatePath({6, 0, 10}, {14, 1, 10});
     ASSERT_TRUE(p.Complete());
     EXPECT_GT(p.corners.size(), 2u);                                                  // around the rock
@@ -168,7 +168,7 @@ TEST(Navigation, BakesFromSceneCollidersMadeThisFrame) {
     Object* wall = Object::Create("wall");
     wall->AddComponent<BoxCollider>()->SetSize({1, 3, 12});
     wall->GetTransform().SetPosition({0, 1.5f, 0});  // moved after creation: seen by the bake
-    ASSERT_TRUE(Navigation::Bake(Settings()).ok);
+    ASSERT_TRUE(Navigation::Bake(AgentSettings()).ok);
     NavPath p = Navigation::CalculatePath({-5, 0, 0}, {5, 0, 0});
     EXPECT_TRUE(p.Complete());
     EXPECT_GT(p.corners.size(), 2u);

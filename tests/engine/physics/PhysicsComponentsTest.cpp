@@ -14,17 +14,17 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
+std::vector<std::string>* g_physics_components_test_log = nullptr;
 
 // Writes "<object> enter|exit <other object>" for each trigger call it gets.
 struct Listener : Component {
     std::function<void(Collider&)> on_enter;
     void OnTriggerEnter(Collider& other) override {
-        g_log->push_back(GetObject()->name + " enter " + other.GetObject()->name);
+        g_physics_components_test_log->push_back(GetObject()->name + " enter " + other.GetObject()->name);
         if (on_enter) on_enter(other);
     }
     void OnTriggerExit(Collider& other) override {
-        g_log->push_back(GetObject()->name + " exit " + other.GetObject()->name);
+        g_physics_components_test_log->push_back(GetObject()->name + " exit " + other.GetObject()->name);
     }
 };
 
@@ -32,11 +32,11 @@ class PhysicsComponents : public ::testing::Test {
 protected:
     void SetUp() override {
         World::ResetForTests();
-        g_log = &log;
+        g_physics_components_test_log = &log;
     }
     void TearDown() override {
         World::ResetForTests();
-        g_log = nullptr;
+        g_physics_components_test_log = nullptr;
     }
     static void Frame() { World::RunFrame(Time::FixedDeltaTime()); }
     static Object* Make(const char* name, Vec3 pos) {

@@ -8,7 +8,7 @@ using namespace engine;
 
 namespace {
 
-Pose At(Vec3 p) { return Pose{p, math::kIdentity, Vec3(1)}; }
+Pose PhysicsEventsTestAt(Vec3 p) { return Pose{p, math::kIdentity, Vec3(1)}; }
 
 struct Owner : Trackable {
     explicit Owner(std::string n) : name(std::move(n)) {}
@@ -29,11 +29,11 @@ struct Recorder {
     }
 };
 
-ColliderId Add(PhysicsWorld& w, ColliderShape shape, Vec3 pos, Owner* owner, bool trigger = false,
-               int layer = 0) {
+ColliderId PhysicsEventsTestAdd(PhysicsWorld& w, ColliderShape shape, Vec3 pos, Owner* owner,
+                                bool trigger = false, int layer = 0) {
     ColliderDesc d;
     d.shape = std::move(shape);
-    d.pose = At(pos);
+    d.pose = PhysicsEventsTestAt(pos);
     d.is_trigger = trigger;
     d.owner = owner;
     d.layer = layer;
@@ -48,14 +48,14 @@ TEST(PhysicsTriggers, EnterAndExitAgainstStaticAndCodeMovedColliders) {
     Recorder r;
     r.Attach(w);
     Owner tree("tree"), arrow("arrow");
-    Add(w, ColliderShape::Capsule(0.5f, 4), {5, 0, 0}, &tree);
-    ColliderId shot = Add(w, ColliderShape::Sphere(0.2f), {0, 0, 0}, &arrow, true);
+    PhysicsEventsTestAdd(w, ColliderShape::Capsule(0.5f, 4), {5, 0, 0}, &tree);
+    ColliderId shot = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.2f), {0, 0, 0}, &arrow, true);
     w.Step(0.02f);
     EXPECT_TRUE(r.lines.empty());
-    w.SetPose(shot, At({4.6f, 0, 0}));
+    w.SetPose(shot, PhysicsEventsTestAt({4.6f, 0, 0}));
     w.Step(0.02f);
     w.Step(0.02f);  // staying inside raises nothing more
-    w.SetPose(shot, At({8, 0, 0}));
+    w.SetPose(shot, PhysicsEventsTestAt({8, 0, 0}));
     w.Step(0.02f);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"enter arrow tree", "exit arrow tree"}));
 }
@@ -65,8 +65,8 @@ TEST(PhysicsTriggers, ObjectCreatedInsideAVolumeEntersOnTheFirstStep) {
     Recorder r;
     r.Attach(w);
     Owner zone("zone"), player("player");
-    Add(w, ColliderShape::Box({4, 4, 4}), {0, 0, 0}, &zone, true);
-    ColliderId body = Add(w, ColliderShape::Capsule(0.5f, 2), {0, 0, 0}, &player);
+    PhysicsEventsTestAdd(w, ColliderShape::Box({4, 4, 4}), {0, 0, 0}, &zone, true);
+    ColliderId body = PhysicsEventsTestAdd(w, ColliderShape::Capsule(0.5f, 2), {0, 0, 0}, &player);
     w.AddBody(body, BodySettings{.use_gravity = false, .freeze_rotation = true});
     w.Step(0.02f);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"enter zone player"}));
@@ -84,10 +84,10 @@ TEST(PhysicsTriggers, DestructionInsideACallbackSkipsLaterEventsOfThatParty) {
     r.Attach(w);
     Owner trap("trap"), a("a"), b("b");
     auto c = std::make_unique<Owner>("c");
-    ColliderId trap_id = Add(w, ColliderShape::Box({10, 2, 10}), {0, 0, 0}, &trap, true);
-    ColliderId ida = Add(w, ColliderShape::Sphere(0.5f), {-2, 0, 0}, &a);
-    ColliderId idb = Add(w, ColliderShape::Sphere(0.5f), {2, 0, 0}, &b);
-    Add(w, ColliderShape::Sphere(0.5f), {0, 0, 3}, c.get());
+    ColliderId trap_id = PhysicsEventsTestAdd(w, ColliderShape::Box({10, 2, 10}), {0, 0, 0}, &trap, true);
+    ColliderId ida = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {-2, 0, 0}, &a);
+    ColliderId idb = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {2, 0, 0}, &b);
+    PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0, 0, 3}, c.get());
     bool seen_inside = false;
     r.also = [&](const TriggerEvent& e) {
         if (e.other == ida) {
@@ -113,8 +113,8 @@ TEST(PhysicsTriggers, SwitchingToTriggerAtRunTimeAndLayerSwitches) {
     Recorder r;
     r.Attach(w);
     Owner wall("wall"), ghost("ghost"), water("water");
-    ColliderId wall_id = Add(w, ColliderShape::Box({2, 2, 2}), {0, 0, 0}, &wall);
-    Add(w, ColliderShape::Sphere(0.5f), {0.5f, 0, 0}, &ghost);
+    ColliderId wall_id = PhysicsEventsTestAdd(w, ColliderShape::Box({2, 2, 2}), {0, 0, 0}, &wall);
+    PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0.5f, 0, 0}, &ghost);
     w.Step(0.02f);
     EXPECT_TRUE(r.lines.empty());  // two solids that never move make no contact
     w.SetTrigger(wall_id, true);
@@ -125,9 +125,9 @@ TEST(PhysicsTriggers, SwitchingToTriggerAtRunTimeAndLayerSwitches) {
     EXPECT_EQ(r.lines.size(), 1u);
 
     r.lines.clear();
-    Add(w, ColliderShape::Box({1, 1, 1}), {10, 0, 0}, &water, true, 4);
+    PhysicsEventsTestAdd(w, ColliderShape::Box({1, 1, 1}), {10, 0, 0}, &water, true, 4);
     Owner swimmer("swimmer");
-    ColliderId s = Add(w, ColliderShape::Sphere(0.3f), {10, 0, 0}, &swimmer, false, 8);
+    ColliderId s = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.3f), {10, 0, 0}, &swimmer, false, 8);
     w.SetLayerCollision(4, 8, false);
     w.Step(0.02f);
     EXPECT_TRUE(r.lines.empty());
@@ -142,15 +142,15 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     PhysicsWorld w;
     ColliderDesc ground;
     ground.shape = ColliderShape::Box({100, 1, 100});
-    ground.pose = At({0, -0.5f, 0});
+    ground.pose = PhysicsEventsTestAt({0, -0.5f, 0});
     w.CreateCollider(ground);
 
     ColliderDesc d;
     d.shape = ColliderShape::Capsule(0.5f, 2, 1, {0, 1, 0});
-    d.pose = At({0, 5, 0});
+    d.pose = PhysicsEventsTestAt({0, 5, 0});
     ColliderId falling = w.CreateCollider(d);
     w.AddBody(falling, BodySettings{.freeze_rotation = true, .friction = 0});
-    d.pose = At({10, 5, 0});
+    d.pose = PhysicsEventsTestAt({10, 5, 0});
     ColliderId floating = w.CreateCollider(d);
     w.AddBody(floating, BodySettings{.use_gravity = false, .freeze_rotation = true});
 
@@ -176,7 +176,7 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     w.SetVelocity(floating, {5, 0, 0});
     w.Step(0.02f);
     EXPECT_NEAR(w.GetPose(floating).position.x, 10.0f, 1e-4f);
-    w.SetPose(floating, At({20, 1, 0}));
+    w.SetPose(floating, PhysicsEventsTestAt({20, 1, 0}));
     w.SetKinematic(floating, false);
     w.SetUseGravity(floating, true);
     w.Step(0.1f);
@@ -184,7 +184,7 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     EXPECT_NEAR(w.GetPose(floating).position.x, 20.0f, 1e-3f);
 
     // Writing back a pose it had before works even though physics moved it since.
-    Pose start = At({-10, 5, 0});
+    Pose start = PhysicsEventsTestAt({-10, 5, 0});
     w.SetPose(falling, start);
     w.Step(0.1f);
     w.SetPose(falling, start);
@@ -198,7 +198,7 @@ TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {
     w.SetPose(falling, start);
 
     // Teleport by writing the pose; the next query sees it.
-    w.SetPose(falling, At({-30, 3, 0}));
+    w.SetPose(falling, PhysicsEventsTestAt({-30, 3, 0}));
     auto hit = w.Raycast({-30, 10, 0}, {0, -1, 0}, 20);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->collider, falling);
@@ -209,12 +209,12 @@ TEST(PhysicsBodies, LayerMatrixLetsABodyFallThrough) {
     PhysicsWorld w;
     ColliderDesc floor;
     floor.shape = ColliderShape::Box({10, 1, 10});
-    floor.pose = At({0, -0.5f, 0});
+    floor.pose = PhysicsEventsTestAt({0, -0.5f, 0});
     floor.layer = 14;
     w.CreateCollider(floor);
     ColliderDesc d;
     d.shape = ColliderShape::Sphere(0.5f);
-    d.pose = At({0, 1, 0});
+    d.pose = PhysicsEventsTestAt({0, 1, 0});
     d.layer = 3;
     ColliderId ball = w.CreateCollider(d);
     w.AddBody(ball, BodySettings{});

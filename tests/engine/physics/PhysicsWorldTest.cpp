@@ -6,12 +6,13 @@ using namespace engine;
 
 namespace {
 
-Pose At(Vec3 p, Vec3 scale = Vec3(1)) { return Pose{p, math::kIdentity, scale}; }
+Pose PhysicsWorldTestAt(Vec3 p, Vec3 scale = Vec3(1)) { return Pose{p, math::kIdentity, scale}; }
 
-ColliderId Add(PhysicsWorld& w, ColliderShape shape, Vec3 pos, int layer = 0, bool trigger = false) {
+ColliderId PhysicsWorldTestAdd(PhysicsWorld& w, ColliderShape shape, Vec3 pos, int layer = 0,
+                               bool trigger = false) {
     ColliderDesc d;
     d.shape = std::move(shape);
-    d.pose = At(pos);
+    d.pose = PhysicsWorldTestAt(pos);
     d.layer = layer;
     d.is_trigger = trigger;
     return w.CreateCollider(d);
@@ -63,7 +64,7 @@ TEST(PhysicsRays, DownwardRayHitsTheTopOfEveryColliderKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld w;
-        ColliderId id = Add(w, c.shape, c.pos, 7);
+        ColliderId id = PhysicsWorldTestAdd(w, c.shape, c.pos, 7);
         auto hit = w.Raycast(c.probe, {0, -1, 0}, 10);
         ASSERT_TRUE(hit.has_value());
         EXPECT_NEAR(hit->point.y, c.top, 1e-3f);
@@ -84,7 +85,7 @@ TEST(PhysicsRays, ScaleGrowsCentreSizeRadiusAndHeight) {
     PhysicsWorld w;
     ColliderDesc d;
     d.shape = ColliderShape::Capsule(0.5f, 2.0f, 1, {0, 1, 0});
-    d.pose = At({10, 0, 0}, {2, 3, 1});
+    d.pose = PhysicsWorldTestAt({10, 0, 0}, {2, 3, 1});
     ColliderId id = w.CreateCollider(d);
     // Centre 3 up, height 6, radius 0.5 * max(2, 1).
     Bounds b = w.GetBounds(id);
@@ -95,14 +96,14 @@ TEST(PhysicsRays, ScaleGrowsCentreSizeRadiusAndHeight) {
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.y, 6.0f, 1e-3f);
     // A later scale change rebuilds the shape.
-    w.SetPose(id, At({10, 0, 0}));
+    w.SetPose(id, PhysicsWorldTestAt({10, 0, 0}));
     EXPECT_NEAR(w.Raycast({10, 10, 0}, {0, -1, 0}, 20)->point.y, 2.0f, 1e-3f);
 }
 
 TEST(PhysicsRays, MeshesAndTerrainAreOneSided) {
     PhysicsWorld w;
-    Add(w, Quad(0), {0, 0, 0});
-    Add(w, Terrain(0), {10, 0, 0});
+    PhysicsWorldTestAdd(w, Quad(0), {0, 0, 0});
+    PhysicsWorldTestAdd(w, Terrain(0), {10, 0, 0});
     EXPECT_FALSE(w.Raycast({0.5f, -1, 0.5f}, {0, 1, 0}, 5).has_value());
     EXPECT_FALSE(w.Raycast({11, -1, 1}, {0, 1, 0}, 5).has_value());
     EXPECT_TRUE(w.Raycast({0.5f, 1, 0.5f}, {0, -1, 0}, 5).has_value());
@@ -119,8 +120,8 @@ TEST(PhysicsRays, ARayStartingInsideAConvexColliderDoesNotHitIt) {
     for (auto& [name, shape] : kinds) {
         SCOPED_TRACE(name);
         PhysicsWorld w;
-        ColliderId self = Add(w, shape, {0, 2, 0});
-        ColliderId floor = Add(w, ColliderShape::Box({10, 1, 10}), {0, -0.5f, 0});
+        ColliderId self = PhysicsWorldTestAdd(w, shape, {0, 2, 0});
+        ColliderId floor = PhysicsWorldTestAdd(w, ColliderShape::Box({10, 1, 10}), {0, -0.5f, 0});
         auto hit = w.Raycast({0, 2, 0}, {0, -1, 0}, 10);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->collider, floor);
@@ -135,9 +136,9 @@ TEST(PhysicsRays, ARayStartingInsideAConvexColliderDoesNotHitIt) {
 
 TEST(PhysicsRays, MaskAndTriggerFlagFilterHits) {
     PhysicsWorld w;
-    ColliderId trigger = Add(w, ColliderShape::Box({2, 1, 2}), {0, 3, 0}, 4, true);
-    ColliderId on9 = Add(w, ColliderShape::Box({2, 1, 2}), {0, 1, 0}, 9);
-    ColliderId ground = Add(w, ColliderShape::Box({20, 1, 20}), {0, -0.5f, 0}, 0);
+    ColliderId trigger = PhysicsWorldTestAdd(w, ColliderShape::Box({2, 1, 2}), {0, 3, 0}, 4, true);
+    ColliderId on9 = PhysicsWorldTestAdd(w, ColliderShape::Box({2, 1, 2}), {0, 1, 0}, 9);
+    ColliderId ground = PhysicsWorldTestAdd(w, ColliderShape::Box({20, 1, 20}), {0, -0.5f, 0}, 0);
     Vec3 o(0, 10, 0), down(0, -1, 0);
     EXPECT_EQ(w.Raycast(o, down, 20)->collider, on9);
     EXPECT_EQ(w.Raycast(o, down, 20, kAllLayers, QueryTriggers::Collide)->collider, trigger);
@@ -168,26 +169,26 @@ TEST(PhysicsRays, MaskAndTriggerFlagFilterHits) {
 
 TEST(PhysicsRays, QueriesSeePosesWrittenJustBefore) {
     PhysicsWorld w;
-    ColliderId box = Add(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
-    w.SetPose(box, At({5, 0, 0}));
+    ColliderId box = PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
+    w.SetPose(box, PhysicsWorldTestAt({5, 0, 0}));
     EXPECT_FALSE(w.Raycast({0, 5, 0}, {0, -1, 0}, 10).has_value());
     EXPECT_EQ(w.Raycast({5, 5, 0}, {0, -1, 0}, 10)->collider, box);
     // A collider made this frame is hit at once.
-    ColliderId fresh = Add(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
+    ColliderId fresh = PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
     EXPECT_EQ(w.Raycast({0, 5, 0}, {0, -1, 0}, 10)->collider, fresh);
 }
 
 TEST(PhysicsRays, BadRaysAndStaleHandlesDoNothing) {
     PhysicsWorld w;
-    ColliderId box = Add(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
+    ColliderId box = PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
     EXPECT_FALSE(w.Raycast({0, 5, 0}, {0, 0, 0}, 10).has_value());
     EXPECT_FALSE(w.Raycast({0, 5, 0}, {0, -1, 0}, -1).has_value());
     EXPECT_TRUE(w.Raycast({0, 5, 0}, {0, -1, 0}, INFINITY).has_value());
     w.DestroyCollider(box);
     EXPECT_FALSE(w.IsValid(box));
     EXPECT_FALSE(w.Raycast({0, 5, 0}, {0, -1, 0}, 10).has_value());
-    w.SetPose(box, At({1, 1, 1}));  // ignored
-    ColliderId reused = Add(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
+    w.SetPose(box, PhysicsWorldTestAt({1, 1, 1}));  // ignored
+    ColliderId reused = PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0});
     EXPECT_EQ(reused.index, box.index);
     EXPECT_FALSE(w.IsValid(box));
     EXPECT_TRUE(w.IsValid(reused));
@@ -195,10 +196,10 @@ TEST(PhysicsRays, BadRaysAndStaleHandlesDoNothing) {
 
 TEST(PhysicsOverlaps, BoxAndSphereReturnCollidersWithTheirTriggerFlag) {
     PhysicsWorld w;
-    ColliderId solid = Add(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0}, 0);
-    ColliderId zone = Add(w, ColliderShape::Sphere(1), {1.5f, 0, 0}, 3, true);
-    ColliderId floor = Add(w, ColliderShape::Box({20, 1, 20}), {0, -1.5f, 0}, 9);
-    Add(w, ColliderShape::Box({1, 1, 1}), {10, 0, 0});  // far away
+    ColliderId solid = PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0, 0}, 0);
+    ColliderId zone = PhysicsWorldTestAdd(w, ColliderShape::Sphere(1), {1.5f, 0, 0}, 3, true);
+    ColliderId floor = PhysicsWorldTestAdd(w, ColliderShape::Box({20, 1, 20}), {0, -1.5f, 0}, 9);
+    PhysicsWorldTestAdd(w, ColliderShape::Box({1, 1, 1}), {10, 0, 0});  // far away
 
     auto hits = w.OverlapBox({0.5f, 0, 0}, {0.6f, 0.4f, 0.4f}, math::kIdentity, ~LayerBit(9));
     ASSERT_EQ(hits.size(), 2u);
@@ -224,10 +225,10 @@ TEST(PhysicsOverlaps, BoxAndSphereReturnCollidersWithTheirTriggerFlag) {
 
 TEST(PhysicsColliders, BoundsAndClosestPoints) {
     PhysicsWorld w;
-    ColliderId box = Add(w, ColliderShape::Box({2, 2, 2}), {0, 0, 0});
-    ColliderId ball = Add(w, ColliderShape::Sphere(1), {10, 0, 0});
-    ColliderId pill = Add(w, ColliderShape::Capsule(0.5f, 3), {20, 0, 0});
-    ColliderId hull = Add(w, Cube(), {30, 0, 0});
+    ColliderId box = PhysicsWorldTestAdd(w, ColliderShape::Box({2, 2, 2}), {0, 0, 0});
+    ColliderId ball = PhysicsWorldTestAdd(w, ColliderShape::Sphere(1), {10, 0, 0});
+    ColliderId pill = PhysicsWorldTestAdd(w, ColliderShape::Capsule(0.5f, 3), {20, 0, 0});
+    ColliderId hull = PhysicsWorldTestAdd(w, Cube(), {30, 0, 0});
     ColliderDesc turned;
     turned.shape = ColliderShape::Box({2, 2, 2});
     turned.pose = Pose{{40, 0, 0}, math::Euler(0, 45, 0), Vec3(1)};

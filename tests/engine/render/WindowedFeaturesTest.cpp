@@ -15,7 +15,7 @@ struct Px {
     int r, g, b, a;
 };
 
-Px At(const Image& img, int x, int y_from_bottom) {
+Px WindowedFeaturesTestAt(const Image& img, int x, int y_from_bottom) {
     int y = img.height - 1 - y_from_bottom;
     const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
@@ -78,27 +78,28 @@ protected:
 TEST_F(WindowedFeatures, FadeBlendsStraightAlphaAndTransparentIsPremultiplied) {
     Quad({1, 1, 1, 1}, BlendMode::Opaque, 2, 10);  // white wall behind
     RenderHandle q = Quad({1, 0, 0, 0.5f}, BlendMode::Fade, 0);
-    Px fade = At(Frame(), w_ / 2, h_ / 2);
+    Px fade = WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2);
     EXPECT_NEAR(fade.r, 255, 3);
     EXPECT_NEAR(fade.g, 128, 6) << "half red over white";
     world_.Get(q)->materials[0]->SetRenderMode(BlendMode::Transparent);
-    Px pre = At(Frame(), w_ / 2, h_ / 2);
+    Px pre = WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2);
     // Premultiplied: the colour is scaled by alpha before "one, one minus alpha".
     EXPECT_NEAR(pre.r, 255, 3);
     EXPECT_NEAR(pre.g, 128, 6);
     world_.Get(q)->materials[0]->color = {1, 0, 0, 0};
-    Px clear = At(Frame(), w_ / 2, h_ / 2);
+    Px clear = WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2);
     EXPECT_GT(clear.g, 250) << "alpha 0 leaves the wall";
     world_.Get(q)->materials[0]->SetRenderMode(BlendMode::Opaque);
-    EXPECT_LT(At(Frame(), w_ / 2, h_ / 2).g, 5) << "opaque ignores alpha";
+    EXPECT_LT(WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2).g, 5) << "opaque ignores alpha";
 }
 
 TEST_F(WindowedFeatures, CutoutDiscardsBelowTheThreshold) {
     Quad({1, 1, 1, 1}, BlendMode::Opaque, 2, 10);
     RenderHandle q = Quad({0, 0, 1, 0.3f}, BlendMode::Cutout, 0);
-    EXPECT_GT(At(Frame(), w_ / 2, h_ / 2).r, 250) << "alpha 0.3 under cut-off 0.5: a hole";
+    EXPECT_GT(WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2).r, 250)
+        << "alpha 0.3 under cut-off 0.5: a hole";
     world_.Get(q)->materials[0]->color.a = 0.7f;
-    Px p = At(Frame(), w_ / 2, h_ / 2);
+    Px p = WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2);
     EXPECT_LT(p.r, 5);
     EXPECT_GT(p.b, 250);
 }
@@ -107,7 +108,7 @@ TEST_F(WindowedFeatures, TransparentObjectsDrawBackToFront) {
     // Inserted near first: drawn in insertion order the far one would cover it.
     Quad({0, 1, 0, 0.6f}, BlendMode::Fade, 0);
     Quad({1, 0, 0, 0.6f}, BlendMode::Fade, 1);
-    Px p = At(Frame(), w_ / 2, h_ / 2);
+    Px p = WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2);
     EXPECT_GT(p.g, p.r) << "the near green one is on top";
 }
 
@@ -134,13 +135,13 @@ TEST_F(WindowedFeatures, OutlineDrawsARimAroundTheObject) {
     // Just outside the box's right edge on screen.
     Vec3 edge = cam_.WorldToScreenPoint({0.5f, 0, -0.5f});
     int x = static_cast<int>(edge.x) + 2;
-    EXPECT_LT(At(Frame(), x, h_ / 2).g, 5);
+    EXPECT_LT(WindowedFeaturesTestAt(Frame(), x, h_ / 2).g, 5);
     world_.Get(h)->outline = true;
     world_.Get(h)->outline_color = {0, 1, 0, 1};
     world_.Get(h)->outline_width = 0.1f;
-    Px p = At(Frame(), x, h_ / 2);
+    Px p = WindowedFeaturesTestAt(Frame(), x, h_ / 2);
     EXPECT_GT(p.g, 200) << "green rim";
-    EXPECT_LT(At(Frame(), w_ / 2, h_ / 2).g, 5) << "the object itself keeps its colour";
+    EXPECT_LT(WindowedFeaturesTestAt(Frame(), w_ / 2, h_ / 2).g, 5) << "the object itself keeps its colour";
 }
 
 TEST_F(WindowedFeatures, IconsRenderToAnImageWithATransparentBackground) {
@@ -157,7 +158,7 @@ TEST_F(WindowedFeatures, IconsRenderToAnImageWithATransparentBackground) {
     Image icon;
     ASSERT_TRUE(platform_->GetRenderer().RenderToImage(icon_world, c, 64, 64, icon));
     ASSERT_EQ(icon.width, 64);
-    Px centre = At(icon, 32, 32), corner = At(icon, 1, 1);
+    Px centre = WindowedFeaturesTestAt(icon, 32, 32), corner = WindowedFeaturesTestAt(icon, 1, 1);
     EXPECT_EQ(corner.a, 0);
     EXPECT_EQ(centre.a, 255);
     EXPECT_GT(centre.r, centre.g + 40);
@@ -169,14 +170,14 @@ TEST_F(WindowedFeatures, IconsRenderToAnImageWithATransparentBackground) {
     int lo_x = 48, hi_x = -1, lo_y = 48, hi_y = -1;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 48; ++x)
-            if (At(tree, x, y).a > 0) {
+            if (WindowedFeaturesTestAt(tree, x, y).a > 0) {
                 lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
                 lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
             }
     EXPECT_GE(std::max(hi_x - lo_x, hi_y - lo_y), 36);
     EXPECT_GT(lo_y, 0) << "not cut at the bottom";
     EXPECT_LT(hi_y, 47) << "not cut at the top";
-    EXPECT_EQ(At(tree, 0, 0).a, 0);
+    EXPECT_EQ(WindowedFeaturesTestAt(tree, 0, 0).a, 0);
     // The main frame is not disturbed by an icon render in the middle of it.
     Frame();
     EXPECT_TRUE(platform_->GetRenderer().ReadFrame(icon));
@@ -203,13 +204,13 @@ TEST_F(WindowedFeatures, InterfaceBatchesDrawWithTexturesAndClipping) {
     quad(110, 10, 150, 50, 0xffffffffu, 0.25f, 0.25f);  // white through the glyph's solid texel
     ui.batches.push_back({&glyphs, true, false, 0, 0, 0, 0, 12, 6});
     Image img = Frame(&ui);
-    Px red = At(img, 30, 30);
+    Px red = WindowedFeaturesTestAt(img, 30, 30);
     EXPECT_GT(red.r, 250);
     EXPECT_LT(red.g, 5);
-    EXPECT_GT(At(img, 70, 30).g, 250);
-    EXPECT_LT(At(img, 90, 30).g, 5) << "clipped away";
-    EXPECT_GT(At(img, 130, 30).r, 250) << "glyph coverage";
-    EXPECT_LT(At(img, 30, 100).r, 5) << "nothing outside the quads";
+    EXPECT_GT(WindowedFeaturesTestAt(img, 70, 30).g, 250);
+    EXPECT_LT(WindowedFeaturesTestAt(img, 90, 30).g, 5) << "clipped away";
+    EXPECT_GT(WindowedFeaturesTestAt(img, 130, 30).r, 250) << "glyph coverage";
+    EXPECT_LT(WindowedFeaturesTestAt(img, 30, 100).r, 5) << "nothing outside the quads";
     EXPECT_EQ(platform_->GetRenderer().Stats().draw_calls, 3);
 }
 

@@ -12,12 +12,12 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
+struct WindowedRenderTestRgb {
     int r, g, b;
     int Luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
 };
 
-Rgb PixelAt(const Image& img, Vec2 screen) {
+WindowedRenderTestRgb WindowedRenderTestPixelAt(const Image& img, Vec2 screen) {
     // Screen pixels count from the bottom-left; images keep the top row first.
     int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
     int y = std::clamp(img.height - 1 - static_cast<int>(screen.y), 0, img.height - 1);
@@ -62,17 +62,19 @@ TEST_F(WindowedRender, FixtureSceneShowsSkyLitObjectAndShadow) {
     EXPECT_TRUE(r.SaveScreenshot(out, &error)) << error;
     EXPECT_TRUE(std::filesystem::exists(out));
 
-    Rgb sky = PixelAt(img, {w * 0.5f, h - 4.0f});
+    WindowedRenderTestRgb sky = WindowedRenderTestPixelAt(img, {w * 0.5f, h - 4.0f});
     EXPECT_GT(sky.b, 150) << "sky at the top";
     EXPECT_GT(sky.b, sky.r + 20);
 
     Vec3 box = scene.camera.WorldToScreenPoint(scene.box_center + Vec3(0, 0, -0.5f));
-    Rgb lit = PixelAt(img, Vec2(box));
+    WindowedRenderTestRgb lit = WindowedRenderTestPixelAt(img, Vec2(box));
     EXPECT_GT(lit.r, lit.g + 60) << "the red box where it projects";
     EXPECT_GT(lit.r, lit.b + 60);
 
-    Rgb shadow = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::ShadowPoint(scene))));
-    Rgb ground = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::LitGroundPoint(scene))));
+    WindowedRenderTestRgb shadow =
+        WindowedRenderTestPixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::ShadowPoint(scene))));
+    WindowedRenderTestRgb ground =
+        WindowedRenderTestPixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::LitGroundPoint(scene))));
     EXPECT_LT(shadow.Luma() * 10, ground.Luma() * 8)
         << "shadow " << shadow.Luma() << " vs ground " << ground.Luma();
 
@@ -91,8 +93,10 @@ TEST_F(WindowedRender, ShadowStrengthZeroLeavesTheGroundLit) {
     r.EndFrame();
     Image img;
     ASSERT_TRUE(r.ReadFrame(img));
-    Rgb shadow = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::ShadowPoint(scene))));
-    Rgb ground = PixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::LitGroundPoint(scene))));
+    WindowedRenderTestRgb shadow =
+        WindowedRenderTestPixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::ShadowPoint(scene))));
+    WindowedRenderTestRgb ground =
+        WindowedRenderTestPixelAt(img, Vec2(scene.camera.WorldToScreenPoint(fixture::LitGroundPoint(scene))));
     EXPECT_NEAR(shadow.Luma(), ground.Luma(), 12);
 }
 

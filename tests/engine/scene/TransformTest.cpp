@@ -6,7 +6,7 @@
 using namespace engine;
 
 namespace {
-void ExpectNear(const Vec3& a, const Vec3& b) {
+void TransformTestExpectNear(const Vec3& a, const Vec3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-4);
     EXPECT_NEAR(a.y, b.y, 1e-4);
     EXPECT_NEAR(a.z, b.z, 1e-4);
@@ -22,18 +22,18 @@ TEST(Transform, ChildrenFollowTheParentAndReparentingKeepsTheWorldPose) {
     p->GetTransform().SetRotation(math::Euler(0, 90, 0));
     p->GetTransform().SetLocalScale(Vec3(2));
     // forward of a parent turned right is +x; local z 2 scaled by 2 lands 4 to the right.
-    ExpectNear(c->GetTransform().Position(), {5, 0, 0});
-    ExpectNear(c->GetTransform().Forward(), {1, 0, 0});
-    ExpectNear(c->GetTransform().LossyScale(), Vec3(2));
+    TransformTestExpectNear(c->GetTransform().Position(), {5, 0, 0});
+    TransformTestExpectNear(c->GetTransform().Forward(), {1, 0, 0});
+    TransformTestExpectNear(c->GetTransform().LossyScale(), Vec3(2));
     uint64_t v = c->GetTransform().Version();
     p->GetTransform().SetPosition({0, 0, 0});
     EXPECT_NE(c->GetTransform().Version(), v);
     Vec3 before = c->GetTransform().Position();
     c->GetTransform().SetParent(nullptr);
-    ExpectNear(c->GetTransform().Position(), before);
-    ExpectNear(c->GetTransform().LossyScale(), Vec3(2));
-    ExpectNear(p->GetTransform().InverseTransformPoint(p->GetTransform().TransformPoint({1, 2, 3})),
-               {1, 2, 3});
+    TransformTestExpectNear(c->GetTransform().Position(), before);
+    TransformTestExpectNear(c->GetTransform().LossyScale(), Vec3(2));
+    TransformTestExpectNear(
+        p->GetTransform().InverseTransformPoint(p->GetTransform().TransformPoint({1, 2, 3})), {1, 2, 3});
     World::ResetForTests();
 }
 

@@ -14,7 +14,7 @@ using namespace engine::nrbf;
 
 namespace {
 
-std::string Fixture(const char* name) {
+std::string NrbfTestFixture(const char* name) {
     std::ifstream in(std::string(KESTROW_SOURCE_DIR) + "/tests/engine/serial/data/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -69,7 +69,7 @@ std::string Read(const std::string& bytes, Graph& g) {
 }  // namespace
 
 TEST(NrbfReader, ReadsMonosSampleSaveWithEveryTopLevelField) {
-    std::string bytes = Fixture("sample.kestrow");
+    std::string bytes = NrbfTestFixture("sample.kestrow");
     Graph g;
     ASSERT_EQ(Read(bytes, g), "");
     uint32_t root = g.Root();
@@ -91,7 +91,7 @@ TEST(NrbfReader, ReadsMonosSampleSaveWithEveryTopLevelField) {
 
 TEST(NrbfWriter, CopyOfMonosSavesIsByteIdentical) {
     for (const char* name : {"sample.kestrow", "newgame.kestrow"}) {
-        std::string bytes = Fixture(name);
+        std::string bytes = NrbfTestFixture(name);
         Graph g;
         ASSERT_EQ(Read(bytes, g), "") << name;
         std::string copy = test::Copier(g).Copy();
@@ -102,7 +102,7 @@ TEST(NrbfWriter, CopyOfMonosSavesIsByteIdentical) {
 }
 
 TEST(NrbfReader, EveryTruncationAndEverySingleByteFlipIsAnErrorOrAGraphNeverACrash) {
-    std::string bytes = Fixture("newgame.kestrow");
+    std::string bytes = NrbfTestFixture("newgame.kestrow");
     Graph g;
     for (size_t n = 0; n < bytes.size(); ++n) {
         Error e;

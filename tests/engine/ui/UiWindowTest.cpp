@@ -15,11 +15,11 @@ using engine::test::UiFixture;
 
 namespace {
 
-struct Rgb {
+struct UiWindowTestRgb {
     int r, g, b;
 };
 
-Rgb PixelAt(const Image& img, int x, int y) {
+UiWindowTestRgb UiWindowTestPixelAt(const Image& img, int x, int y) {
     // Screen pixels count from the bottom-left; images keep the top row first.
     x = std::clamp(x, 0, img.width - 1);
     y = std::clamp(img.height - 1 - y, 0, img.height - 1);
@@ -83,14 +83,14 @@ TEST_F(UiWindow, SamplePanelShowsItsChineseTitleRadialFillAndButton) {
     int title = 0;
     for (int y = 350; y < 394; ++y)
         for (int x = 116; x < 524; ++x) {
-            Rgb p = PixelAt(img, x, y);
+            UiWindowTestRgb p = UiWindowTestPixelAt(img, x, y);
             title += p.r > 180 && p.g > 160 && p.b < p.g - 20;
         }
     EXPECT_GT(title, 200);
 
     // Radial fill, 75% clockwise from the top around (320, 250): three quarters green.
     auto green = [&](int dx, int dy) {
-        Rgb p = PixelAt(img, 320 + dx, 250 + dy);
+        UiWindowTestRgb p = UiWindowTestPixelAt(img, 320 + dx, 250 + dy);
         return p.g > 150 && p.r < 120 && p.b < 140;
     };
     EXPECT_TRUE(green(35, 35)) << "top right";
@@ -99,21 +99,21 @@ TEST_F(UiWindow, SamplePanelShowsItsChineseTitleRadialFillAndButton) {
     EXPECT_FALSE(green(-35, 35)) << "top left stays empty";
 
     // Button: orange, 200 x 56 from y 90, its label in white in the middle.
-    Rgb button = PixelAt(img, 235, 118);
+    UiWindowTestRgb button = UiWindowTestPixelAt(img, 235, 118);
     EXPECT_GT(button.r, 200);
     EXPECT_GT(button.g, 120);
     EXPECT_LT(button.b, 80);
     int label = 0;
     for (int y = 100; y < 140; ++y)
         for (int x = 280; x < 360; ++x) {
-            Rgb p = PixelAt(img, x, y);
+            UiWindowTestRgb p = UiWindowTestPixelAt(img, x, y);
             label += p.r > 230 && p.g > 230 && p.b > 230;
         }
     EXPECT_GT(label, 30);
 
     // The shade darkens what lies outside the window.
-    Rgb outside = PixelAt(img, 20, 20);
-    Rgb window = PixelAt(img, 130, 200);
+    UiWindowTestRgb outside = UiWindowTestPixelAt(img, 20, 20);
+    UiWindowTestRgb window = UiWindowTestPixelAt(img, 130, 200);
     EXPECT_LT(outside.r + outside.g + outside.b, 3 * 200);
     EXPECT_GT(window.b, window.r);  // the panel's blue-grey
 
@@ -121,7 +121,7 @@ TEST_F(UiWindow, SamplePanelShowsItsChineseTitleRadialFillAndButton) {
     Press({320, 118});
     Release({320, 118});
     EXPECT_FALSE(panel->ActiveSelf());
-    Rgb after = PixelAt(Draw(), 130, 200);
+    UiWindowTestRgb after = UiWindowTestPixelAt(Draw(), 130, 200);
     EXPECT_NE(after.b, window.b);
 }
 

@@ -18,22 +18,24 @@ namespace {
 constexpr const char* kLake = "LakeWaterK7q2";
 constexpr const char* kFishSpot = "FishSpotS1aQ";
 
-int Run(const std::string& command) { return std::system(command.c_str()); }
+int ActionsConsoleTestRun(const std::string& command) { return std::system(command.c_str()); }
 
-void EditSlot(const std::string& dir, const std::string& from, const std::string& to,
-              const std::function<void(Json&)>& edit) {
+void ActionsConsoleTestEditSlot(const std::string& dir, const std::string& from, const std::string& to,
+                                const std::function<void(Json&)>& edit) {
     const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
     const std::string json = dir + "/" + to + ".json";
-    ASSERT_EQ(Run("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"), 0);
+    ASSERT_EQ(
+        ActionsConsoleTestRun("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'"), 0);
     Json save;
     std::ifstream(json) >> save;
     edit(save);
     std::ofstream(json) << save.dump();
-    ASSERT_EQ(Run("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"), 0);
+    ASSERT_EQ(ActionsConsoleTestRun("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'"),
+              0);
 }
 
 // Every stack of the player's inventories as [inventory, slot, item, quantity].
-Json Stacks(const Json& state) {
+Json ActionsConsoleTestStacks(const Json& state) {
     Json out = Json::array();
     for (auto& inv : state["inventories"])
         for (auto& it : inv["items"]) out.push_back({inv["uid"], it["slot"], it["item_id"], it["quantity"]});
@@ -52,7 +54,9 @@ bool Has(const Json& ids, const std::string& id) {
     return false;
 }
 
-float Attr(const Json& state, const char* name) { return state["player"]["attributes"][name].get<float>(); }
+float ActionsConsoleTestAttr(const Json& state, const char* name) {
+    return state["player"]["attributes"][name].get<float>();
+}
 
 }  // namespace
 
@@ -66,7 +70,7 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
-    EditSlot(data, "start", "kit", [](Json& save) {
+    ActionsConsoleTestEditSlot(data, "start", "kit", [](Json& save) {
         Json& items = save["inventories"]["player_0"]["items"];
         items["0"] = {{"item_id", "fishing_rod"}, {"quantity", 1}, {"durability", 30.0}, {"uid", "rod"}};
         items["1"] = {{"item_id", "berries"}, {"quantity", 6}, {"durability", 72.0}, {"uid", "picked"}};
@@ -78,7 +82,7 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
-    const Json start = Stacks(s);
+    const Json start = ActionsConsoleTestStacks(s);
     ASSERT_EQ(start,
               Json::parse(
                   R"([["player_0",0,"fishing_rod",1],["player_0",1,"berries",6],["player_0",2,"stone",5]])"))
@@ -103,7 +107,7 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     }
     game.Op({{"op", "step"}, {"frames", 40}});
     s = game.Op({{"op", "state"}});
-    EXPECT_EQ(Stacks(s), start);
+    EXPECT_EQ(ActionsConsoleTestStacks(s), start);
     EXPECT_FALSE(s["player"]["busy"].get<bool>());
 
     // The rod offers what its menu shows; a berry offers eating, not equipping.
@@ -128,9 +132,9 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     game.Op({{"op", "set_attribute"}, {"name", "Hunger"}, {"value", 40}});
     ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kLake}, {"action", "DrinkPond"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 20}});
-    EXPECT_NEAR(Attr(game.Op({{"op", "state"}}), "Thirst"), 40, 0.5);
+    EXPECT_NEAR(ActionsConsoleTestAttr(game.Op({{"op", "state"}}), "Thirst"), 40, 0.5);
     game.Op({{"op", "step"}, {"frames", 20}});
-    EXPECT_NEAR(Attr(game.Op({{"op", "state"}}), "Thirst"), 60, 0.5);
+    EXPECT_NEAR(ActionsConsoleTestAttr(game.Op({{"op", "state"}}), "Thirst"), 60, 0.5);
 
     // Fishing: no fish before the lock and the fishing time (0.4 s + 3 s) have passed, one after.
     // The wait is counted in 0.02 s steps, each taking whole frames, so it ends a little later.
@@ -138,26 +142,29 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     game.Op({{"op", "step"}, {"frames", 200}});
     s = game.Op({{"op", "state"}});
     EXPECT_TRUE(s["player"]["fishing"].get<bool>());
-    EXPECT_EQ(Stacks(s), Json::parse(R"([["player_0",1,"berries",6],["player_0",2,"stone",5],)"
-                                     R"(["player_equip_0",10,"fishing_rod",1]])"));
+    EXPECT_EQ(ActionsConsoleTestStacks(s),
+              Json::parse(R"([["player_0",1,"berries",6],["player_0",2,"stone",5],)"
+                          R"(["player_equip_0",10,"fishing_rod",1]])"));
     s = game.WaitFor(240, [](const Json& st) { return !st["player"]["fishing"].get<bool>(); });
     EXPECT_FALSE(s["player"]["fishing"].get<bool>());
-    EXPECT_EQ(Stacks(s), Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",6],)"
-                                     R"(["player_0",2,"stone",5],["player_equip_0",10,"fishing_rod",1]])"));
+    EXPECT_EQ(ActionsConsoleTestStacks(s),
+              Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",6],)"
+                          R"(["player_0",2,"stone",5],["player_equip_0",10,"fishing_rod",1]])"));
     EXPECT_EQ(s["player"]["levels"]["fishing"]["xp"], 10) << s["player"]["levels"].dump();
 
     // Eating a berry raises hunger by its value; splitting five leaves three and makes two.
     ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 1}, {"action", "Eat"}})["ok"],
               true);
     s = game.Op({{"op", "state"}});
-    EXPECT_NEAR(Attr(s, "Hunger"), 45, 0.3);
+    EXPECT_NEAR(ActionsConsoleTestAttr(s, "Hunger"), 45, 0.3);
     ASSERT_TRUE(Has(Ids(game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", 2}})), "Split"));
     ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 2}, {"action", "Split"}})["ok"],
               true);
     s = game.Op({{"op", "state"}});
-    EXPECT_EQ(Stacks(s), Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",5],)"
-                                     R"(["player_0",2,"stone",3],["player_0",3,"stone",2],)"
-                                     R"(["player_equip_0",10,"fishing_rod",1]])"));
+    EXPECT_EQ(ActionsConsoleTestStacks(s),
+              Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",5],)"
+                          R"(["player_0",2,"stone",3],["player_0",3,"stone",2],)"
+                          R"(["player_equip_0",10,"fishing_rod",1]])"));
 
     // Drop the new half, then tap it on the ground to take it back onto the first stack.
     ASSERT_EQ(game.Op({{"op", "act"}, {"inventory", "player_0"}, {"slot", 3}, {"action", "Drop"}})["ok"],
@@ -171,8 +178,9 @@ TEST(ActionsConsole, DrinkFishEatSplitDropAndTakeBackAsTheMenusDo) {
     at[1] = at[1].get<double>() + 0.1;
     game.Op({{"op", "tap_world"}, {"pos", at}});
     s = game.WaitFor(600, [](const Json& st) { return st["dropped_items"] == 0 && !st["player"]["busy"]; });
-    EXPECT_EQ(Stacks(s), Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",5],)"
-                                     R"(["player_0",2,"stone",5],["player_equip_0",10,"fishing_rod",1]])"));
+    EXPECT_EQ(ActionsConsoleTestStacks(s),
+              Json::parse(R"([["player_0",0,"raw_fish",1],["player_0",1,"berries",5],)"
+                          R"(["player_0",2,"stone",5],["player_equip_0",10,"fishing_rod",1]])"));
 
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);

@@ -24,7 +24,7 @@ struct Case {
 };
 
 template <typename T>
-T* Open() {
+T* CommandTableTestOpen() {
     T* p = UIManager::ShowPanel<T>();
     engine::World::RunFrame(1.0f / 60);  // Init runs on the panel's first frame
     engine::HostBridge::TakeSent();
@@ -94,32 +94,46 @@ TEST_F(MetaTest, EveryFacadeCallSendsItsCommandAndPlacement) {
 TEST_F(MetaTest, EveryPanelActionSendsItsVideoRequestAndPlacements) {
     const std::vector<Case> cases = {
         {"stamina panel opens", [] { UIManager::ShowPanel<BrawnPanel>(); }, {{"ADShowNative", "101"}}},
-        {"stamina video", [] { Open<BrawnPanel>()->OnVideo(); }, {{"TestADShowVideo", "Brawns"}}},
-        {"stamina panel closes", [] { Open<BrawnPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"stamina video",
+         [] { CommandTableTestOpen<BrawnPanel>()->OnVideo(); },
+         {{"TestADShowVideo", "Brawns"}}},
+        {"stamina panel closes",
+         [] { CommandTableTestOpen<BrawnPanel>()->OnClose(); },
+         {{"ADShowNative", "106"}}},
         {"revive panel opens", [] { UIManager::ShowPanel<GetCoinsPanel>(); }, {{"ADShowNative", "101"}}},
-        {"revive video", [] { Open<GetCoinsPanel>()->OnVideo(); }, {{"TestADShowVideo", "Coins"}}},
-        {"revive panel closes", [] { Open<GetCoinsPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
-        {"wheel without draws", [] { Open<TurnPanel_New>()->OnDraw(); }, {{"TestADShowVideo", "Draws"}}},
-        {"wheel closes", [] { Open<TurnPanel_New>()->OnClose(); }, {{"ADShowNative", "106"}}},
-        {"holiday gift", [] { Open<HolidayGiftPanel>()->OnReward(); }, {{"TestADShowVideo", "Draws"}}},
-        {"holiday gift closes", [] { Open<HolidayGiftPanel>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"revive video",
+         [] { CommandTableTestOpen<GetCoinsPanel>()->OnVideo(); },
+         {{"TestADShowVideo", "Coins"}}},
+        {"revive panel closes",
+         [] { CommandTableTestOpen<GetCoinsPanel>()->OnClose(); },
+         {{"ADShowNative", "106"}}},
+        {"wheel without draws",
+         [] { CommandTableTestOpen<TurnPanel_New>()->OnDraw(); },
+         {{"TestADShowVideo", "Draws"}}},
+        {"wheel closes", [] { CommandTableTestOpen<TurnPanel_New>()->OnClose(); }, {{"ADShowNative", "106"}}},
+        {"holiday gift",
+         [] { CommandTableTestOpen<HolidayGiftPanel>()->OnReward(); },
+         {{"TestADShowVideo", "Draws"}}},
+        {"holiday gift closes",
+         [] { CommandTableTestOpen<HolidayGiftPanel>()->OnClose(); },
+         {{"ADShowNative", "106"}}},
         {"grid video",
          [] {
              engine::Settings::SetInt("GirdBox0", 1);
              engine::Settings::SetInt("GirdBox1", 1);
-             Open<GirdPanel>()->OnVideo();
+             CommandTableTestOpen<GirdPanel>()->OnVideo();
          },
          {{"TestADShowVideo", "GirdDraw"}}},
         {"make-up sign-in",
          [] {
              engine::Settings::SetString("checkDay", MetaClock::FormatDate(MetaClock::Now() - 2 * 86400));
              engine::Settings::SetInt("CheckInRecord0", 2);
-             Open<SignPanel>()->BuSign(1);
+             CommandTableTestOpen<SignPanel>()->BuSign(1);
          },
          {{"TestADShowVideo", "sign"}}},
         {"lucky bag full bar",
          [] {
-             FDPanel* p = Open<FDPanel>();
+             FDPanel* p = CommandTableTestOpen<FDPanel>();
              for (int i = 0; i < 5; ++i) p->OnTap();
          },
          {{"onVibrateShort", ""},
@@ -130,7 +144,7 @@ TEST_F(MetaTest, EveryPanelActionSendsItsVideoRequestAndPlacements) {
           {"ADShowVideo", "Random props"}}},
         {"lucky-bag rain full bar",
          [] {
-             FDYPanel* p = Open<FDYPanel>();
+             FDYPanel* p = CommandTableTestOpen<FDYPanel>();
              for (int i = 0; i < 5; ++i) p->OnTap();
          },
          {{"onVibrateShort", ""},
@@ -139,10 +153,16 @@ TEST_F(MetaTest, EveryPanelActionSendsItsVideoRequestAndPlacements) {
           {"onVibrateShort", ""},
           {"onVibrateShort", ""},
           {"ADShowVideo", "Lucky bag rain"}}},
-        {"attribute refill yes", [] { Open<AdMsgPanel>()->OnOK(); }, {{"TestADShowVideo", "buy"}}},
-        {"attribute refill no", [] { Open<AdMsgPanel>()->OnNo(); }, {{"ADShowNative", "108"}}},
+        {"attribute refill yes",
+         [] { CommandTableTestOpen<AdMsgPanel>()->OnOK(); },
+         {{"TestADShowVideo", "buy"}}},
+        {"attribute refill no",
+         [] { CommandTableTestOpen<AdMsgPanel>()->OnNo(); },
+         {{"ADShowNative", "108"}}},
         {"unlock panel", [] { UIManager::ShowPanel<UnlockPanel>(); }, {{"ADShowNative", "101"}}},
-        {"message panel closes", [] { Open<MsgPanel>()->OnClose(); }, {{"ADShowNative", "108"}}},
+        {"message panel closes",
+         [] { CommandTableTestOpen<MsgPanel>()->OnClose(); },
+         {{"ADShowNative", "108"}}},
         {"reward tip", [] { UIManager::ShowPanel<TipsPanel>(); }, {{"ADShowNative", "101"}}},
         {"loading bar", [] { UIManager::ShowPanel<LoadPanel>()->GoMain({}); }, {{"ADShowNative", "102"}}},
         {"menu wheel button",

@@ -12,7 +12,7 @@ using Kestrow::TheCamera;
 
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
+void TheCameraTestExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
@@ -51,12 +51,12 @@ TEST_F(CameraTest, FollowsThePlayerAtItsOffsetAndAnswersFacingQueries) {
     EXPECT_EQ(cam->CamTargetTransform()->GetObject()->name, "CameraTargetCam");
     player->GetTransform().SetPosition({5, 0, 3});
     Frame();
-    ExpectNear(cam->GetTargetPos(), {5, 0, 3});
-    ExpectNear(CamPos(), Vec3(5, 0, 3) + kOffset);
-    ExpectNear(cam->GetFacingFront(), {0, 0, 1});
-    ExpectNear(cam->GetFacingRight(), {1, 0, 0});
-    ExpectNear(cam->GetFacingRotation() * math::kForward, {0, 0, 1});
-    ExpectNear(cam->GetTargetPosOffsetFace(2), {5, 0, 5});
+    TheCameraTestExpectNear(cam->GetTargetPos(), {5, 0, 3});
+    TheCameraTestExpectNear(CamPos(), Vec3(5, 0, 3) + kOffset);
+    TheCameraTestExpectNear(cam->GetFacingFront(), {0, 0, 1});
+    TheCameraTestExpectNear(cam->GetFacingRight(), {1, 0, 0});
+    TheCameraTestExpectNear(cam->GetFacingRotation() * math::kForward, {0, 0, 1});
+    TheCameraTestExpectNear(cam->GetTargetPosOffsetFace(2), {5, 0, 5});
     // The player sits at the centre of the screen.
     Vec3 s = cam->WorldToScreenPoint({5, 0, 3});
     EXPECT_NEAR(s.x, 640, 0.5f);
@@ -66,8 +66,8 @@ TEST_F(CameraTest, FollowsThePlayerAtItsOffsetAndAnswersFacingQueries) {
     EXPECT_EQ(TheCamera::GetCamera(), cam->GetCam());
     // Teleport: pivot and camera jump together.
     cam->MoveToTarget({20, 0, 3});
-    ExpectNear(cam->GetTargetPos(), {20, 0, 3});
-    ExpectNear(CamPos(), Vec3(20, 0, 3) + kOffset);
+    TheCameraTestExpectNear(cam->GetTargetPos(), {20, 0, 3});
+    TheCameraTestExpectNear(CamPos(), Vec3(20, 0, 3) + kOffset);
 }
 
 TEST_F(CameraTest, SmoothFollowLagsBehindAndCatchesUp) {
@@ -87,16 +87,16 @@ TEST_F(CameraTest, ZoomStopsAtHalfAndTwiceTheOffset) {
         Frame();
     }
     EXPECT_EQ(cam->current_zoom, cam->zoom_in_max);
-    ExpectNear(CamPos(), kOffset * 0.5f);
+    TheCameraTestExpectNear(CamPos(), kOffset * 0.5f);
     cam->SetOffset({0, 2, 0});
     Frame(200);
-    ExpectNear(CamPos(), (kOffset + Vec3(0, 2, 0)) * 0.5f);
+    TheCameraTestExpectNear(CamPos(), (kOffset + Vec3(0, 2, 0)) * 0.5f);
     for (int i = 0; i < 200; ++i) {
         Input::InjectWheel(-1);
         Frame();
     }
     EXPECT_EQ(cam->current_zoom, -cam->zoom_out_max);
-    ExpectNear(CamPos(), (kOffset + Vec3(0, 2, 0)) * 2.0f);
+    TheCameraTestExpectNear(CamPos(), (kOffset + Vec3(0, 2, 0)) * 2.0f);
 }
 
 TEST_F(CameraTest, RotateKeysTurnThePivotAndCancelTogether) {

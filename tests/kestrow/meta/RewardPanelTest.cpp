@@ -16,7 +16,7 @@ using kestrow_test::MetaTest;
 
 namespace {
 template <typename T>
-T* Open() {
+T* RewardPanelTestOpen() {
     T* p = UIManager::ShowPanel<T>();
     engine::World::RunFrame(1.0f / 60);
     return p;
@@ -24,7 +24,7 @@ T* Open() {
 }  // namespace
 
 TEST_F(MetaTest, WheelRollsLandByTheRunningSumOfTheWeights) {
-    TurnPanel_New* wheel = Open<TurnPanel_New>();
+    TurnPanel_New* wheel = RewardPanelTestOpen<TurnPanel_New>();
     const std::vector<std::pair<int, int>> rolls = {{1, 0},  {19, 0}, {20, 1}, {29, 1}, {30, 2},
                                                     {50, 3}, {76, 5}, {77, 6}, {78, 7}, {79, 7},
                                                     {80, 8}, {89, 8}, {90, 9}, {100, 9}};
@@ -33,7 +33,7 @@ TEST_F(MetaTest, WheelRollsLandByTheRunningSumOfTheWeights) {
 
 TEST_F(MetaTest, WithTheBatPendingTheWheelNeverLandsOnItsBox) {
     RewardGrants::Grant("baseball_bat");
-    TurnPanel_New* wheel = Open<TurnPanel_New>();
+    TurnPanel_New* wheel = RewardPanelTestOpen<TurnPanel_New>();
     EXPECT_EQ(wheel->AA[1], 0);
     for (int r = 20; r <= 29; ++r) EXPECT_EQ(wheel->PickBox(r), 2) << r;
     for (int r = 1; r <= 100; ++r) EXPECT_NE(wheel->PickBox(r), 1) << r;
@@ -44,7 +44,7 @@ TEST_F(MetaTest, TheTenthDrawInTotalIsTheBowEvenWhileTheBowIsPending) {
     RewardGrants::Grant("bow");
     Settings::SetInt("DrawTimes", 1);
     Settings::SetInt("AllDrawTimes", 9);
-    TurnPanel_New* wheel = Open<TurnPanel_New>();
+    TurnPanel_New* wheel = RewardPanelTestOpen<TurnPanel_New>();
     wheel->OnDraw();
     EXPECT_TRUE(wheel->Turning());
     wheel->OnDraw();  // ignored while it turns
@@ -59,7 +59,7 @@ TEST_F(MetaTest, TheTenthDrawInTotalIsTheBowEvenWhileTheBowIsPending) {
 }
 
 TEST_F(MetaTest, AVideoForDrawsSetsFiveEvenWithDrawsLeftOver) {
-    TurnPanel_New* wheel = Open<TurnPanel_New>();
+    TurnPanel_New* wheel = RewardPanelTestOpen<TurnPanel_New>();
     wheel->OnDraw();                   // none left: asks for a video
     Settings::SetInt("DrawTimes", 2);  // two more arrive while it plays
     Host("callMsg", "Draws");
@@ -81,7 +81,7 @@ TEST_F(MetaTest, EachWheelResultGrantsItsReward) {
         {8, 0, 0, "spear", 5},     {9, 0, 1, nullptr, 6}};
     for (const Case& c : cases) {
         SetUp();
-        Open<TurnPanel_New>()->OnTurnFinished(c.box);
+        RewardPanelTestOpen<TurnPanel_New>()->OnTurnFinished(c.box);
         EXPECT_EQ(BrawnManager::Brawns(), c.stamina) << c.box;
         EXPECT_EQ(BrawnManager::Coins(), c.tickets) << c.box;
         if (c.item) {
@@ -93,7 +93,7 @@ TEST_F(MetaTest, EachWheelResultGrantsItsReward) {
 }
 
 TEST_F(MetaTest, SigningTheFirstDayTwiceShowsSignedIn) {
-    SignPanel* sign = Open<SignPanel>();
+    SignPanel* sign = RewardPanelTestOpen<SignPanel>();
     sign->Sign(0);
     EXPECT_EQ(BrawnManager::Brawns(), 2);
     Sent();
@@ -103,7 +103,7 @@ TEST_F(MetaTest, SigningTheFirstDayTwiceShowsSignedIn) {
 }
 
 TEST_F(MetaTest, TheThirdDayCannotBeSignedTwiceEvenWithTheClockSetBack) {
-    SignPanel* sign = Open<SignPanel>();
+    SignPanel* sign = RewardPanelTestOpen<SignPanel>();
     for (int day = 0; day < 3; ++day) {
         MetaClock::Set(T0() + day * 86400);
         sign->Sign(day);
@@ -125,7 +125,7 @@ TEST_F(MetaTest, TheThirdDayCannotBeSignedTwiceEvenWithTheClockSetBack) {
 }
 
 TEST_F(MetaTest, AMissedDayIsMadeUpOnlyByAWatchedVideoAndOnlyOnce) {
-    SignPanel* sign = Open<SignPanel>();
+    SignPanel* sign = RewardPanelTestOpen<SignPanel>();
     sign->Sign(0);
     MetaClock::Set(T0() + 2 * 86400);  // day 1 missed
     Frame();
@@ -144,7 +144,7 @@ TEST_F(MetaTest, AMissedDayIsMadeUpOnlyByAWatchedVideoAndOnlyOnce) {
 }
 
 TEST_F(MetaTest, TheGridGivesTwoFreeDrawsThenVideosAndSaysWhenAllAreOpen) {
-    GirdPanel* grid = Open<GirdPanel>();
+    GirdPanel* grid = RewardPanelTestOpen<GirdPanel>();
     grid->OnFree();
     grid->OnFree();
     grid->OnFree();  // a third free draw is refused
@@ -168,7 +168,7 @@ TEST_F(MetaTest, TheGridGivesTwoFreeDrawsThenVideosAndSaysWhenAllAreOpen) {
 }
 
 TEST_F(MetaTest, TheHolidayGiftIsGrantedOnceAfterAWatchedVideo) {
-    HolidayGiftPanel* gift = Open<HolidayGiftPanel>();
+    HolidayGiftPanel* gift = RewardPanelTestOpen<HolidayGiftPanel>();
     gift->OnReward();
     Host("callFail", "");
     EXPECT_EQ(Settings::GetInt("HolidayGiftTimes"), 0);
@@ -187,7 +187,7 @@ TEST_F(MetaTest, TheHolidayGiftIsGrantedOnceAfterAWatchedVideo) {
 TEST_F(MetaTest, TheLuckyBagRewardFollowsAnyAnswerButNotNone) {
     for (const char* answer : {"callMsg", "callFail", ""}) {
         SetUp();
-        FDPanel* bag = Open<FDPanel>();
+        FDPanel* bag = RewardPanelTestOpen<FDPanel>();
         for (int i = 0; i < 5; ++i) bag->OnTap();
         EXPECT_EQ(bag->TapCount(), 0);
         if (*answer) Host(answer, "Random props");
@@ -202,7 +202,7 @@ TEST_F(MetaTest, TheLuckyBagRewardFollowsAnyAnswerButNotNone) {
 }
 
 TEST_F(MetaTest, TheLuckyBagRainEndsWithItsCountdownAndTakesItsBags) {
-    FDYPanel* rain = Open<FDYPanel>();
+    FDYPanel* rain = RewardPanelTestOpen<FDYPanel>();
     rain->time = 2;
     rain->ShowPanel();
     Frames(60);
@@ -218,7 +218,7 @@ TEST_F(MetaTest, TheRefillStopsGameTimeAndRestartsItWhateverTheAnswer) {
     for (const char* answer : {"callMsg", "callFail"}) {
         SetUp();
         Settings::SetString("AddAttribute1", "Hunger");
-        AdMsgPanel* refill = Open<AdMsgPanel>();
+        AdMsgPanel* refill = RewardPanelTestOpen<AdMsgPanel>();
         EXPECT_EQ(engine::Time::TimeScale(), 0);
         refill->OnOK();
         Host(answer, "buy");

@@ -26,7 +26,7 @@ Selectable* MakeSelectable(const char* name, SelectableType type, Vec3 pos, Vec3
     return s;
 }
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
+float PlayerCharacterTestFlat(Vec3 a, Vec3 b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ TEST_F(PlayerTest, AutoMoveSlowsOverTheLastStretchAndStopsWithinTwiceTheThreshol
     int frames = 0;
     while (p->IsAutoMove() && frames++ < 300) {
         Frame();
-        float left = Flat(dest, p->GetPosition());
+        float left = PlayerCharacterTestFlat(dest, p->GetPosition());
         float speed = glm::length(Vec3(p->GetMove().x, 0, p->GetMove().z));
         fastest = std::max(fastest, speed);
         if (left < 0.25f) fastest_near_end = std::max(fastest_near_end, speed);

@@ -17,7 +17,7 @@ using namespace Kestrow;
 
 namespace {
 
-const char* kCatalog = R"([
+const char* kInventoryDataTestCatalog = R"([
   {"kind": "group", "group_id": "food"},
   {"kind": "group", "group_id": "arrow"},
   {"kind": "item", "id": "stone", "inventory_max": 20},
@@ -35,7 +35,7 @@ const char* kCatalog = R"([
 class InventoryDataTest : public testing::Test {
 protected:
     void SetUp() override {
-        CatalogStore::UseFiles({{"inventory.json", kCatalog}});
+        CatalogStore::UseFiles({{"inventory.json", kInventoryDataTestCatalog}});
         TheData::LoadAll("");
         engine::Random::InitState(7);
     }

@@ -40,7 +40,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kCatalog = R"([{"kind": "assets", "name": "test"}])";
+constexpr const char* kScreenPanelsTestCatalog = R"([{"kind": "assets", "name": "test"}])";
 
 class ScreenPanels : public kestrow_test::GameTest {
 protected:
@@ -50,7 +50,7 @@ protected:
     TheGame* game = nullptr;
 
     void SetUp() override {
-        StartGame("screens", "screens.json", kCatalog);
+        StartGame("screens", "screens.json", kScreenPanelsTestCatalog);
         Input::Reset();
         PlayerData::NewGame("screens");
         game = engine::Object::Create("Game")->AddComponent<TheGame>();

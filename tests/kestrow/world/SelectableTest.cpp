@@ -25,15 +25,17 @@ using engine::Vec3;
 
 namespace {
 int g_runs = 0;
-std::vector<std::string> g_log;
+std::vector<std::string> g_selectable_test_log;
 
 struct LoggedAuto : AAction {
     bool can = true;
     bool CanDoAction(PlayerCharacter*, Selectable*) const override { return can; }
-    void DoAction(PlayerCharacter*, Selectable*) const override { g_log.push_back("auto"); }
+    void DoAction(PlayerCharacter*, Selectable*) const override { g_selectable_test_log.push_back("auto"); }
 };
 struct LoggedMerge : MAction {
-    void DoAction(PlayerCharacter*, ItemSlot*, Selectable*) const override { g_log.push_back("merge"); }
+    void DoAction(PlayerCharacter*, ItemSlot*, Selectable*) const override {
+        g_selectable_test_log.push_back("merge");
+    }
 };
 
 class SelectableTest : public kestrow_test::WorldTest {
@@ -69,7 +71,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         g_runs = 0;
-        g_log.clear();
+        g_selectable_test_log.clear();
     }
 };
 }  // namespace
@@ -173,10 +175,10 @@ TEST_F(SelectableTest, UseRunsTheMergeActionBeforeTheAutomaticOne) {
 
     player->SetSelectedSlot(slot);
     lake->Use(player, Vec3(1, 0, 0));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"merge"}));
+    EXPECT_EQ(g_selectable_test_log, (std::vector<std::string>{"merge"}));
     EXPECT_EQ(player->GetSelectedSlot(), nullptr);  // the selection is used up
     lake->Use(player, Vec3(1, 0, 0));               // nothing selected now: the automatic action
-    EXPECT_EQ(g_log, (std::vector<std::string>{"merge", "auto"}));
+    EXPECT_EQ(g_selectable_test_log, (std::vector<std::string>{"merge", "auto"}));
     EXPECT_EQ(g_runs, 2);  // onUse after every use
 }
 
@@ -189,7 +191,7 @@ TEST_F(SelectableTest, AnObjectWhoseOnlyAutomaticActionCannotRunDoesNothing) {
     int menus = 0;
     player->onOpenActionSelector.Add([&](Selectable*, Vec3) { ++menus; });
     rock->Use(player, Vec3(0));
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_selectable_test_log.empty());
     // It still lists an action, so the menu is asked for; the menu shows none it cannot do.
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(rock->FindAutoAction(player), nullptr);

@@ -40,7 +40,7 @@ using namespace Kestrow;
 using engine::Object;
 using engine::Vec3;
 
-const char* kCatalog = R"([
+const char* kStationsTestCatalog = R"([
   {"kind": "group", "group_id": "fire", "title": "Fire"},
   {"kind": "group", "group_id": "camp_fire", "title": "Fire pit"},
   {"kind": "group", "group_id": "shovel", "title": "Shovel"},
@@ -62,7 +62,7 @@ const char* kCatalog = R"([
    "durability_type": "UsageCount", "durability": 5}
 ])";
 
-const char* kActions = R"([
+const char* kStationsTestActions = R"([
   {"kind": "action", "name": "AddFuel", "type": "ActionAddFuel", "merge_target": "camp_fire"},
   {"kind": "action", "name": "Cook", "type": "ActionCook", "merge_target": "fire", "cooked_item": "steak", "duration": 0.5},
   {"kind": "action", "name": "Melt", "type": "ActionFurnace", "melt_item": "bar", "item_quantity_in": 2,
@@ -78,9 +78,9 @@ class StationsTest : public kestrow_test::PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        CatalogStore::UseFiles({{"stations.json", kCatalog}});
+        CatalogStore::UseFiles({{"stations.json", kStationsTestCatalog}});
         TheData::LoadAll("");
-        ActionLibrary::LoadFiles({{"stations_actions.json", kActions}});
+        ActionLibrary::LoadFiles({{"stations_actions.json", kStationsTestActions}});
         ASSERT_TRUE(ActionLibrary::Problems().empty()) << ActionLibrary::Problems().front().ToString();
         engine::TemplateLibrary::Register(
             "Build/snare",

@@ -16,7 +16,7 @@ using namespace Kestrow;
 
 namespace {
 
-std::string Fixture(const char* name) {
+std::string SaveFormatTestFixture(const char* name) {
     std::ifstream in(std::string(KESTROW_SOURCE_DIR) + "/tests/engine/serial/data/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -40,7 +40,7 @@ std::unique_ptr<PlayerData> ReadOk(std::string_view bytes) {
 }  // namespace
 
 TEST(SaveFormat, ReadsMonosSampleIntoTheGameRecords) {
-    auto d = ReadOk(Fixture("sample.kestrow"));
+    auto d = ReadOk(SaveFormatTestFixture("sample.kestrow"));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->filename, "player");
     EXPECT_EQ(d->version, "0.1.0");
@@ -60,7 +60,7 @@ TEST(SaveFormat, ReadsMonosSampleIntoTheGameRecords) {
     EXPECT_TRUE(d->world_regrowth.Empty());
     // Every map of the file came back with its entries in the file's order.
     std::string again(SaveFormat::Write(*d));
-    std::string original = Dump(Fixture("sample.kestrow"));
+    std::string original = Dump(SaveFormatTestFixture("sample.kestrow"));
     size_t null_map = original.find("world_regrowth:null");
     ASSERT_NE(null_map, std::string::npos);
     original.replace(null_map, 19, "world_regrowth:{}");
@@ -68,7 +68,7 @@ TEST(SaveFormat, ReadsMonosSampleIntoTheGameRecords) {
 }
 
 TEST(SaveFormat, NewGameFromMonoIsWrittenBackByteForByte) {
-    std::string bytes = Fixture("newgame.kestrow");
+    std::string bytes = SaveFormatTestFixture("newgame.kestrow");
     auto d = ReadOk(bytes);
     ASSERT_TRUE(d);
     EXPECT_EQ(std::string(SaveFormat::Write(*d)), bytes);
@@ -272,7 +272,7 @@ TEST(SaveFormat, AnEmptySlotIsNoEntryWrittenOrRead) {
 }
 
 TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
-    auto d = ReadOk(Fixture("sample.kestrow"));
+    auto d = ReadOk(SaveFormatTestFixture("sample.kestrow"));
     ASSERT_TRUE(d);
     d->unique_floats.Set("nan", std::nanf(""));
     std::string error;
@@ -317,7 +317,7 @@ TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
 }
 
 TEST(SaveFormat, StreamedPiecesMakeTheSameSaveAndASinkFailureIsReported) {
-    auto d = ReadOk(Fixture("sample.kestrow"));
+    auto d = ReadOk(SaveFormatTestFixture("sample.kestrow"));
     ASSERT_TRUE(d);
     std::string whole(SaveFormat::Write(*d));
     std::string pieces;

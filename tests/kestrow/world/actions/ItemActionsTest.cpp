@@ -37,7 +37,7 @@ namespace {
 
 using namespace Kestrow;
 
-const char* kCatalog = R"([
+const char* kItemActionsTestCatalog = R"([
   {"kind": "group", "group_id": "water", "title": "Water"},
   {"kind": "group", "group_id": "fishing_rod", "title": "Rod"},
   {"kind": "attribute", "type": "Hunger", "title": "Hunger", "start_value": 50, "max_value": 100, "value_per_hour": 0,
@@ -64,7 +64,7 @@ const char* kCatalog = R"([
    "take_item_data": "chest_kit", "durability": 90}
 ])";
 
-const char* kActions = R"([
+const char* kItemActionsTestActions = R"([
   {"kind": "action", "name": "Split", "type": "ActionSplit"},
   {"kind": "action", "name": "Eat", "type": "ActionEat"},
   {"kind": "action", "name": "OpenParcel", "type": "ActionOpen",
@@ -83,7 +83,7 @@ const char* kActions = R"([
 class ItemActionsTest : public PlayerTest {
 protected:
     void SetUp() override {
-        StartGame("actions", "actions.json", kCatalog);
+        StartGame("actions", "actions.json", kItemActionsTestCatalog);
         for (const char* name : {"Items/berry", "Items/stone"})
             engine::TemplateLibrary::Register(
                 name,
@@ -94,7 +94,7 @@ protected:
             {{"name", "chest"}, {"components", {{{"type", "Selectable"}}, {{"type", "Construction"}}}}});
         engine::TemplateLibrary::Register(
             "FX/Progress", {{"name", "progress"}, {"components", {{{"type", "ActionProgress"}}}}});
-        ActionLibrary::LoadFiles({{"actions.json", kActions}});
+        ActionLibrary::LoadFiles({{"actions.json", kItemActionsTestActions}});
         ASSERT_TRUE(ActionLibrary::Problems().empty());
         PlayerData::NewGame("test");
         engine::Object* ground = engine::Object::Create("Ground");

@@ -34,7 +34,7 @@ using Kestrow::PlayerCharacter;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kIslandNavigationTestDt = 1.0f / 60.0f;
 
 float Horizontal(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -64,7 +64,7 @@ protected:
         Kestrow::TheData::LoadAll("");
         Kestrow::PlayerData::NewGame("islandnav");
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Island"));
-        for (int i = 0; i < 5; ++i) engine::World::RunFrame(kDt);
+        for (int i = 0; i < 5; ++i) engine::World::RunFrame(kIslandNavigationTestDt);
         nav_ = IslandNavigation::Main();
         terrain_ = IslandTerrain::Main();
         player_ = PlayerCharacter::GetFirst();
@@ -152,12 +152,12 @@ TEST_F(IslandNavigationTest, PlayerSwimsIntoTheLakeButNotOutIntoTheOpenSea) {
         SCOPED_TRACE(c.name);
         player_->StopMove();
         player_->GetTransform().SetPosition(start);
-        for (int i = 0; i < 10; ++i) engine::World::RunFrame(kDt);
+        for (int i = 0; i < 10; ++i) engine::World::RunFrame(kIslandNavigationTestDt);
         player_->use_navmesh = c.use_navmesh;
         float deepest = -100;
         for (int i = 0; i < 60 * 30; ++i) {
             if (i % 60 == 0) player_->MoveTo(c.target);  // keeps pressing on after a stop
-            engine::World::RunFrame(kDt);
+            engine::World::RunFrame(kIslandNavigationTestDt);
             Vec3 p = player_->GetPosition();
             deepest = std::max(deepest, nav_->WaterDepth(p.x, p.z));
         }

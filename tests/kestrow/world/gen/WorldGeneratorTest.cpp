@@ -43,7 +43,7 @@ using namespace Kestrow;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kWorldGeneratorTestDt = 1.0f / 60.0f;
 
 struct Placed {
     std::string uid, name;
@@ -95,12 +95,12 @@ protected:
     }
     WorldGenerator* LoadLargeMap() {
         EXPECT_TRUE(engine::SceneManager::LoadSceneNow("LargeMap"));
-        for (int i = 0; i < 3; ++i) engine::World::RunFrame(kDt);
+        for (int i = 0; i < 3; ++i) engine::World::RunFrame(kWorldGeneratorTestDt);
         return WorldGenerator::Get();
     }
     void Generate(WorldGenerator& gen, int seed) {
         gen.GenerateRandomWorld(seed);
-        engine::World::RunFrame(kDt);  // the old world goes at the end of the frame
+        engine::World::RunFrame(kWorldGeneratorTestDt);  // the old world goes at the end of the frame
     }
 
     std::string content_;
@@ -226,7 +226,7 @@ TEST_F(WorldGeneratorTest, AGroupStopsAfterCountPlusOneOrItsAttempts) {
         EXPECT_LE(placed, c.most) << c.variance << " " << c.iterations;
         EXPECT_GE(placed, c.least) << c.variance << " " << c.iterations;
         engine::Object::Destroy(o);
-        engine::World::RunFrame(kDt);
+        engine::World::RunFrame(kWorldGeneratorTestDt);
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F(WorldGeneratorTest, BadBiomesAreReportedAndTheOtherBiomesStillGenerate) {
 
 TEST_F(WorldGeneratorTest, TheAuthoredIslandScattersItsMeadowInsideTheZoneFromTheWorldSeed) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Island"));
-    for (int i = 0; i < 3; ++i) engine::World::RunFrame(kDt);
+    for (int i = 0; i < 3; ++i) engine::World::RunFrame(kWorldGeneratorTestDt);
     BiomeGenerator* meadow = engine::Object::FindObjectOfType<BiomeGenerator>();
     ASSERT_NE(meadow, nullptr);
     EXPECT_EQ(PlayerData::Get()->world_seed, meadow->WorldSeed());
@@ -313,7 +313,7 @@ TEST_F(WorldGeneratorTest, TheAuthoredIslandScattersItsMeadowInsideTheZoneFromTh
     };
     meadow->zone->SetEnabled(true);
     meadow->GenerateRandomWorld(1234);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kWorldGeneratorTestDt);
     EXPECT_EQ(meadow->seed, meadow->OriginalSeed() + 1234);
     std::vector<Placed> first = snapshot();
     ASSERT_GT(first.size(), 10u);
@@ -324,10 +324,10 @@ TEST_F(WorldGeneratorTest, TheAuthoredIslandScattersItsMeadowInsideTheZoneFromTh
         EXPECT_LE(std::fabs(p.pos.z - box.center.z), box.extents.z) << p.name;
     }
     meadow->GenerateRandomWorld(99);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kWorldGeneratorTestDt);
     EXPECT_NE(snapshot()[0].uid, first[0].uid);
     meadow->GenerateRandomWorld(1234);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kWorldGeneratorTestDt);
     ExpectSameWorld(first, snapshot());
 }
 

@@ -39,7 +39,7 @@ using namespace Kestrow;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSkyTestDt = 1.0f / 60.0f;
 
 float Yaw(const engine::Quat& q) {
     Vec3 f = q * Vec3(0, 0, 1);
@@ -72,7 +72,7 @@ protected:
     }
     void Load(const std::string& scene = "LargeMap") {
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(scene));
-        for (int i = 0; i < 3; ++i) engine::World::RunFrame(kDt);
+        for (int i = 0; i < 3; ++i) engine::World::RunFrame(kSkyTestDt);
     }
     std::filesystem::path folder_;
 };
@@ -144,9 +144,9 @@ TEST_F(SkyTest, TheSunTurnsWithTheHourAndTheLightFadesTowardTheWeatherDimmedLeve
     WeatherSystem::Get()->ChangeWeather(WeatherSystem::Get()->GetWeather("storm"));
     float m = WeatherSystem::Get()->GetLightMult();
     float before = sun->intensity;
-    engine::World::RunFrame(kDt);
-    EXPECT_NEAR(before - sun->intensity, 0.2f * kDt, 1e-4f);
-    for (int i = 0; i < 60 * 6; ++i) engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kSkyTestDt);
+    EXPECT_NEAR(before - sun->intensity, 0.2f * kSkyTestDt, 1e-4f);
+    for (int i = 0; i < 60 * 6; ++i) engine::World::RunFrame(kSkyTestDt);
     EXPECT_NEAR(sun->intensity, m * render->TargetSun(PlayerData::Get()->day_time), 0.01f);
     EXPECT_NEAR(engine::RenderSystem::GetWorld().environment.ambient_intensity,
                 m * render->TargetAmbient(PlayerData::Get()->day_time), 0.01f);
@@ -175,7 +175,7 @@ TEST_F(SkyTest, AnObjectOnTheCameraSideOfThePlayerTurnsSeeThroughAndOneWithoutCo
     EXPECT_FALSE(far->ShouldSeeThrough());
     engine::MaterialPtr plain_before =
         plain->GetObject()->GetComponent<engine::MeshRenderer>()->GetMaterial(0);
-    for (int i = 0; i < 30; ++i) engine::World::RunFrame(kDt);
+    for (int i = 0; i < 30; ++i) engine::World::RunFrame(kSkyTestDt);
     auto* r = front->GetObject()->GetComponent<engine::MeshRenderer>();
     EXPECT_TRUE(front->IsSeeThrough());
     EXPECT_EQ(r->GetMaterial(0)->GetRenderMode(), engine::BlendMode::Fade);
@@ -214,16 +214,16 @@ TEST_F(SkyTest, AHideShowObjectTakesItsSavedStateElseItsStartState) {
         return o;
     };
     engine::Object* gate = make(false);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kSkyTestDt);
     EXPECT_FALSE(gate->ActiveSelf());
     gate->GetComponent<HideShowObject>()->Show();
     EXPECT_TRUE(gate->ActiveSelf());
     EXPECT_TRUE(PlayerData::Get()->HasHiddenState("gate_1"));
     engine::Object::Destroy(gate);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kSkyTestDt);
     // The saved "shown" wins over the start state of the next copy.
     engine::Object* again = make(false);
-    engine::World::RunFrame(kDt);
+    engine::World::RunFrame(kSkyTestDt);
     EXPECT_TRUE(again->ActiveSelf());
 }
 
