@@ -41,7 +41,10 @@ function(kestrow_fast_build target)
     # bases, which is only a fault in a real header.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
-  if(KESTROW_PCH)
+  # A target of one batch reads its headers once anyway; a precompiled copy only adds work.
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources count)
+  if(KESTROW_PCH AND (count GREATER KESTROW_UNITY_BATCH OR KESTROW_UNITY_BATCH EQUAL 0))
     target_precompile_headers(${target} PRIVATE ${KESTROW_PCH_HEADERS} ${ARGN})
   endif()
 endfunction()
