@@ -226,10 +226,12 @@ TEST_F(CombatTest, ActionsAttackDestroyAndRepairAnAlly) {
     ASSERT_TRUE(destroy && repair) << "loaded from the shipped action records";
     Destructible* target = Spawn("target", {0, 0, 1});
     Selectable* s = target->GetSelectable();
+    bool died = false;
+    target->onDeath.Add([&died] { died = true; });
     EXPECT_TRUE(destroy->CanDoAction(p, s));
     destroy->DoAction(p, s);
     Seconds(0.7f);
-    EXPECT_TRUE(target->IsDead());
+    EXPECT_TRUE(died);  // the target may already be gone, so ask no more of it
     EXPECT_EQ(ItemsOnGround("wood"), 3);
 
     Destructible* wall = Spawn("target", {0, 0, 2});
