@@ -89,6 +89,7 @@ private:
     struct Slot {
         BinaryType type;
         PrimitiveType primitive;
+        uint8_t size;  // fixed-size primitives: their size, else 0
     };
 
     KESTROW_COLD bool Fail(std::string msg, size_t at) {
@@ -220,6 +221,7 @@ private:
     bool Allowed(std::string_view name, const Schema::Entry*& entry, size_t at);
     bool TopRecord();
     KESTROW_HOT bool NextValue(Frame& f);
+    KESTROW_HOT bool Members(Frame& f);
     bool ValueRecord(uint8_t type, size_t at, Frame& f);
     bool ClassRecord(uint8_t type, size_t at);
     bool ClassMetadata(RecordType t, size_t at, uint32_t& meta_index);
@@ -453,7 +455,10 @@ bool ReaderParse::ClassMetadata(RecordType t, size_t at, uint32_t& meta_index) {
                 "class record names library " + std::to_string(m.library) + " before its library record",
                 lat);
     }
-    for (int32_t i = 0; i < count; ++i) slots_.push_back({mem[i].type, mem[i].primitive});
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t size = mem[i].type == BinaryType::Primitive ? uint8_t(FixedSize(mem[i].primitive)) : 0;
+        slots_.push_back({mem[i].type, mem[i].primitive, size});
+    }
     meta_index = static_cast<uint32_t>(g_.metas_.size());
     g_.metas_.push_back(m);
     return true;
@@ -753,6 +758,82 @@ bool ReaderParse::NextValue(Frame& f) {
     }
 }
 
+// The members of a class, in one run as long as they are primitives, strings, references or
+// nulls (nearly all are); anything else, or anything that does not fit the bytes left, goes
+// one value at a time through NextValue, which also reports the errors.
+bool ReaderParse::Members(Frame& f) {
+    const Slot* slots = slots_.data() + f.first_member;
+    // Nothing here adds values, so the members' places stay where they are.
+    Value* out = g_.values_.data() + f.base;
+    uint32_t i = f.index;
+    const uint32_t n = i + static_cast<uint32_t>(f.remaining);
+    while (i < n) {
+        Slot s = slots[i];
+        Value& v = out[i];
+        if (s.size != 0) {
+            if (Left() < s.size) [[unlikely]]
+                break;
+            v.kind = Value::Kind::Primitive;
+            v.primitive = s.primitive;
+            v.offset = static_cast<uint32_t>(pos_);
+            v.bits = 0;
+            switch (s.size) {
+                case 1:
+                    std::memcpy(&v.bits, p_ + pos_, 1);
+                    break;
+                case 2:
+                    std::memcpy(&v.bits, p_ + pos_, 2);
+                    break;
+                case 4:
+                    std::memcpy(&v.bits, p_ + pos_, 4);
+                    break;
+                default:
+                    std::memcpy(&v.bits, p_ + pos_, 8);
+                    break;
+            }
+            pos_ += s.size;
+            ++i;
+            continue;
+        }
+        if (s.type == BinaryType::Primitive || Left() < 5) [[unlikely]]
+            break;
+        size_t at = pos_;
+        uint8_t rt = p_[pos_];
+        if (RecordType(rt) == RecordType::MemberReference) {
+            v.kind = Value::Kind::Reference;
+            v.primitive = PrimitiveType::None;
+            v.offset = static_cast<uint32_t>(at);
+            std::memcpy(&v.ref.id, p_ + pos_ + 1, 4);
+            v.ref.record = 0;
+            pos_ += 5;
+            references_.push_back(f.base + i);
+            ++i;
+            continue;
+        }
+        if (RecordType(rt) == RecordType::ObjectNull) {
+            v = Value{};
+            v.offset = static_cast<uint32_t>(at);
+            pos_ += 1;
+            ++i;
+            continue;
+        }
+        if (RecordType(rt) == RecordType::BinaryObjectString) {
+            ++pos_;
+            Value sv;
+            sv.offset = static_cast<uint32_t>(at);
+            if (!StringRecord(at, &sv)) return false;
+            v = sv;
+            ++i;
+            continue;
+        }
+        break;
+    }
+    f.remaining -= i - f.index;
+    f.index = i;
+    if (i == n) return true;
+    return NextValue(f);
+}
+
 bool ReaderParse::Resolve() {
     for (uint32_t at : references_) {
         Value& v = g_.values_[at];
@@ -795,6 +876,7 @@ bool ReaderParse::Run() {
     g_.values_.reserve(size_ / 6 + 16);
     pos_ids_.reserve(size_ / 6 + 16);
     neg_ids_.reserve(size_ / 6 + 16);
+    references_.reserve(size_ / 5 + 16);  // a reference takes 5 bytes
     frames_.reserve(std::min<size_t>(lim_.max_depth, 256));
     uint8_t type;
     if (!U8(type, "the header")) return false;
@@ -814,7 +896,7 @@ bool ReaderParse::Run() {
             FinishFrame();
             continue;
         }
-        if (!NextValue(f)) return false;
+        if (!(f.array ? NextValue(f) : Members(f))) return false;
     }
     if (!Resolve()) return false;
     if (!FindId(root, g_.root_)) return Fail("the root object " + std::to_string(root) + " is missing", 1);

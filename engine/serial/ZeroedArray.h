@@ -25,7 +25,9 @@ class ZeroedArray {
 public:
     ZeroedArray() = default;
     ZeroedArray(ZeroedArray&& o) noexcept
-        : p_(std::exchange(o.p_, nullptr)), size_(std::exchange(o.size_, 0)), cap_(std::exchange(o.cap_, 0)) {}
+        : p_(std::exchange(o.p_, nullptr)),
+          size_(std::exchange(o.size_, 0)),
+          cap_(std::exchange(o.cap_, 0)) {}
     ZeroedArray& operator=(ZeroedArray&& o) noexcept {
         if (this != &o) {
             Release();
@@ -93,12 +95,14 @@ private:
         T* p;
         if (size_t bytes = MappedBytes(cap)) {
             // Over-map by one large page and trim, so the array starts on a large-page boundary.
-            void* m = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            void* m = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                             -1, 0);
             if (m == MAP_FAILED) throw std::bad_alloc();
             uintptr_t start = reinterpret_cast<uintptr_t>(m);
             uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
             if (aligned > start) ::munmap(m, aligned - start);
-            if (size_t tail = kLargePage - (aligned - start)) ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+            if (size_t tail = kLargePage - (aligned - start))
+                ::munmap(reinterpret_cast<void*>(aligned + bytes), tail);
 #ifdef MADV_HUGEPAGE
             ::madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #endif

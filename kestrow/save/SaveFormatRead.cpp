@@ -367,6 +367,17 @@ private:
             if constexpr (kText) {
                 if (kv->kind == Value::Kind::Null) return Fail(kv->offset, what, " has a null key");
             }
+            if constexpr (kText) {
+                // The next pair's key, looked up soon: its part of the map's index is loaded now.
+                if (keep_ && i + 1 < count && key_at >= 0) {
+                    uint32_t next = 0;
+                    const Value& ne = g_.EntryValue(array, i + 1);
+                    if (g_.Target(ne, next) && g_.IsClass(next) && g_.Rec(next).meta == pair_meta) {
+                        const Value& nk = g_.MemberValue(next, static_cast<uint32_t>(key_at));
+                        if (nk.kind == Value::Kind::String) out.Prefetch(g_.Text(nk));
+                    }
+                }
+            }
             K key{};
             if (keep_) {
                 if (!Read(*kv, key, what)) return false;
@@ -390,7 +401,7 @@ private:
             }
             V value{};
             if (!Read(*vv, value, what)) return false;
-            if (keep_) out.Add(key, std::move(value));
+            if (keep_) out.AddAbsent(key, std::move(value));
         }
         if (version && keep_) out.SetVersion(version_value);
         return true;
