@@ -43,6 +43,15 @@ std::unique_ptr<PlayerData> ReadSave(const std::string& path, std::string& error
     return data;
 }
 
+// A save read and checked as a whole, of which only the game's own fields are kept (name,
+// version, day, play time): what check and list show.
+std::unique_ptr<PlayerData> CheckSave(const std::string& path, std::string& error) {
+    engine::ZeroedArray<char> bytes;
+    error = SaveTool::ReadSaveBytes(path, bytes);
+    if (!error.empty()) return nullptr;
+    return SaveFormat::Check(std::string_view(bytes.data(), bytes.size()), error);
+}
+
 // "2024-05-17 14:03:21 (Local)" from .NET ticks.
 std::string DateText(const SaveDateTime& t) {
     int64_t secs = (t.ticks - SaveDateTime::kUnixEpochTicks) / 10000000;
@@ -99,7 +108,7 @@ int Build(const std::string& json_path, const std::string& out) {
 
 int Check(const std::string& path) {
     std::string error;
-    auto data = ReadSave(path, error);
+    auto data = CheckSave(path, error);
     if (!data) {
         std::printf("%s: unreadable: %s\n", path.c_str(), error.c_str());
         return 1;
@@ -112,7 +121,7 @@ int Check(const std::string& path) {
 // One line for a save file: day, play time, when it was saved.
 void ListFile(const std::string& label, const std::string& path) {
     std::string error;
-    auto data = ReadSave(path, error);
+    auto data = CheckSave(path, error);
     if (!data) {
         std::printf("%-20s unreadable: %s\n", label.c_str(), error.c_str());
         return;

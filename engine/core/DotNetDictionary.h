@@ -117,6 +117,18 @@ public:
         return true;
     }
 
+    // Add for a key the caller knows is absent (a reader that has just looked): no second look.
+    V& AddAbsent(const K& key, V value) {
+        ++version_;
+        return Insert(key, std::move(value));
+    }
+    // Starts loading the part of the index a later lookup of key will read, so a reader
+    // inserting keys in file order overlaps the lookups' cache misses.
+    template <class Q>
+    void Prefetch(const Q& key) const {
+        if (!buckets_.empty()) __builtin_prefetch(&buckets_[Hash{}(key)&mask_]);
+    }
+
     // The value under key, inserting a default one first when absent (counts as a store).
     V& GetOrAdd(const K& key) {
         int32_t i = FindIndex(key);

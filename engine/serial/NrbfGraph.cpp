@@ -34,12 +34,4 @@ std::string_view Graph::LibraryName(int32_t id) const {
     return {};
 }
 
-bool Graph::Target(const Value& v, uint32_t& r) const {
-    if (v.kind == Value::Kind::Object || v.kind == Value::Kind::Reference) {
-        r = v.ref.record;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace engine::nrbf

@@ -8,6 +8,7 @@
 
 #include "engine/serial/NrbfSchema.h"
 #include "engine/serial/NrbfTypes.h"
+#include "engine/serial/ZeroedArray.h"
 
 namespace engine::nrbf {
 
@@ -70,10 +71,10 @@ struct Record {
     PrimitiveType primitive = PrimitiveType::None;
     int32_t id = 0;
     uint32_t offset = 0;
-    uint32_t meta = 0;   // Class: ClassMeta index; Array: element class name index in texts
-    uint32_t first = 0;  // Class/Array: first value; String/PrimitiveArray: byte position
-    uint32_t count = 0;  // values (Class/Array), bytes (String) or elements (PrimitiveArray)
-    int64_t length = 0;  // arrays: element count
+    uint32_t meta = 0;    // Class: ClassMeta index; Array: element class name index in texts
+    uint32_t first = 0;   // Class/Array: first value; String/PrimitiveArray: byte position
+    uint32_t count = 0;   // values (Class/Array), bytes (String) or elements (PrimitiveArray)
+    uint32_t length = 0;  // arrays: element count
 };
 
 // The records of one stream, read by Reader. Views point into the bytes that were read and
@@ -122,7 +123,13 @@ public:
         return bytes_.substr(records_[r].first, records_[r].count);
     }
     // The record an Object or Reference value stands for.
-    bool Target(const Value& v, uint32_t& r) const;
+    bool Target(const Value& v, uint32_t& r) const {
+        if (v.kind == Value::Kind::Object || v.kind == Value::Kind::Reference) {
+            r = v.ref.record;
+            return true;
+        }
+        return false;
+    }
 
 private:
     friend class Reader;
@@ -130,8 +137,8 @@ private:
     std::string_view bytes_;
     uint32_t root_ = 0;
     const Value* MemberByName(uint32_t r, std::string_view name) const;
-    std::vector<Record> records_;
-    std::vector<Value> values_;
+    ZeroedArray<Record> records_;
+    ZeroedArray<Value> values_;
     std::vector<ClassMeta> metas_;
     std::vector<MemberMeta> members_;
     std::vector<std::string_view> array_classes_;

@@ -6,6 +6,12 @@
 
 #include "engine/serial/NrbfNames.h"
 
+// The reader's inner steps are small and run for every value of the stream: they are forced
+// inline, and everything that builds an error message is kept out of line, so the common
+// path stays a straight run of loads and stores.
+#define KESTROW_HOT [[gnu::always_inline]] inline
+#define KESTROW_COLD [[gnu::cold, gnu::noinline]]
+
 namespace engine::nrbf {
 
 namespace {
@@ -36,6 +42,23 @@ const char* RecordName(uint8_t t) {
     return t < sizeof(names) / sizeof(names[0]) ? names[t] : "unknown record";
 }
 
+// PrimitiveSize as a table, for the inner loop.
+struct SizeTable {
+    uint8_t size[32] = {};
+    constexpr SizeTable() {
+        for (PrimitiveType t : {PrimitiveType::Boolean, PrimitiveType::Byte, PrimitiveType::SByte})
+            size[int(t)] = 1;
+        for (PrimitiveType t : {PrimitiveType::Int16, PrimitiveType::UInt16}) size[int(t)] = 2;
+        for (PrimitiveType t : {PrimitiveType::Int32, PrimitiveType::UInt32, PrimitiveType::Single})
+            size[int(t)] = 4;
+        for (PrimitiveType t : {PrimitiveType::Int64, PrimitiveType::UInt64, PrimitiveType::Double,
+                                PrimitiveType::TimeSpan, PrimitiveType::DateTime})
+            size[int(t)] = 8;
+    }
+};
+constexpr SizeTable kSizes;
+KESTROW_HOT size_t FixedSize(PrimitiveType t) { return uint8_t(t) < 32 ? kSizes.size[uint8_t(t)] : 0; }
+
 }  // namespace
 
 // The state of one read; a friend of Graph, which it fills.
@@ -62,83 +85,175 @@ private:
         BinaryType element;
         PrimitiveType element_primitive;
     };
+    // What the inner loop needs of a member, packed beside the graph's fuller MemberMeta.
+    struct Slot {
+        BinaryType type;
+        PrimitiveType primitive;
+        uint8_t size;  // fixed-size primitives: their size, else 0
+    };
 
-    bool Fail(std::string msg, size_t at) {
+    KESTROW_COLD bool Fail(std::string msg, size_t at) {
         err_.message = std::move(msg);
         err_.offset = at;
         return false;
     }
-    bool Fail(std::string msg) { return Fail(std::move(msg), pos_); }
+    KESTROW_COLD bool Fail(std::string msg) { return Fail(std::move(msg), pos_); }
+    KESTROW_COLD bool FailEnds(const char* what) { return Fail(std::string("stream ends inside ") + what); }
+    KESTROW_COLD bool FailNegative(const char* what, size_t at) {
+        return Fail(std::string("negative ") + what, at);
+    }
+    KESTROW_COLD bool FailTooManyValues(size_t at) {
+        return Fail("too many values for the size of the stream", at);
+    }
+    KESTROW_COLD bool FailId(int32_t id, size_t at) {
+        if (id == 0) return Fail("object id 0", at);
+        return Fail("object id " + std::to_string(id) + " used twice", at);
+    }
     size_t Left() const { return size_ - pos_; }
 
-    bool Need(size_t n, const char* what) {
-        if (Left() < n) return Fail(std::string("stream ends inside ") + what);
+    KESTROW_HOT bool Need(size_t n, const char* what) {
+        if (Left() < n) [[unlikely]]
+            return FailEnds(what);
         return true;
     }
-    bool U8(uint8_t& v, const char* what) {
+    KESTROW_HOT bool U8(uint8_t& v, const char* what) {
         if (!Need(1, what)) return false;
         v = p_[pos_++];
         return true;
     }
-    bool I32(int32_t& v, const char* what) {
+    KESTROW_HOT bool I32(int32_t& v, const char* what) {
         if (!Need(4, what)) return false;
         std::memcpy(&v, p_ + pos_, 4);
         pos_ += 4;
         return true;
     }
-    bool Count(int32_t& v, const char* what) {
+    KESTROW_HOT bool Count(int32_t& v, const char* what) {
         size_t at = pos_;
         if (!I32(v, what)) return false;
-        if (v < 0) return Fail(std::string("negative ") + what, at);
+        if (v < 0) [[unlikely]]
+            return FailNegative(what, at);
         return true;
     }
-    bool Lps(uint32_t& pos, uint32_t& len, const char* what);
-    bool LpsView(std::string_view& out, const char* what) {
+    KESTROW_HOT bool Lps(uint32_t& pos, uint32_t& len, const char* what) {
+        // One byte of length covers every name and most texts.
+        if (pos_ < size_ && p_[pos_] < 0x80) [[likely]] {
+            uint32_t n = p_[pos_];
+            if (n < Left()) [[likely]] {
+                pos = static_cast<uint32_t>(pos_ + 1);
+                len = n;
+                pos_ += 1 + n;
+                return true;
+            }
+        }
+        return LpsSlow(pos, len, what);
+    }
+    bool LpsSlow(uint32_t& pos, uint32_t& len, const char* what);
+    KESTROW_HOT bool LpsView(std::string_view& out, const char* what) {
         uint32_t pos, len;
         if (!Lps(pos, len, what)) return false;
         out = std::string_view(reinterpret_cast<const char*>(p_) + pos, len);
         return true;
     }
-    bool PrimitiveCode(PrimitiveType& t) {
+    KESTROW_HOT bool PrimitiveCode(PrimitiveType& t) {
         size_t at = pos_;
         uint8_t c;
         if (!U8(c, "a primitive type")) return false;
-        if (!IsValidPrimitive(c)) return Fail("invalid primitive type " + std::to_string(c), at);
+        if (!IsValidPrimitive(c)) [[unlikely]]
+            return Fail("invalid primitive type " + std::to_string(c), at);
         t = PrimitiveType(c);
         return true;
     }
-    bool ReadPrimitive(PrimitiveType t, Value& v);
+    KESTROW_HOT bool ReadPrimitive(PrimitiveType t, Value& v) {
+        v.kind = Value::Kind::Primitive;
+        v.primitive = t;
+        v.offset = static_cast<uint32_t>(pos_);
+        v.bits = 0;
+        size_t n = FixedSize(t);
+        if (n == 0) [[unlikely]]
+            return ReadOddPrimitive(t, v);
+        if (!Need(n, "a primitive value")) return false;
+        switch (n) {
+            case 1:
+                std::memcpy(&v.bits, p_ + pos_, 1);
+                break;
+            case 2:
+                std::memcpy(&v.bits, p_ + pos_, 2);
+                break;
+            case 4:
+                std::memcpy(&v.bits, p_ + pos_, 4);
+                break;
+            default:
+                std::memcpy(&v.bits, p_ + pos_, 8);
+                break;
+        }
+        pos_ += n;
+        return true;
+    }
+    bool ReadOddPrimitive(PrimitiveType t, Value& v);
 
-    bool RegisterId(int32_t id, uint32_t record, size_t at);
-    bool FindId(int32_t id, uint32_t& record) const;
+    // Ids of objects are positive, those of inline values negative: one table for each.
+    KESTROW_HOT bool RegisterId(int32_t id, uint32_t record, size_t at) {
+        uint32_t mag = id < 0 ? 0u - uint32_t(id) : uint32_t(id);
+        ZeroedArray<uint32_t>& table = id < 0 ? neg_ids_ : pos_ids_;
+        if (id != 0 && mag < table.size()) [[likely]] {
+            uint32_t& slot = table[mag];
+            if (slot) [[unlikely]]
+                return FailId(id, at);
+            slot = record + 1;
+            return true;
+        }
+        return RegisterIdSlow(id, record, at);
+    }
+    bool RegisterIdSlow(int32_t id, uint32_t record, size_t at);
+    KESTROW_HOT bool FindId(int32_t id, uint32_t& record) const {
+        uint32_t mag = id < 0 ? 0u - uint32_t(id) : uint32_t(id);
+        const ZeroedArray<uint32_t>& table = id < 0 ? neg_ids_ : pos_ids_;
+        if (id != 0 && mag < table.size()) [[likely]] {
+            uint32_t slot = table[mag];
+            if (!slot) return false;
+            record = slot - 1;
+            return true;
+        }
+        return FindIdSlow(id, record);
+    }
+    bool FindIdSlow(int32_t id, uint32_t& record) const;
 
     bool Allowed(std::string_view name, const Schema::Entry*& entry, size_t at);
     bool TopRecord();
-    bool NextValue();
+    KESTROW_HOT bool NextValue(Frame& f);
+    KESTROW_HOT bool Members(Frame& f);
     bool ValueRecord(uint8_t type, size_t at, Frame& f);
-    bool ClassRecord(uint8_t type, size_t at, uint32_t& rec);
-    bool ArrayRecord(uint8_t type, size_t at, uint32_t& rec);
-    bool StringRecord(size_t at, uint32_t& rec, Value* v);
+    bool ClassRecord(uint8_t type, size_t at);
+    bool ClassMetadata(RecordType t, size_t at, uint32_t& meta_index);
+    bool ArrayRecord(uint8_t type, size_t at);
+    KESTROW_HOT bool StringRecord(size_t at, Value* v);
     bool Library(size_t at);
     // Stores the frame's next value: class members go straight to their reserved place,
     // array entries to the stack (null runs make their count unknown up front).
-    bool PushValue(Frame& f, const Value& v) {
+    // References are noted where they land, for Resolve (array entries when the array ends).
+    KESTROW_HOT bool PushValue(Frame& f, const Value& v) {
         --f.remaining;
         if (f.array) {
-            if (++value_count_ > value_budget_) return Fail("too many values for the size of the stream");
+            if (++value_count_ > value_budget_) [[unlikely]]
+                return Fail("too many values for the size of the stream");
             stack_.push_back(v);
         } else {
-            g_.values_[f.base + f.index++] = v;
+            uint32_t at = f.base + f.index++;
+            g_.values_[at] = v;
+            if (v.kind == Value::Kind::Reference) references_.push_back(at);
         }
         return true;
     }
-    bool PushFrame(const Frame& f, size_t at) {
-        if (frames_.size() >= lim_.max_depth) return Fail("records nested too deeply", at);
-        frames_.push_back(f);
+    KESTROW_HOT bool PushFrame(const Frame& f, size_t at) {
+        if (depth_ >= lim_.max_depth) [[unlikely]]
+            return Fail("records nested too deeply", at);
+        if (depth_ == frames_.size()) frames_.emplace_back();
+        frames_[depth_++] = f;
         return true;
     }
     void FinishFrame();
     bool Resolve();
+    KESTROW_COLD bool FailDangling();
 
     const uint8_t* p_;
     size_t size_;
@@ -148,13 +263,16 @@ private:
     Error& err_;
     const Reader::Limits& lim_;
 
-    std::vector<Frame> frames_;
-    std::vector<Value> stack_;
+    std::vector<Frame> frames_;  // the first depth_ are open
+    size_t depth_ = 0;
+    ZeroedArray<Value> stack_;
+    ZeroedArray<uint32_t> references_;  // values still naming an object by id
+    std::vector<Slot> slots_;           // parallel to g_.members_
     size_t value_count_ = 0;
     size_t value_budget_ = 0;
 
     // id -> record + 1, flat for ids up to a bound derived from the stream size.
-    std::vector<uint32_t> pos_ids_, neg_ids_;
+    ZeroedArray<uint32_t> pos_ids_, neg_ids_;
     std::unordered_map<int64_t, uint32_t> far_ids_;
     size_t id_cap_ = 0;
     std::unordered_map<int32_t, uint32_t> libraries_;
@@ -163,7 +281,7 @@ private:
     bool ended_ = false;
 };
 
-bool ReaderParse::Lps(uint32_t& pos, uint32_t& len, const char* what) {
+bool ReaderParse::LpsSlow(uint32_t& pos, uint32_t& len, const char* what) {
     size_t at = pos_;
     uint32_t n = 0;
     for (int i = 0;; ++i) {
@@ -180,11 +298,7 @@ bool ReaderParse::Lps(uint32_t& pos, uint32_t& len, const char* what) {
     return true;
 }
 
-bool ReaderParse::ReadPrimitive(PrimitiveType t, Value& v) {
-    v.kind = Value::Kind::Primitive;
-    v.primitive = t;
-    v.offset = static_cast<uint32_t>(pos_);
-    v.bits = 0;
+bool ReaderParse::ReadOddPrimitive(PrimitiveType t, Value& v) {
     if (t == PrimitiveType::Decimal) return Lps(v.text.pos, v.text.len, "a decimal");
     if (t == PrimitiveType::Char) {
         uint8_t lead;
@@ -198,35 +312,30 @@ bool ReaderParse::ReadPrimitive(PrimitiveType t, Value& v) {
         pos_ += n;
         return true;
     }
-    size_t n = PrimitiveSize(t);
-    if (n == 0) return Fail("primitive type " + std::to_string(int(t)) + " cannot be a value");
-    if (!Need(n, "a primitive value")) return false;
-    std::memcpy(&v.bits, p_ + pos_, n);
-    pos_ += n;
-    return true;
+    return Fail("primitive type " + std::to_string(int(t)) + " cannot be a value");
 }
 
-bool ReaderParse::RegisterId(int32_t id, uint32_t record, size_t at) {
-    if (id == 0) return Fail("object id 0", at);
+bool ReaderParse::RegisterIdSlow(int32_t id, uint32_t record, size_t at) {
+    if (id == 0) return FailId(id, at);
     int64_t key = id;
     uint64_t mag = key < 0 ? uint64_t(-key) : uint64_t(key);
-    std::vector<uint32_t>& table = key < 0 ? neg_ids_ : pos_ids_;
+    ZeroedArray<uint32_t>& table = key < 0 ? neg_ids_ : pos_ids_;
     if (mag <= id_cap_) {
         if (mag >= table.size())
-            table.resize(std::min<size_t>(id_cap_ + 1, std::max<size_t>(mag + 1, table.size() * 2)));
-        if (table[mag]) return Fail("object id " + std::to_string(id) + " used twice", at);
+            table.AppendZeroed(std::min<size_t>(id_cap_ + 1, std::max<size_t>(mag + 1, table.size() * 2)) -
+                               table.size());
+        if (table[mag]) return FailId(id, at);
         table[mag] = record + 1;
         return true;
     }
-    if (!far_ids_.emplace(key, record).second)
-        return Fail("object id " + std::to_string(id) + " used twice", at);
+    if (!far_ids_.emplace(key, record).second) return FailId(id, at);
     return true;
 }
 
-bool ReaderParse::FindId(int32_t id, uint32_t& record) const {
+bool ReaderParse::FindIdSlow(int32_t id, uint32_t& record) const {
     int64_t key = id;
     uint64_t mag = key < 0 ? uint64_t(-key) : uint64_t(key);
-    const std::vector<uint32_t>& table = key < 0 ? neg_ids_ : pos_ids_;
+    const ZeroedArray<uint32_t>& table = key < 0 ? neg_ids_ : pos_ids_;
     if (mag <= id_cap_) {
         if (mag >= table.size() || !table[mag]) return false;
         record = table[mag] - 1;
@@ -255,7 +364,7 @@ bool ReaderParse::Library(size_t at) {
     return true;
 }
 
-bool ReaderParse::StringRecord(size_t at, uint32_t& rec, Value* v) {
+bool ReaderParse::StringRecord(size_t at, Value* v) {
     int32_t id;
     if (!I32(id, "a string record")) return false;
     Record r;
@@ -263,7 +372,7 @@ bool ReaderParse::StringRecord(size_t at, uint32_t& rec, Value* v) {
     r.id = id;
     r.offset = static_cast<uint32_t>(at);
     if (!Lps(r.first, r.count, "a string")) return false;
-    rec = static_cast<uint32_t>(g_.records_.size());
+    uint32_t rec = static_cast<uint32_t>(g_.records_.size());
     if (!RegisterId(id, rec, at)) return false;
     g_.records_.push_back(r);
     if (v) {
@@ -275,7 +384,87 @@ bool ReaderParse::StringRecord(size_t at, uint32_t& rec, Value* v) {
     return true;
 }
 
-bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
+// The members and types of a class record that carries them; meta_index is the new entry.
+bool ReaderParse::ClassMetadata(RecordType t, size_t at, uint32_t& meta_index) {
+    ClassMeta m;
+    if (!Lps(m.name_pos, m.name_len, "a class name")) return false;
+    std::string_view name(reinterpret_cast<const char*>(p_) + m.name_pos, m.name_len);
+    if (!Allowed(name, m.entry, at)) return false;
+    int32_t count;
+    size_t count_at = pos_;
+    if (!Count(count, "member count")) return false;
+    // Every member costs at least one byte of name.
+    if (size_t(count) > Left()) return Fail("member count exceeds the bytes left", count_at);
+    m.first_member = static_cast<uint32_t>(g_.members_.size());
+    m.member_count = static_cast<uint32_t>(count);
+    for (int32_t i = 0; i < count; ++i) {
+        MemberMeta mm;
+        if (!LpsView(mm.name, "a member name")) return false;
+        g_.members_.push_back(mm);
+    }
+    bool typed = t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
+    MemberMeta* mem = g_.members_.data() + m.first_member;
+    if (typed) {
+        if (!Need(size_t(count), "member types")) return false;
+        for (int32_t i = 0; i < count; ++i) {
+            uint8_t bt = p_[pos_];
+            if (bt > uint8_t(BinaryType::PrimitiveArray))
+                return Fail("invalid member type " + std::to_string(bt));
+            mem[i].type = BinaryType(bt);
+            ++pos_;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            switch (mem[i].type) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray: {
+                    size_t pat = pos_;
+                    if (!PrimitiveCode(mem[i].primitive)) return false;
+                    if (mem[i].type == BinaryType::Primitive && PrimitiveSize(mem[i].primitive) == 0 &&
+                        mem[i].primitive != PrimitiveType::Char && mem[i].primitive != PrimitiveType::Decimal)
+                        return Fail("invalid primitive member type", pat);
+                    break;
+                }
+                case BinaryType::SystemClass:
+                    if (!LpsView(mem[i].class_name, "a member class name")) return false;
+                    break;
+                case BinaryType::Class:
+                    if (!LpsView(mem[i].class_name, "a member class name") ||
+                        !I32(mem[i].library, "a member library id"))
+                        return false;
+                    break;
+                default:
+                    break;
+            }
+        }
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            const Schema::Member* sm = m.entry->Find(mem[i].name);
+            if (!sm)
+                return Fail("member " + std::string(mem[i].name) + " of " + canonical_ + " has no known type",
+                            at);
+            mem[i].type = sm->type.type;
+            mem[i].primitive = sm->type.primitive;
+            mem[i].class_name = sm->type.class_name;
+        }
+    }
+    if (t == RecordType::ClassWithMembersAndTypes || t == RecordType::ClassWithMembers) {
+        size_t lat = pos_;
+        if (!I32(m.library, "a library id")) return false;
+        if (!libraries_.count(m.library))
+            return Fail(
+                "class record names library " + std::to_string(m.library) + " before its library record",
+                lat);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t size = mem[i].type == BinaryType::Primitive ? uint8_t(FixedSize(mem[i].primitive)) : 0;
+        slots_.push_back({mem[i].type, mem[i].primitive, size});
+    }
+    meta_index = static_cast<uint32_t>(g_.metas_.size());
+    g_.metas_.push_back(m);
+    return true;
+}
+
+bool ReaderParse::ClassRecord(uint8_t type, size_t at) {
     RecordType t = RecordType(type);
     int32_t id;
     if (!I32(id, "a class record")) return false;
@@ -284,86 +473,13 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
         int32_t meta_id;
         if (!I32(meta_id, "a class record")) return false;
         uint32_t mr;
-        if (!FindId(meta_id, mr) || g_.records_[mr].kind != Record::Kind::Class)
+        if (!FindId(meta_id, mr) || g_.records_[mr].kind != Record::Kind::Class) [[unlikely]]
             return Fail("class record refers to metadata " + std::to_string(meta_id) +
                             " that comes nowhere before it",
                         at);
         meta_index = g_.records_[mr].meta;
-    } else {
-        ClassMeta m;
-        if (!Lps(m.name_pos, m.name_len, "a class name")) return false;
-        std::string_view name(reinterpret_cast<const char*>(p_) + m.name_pos, m.name_len);
-        if (!Allowed(name, m.entry, at)) return false;
-        int32_t count;
-        size_t count_at = pos_;
-        if (!Count(count, "member count")) return false;
-        // Every member costs at least one byte of name.
-        if (size_t(count) > Left()) return Fail("member count exceeds the bytes left", count_at);
-        m.first_member = static_cast<uint32_t>(g_.members_.size());
-        m.member_count = static_cast<uint32_t>(count);
-        for (int32_t i = 0; i < count; ++i) {
-            MemberMeta mm;
-            if (!LpsView(mm.name, "a member name")) return false;
-            g_.members_.push_back(mm);
-        }
-        bool typed =
-            t == RecordType::ClassWithMembersAndTypes || t == RecordType::SystemClassWithMembersAndTypes;
-        MemberMeta* mem = g_.members_.data() + m.first_member;
-        if (typed) {
-            if (!Need(size_t(count), "member types")) return false;
-            for (int32_t i = 0; i < count; ++i) {
-                uint8_t bt = p_[pos_];
-                if (bt > uint8_t(BinaryType::PrimitiveArray))
-                    return Fail("invalid member type " + std::to_string(bt));
-                mem[i].type = BinaryType(bt);
-                ++pos_;
-            }
-            for (int32_t i = 0; i < count; ++i) {
-                switch (mem[i].type) {
-                    case BinaryType::Primitive:
-                    case BinaryType::PrimitiveArray: {
-                        size_t pat = pos_;
-                        if (!PrimitiveCode(mem[i].primitive)) return false;
-                        if (mem[i].type == BinaryType::Primitive && PrimitiveSize(mem[i].primitive) == 0 &&
-                            mem[i].primitive != PrimitiveType::Char &&
-                            mem[i].primitive != PrimitiveType::Decimal)
-                            return Fail("invalid primitive member type", pat);
-                        break;
-                    }
-                    case BinaryType::SystemClass:
-                        if (!LpsView(mem[i].class_name, "a member class name")) return false;
-                        break;
-                    case BinaryType::Class:
-                        if (!LpsView(mem[i].class_name, "a member class name") ||
-                            !I32(mem[i].library, "a member library id"))
-                            return false;
-                        break;
-                    default:
-                        break;
-                }
-            }
-        } else {
-            for (int32_t i = 0; i < count; ++i) {
-                const Schema::Member* sm = m.entry->Find(mem[i].name);
-                if (!sm)
-                    return Fail(
-                        "member " + std::string(mem[i].name) + " of " + canonical_ + " has no known type",
-                        at);
-                mem[i].type = sm->type.type;
-                mem[i].primitive = sm->type.primitive;
-                mem[i].class_name = sm->type.class_name;
-            }
-        }
-        if (t == RecordType::ClassWithMembersAndTypes || t == RecordType::ClassWithMembers) {
-            size_t lat = pos_;
-            if (!I32(m.library, "a library id")) return false;
-            if (!libraries_.count(m.library))
-                return Fail(
-                    "class record names library " + std::to_string(m.library) + " before its library record",
-                    lat);
-        }
-        meta_index = static_cast<uint32_t>(g_.metas_.size());
-        g_.metas_.push_back(m);
+    } else if (!ClassMetadata(t, at, meta_index)) {
+        return false;
     }
     const ClassMeta& m = g_.metas_[meta_index];
     Record r;
@@ -373,18 +489,19 @@ bool ReaderParse::ClassRecord(uint8_t type, size_t at, uint32_t& rec) {
     r.meta = meta_index;
     // The members' places are reserved now, so nested records never interleave with them.
     value_count_ += m.member_count;
-    if (value_count_ > value_budget_) return Fail("too many values for the size of the stream", at);
+    if (value_count_ > value_budget_) [[unlikely]]
+        return FailTooManyValues(at);
     r.first = static_cast<uint32_t>(g_.values_.size());
     r.count = m.member_count;
-    g_.values_.resize(g_.values_.size() + m.member_count);
-    rec = static_cast<uint32_t>(g_.records_.size());
+    g_.values_.AppendZeroed(m.member_count);
+    uint32_t rec = static_cast<uint32_t>(g_.records_.size());
     if (!RegisterId(id, rec, at)) return false;
     g_.records_.push_back(r);
     Frame f{rec, m.first_member, 0, m.member_count, r.first, false, BinaryType::Object, PrimitiveType::None};
     return PushFrame(f, at);
 }
 
-bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
+bool ReaderParse::ArrayRecord(uint8_t type, size_t at) {
     RecordType t = RecordType(type);
     Record r;
     r.kind = Record::Kind::Array;
@@ -460,7 +577,7 @@ bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
                 r.count = static_cast<uint32_t>(n);
                 r.length = n;
                 pos_ += size_t(n) * es;
-                rec = static_cast<uint32_t>(g_.records_.size());
+                uint32_t rec = static_cast<uint32_t>(g_.records_.size());
                 if (!RegisterId(r.id, rec, at)) return false;
                 g_.records_.push_back(r);
                 return true;
@@ -473,8 +590,8 @@ bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
     }
     r.element = element;
     r.primitive = prim;
-    r.length = length;
-    rec = static_cast<uint32_t>(g_.records_.size());
+    r.length = static_cast<uint32_t>(length);
+    uint32_t rec = static_cast<uint32_t>(g_.records_.size());
     if (!RegisterId(r.id, rec, at)) return false;
     g_.records_.push_back(r);
     Frame f{rec, 0, 0, length, static_cast<uint32_t>(stack_.size()), true, element, prim};
@@ -482,21 +599,21 @@ bool ReaderParse::ArrayRecord(uint8_t type, size_t at, uint32_t& rec) {
 }
 
 void ReaderParse::FinishFrame() {
-    Frame f = frames_.back();
-    frames_.pop_back();
+    const Frame& f = frames_[--depth_];
     if (!f.array) return;
     Record& r = g_.records_[f.record];
     r.first = static_cast<uint32_t>(g_.values_.size());
     r.count = static_cast<uint32_t>(stack_.size() - f.base);
-    g_.values_.insert(g_.values_.end(), stack_.begin() + f.base, stack_.end());
-    stack_.resize(f.base);
+    for (uint32_t i = 0; i < r.count; ++i)
+        if (stack_[f.base + i].kind == Value::Kind::Reference) references_.push_back(r.first + i);
+    g_.values_.Append(stack_.data() + f.base, stack_.size() - f.base);
+    stack_.Truncate(f.base);
 }
 
 bool ReaderParse::TopRecord() {
     size_t at = pos_;
     uint8_t type;
     if (!U8(type, "the stream (no end record)")) return false;
-    uint32_t rec;
     switch (RecordType(type)) {
         case RecordType::MessageEnd:
             ended_ = true;
@@ -508,14 +625,14 @@ bool ReaderParse::TopRecord() {
         case RecordType::ClassWithMembers:
         case RecordType::SystemClassWithMembersAndTypes:
         case RecordType::ClassWithMembersAndTypes:
-            return ClassRecord(type, at, rec);
+            return ClassRecord(type, at);
         case RecordType::BinaryObjectString:
-            return StringRecord(at, rec, nullptr);
+            return StringRecord(at, nullptr);
         case RecordType::BinaryArray:
         case RecordType::ArraySinglePrimitive:
         case RecordType::ArraySingleObject:
         case RecordType::ArraySingleString:
-            return ArrayRecord(type, at, rec);
+            return ArrayRecord(type, at);
         default:
             if (type == 21 || type == 22) return Fail("remoting records are not allowed", at);
             if (type <= uint8_t(RecordType::ArraySingleString))
@@ -529,8 +646,7 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
     v.offset = static_cast<uint32_t>(at);
     switch (RecordType(type)) {
         case RecordType::BinaryObjectString: {
-            uint32_t rec;
-            if (!StringRecord(at, rec, &v)) return false;
+            if (!StringRecord(at, &v)) return false;
             return PushValue(f, v);
         }
         case RecordType::MemberReference: {
@@ -566,7 +682,7 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
             return true;
         }
         case RecordType::MemberPrimitiveTyped: {
-            PrimitiveType t;
+            PrimitiveType t = PrimitiveType::None;
             if (!PrimitiveCode(t) || !ReadPrimitive(t, v)) return false;
             v.offset = static_cast<uint32_t>(at);
             return PushValue(f, v);
@@ -584,10 +700,9 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
             v.kind = Value::Kind::Object;
             v.ref.record = static_cast<uint32_t>(g_.records_.size());
             if (!PushValue(f, v)) return false;
-            uint32_t rec;
             bool is_class = type <= uint8_t(RecordType::ClassWithMembersAndTypes);
             // f may move when a frame is pushed: it is not used after this point.
-            return is_class ? ClassRecord(type, at, rec) : ArrayRecord(type, at, rec);
+            return is_class ? ClassRecord(type, at) : ArrayRecord(type, at);
         }
         default:
             if (type == 21 || type == 22) return Fail("remoting records are not allowed", at);
@@ -597,11 +712,18 @@ bool ReaderParse::ValueRecord(uint8_t type, size_t at, Frame& f) {
     }
 }
 
-bool ReaderParse::NextValue() {
-    Frame& f = frames_.back();
-    BinaryType type = f.array ? f.element : g_.members_[f.first_member + f.index].type;
+bool ReaderParse::NextValue(Frame& f) {
+    BinaryType type;
+    PrimitiveType prim;
+    if (f.array) {
+        type = f.element;
+        prim = f.element_primitive;
+    } else {
+        Slot s = slots_[f.first_member + f.index];
+        type = s.type;
+        prim = s.primitive;
+    }
     if (type == BinaryType::Primitive) {
-        PrimitiveType prim = f.array ? f.element_primitive : g_.members_[f.first_member + f.index].primitive;
         Value v;
         if (!ReadPrimitive(prim, v)) return false;
         return PushValue(f, v);
@@ -610,23 +732,114 @@ bool ReaderParse::NextValue() {
         size_t at = pos_;
         uint8_t rt;
         if (!U8(rt, "an object")) return false;
-        if (RecordType(rt) == RecordType::BinaryLibrary) {
+        if (RecordType(rt) == RecordType::BinaryLibrary) [[unlikely]] {
             // Libraries may stand anywhere a record starts; they are not values.
             if (!Library(at)) return false;
             continue;
         }
-        return ValueRecord(rt, at, frames_.back());
+        // The two kinds nearly every member is: handled here, the rest in ValueRecord.
+        if (RecordType(rt) == RecordType::MemberReference) {
+            Value v;
+            v.offset = static_cast<uint32_t>(at);
+            int32_t id;
+            if (!I32(id, "a reference")) return false;
+            v.kind = Value::Kind::Reference;
+            v.ref.id = id;
+            v.ref.record = 0;
+            return PushValue(f, v);
+        }
+        if (RecordType(rt) == RecordType::BinaryObjectString) {
+            Value v;
+            v.offset = static_cast<uint32_t>(at);
+            if (!StringRecord(at, &v)) return false;
+            return PushValue(f, v);
+        }
+        return ValueRecord(rt, at, f);
     }
 }
 
+// The members of a class, in one run as long as they are primitives, strings, references or
+// nulls (nearly all are); anything else, or anything that does not fit the bytes left, goes
+// one value at a time through NextValue, which also reports the errors.
+bool ReaderParse::Members(Frame& f) {
+    const Slot* slots = slots_.data() + f.first_member;
+    // Nothing here adds values, so the members' places stay where they are.
+    Value* out = g_.values_.data() + f.base;
+    uint32_t i = f.index;
+    const uint32_t n = i + static_cast<uint32_t>(f.remaining);
+    while (i < n) {
+        Slot s = slots[i];
+        Value& v = out[i];
+        if (s.size != 0) {
+            if (Left() < s.size) [[unlikely]]
+                break;
+            v.kind = Value::Kind::Primitive;
+            v.primitive = s.primitive;
+            v.offset = static_cast<uint32_t>(pos_);
+            v.bits = 0;
+            switch (s.size) {
+                case 1:
+                    std::memcpy(&v.bits, p_ + pos_, 1);
+                    break;
+                case 2:
+                    std::memcpy(&v.bits, p_ + pos_, 2);
+                    break;
+                case 4:
+                    std::memcpy(&v.bits, p_ + pos_, 4);
+                    break;
+                default:
+                    std::memcpy(&v.bits, p_ + pos_, 8);
+                    break;
+            }
+            pos_ += s.size;
+            ++i;
+            continue;
+        }
+        if (s.type == BinaryType::Primitive || Left() < 5) [[unlikely]]
+            break;
+        size_t at = pos_;
+        uint8_t rt = p_[pos_];
+        if (RecordType(rt) == RecordType::MemberReference) {
+            v.kind = Value::Kind::Reference;
+            v.primitive = PrimitiveType::None;
+            v.offset = static_cast<uint32_t>(at);
+            std::memcpy(&v.ref.id, p_ + pos_ + 1, 4);
+            v.ref.record = 0;
+            pos_ += 5;
+            references_.push_back(f.base + i);
+            ++i;
+            continue;
+        }
+        if (RecordType(rt) == RecordType::ObjectNull) {
+            v = Value{};
+            v.offset = static_cast<uint32_t>(at);
+            pos_ += 1;
+            ++i;
+            continue;
+        }
+        if (RecordType(rt) == RecordType::BinaryObjectString) {
+            ++pos_;
+            Value sv;
+            sv.offset = static_cast<uint32_t>(at);
+            if (!StringRecord(at, &sv)) return false;
+            v = sv;
+            ++i;
+            continue;
+        }
+        break;
+    }
+    f.remaining -= i - f.index;
+    f.index = i;
+    if (i == n) return true;
+    return NextValue(f);
+}
+
 bool ReaderParse::Resolve() {
-    for (Value& v : g_.values_) {
-        if (v.kind != Value::Kind::Reference) continue;
+    for (uint32_t at : references_) {
+        Value& v = g_.values_[at];
         uint32_t rec;
-        if (!FindId(v.ref.id, rec))
-            return Fail(
-                "reference to object " + std::to_string(v.ref.id) + ", which the stream does not contain",
-                v.offset);
+        if (!FindId(v.ref.id, rec)) [[unlikely]]
+            return FailDangling();
         const Record& r = g_.records_[rec];
         if (r.kind == Record::Kind::String) {
             uint32_t offset = v.offset;
@@ -641,6 +854,18 @@ bool ReaderParse::Resolve() {
     return true;
 }
 
+// The error names the first reference in the graph's order that has no object.
+bool ReaderParse::FailDangling() {
+    for (const Value& v : g_.values_) {
+        uint32_t rec;
+        if (v.kind == Value::Kind::Reference && !FindId(v.ref.id, rec))
+            return Fail(
+                "reference to object " + std::to_string(v.ref.id) + ", which the stream does not contain",
+                v.offset);
+    }
+    return Fail("reference to an object the stream does not contain", 0);
+}
+
 bool ReaderParse::Run() {
     if (size_ > kMaxStream) return Fail("stream too large", 0);
     value_budget_ = size_ * lim_.values_per_byte + 64;
@@ -650,6 +875,9 @@ bool ReaderParse::Run() {
     g_.records_.reserve(size_ / 12 + 16);
     g_.values_.reserve(size_ / 6 + 16);
     pos_ids_.reserve(size_ / 6 + 16);
+    neg_ids_.reserve(size_ / 6 + 16);
+    references_.reserve(size_ / 5 + 16);  // a reference takes 5 bytes
+    frames_.reserve(std::min<size_t>(lim_.max_depth, 256));
     uint8_t type;
     if (!U8(type, "the header")) return false;
     if (type != uint8_t(RecordType::SerializedStreamHeader)) return Fail("no stream header", 0);
@@ -659,15 +887,16 @@ bool ReaderParse::Run() {
         return false;
     if (major != 1 || minor != 0) return Fail("unsupported stream version", 9);
     while (!ended_) {
-        if (frames_.empty()) {
+        if (depth_ == 0) {
             if (!TopRecord()) return false;
             continue;
         }
-        if (frames_.back().remaining <= 0) {
+        Frame& f = frames_[depth_ - 1];
+        if (f.remaining <= 0) {
             FinishFrame();
             continue;
         }
-        if (!NextValue()) return false;
+        if (!(f.array ? NextValue(f) : Members(f))) return false;
     }
     if (!Resolve()) return false;
     if (!FindId(root, g_.root_)) return Fail("the root object " + std::to_string(root) + " is missing", 1);

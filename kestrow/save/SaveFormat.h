@@ -27,6 +27,10 @@ public:
                         size_t chunk = 1 << 20);
     // The saved game, or null with what was wrong and where in `error`.
     static std::unique_ptr<PlayerData> Read(std::string_view bytes, std::string& error);
+    // Reads and checks the stream exactly as Read does, with the same errors, but keeps no
+    // map's contents: the saved game's own fields only (name, version, day...). For telling
+    // whether a file is a good save without building the whole game.
+    static std::unique_ptr<PlayerData> Check(std::string_view bytes, std::string& error);
     // The classes a save may contain.
     static const engine::nrbf::Schema& Schema();
 };

@@ -104,7 +104,7 @@ bool IsGoodSave(const std::string& path) {
     if (GoodFiles().count(*id)) return true;
     // Not seen by this process (another one wrote it): it has to read as a save.
     std::string bytes, error;
-    if (!SaveTool::ReadSaveBytes(path, bytes).empty() || !SaveFormat::Read(bytes, error)) return false;
+    if (!SaveTool::ReadSaveBytes(path, bytes).empty() || !SaveFormat::Check(bytes, error)) return false;
     GoodFiles().insert(*id);
     return true;
 }
@@ -242,8 +242,22 @@ bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std
     return true;
 }
 
-std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes) {
-    bytes.clear();
+namespace {
+
+void Resize(std::string& b, size_t n) { b.resize(n); }
+void Resize(engine::ZeroedArray<char>& b, size_t n) {
+    if (n > b.size())
+        b.AppendZeroed(n - b.size());
+    else
+        b.Truncate(n);
+}
+void Append(std::string& b, const char* p, size_t n) { b.append(p, n); }
+void Append(engine::ZeroedArray<char>& b, const char* p, size_t n) { b.Append(p, n); }
+
+template <class Buffer>
+std::string ReadWhole(const std::string& path, Buffer& bytes) {
+    constexpr size_t kMaxSaveBytes = SaveTool::kMaxSaveBytes;
+    Resize(bytes, 0);
     // Not blocking: opening a pipe for reading would wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return "cannot open " + path + ": " + std::strerror(errno);
@@ -259,7 +273,7 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes)
     // Sized by the file, but read to its end: it may have grown since.
     // Past the expected size it reads into a small buffer first: growing the string to find
     // the end would fill and fault in twice the file for nothing.
-    bytes.resize(static_cast<size_t>(st.st_size));
+    Resize(bytes, static_cast<size_t>(st.st_size));
     size_t got = 0;
     char probe[4096];
     for (;;) {
@@ -269,19 +283,29 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes)
         if (n < 0) {
             if (errno == EINTR) continue;
             std::string what = "cannot read " + path + ": " + std::strerror(errno);
-            bytes.clear();
+            Resize(bytes, 0);
             return what;
         }
         if (n == 0) break;
-        if (past) bytes.append(probe, static_cast<size_t>(n));
+        if (past) Append(bytes, probe, static_cast<size_t>(n));
         got += static_cast<size_t>(n);
         if (got > kMaxSaveBytes) {
-            bytes.clear();
+            Resize(bytes, 0);
             return too_large();
         }
     }
-    bytes.resize(got);
+    Resize(bytes, got);
     return {};
+}
+
+}  // namespace
+
+std::string SaveTool::ReadSaveBytes(const std::string& path, std::string& bytes) {
+    return ReadWhole(path, bytes);
+}
+
+std::string SaveTool::ReadSaveBytes(const std::string& path, engine::ZeroedArray<char>& bytes) {
+    return ReadWhole(path, bytes);
 }
 
 std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status,
@@ -395,7 +419,7 @@ bool SaveTool::RestoreBackup(const std::string& filename, int n, std::string* er
     std::string bytes;
     if (std::string what = ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
     std::string what;
-    if (!SaveFormat::Read(bytes, what)) return fail(from + ": " + what);
+    if (!SaveFormat::Check(bytes, what)) return fail(from + ": " + what);
     // The slot's own file stays beside it by a second name, so nothing is lost.
     if (engine::files::Exists(to)) {
         std::string kept = to + ".replaced";

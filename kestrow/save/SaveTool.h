@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/serial/ZeroedArray.h"
+
 namespace Kestrow {
 
 class PlayerData;
@@ -38,6 +40,9 @@ public:
     // Reads a save file whole: a regular file of at most kMaxSaveBytes, nothing else (a pipe or
     // a device would block or never end). Empty on success, else what went wrong.
     static std::string ReadSaveBytes(const std::string& path, std::string& bytes);
+    // The same into an array of large pages, for a process that reads one save and ends (a
+    // check): faulting in a buffer page by page costs more than reading the file into it.
+    static std::string ReadSaveBytes(const std::string& path, engine::ZeroedArray<char>& bytes);
     static void DeleteFile(const std::string& filename);
     static bool DoesFileExist(const std::string& filename);
     // False for empty or blank names (any Unicode white space is blank), names longer than

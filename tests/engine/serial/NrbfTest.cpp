@@ -117,6 +117,27 @@ TEST(NrbfReader, EveryTruncationAndEverySingleByteFlipIsAnErrorOrAGraphNeverACra
     }
 }
 
+// The reader's tables: places past the end read as zero through growth (small arrays on the
+// heap, large ones mapped) and after a truncation.
+TEST(ZeroedArray, PlacesPastTheEndStayZeroAcrossGrowthAndTruncation) {
+    engine::ZeroedArray<uint32_t> a;
+    for (uint32_t i = 0; i < 1000; ++i) a.push_back(i + 1);
+    a.AppendZeroed(600000);  // past the size from which arrays are mapped
+    ASSERT_EQ(a.size(), 601000u);
+    EXPECT_EQ(a[999], 1000u);
+    EXPECT_EQ(a[1000], 0u);
+    EXPECT_EQ(a[600999], 0u);
+    a[600999] = 7;
+    a.Truncate(500);
+    a.AppendZeroed(600500);
+    EXPECT_EQ(a[499], 500u);
+    EXPECT_EQ(a[500], 0u);
+    EXPECT_EQ(a[600999], 0u);
+    engine::ZeroedArray<uint32_t> b = std::move(a);
+    EXPECT_EQ(b.size(), 601000u);
+    EXPECT_TRUE(a.empty());
+}
+
 TEST(NrbfReader, RejectsHostileStreamsWithWhatAndWhere) {
     struct Case {
         const char* name;

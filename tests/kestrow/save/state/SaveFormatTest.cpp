@@ -183,11 +183,53 @@ TEST(SaveFormat, StreamsThatDoNotFitTheRecordsAreRejectedWithWhereAndWhy) {
         {"garbage", "not a save", "no stream header"},
     };
     for (const Case& c : cases) {
-        std::string error;
+        std::string error, checked;
         EXPECT_FALSE(SaveFormat::Read(c.bytes, error)) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
         EXPECT_NE(error.find("(at byte "), std::string::npos) << c.name;
+        EXPECT_FALSE(SaveFormat::Check(c.bytes, checked)) << c.name;
+        EXPECT_EQ(checked, error) << c.name;
     }
+}
+
+// A check keeps only the game's own fields, but accepts and refuses exactly what a whole
+// read does, with the same error: on real saves, every truncation and damaged bytes.
+TEST(SaveFormat, ACheckAcceptsAndRefusesWhatAWholeReadDoes) {
+    std::string sample = Fixture("sample.kestrow");
+    std::string error;
+    auto whole = SaveFormat::Read(sample, error);
+    auto top = SaveFormat::Check(sample, error);
+    ASSERT_TRUE(whole && top) << error;
+    EXPECT_EQ(top->filename, whole->filename);
+    EXPECT_EQ(top->version, whole->version);
+    EXPECT_EQ(top->day, whole->day);
+    EXPECT_EQ(top->play_time, whole->play_time);
+    EXPECT_EQ(top->last_save.ticks, whole->last_save.ticks);
+    EXPECT_TRUE(top->inventories.Empty() && top->player_characters.Empty());
+    EXPECT_FALSE(whole->inventories.Empty());
+
+    size_t reads = 0;
+    for (const char* name : {"sample.kestrow", "newgame.kestrow"}) {
+        std::string bytes = Fixture(name);
+        auto same = [&](std::string_view b, const std::string& what) {
+            std::string read_error, check_error;
+            bool read = SaveFormat::Read(b, read_error) != nullptr;
+            bool checked = SaveFormat::Check(b, check_error) != nullptr;
+            reads += read;
+            EXPECT_EQ(checked, read) << what;
+            EXPECT_EQ(check_error, read_error) << what;
+        };
+        for (size_t n = 0; n < bytes.size(); n += 7)
+            same(std::string_view(bytes).substr(0, n), "cut at " + std::to_string(n));
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            for (uint8_t flip : {0x01, 0x80, 0xff}) {
+                std::string b = bytes;
+                b[i] = char(b[i] ^ flip);
+                same(b, std::string(name) + " byte " + std::to_string(i) + " ^ " + std::to_string(flip));
+            }
+        }
+    }
+    EXPECT_GT(reads, 0u);  // some damage leaves a readable save: those agree too
 }
 
 // An empty slot is no entry on both sides: our writer leaves it out, and a null record from
@@ -269,6 +311,11 @@ TEST(SaveFormat, AnEmptySlotIsNoEntryWrittenOrRead) {
     // An empty slot still holds its key: the same key twice is still refused.
     EXPECT_FALSE(SaveFormat::Read(foreign("gone"), error));
     EXPECT_NE(error.find("dropped_items has the same key twice"), std::string::npos) << error;
+    // A check, which keeps no map, finds both the same.
+    std::string checked;
+    EXPECT_TRUE(SaveFormat::Check(foreign("also gone"), checked)) << checked;
+    EXPECT_FALSE(SaveFormat::Check(foreign("gone"), checked));
+    EXPECT_EQ(checked, error);
 }
 
 TEST(SaveJson, DumpBuildsTheSameGameAndBadFieldsAreNamed) {
