@@ -195,7 +195,7 @@ TEST(SaveFormat, StreamsThatDoNotFitTheRecordsAreRejectedWithWhereAndWhy) {
 // A check keeps only the game's own fields, but accepts and refuses exactly what a whole
 // read does, with the same error: on real saves, every truncation and damaged bytes.
 TEST(SaveFormat, ACheckAcceptsAndRefusesWhatAWholeReadDoes) {
-    std::string sample = Fixture("sample.kestrow");
+    std::string sample = SaveFormatTestFixture("sample.kestrow");
     std::string error;
     auto whole = SaveFormat::Read(sample, error);
     auto top = SaveFormat::Check(sample, error);
@@ -210,7 +210,7 @@ TEST(SaveFormat, ACheckAcceptsAndRefusesWhatAWholeReadDoes) {
 
     size_t reads = 0;
     for (const char* name : {"sample.kestrow", "newgame.kestrow"}) {
-        std::string bytes = Fixture(name);
+        std::string bytes = SaveFormatTestFixture(name);
         auto same = [&](std::string_view b, const std::string& what) {
             std::string read_error, check_error;
             bool read = SaveFormat::Read(b, read_error) != nullptr;
