@@ -19,6 +19,7 @@
 #include "kestrow/ui/CraftPanel.h"
 #include "kestrow/ui/CraftSubPanel.h"
 #include "kestrow/ui/CraftUiText.h"
+#include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
 namespace {
@@ -48,16 +49,32 @@ std::string Count(int have, int need) { return std::to_string(have) + "/" + std:
 KESTROW_REGISTER_COMPONENT(CraftInfoPanel);
 
 void CraftInfoPanel::Reflect(engine::TypeBuilder& t) {
-    UIPanel::Reflect(t);
+    UISlotPanel::Reflect(t);
     t.Field("player_id", &CraftInfoPanel::player_id).Field("quantity_max", &CraftInfoPanel::quantity_max);
 }
 
 void CraftInfoPanel::Awake() {
-    UIPanel::Awake();
+    UISlotPanel::Awake();
     Panels().push_back(this);
+    onPressAccept.Add(this, [](UISlot* slot) {
+        if (slot) slot->PressButton();
+    });
+    engine::Ref<CraftInfoPanel> self = this;
+    onPressCancel.Add(this, [self](UISlot*) {
+        if (CraftInfoPanel* p = self.get()) p->Hide(false);
+    });
 }
 
-void CraftInfoPanel::OnDestroy() { std::erase(Panels(), this); }
+void CraftInfoPanel::OnDestroy() {
+    std::erase(Panels(), this);
+    UISlotPanel::OnDestroy();
+}
+
+int CraftInfoPanel::CraftButtonSlot() const {
+    const engine::Transform* t = GetTransform().Find("CraftButton");
+    const UISlot* slot = t ? t->GetObject()->GetComponent<UISlot>() : nullptr;
+    return slot ? slot->index : -1;
+}
 
 CraftInfoPanel* CraftInfoPanel::Get(int id) {
     for (CraftInfoPanel* p : Panels())
@@ -79,6 +96,17 @@ void CraftInfoPanel::ShowData(const CraftData* data) {
 
 void CraftInfoPanel::Hide(bool instant) {
     UIPanel::Hide(instant);
+    if (focused) {
+        // The key cursor goes back to the recipe list, or further when that is gone too.
+        CraftSubPanel* sub = CraftSubPanel::Get(player_id);
+        CraftPanel* cats = CraftPanel::Get(player_id);
+        if (sub && sub->IsVisible())
+            sub->FocusSlot(sub->selection_index);
+        else if (cats && cats->IsVisible())
+            cats->FocusSlot(cats->selection_index);
+        else
+            UnfocusAll();
+    }
     data_ = nullptr;
 }
 

@@ -12,6 +12,8 @@
 #include "kestrow/ui/CraftInfoPanel.h"
 #include "kestrow/ui/CraftSubPanel.h"
 #include "kestrow/ui/CraftUiText.h"
+#include "kestrow/ui/KeyControlsUI.h"
+#include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
 namespace {
@@ -40,13 +42,32 @@ std::string CatPath(int i) { return "Categories/Cat" + std::to_string(i); }
 KESTROW_REGISTER_COMPONENT(CraftPanel);
 
 void CraftPanel::Reflect(engine::TypeBuilder& t) {
-    UIPanel::Reflect(t);
+    UISlotPanel::Reflect(t);
     t.Field("player_id", &CraftPanel::player_id).Field("default_categories", &CraftPanel::default_categories);
 }
 
 void CraftPanel::Awake() {
-    UIPanel::Awake();
+    UISlotPanel::Awake();
     registered_.Join(List(), this);
+    engine::Ref<CraftPanel> self = this;
+    // While a search is typed its own keys end it (Return, Escape) and Backspace deletes.
+    onPressAccept.Add(this, [self](UISlot* slot) {
+        CraftPanel* p = self.get();
+        if (!p || p->typing_ || !slot || !slot->PressButton()) return;
+        CraftSubPanel* sub = CraftSubPanel::Get(p->player_id);
+        if (sub && sub->IsVisible() && p->selected_slot >= 0 &&
+            slot->index == p->CategorySlot(p->selected_slot))
+            sub->FocusSlot(0);  // a category opened by keys hands the cursor to its recipes
+    });
+    onPressCancel.Add(this, [self](UISlot*) {
+        if (CraftPanel* p = self.get(); p && !p->typing_) p->Hide(false);
+    });
+}
+
+int CraftPanel::CategorySlot(int category) const {
+    const engine::Transform* t = GetTransform().Find(CatPath(category));
+    const UISlot* slot = t ? t->GetObject()->GetComponent<UISlot>() : nullptr;
+    return slot ? slot->index : -1;
 }
 
 void CraftPanel::Start() {
@@ -54,7 +75,10 @@ void CraftPanel::Start() {
     RefreshCategories();
 }
 
-void CraftPanel::OnDestroy() { registered_.Leave(); }
+void CraftPanel::OnDestroy() {
+    registered_.Leave();
+    UISlotPanel::OnDestroy();
+}
 
 CraftPanel* CraftPanel::Get(int id) {
     return List().Find([&](CraftPanel* p) { return p->player_id == id; });
@@ -77,10 +101,12 @@ void CraftPanel::Show(bool instant) {
     UIPanel::Show(instant);
     CancelSelection();
     RefreshCategories();
+    if (KeyControlsUI::IsAnyKeyNavigation()) FocusSlot(CategorySlot(0));
 }
 
 void CraftPanel::Hide(bool instant) {
     UIPanel::Hide(instant);
+    if (focused) UnfocusAll();
     typing_ = false;
     selected_slot = -1;
     if (CraftSubPanel* sub = CraftSubPanel::Get(player_id)) sub->Hide(instant);
