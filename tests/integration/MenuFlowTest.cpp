@@ -262,11 +262,11 @@ TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
     EXPECT_EQ(game.Wait(), 0);
 }
 
-// The generated island carries the world scene's script like the hand-made ones: it saves as
-// soon as it stands (so its seed survives a crash), then tells the host that play has begun;
+// The generated island carries the world scene's script: it saves as soon as it stands (so its
+// seed survives a crash), then tells the host that play has begun;
 // pause saves and shows the pause panel, and death opens the lost panel without saving over
 // the last good save.
-TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostPausesAndDiesLikeTheOtherWorlds) {
+TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
     namespace fs = std::filesystem;
     const std::string dir = GameProcess::TempDir("menu_world_scene");
     int seed = 0;
