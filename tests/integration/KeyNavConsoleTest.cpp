@@ -1,8 +1,9 @@
 // The panels steered by keys alone through the real game: the inventory takes the focus, the
 // cursor moves, the item menu equips the axe, the craft key opens the craft panel where the
 // arrows and Return make another axe, Escape backs out step by step and then pauses, the pause
-// buttons answer the arrows and Return, and the last of them leads to the menu. Under Xvfb the
-// pause panel is drawn in both languages.
+// buttons answer the arrows and Return, the last of them leads to the menu, and there the arrows,
+// Escape and Return close the greetings and play on. Under Xvfb the pause panel is drawn in both
+// languages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -212,6 +213,24 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     state = game.WaitFor(300, [](const Json& s) { return s["scene"] == "mainMenu"; });
     EXPECT_EQ(state["scene"], "mainMenu") << "Main menu leads to the menu";
     EXPECT_EQ(state["time_scale"], 1);
+
+    // The menu by keys too: Escape closes the greeting panels one by one, the first push marks
+    // Play, and Return plays on into the world.
+    game.Op({{"op", "step"}, {"frames", 40}});
+    for (int i = 0; i < 3; ++i) Key(game, "escape", 40);
+    state = game.Op({{"op", "state"}});
+    EXPECT_EQ(state["meta_panels"], Json::array({"MainPanel"})) << state["meta_panels"].dump();
+    Key(game, "down");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
+    Key(game, "right");
+    EXPECT_NE(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play") << "arrows move on";
+    Key(game, "left");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
+    const int stamina = game.Op({{"op", "state"}})["stamina"];
+    Key(game, "return");
+    state = game.WaitFor(600, [](const Json& s) { return s["scene"] == "LargeMap" && s.contains("player"); });
+    EXPECT_EQ(state["scene"], "LargeMap");
+    EXPECT_EQ(state["stamina"], stamina - 1);
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
 
