@@ -234,6 +234,19 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
 
+TEST(KeyNavConsole, TheConsentIsAcceptedByKeys) {
+    GameProcess game({"--scene", "Privacy", "--seed", "5", "--lang", "en"},
+                     GameProcess::TempDir("keynav_consent"));
+    game.Op({{"op", "step"}, {"frames", 5}});
+    Key(game, "return");  // nothing marked yet: Return does nothing
+    EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Privacy");
+    Key(game, "down");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "View/Form/Agree");
+    Key(game, "return");
+    EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Start");
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+}
+
 TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("keynav_window");
