@@ -43,6 +43,10 @@ struct Line {
     bool ok;
 };
 
+// What the used-in line lists by name before it counts the rest (English letters; the Chinese
+// names are shorter on screen).
+constexpr size_t kUsedInChars = 48;
+
 std::string Count(int have, int need) { return std::to_string(have) + "/" + std::to_string(need); }
 }  // namespace
 
@@ -170,13 +174,28 @@ void CraftInfoPanel::RefreshPanel() {
         CraftUiText::SetColor(root, path, lines[i].ok ? kEnough : kShort);
     }
 
-    // Where the item goes next: every recipe that needs it.
+    // Where the item goes next: the recipes that need it, the first few by name and then how
+    // many more, since a common material goes into more recipes than the line can hold.
     std::string used_en, used_zh;
+    int more = 0;
     if (const ItemData* item = d->GetItem())
         for (const CraftData* u : CraftRecipes::UsedIn(item)) {
+            if (more > 0 || used_en.size() + u->title.size() > kUsedInChars) {
+                more++;
+                continue;
+            }
             used_en += (used_en.empty() ? "" : ", ") + u->title;
             used_zh += (used_zh.empty() ? "" : "、") + u->titlech;
         }
+    if (more > 0) {
+        const LanguageTexts::Pair* rest = LanguageTexts::Find("craft.used_in_more");
+        auto count = [&](std::string s) {
+            if (size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(more));
+            return s;
+        };
+        used_en += " " + count(rest ? rest->english : "and {n} more");
+        used_zh += count(rest ? rest->chinese : "and {n} more");
+    }
     const LanguageTexts::Pair* used = LanguageTexts::Find("craft.used_in");
     CraftUiText::SetShown(root, "UsedIn", !used_en.empty());
     if (!used_en.empty())

@@ -1,6 +1,6 @@
 // The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings,
-// skin shop, pause and lost panels, each in English and Chinese, with no text outgrowing its box,
-// at the normal and at the largest text size.
+// skin shop, the craft panel and both pause panels over the world and the lost panel, each in
+// English and Chinese, with no text outgrowing its box, at the normal and at the largest text size.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,6 +73,21 @@ void DrawEveryScreen(int text_size) {
     screen("shop");
     click("SkinShopPanel/Form/Close", 40);
     click("MainPanel/Form/Play", 200);
+    // The world's own panels: the craft panel with a recipe open, and the in-game pause panel.
+    auto key = [&](const char* k, int frames) {
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":true})");
+        op(R"({"op":"step","frames":1})");
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":false})");
+        op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
+    };
+    key("c", 30);
+    click("GameplayUI/CraftPanel/Categories/Cat0", 30);
+    click("GameplayUI/CraftPanel/Recipes/Slot0", 30);
+    screen("craft");
+    click("GameplayUI/CraftPanel/Close", 30);
+    key("escape", 30);
+    screen("world_pause");
+    key("escape", 30);
     op(R"({"op":"meta_open","name":"PausePanel_New"})");
     op(R"({"op":"step","frames":40})");
     screen("pause");
@@ -98,11 +113,12 @@ void DrawEveryScreen(int text_size) {
 
     // What each screen says, and that every visible text fits its rectangle.
     const std::map<std::string, std::string> says = {
-        {"consent_en", "Accept"},     {"consent_zh", "同意"},      {"launch_en", "Loading..."},
-        {"launch_zh", "加载中..."},   {"menu_en", "Play"},         {"menu_zh", "开始游戏"},
-        {"settings_en", "Text size"}, {"settings_zh", "文字大小"}, {"shop_en", "In use"},
-        {"shop_zh", "使用中"},        {"pause_en", "Resume"},      {"pause_zh", "继续游戏"},
-        {"lost_en", "You died"},      {"lost_zh", "你死了"}};
+        {"consent_en", "Accept"},     {"consent_zh", "同意"},       {"launch_en", "Loading..."},
+        {"launch_zh", "加载中..."},   {"menu_en", "Play"},          {"menu_zh", "开始游戏"},
+        {"settings_en", "Text size"}, {"settings_zh", "文字大小"},  {"shop_en", "In use"},
+        {"shop_zh", "使用中"},        {"pause_en", "Resume"},       {"pause_zh", "继续游戏"},
+        {"lost_en", "You died"},      {"lost_zh", "你死了"},        {"craft_en", "Search..."},
+        {"craft_zh", "搜索..."},      {"world_pause_en", "Paused"}, {"world_pause_zh", "暂停"}};
     for (const auto& [i, name] : ui_at) {
         SCOPED_TRACE("text size " + std::to_string(text_size));
         std::set<std::string> texts;
