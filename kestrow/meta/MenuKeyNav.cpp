@@ -69,14 +69,16 @@ std::string MenuKeyNav::FocusedPath() const {
 
 engine::Object* MenuKeyNav::Screen() const {
     // Meta-game panels belong to the instance on their canvas; the others step aside for them.
-    if (engine::Object* top = TopPanel()) return top->GetTransform().Parent() == &GetTransform() ? top : nullptr;
+    if (engine::Object* top = TopPanel())
+        return top->GetTransform().Parent() == &GetTransform() ? top : nullptr;
     return own_buttons ? GetObject() : nullptr;
 }
 
 std::vector<engine::UiButton*> MenuKeyNav::Buttons(engine::Object& screen) const {
     std::vector<engine::UiButton*> out;
     for (engine::UiButton* b : screen.GetComponentsInChildren<engine::UiButton>())
-        if (b->IsActiveAndEnabled() && b->IsInteractable() && b->GetObject() != marker_.get()) out.push_back(b);
+        if (b->IsActiveAndEnabled() && b->IsInteractable() && b->GetObject() != marker_.get())
+            out.push_back(b);
     return out;
 }
 
