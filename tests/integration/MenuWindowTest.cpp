@@ -128,6 +128,9 @@ void DrawEveryScreen(int text_size) {
             EXPECT_FALSE(t["overflow"].get<bool>()) << name << ": " << t.dump();
         }
         EXPECT_TRUE(texts.count(says.at(name))) << name << " lacks \"" << says.at(name) << "\"";
+        const bool craft = name.rfind("craft", 0) == 0;
+        EXPECT_TRUE(!craft || (texts.count("-") && texts.count("+")))
+            << name << ": the quantity buttons' labels";
     }
 
     for (const char* lang : {"en", "zh"}) {
