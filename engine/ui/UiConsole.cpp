@@ -13,7 +13,7 @@
 namespace engine {
 
 namespace {
-std::string PathBelow(const Transform& root, const Transform& t) {
+std::string UiConsolePathBelow(const Transform& root, const Transform& t) {
     std::string path;
     for (const Transform* p = &t; p && p != &root; p = p->Parent())
         path = path.empty() ? p->GetObject()->name : p->GetObject()->name + "/" + path;
@@ -37,7 +37,7 @@ Console::Json ListPanels() {
             Console::Json buttons = Console::Json::array();
             for (UiButton* b : panel->GetComponentsInChildren<UiButton>()) {
                 if (!b->IsActiveAndEnabled()) continue;
-                buttons.push_back({{"path", PathBelow(root, b->GetObject()->GetTransform())},
+                buttons.push_back({{"path", UiConsolePathBelow(root, b->GetObject()->GetTransform())},
                                    {"text", ButtonText(*b)},
                                    {"interactable", b->IsInteractable()}});
             }
@@ -68,7 +68,7 @@ Console::Json ListTexts() {
         if (!(*it)->IsActiveAndEnabled() || !(*it)->IsRoot()) continue;
         for (UiText* t : (*it)->GetObject()->GetComponentsInChildren<UiText>()) {
             if (!t->IsActiveAndEnabled() || ShownAlpha(*t) <= 0.001f) continue;
-            Console::Json entry{{"path", PathBelow(root, t->GetTransform())},
+            Console::Json entry{{"path", UiConsolePathBelow(root, t->GetTransform())},
                                 {"text", t->Shown()},
                                 {"canvas", (*it)->GetObject()->name}};
             if (UiRect* r = t->GetObject()->GetComponent<UiRect>()) {

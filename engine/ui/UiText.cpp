@@ -1,5 +1,7 @@
 #include "engine/ui/UiText.h"
 
+#include <algorithm>
+
 #include "engine/core/TextLanguage.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiFont.h"
@@ -58,6 +60,21 @@ void UiText::EnsureLayout(Vec2 box, float ppu) {
         layout_.AtlasGeneration() == font->Generation() && s == laid_text_)
         return;
     layout_.Build(*font, s, style, box, ppu);
+    // A text the reading size enlarged past its box steps back toward its own size, one raster
+    // pixel at a time: the largest size that fits wins, and at its own size it is laid out as
+    // designed. A text that sets its own height never needs it.
+    if (g_scale > 1 && !fit_height) {
+        auto overflows = [&] {
+            return layout_.PreferredHeight() > box.y + 0.5f ||
+                   (!wrap && layout_.PreferredWidth() > box.x + 0.5f);
+        };
+        const float step = std::max(1 / std::max(ppu, 0.01f), (style.font_size - font_size) / 16);
+        UiTextStyle smaller = style;
+        while (overflows() && smaller.font_size > font_size) {
+            smaller.font_size = std::max(font_size, smaller.font_size - step);
+            layout_.Build(*font, s, smaller, box, ppu);
+        }
+    }
     laid_text_ = s;
     laid_style_ = style;
     laid_box_ = box;

@@ -9,6 +9,7 @@
 #include "engine/ui/UiMethods.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
+#include "kestrow/meta/GameOptions.h"
 
 KESTROW_REGISTER_COMPONENT(JPrivacyPolicy);
 KESTROW_REGISTER_COMPONENT(JPPDetails);
@@ -35,6 +36,9 @@ void JPrivacyPolicy::Reflect(engine::TypeBuilder& t) {
 }
 
 void JPrivacyPolicy::Start() {
+    // The first screen of a start already reads at the player's text size.
+    GameOptions::Repair();
+    GameOptions::Apply();
     const bool ask = ask_until_agreed && engine::Settings::GetString(kAgreedKey) != "Agreed";
     if (engine::Object* v = ViewOf(*this)) v->SetActive(ask);
     if (!ask) openGame();

@@ -9,7 +9,7 @@
 #include "kestrow/bridge/AdShow.h"
 #include "kestrow/bridge/ClientIde.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
-#include "kestrow/game/TheGame.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/meta/FDPanel.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/LevelManager.h"
@@ -70,13 +70,19 @@ void MenuScene::Start() {
 void GameScene::Reflect(engine::TypeBuilder&) {}
 
 void GameScene::Start() {
-    // After the game loop's own start, which re-creates the saved world.
-    auto save = [](engine::Ref<GameScene> self) -> engine::Routine {
+    // A game started straight into the world keeps the player's options too.
+    GameOptions::Repair();
+    GameOptions::Apply();
+    auto begin = [](engine::Ref<GameScene> self) -> engine::Routine {
+        // After every start of the scene, so a generated island stands and its seed is saved.
         co_await engine::WaitSeconds{0};
         if (!self) co_return;
-        if (Kestrow::TheGame* game = Kestrow::TheGame::Get()) game->Save();
+        Kestrow::AutoSave::Get().SaveNow("the world scene started");
+        co_await engine::WaitSeconds{kReadyDelay};
+        if (!self) co_return;
+        ClientIdeSystem::Control(ClientIde::ReqOperate, "2");
     };
-    StartRoutine(save(engine::Ref<GameScene>(this)));
+    StartRoutine(begin(engine::Ref<GameScene>(this)));
 }
 
 void FDScene::Reflect(engine::TypeBuilder&) {}

@@ -29,9 +29,13 @@ public:
     static void ResetGreeting();
 };
 
-// A world scene saves as soon as it starts.
+// A world scene saves as soon as it stands (never over a dead player) and then tells the host
+// that play has begun. Pause, the lost panel and the other autosaves belong to the interface
+// root and the game loop, which every world scene has.
 class GameScene : public engine::Component {
 public:
+    static constexpr float kReadyDelay = 1;  // seconds of game time before the host hears of it
+
     static void Reflect(engine::TypeBuilder& t);
     void Start() override;
 };

@@ -2,6 +2,7 @@
 // meta-game panel by class name, as the world's buttons do.
 #include "engine/console/Console.h"
 #include "kestrow/meta/GameOptions.h"
+#include "kestrow/meta/MenuKeyNav.h"
 #include "kestrow/meta/PlayerSkin.h"
 #include "kestrow/meta/Skins.h"
 #include "kestrow/meta/StartPanel.h"
@@ -21,6 +22,8 @@ const bool kMenusConsoleRegistered = [] {
         if (StartPanel* p = UIManager::GetPanel<StartPanel>()) bars["StartPanel"] = p->Value();
         if (LoadPanel* p = UIManager::GetPanel<LoadPanel>()) bars["LoadPanel"] = p->Value();
         s["loading_bars"] = bars;
+        if (const MenuKeyNav* keys = MenuKeyNav::Active(); keys && keys->Focused())
+            s["menu_focus"] = keys->FocusedPath();
     });
     // {"op":"meta_open","name":"PausePanel_New"}
     engine::Console::Register("meta_open", [](const Json& args) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPanels.h"
+#include "kestrow/meta/MenuKeyNav.h"
 
 namespace {
 struct Open {
@@ -40,6 +41,7 @@ engine::Transform* UIManager::Canvas() {
             canvas->sort_order = 100;
             canvas->reference_resolution = engine::Vec2(1024, 576);
             canvas->match_width_or_height = 1;
+            o->AddComponent<MenuKeyNav>()->own_buttons = false;
         }
         engine::Object::DontDestroyOnLoad(o);
         c = o;

@@ -19,6 +19,7 @@
 #include "kestrow/ui/CraftPanel.h"
 #include "kestrow/ui/CraftSubPanel.h"
 #include "kestrow/ui/CraftUiText.h"
+#include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
 namespace {
@@ -42,22 +43,42 @@ struct Line {
     bool ok;
 };
 
+// What the used-in line lists by name before it counts the rest (English letters; the Chinese
+// names are shorter on screen).
+constexpr size_t kUsedInChars = 48;
+
 std::string Count(int have, int need) { return std::to_string(have) + "/" + std::to_string(need); }
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(CraftInfoPanel);
 
 void CraftInfoPanel::Reflect(engine::TypeBuilder& t) {
-    UIPanel::Reflect(t);
+    UISlotPanel::Reflect(t);
     t.Field("player_id", &CraftInfoPanel::player_id).Field("quantity_max", &CraftInfoPanel::quantity_max);
 }
 
 void CraftInfoPanel::Awake() {
-    UIPanel::Awake();
+    UISlotPanel::Awake();
     CraftInfoPanelPanels().push_back(this);
+    onPressAccept.Add(this, [](UISlot* slot) {
+        if (slot) slot->PressButton();
+    });
+    engine::Ref<CraftInfoPanel> self = this;
+    onPressCancel.Add(this, [self](UISlot*) {
+        if (CraftInfoPanel* p = self.get()) p->Hide(false);
+    });
 }
 
-void CraftInfoPanel::OnDestroy() { std::erase(CraftInfoPanelPanels(), this); }
+void CraftInfoPanel::OnDestroy() {
+    std::erase(CraftInfoPanelPanels(), this);
+    UISlotPanel::OnDestroy();
+}
+
+int CraftInfoPanel::CraftButtonSlot() const {
+    const engine::Transform* t = GetTransform().Find("CraftButton");
+    const UISlot* slot = t ? t->GetObject()->GetComponent<UISlot>() : nullptr;
+    return slot ? slot->index : -1;
+}
 
 CraftInfoPanel* CraftInfoPanel::Get(int id) {
     for (CraftInfoPanel* p : CraftInfoPanelPanels())
@@ -79,6 +100,17 @@ void CraftInfoPanel::ShowData(const CraftData* data) {
 
 void CraftInfoPanel::Hide(bool instant) {
     UIPanel::Hide(instant);
+    if (focused) {
+        // The key cursor goes back to the recipe list, or further when that is gone too.
+        CraftSubPanel* sub = CraftSubPanel::Get(player_id);
+        CraftPanel* cats = CraftPanel::Get(player_id);
+        if (sub && sub->IsVisible())
+            sub->FocusSlot(sub->selection_index);
+        else if (cats && cats->IsVisible())
+            cats->FocusSlot(cats->selection_index);
+        else
+            UnfocusAll();
+    }
     data_ = nullptr;
 }
 
@@ -142,13 +174,28 @@ void CraftInfoPanel::RefreshPanel() {
         CraftUiText::SetColor(root, path, lines[i].ok ? kEnough : kShort);
     }
 
-    // Where the item goes next: every recipe that needs it.
+    // Where the item goes next: the recipes that need it, the first few by name and then how
+    // many more, since a common material goes into more recipes than the line can hold.
     std::string used_en, used_zh;
+    int more = 0;
     if (const ItemData* item = d->GetItem())
         for (const CraftData* u : CraftRecipes::UsedIn(item)) {
+            if (more > 0 || used_en.size() + u->title.size() > kUsedInChars) {
+                more++;
+                continue;
+            }
             used_en += (used_en.empty() ? "" : ", ") + u->title;
             used_zh += (used_zh.empty() ? "" : "、") + u->titlech;
         }
+    if (more > 0) {
+        const LanguageTexts::Pair* rest = LanguageTexts::Find("craft.used_in_more");
+        auto count = [&](std::string s) {
+            if (size_t at = s.find("{n}"); at != std::string::npos) s.replace(at, 3, std::to_string(more));
+            return s;
+        };
+        used_en += " " + count(rest ? rest->english : "and {n} more");
+        used_zh += count(rest ? rest->chinese : "and {n} more");
+    }
     const LanguageTexts::Pair* used = LanguageTexts::Find("craft.used_in");
     CraftUiText::SetShown(root, "UsedIn", !used_en.empty());
     if (!used_en.empty())

@@ -1,5 +1,5 @@
 #pragma once
-#include "kestrow/ui/UIPanel.h"
+#include "kestrow/ui/UISlotPanel.h"
 
 namespace Kestrow {
 
@@ -7,8 +7,9 @@ class CraftData;
 class PlayerCharacter;
 
 // One recipe: Title, Desc, the cost lines Cost0, Cost1, ... (have/need, red when short), the
-// UsedIn line, the quantity (Minus, Quantity, Plus) and the CraftButton.
-class CraftInfoPanel : public UIPanel {
+// UsedIn line, the quantity (Minus, Quantity, Plus) and the CraftButton. The three buttons are
+// key slots; Escape goes back to the recipes.
+class CraftInfoPanel : public UISlotPanel {
 public:
     int player_id = 0;
     int quantity = 1;
@@ -23,7 +24,8 @@ public:
     static CraftInfoPanel* Get(int player_id);
     void ShowData(const CraftData* data);
     const CraftData* GetData() const { return data_; }
-    void RefreshPanel();
+    void RefreshPanel() override;
+    int CraftButtonSlot() const;
     void OnClickCraft();
     void OnClickPlus();
     void OnClickMinus();

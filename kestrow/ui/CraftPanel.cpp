@@ -12,15 +12,17 @@
 #include "kestrow/ui/CraftInfoPanel.h"
 #include "kestrow/ui/CraftSubPanel.h"
 #include "kestrow/ui/CraftUiText.h"
+#include "kestrow/ui/KeyControlsUI.h"
+#include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
 namespace {
-engine::Registry<CraftPanel>& CraftPanelList() {
+engine::Registry<CraftPanel>& List() {
     static engine::Registry<CraftPanel> list;
     return list;
 }
 
-constexpr int kSlotLimit = 32;
+constexpr int kCraftPanelSlotLimit = 32;
 constexpr size_t kSearchMax = 24;
 
 const bool kCraftPanelMethods = [] {
@@ -40,13 +42,32 @@ std::string CatPath(int i) { return "Categories/Cat" + std::to_string(i); }
 KESTROW_REGISTER_COMPONENT(CraftPanel);
 
 void CraftPanel::Reflect(engine::TypeBuilder& t) {
-    UIPanel::Reflect(t);
+    UISlotPanel::Reflect(t);
     t.Field("player_id", &CraftPanel::player_id).Field("default_categories", &CraftPanel::default_categories);
 }
 
 void CraftPanel::Awake() {
-    UIPanel::Awake();
-    registered_.Join(CraftPanelList(), this);
+    UISlotPanel::Awake();
+    registered_.Join(List(), this);
+    engine::Ref<CraftPanel> self = this;
+    // While a search is typed its own keys end it (Return, Escape) and Backspace deletes.
+    onPressAccept.Add(this, [self](UISlot* slot) {
+        CraftPanel* p = self.get();
+        if (!p || p->typing_ || !slot || !slot->PressButton()) return;
+        CraftSubPanel* sub = CraftSubPanel::Get(p->player_id);
+        if (sub && sub->IsVisible() && p->selected_slot >= 0 &&
+            slot->index == p->CategorySlot(p->selected_slot))
+            sub->FocusSlot(0);  // a category opened by keys hands the cursor to its recipes
+    });
+    onPressCancel.Add(this, [self](UISlot*) {
+        if (CraftPanel* p = self.get(); p && !p->typing_) p->Hide(false);
+    });
+}
+
+int CraftPanel::CategorySlot(int category) const {
+    const engine::Transform* t = GetTransform().Find(CatPath(category));
+    const UISlot* slot = t ? t->GetObject()->GetComponent<UISlot>() : nullptr;
+    return slot ? slot->index : -1;
 }
 
 void CraftPanel::Start() {
@@ -54,13 +75,16 @@ void CraftPanel::Start() {
     RefreshCategories();
 }
 
-void CraftPanel::OnDestroy() { registered_.Leave(); }
-
-CraftPanel* CraftPanel::Get(int id) {
-    return CraftPanelList().Find([&](CraftPanel* p) { return p->player_id == id; });
+void CraftPanel::OnDestroy() {
+    registered_.Leave();
+    UISlotPanel::OnDestroy();
 }
 
-engine::Registry<CraftPanel>::Walk CraftPanel::GetAll() { return CraftPanelList().All(); }
+CraftPanel* CraftPanel::Get(int id) {
+    return List().Find([&](CraftPanel* p) { return p->player_id == id; });
+}
+
+engine::Registry<CraftPanel>::Walk CraftPanel::GetAll() { return List().All(); }
 
 PlayerCharacter* CraftPanel::GetPlayer() const {
     PlayerCharacter* p = PlayerCharacter::Get(player_id);
@@ -77,10 +101,12 @@ void CraftPanel::Show(bool instant) {
     UIPanel::Show(instant);
     CancelSelection();
     RefreshCategories();
+    if (KeyControlsUI::IsAnyKeyNavigation()) FocusSlot(CategorySlot(0));
 }
 
 void CraftPanel::Hide(bool instant) {
     UIPanel::Hide(instant);
+    if (focused) UnfocusAll();
     typing_ = false;
     selected_slot = -1;
     if (CraftSubPanel* sub = CraftSubPanel::Get(player_id)) sub->Hide(instant);
@@ -141,7 +167,7 @@ void CraftPanel::RefreshCategories() {
     if (groups.empty()) groups = default_categories;
     for (const GroupData* g : groups)
         if (g && !CraftRecipes::InGroup(craft, g, filter_).empty()) shown_.push_back(g);
-    for (int i = 0; i < kSlotLimit; ++i) {
+    for (int i = 0; i < kCraftPanelSlotLimit; ++i) {
         if (!root.Find(CatPath(i))) {
             if (static_cast<int>(shown_.size()) > i) shown_.resize(i);  // more categories than slots
             break;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "kestrow/player/CraftRecipes.h"
-#include "kestrow/ui/UIPanel.h"
+#include "kestrow/ui/UISlotPanel.h"
 
 namespace engine {
 class UiButton;
@@ -19,8 +19,9 @@ class PlayerCharacter;
 
 // The column of recipe categories, with the search box and the "can make now" filter that
 // narrow the recipe column. Its slots are the children Categories/Cat0, Cat1, ... (a button
-// with a Label text each).
-class CraftPanel : public UIPanel {
+// with a Label text each). Its buttons are key slots too: opened by keys it takes the focus,
+// Return presses a button and Escape closes it.
+class CraftPanel : public UISlotPanel {
 public:
     int player_id = 0;
     int selected_slot = -1;
@@ -54,6 +55,8 @@ public:
 private:
     void RefreshTexts();
     void TypeKeys();
+    // The key slot of a category button (-1 when there is none).
+    int CategorySlot(int category) const;
 
     engine::Registry<CraftPanel>::Membership registered_;
     std::vector<const GroupData*> shown_;

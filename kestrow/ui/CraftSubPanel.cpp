@@ -14,6 +14,7 @@
 #include "kestrow/ui/CraftPanel.h"
 #include "kestrow/ui/CraftUiText.h"
 #include "kestrow/ui/PlayerUI.h"
+#include "kestrow/ui/UISlot.h"
 
 namespace Kestrow {
 namespace {
@@ -28,22 +29,42 @@ const bool kCraftSubPanelMethods = [] {
 }();
 
 std::string SlotPath(int i) { return "Slot" + std::to_string(i); }
-constexpr int kSubSlotLimit = 64;
+constexpr int kCraftSubPanelSlotLimit = 64;
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(CraftSubPanel);
 
 void CraftSubPanel::Reflect(engine::TypeBuilder& t) {
-    UIPanel::Reflect(t);
+    UISlotPanel::Reflect(t);
     t.Field("player_id", &CraftSubPanel::player_id);
 }
 
 void CraftSubPanel::Awake() {
-    UIPanel::Awake();
+    UISlotPanel::Awake();
     CraftSubPanelPanels().push_back(this);
+    engine::Ref<CraftSubPanel> self = this;
+    onPressAccept.Add(this, [self](UISlot* slot) {
+        CraftSubPanel* p = self.get();
+        if (!p || !slot || !slot->PressButton()) return;
+        // A recipe opened by keys puts the cursor on its craft button.
+        if (CraftInfoPanel* info = CraftInfoPanel::Get(p->player_id); info && info->IsVisible())
+            info->FocusSlot(info->CraftButtonSlot());
+    });
+    onPressCancel.Add(this, [self](UISlot*) {
+        CraftSubPanel* p = self.get();
+        CraftPanel* cats = p ? CraftPanel::Get(p->player_id) : nullptr;
+        // The second press on the open category closes it, as a click does.
+        if (cats && cats->selected_slot >= 0)
+            cats->OnClickCategory(cats->selected_slot);
+        else if (p)
+            p->Hide(false);
+    });
 }
 
-void CraftSubPanel::OnDestroy() { std::erase(CraftSubPanelPanels(), this); }
+void CraftSubPanel::OnDestroy() {
+    std::erase(CraftSubPanelPanels(), this);
+    UISlotPanel::OnDestroy();
+}
 
 CraftSubPanel* CraftSubPanel::Get(int id) {
     for (CraftSubPanel* p : CraftSubPanelPanels())
@@ -65,6 +86,13 @@ void CraftSubPanel::Show(bool instant) {
 
 void CraftSubPanel::Hide(bool instant) {
     UIPanel::Hide(instant);
+    if (focused) {
+        // The key cursor goes back to the category it came from.
+        if (CraftPanel* cats = CraftPanel::Get(player_id); cats && cats->IsVisible())
+            cats->FocusSlot(cats->selection_index);
+        else
+            UnfocusAll();
+    }
     current_category_ = nullptr;
     shown_.clear();
     if (CraftInfoPanel* info = CraftInfoPanel::Get(player_id)) info->Hide(instant);
@@ -90,7 +118,7 @@ void CraftSubPanel::RefreshCraftPanel() {
         shown_ = CraftRecipes::InGroup(craft, current_category_,
                                        cats ? cats->GetFilter() : CraftRecipes::Filter{});
     CraftInfoPanel* info = CraftInfoPanel::Get(player_id);
-    for (int i = 0; i < kSubSlotLimit; ++i) {
+    for (int i = 0; i < kCraftSubPanelSlotLimit; ++i) {
         if (!root.Find(SlotPath(i))) {
             if (static_cast<int>(shown_.size()) > i) shown_.resize(i);
             break;

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "kestrow/ui/UIPanel.h"
+#include "kestrow/ui/UISlotPanel.h"
 
 namespace Kestrow {
 
@@ -10,8 +10,8 @@ class GroupData;
 class PlayerCharacter;
 
 // The recipes of the chosen category: children Title and Slot0, Slot1, ... (a button with a
-// Label text each).
-class CraftSubPanel : public UIPanel {
+// Label text each), key slots too: Return opens a recipe, Escape goes back to the categories.
+class CraftSubPanel : public UISlotPanel {
 public:
     int player_id = 0;
 

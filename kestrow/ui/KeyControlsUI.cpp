@@ -28,6 +28,26 @@ constexpr int kMaxHops = 64;
 
 bool KeyControlsUIVisible(const UISlotPanel* p) { return p && p->IsVisible(); }
 
+// The panel a push to that side hands the focus to, when it is on screen.
+UISlotPanel* Beside(const UISlotPanel& p, engine::Vec2 dir) {
+    UISlotPanel* next = KeyControlsUI::IsLeft(dir)    ? p.left_panel.get()
+                        : KeyControlsUI::IsRight(dir) ? p.right_panel.get()
+                        : KeyControlsUI::IsUp(dir)    ? p.top_panel.get()
+                        : KeyControlsUI::IsDown(dir)  ? p.down_panel.get()
+                                                      : nullptr;
+    return next != &p && Visible(next) ? next : nullptr;
+}
+
+// The cursor stands in the first or last column, or the top row, on the side of the push; a
+// single column is both first and last.
+bool AtEdge(const UISlotPanel& p, engine::Vec2 dir) {
+    const int per_row = std::max(1, p.slots_per_row), i = p.selection_index;
+    if (KeyControlsUI::IsLeft(dir)) return i % per_row == 0;
+    if (KeyControlsUI::IsRight(dir)) return i % per_row == per_row - 1;
+    if (KeyControlsUI::IsUp(dir)) return i < per_row;
+    return false;  // downwards the end of the slots decides
+}
+
 bool AnyReadPanelFullyVisible() {
     for (int id : {0, 1})
         if (ReadPanel* r = ReadPanel::Get(id); r && r->IsFullyVisible()) return true;
@@ -77,7 +97,7 @@ void KeyControlsUI::Step() {
 
     // The keys count as the way of play until the pointer moves again.
     const bool pressed = c->IsUIPressAny() || c->IsPressUISelect() || c->IsPressUIUse() ||
-                         c->IsPressUICancel() || c->IsPressPause();
+                         c->IsPressUICancel() || c->IsPressPause() || c->IsPressCraft();
     if (const PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) {
         const float since = mouse->GetTimeSinceLastMouseMove();
         if (since < last_pointer_time_) keys_used_ = false;
@@ -184,6 +204,10 @@ void KeyControlsUI::NavigateTo(UISlot* slot, engine::Vec2 dir) {
 
 void KeyControlsUI::NavigateAuto(UISlotPanel* panel, engine::Vec2 dir) {
     if (!panel) return;
+    if (UISlotPanel* next = Beside(*panel, dir); next && AtEdge(*panel, dir)) {
+        next->FocusSlot(next->selection_index);
+        return;
+    }
     const int old = panel->selection_index;
     if (IsLeft(dir))
         panel->selection_index -= 1;
@@ -195,6 +219,11 @@ void KeyControlsUI::NavigateAuto(UISlotPanel* panel, engine::Vec2 dir) {
         panel->selection_index += panel->slots_per_row;
     if (panel->IsSelectedInvisible()) Navigate(panel, dir);
     if (panel->IsSelectedValid()) return;
+    if (UISlotPanel* next = Beside(*panel, dir)) {
+        panel->selection_index = old;
+        next->FocusSlot(next->selection_index);
+        return;
+    }
     if (panel->unfocus_when_out)
         UISlotPanel::UnfocusAll();
     else

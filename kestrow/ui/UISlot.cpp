@@ -101,6 +101,13 @@ void UISlot::Step(float dt) {
     if (!active && GetObject()->ActiveSelf()) GetObject()->SetActive(false);
 }
 
+bool UISlot::PressButton() {
+    engine::UiButton* b = button.get();
+    if (!b || !b->Enabled() || !b->IsInteractable() || !IsVisible()) return false;
+    b->Click();
+    return true;
+}
+
 void UISlot::Show() {
     active = true;
     if (!GetObject()->ActiveSelf()) GetObject()->SetActive(true);

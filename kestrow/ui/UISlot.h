@@ -59,6 +59,8 @@ public:
     void KeyPressAccept() { onPressAccept(this); }
     void KeyPressCancel() { onPressCancel(this); }
     void KeyPressUse() { onPressUse(this); }
+    // Clicks the slot's own button when it takes clicks now; false otherwise.
+    bool PressButton();
     bool IsVisible() const;
     bool IsDrag() const { return is_dragging; }
     engine::UiRect* GetRect() const;

@@ -30,7 +30,11 @@ void UISlotPanel::Reflect(engine::TypeBuilder& t) {
     t.Field("refresh_rate", &UISlotPanel::refresh_rate)
         .Field("slots_per_row", &UISlotPanel::slots_per_row)
         .Field("slots", &UISlotPanel::slots)
-        .Field("unfocus_when_out", &UISlotPanel::unfocus_when_out);
+        .Field("unfocus_when_out", &UISlotPanel::unfocus_when_out)
+        .Field("left_panel", &UISlotPanel::left_panel)
+        .Field("right_panel", &UISlotPanel::right_panel)
+        .Field("top_panel", &UISlotPanel::top_panel)
+        .Field("down_panel", &UISlotPanel::down_panel);
 }
 
 void UISlotPanel::Awake() {
@@ -89,6 +93,20 @@ void UISlotPanel::Focus() {
     UnfocusAll();
     focused = true;
     if (!GetSlot(selection_index) && !slots.empty() && slots.front()) selection_index = slots.front()->index;
+}
+
+void UISlotPanel::FocusSlot(int index) {
+    Focus();
+    if (UISlot* s = GetSlot(index); s && s->IsVisible())
+        selection_index = index;
+    else if (UISlot* first = FirstVisibleSlot())
+        selection_index = first->index;
+}
+
+UISlot* UISlotPanel::FirstVisibleSlot() const {
+    for (const auto& ref : slots)
+        if (UISlot* s = ref.get(); s && s->IsVisible()) return s;
+    return nullptr;
 }
 
 void UISlotPanel::UnfocusAll() {

@@ -24,6 +24,9 @@ public:
     engine::Event<UISlot*, UISlot*> onDragTo;
     int selection_index = 0;
     bool unfocus_when_out = false;
+    // Where the key cursor goes when a push leaves this panel to that side (unset or hidden:
+    // it stays), so side-by-side columns hand the focus on.
+    engine::Ref<UISlotPanel> left_panel, right_panel, top_panel, down_panel;
     bool focused = false;
     float timer = 0;
 
@@ -35,6 +38,9 @@ public:
     virtual void RefreshPanel() {}
 
     void Focus();
+    // Takes the focus on that slot, or on the first one shown when that one is not.
+    void FocusSlot(int index);
+    UISlot* FirstVisibleSlot() const;
     static void UnfocusAll();
     static UISlotPanel* GetFocusedPanel();
     UISlot* GetSelectSlot() const { return GetSlot(selection_index); }

@@ -1,6 +1,9 @@
 // The panels steered by keys alone through the real game: the inventory takes the focus, the
-// cursor moves, the item menu equips the axe, Escape backs out and then pauses, and the pause
-// buttons answer the arrows and Return. Under Xvfb the pause panel is drawn in both languages.
+// cursor moves, the item menu equips the axe, the craft key opens the craft panel where the
+// arrows and Return make another axe, Escape backs out step by step and then pauses, the pause
+// buttons answer the arrows and Return, the last of them leads to the menu, and there the arrows,
+// Escape and Return close the greetings and play on. Under Xvfb the pause panel is drawn in both
+// languages.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +20,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-int KeyNavConsoleTestSlotOf(const Json& state, const std::string& uid, const std::string& item) {
+int SlotOf(const Json& state, const std::string& uid, const std::string& item) {
     for (const Json& inv : state["inventories"])
         if (inv["uid"] == uid)
             for (const Json& s : inv["items"])
@@ -38,6 +41,46 @@ Json Focus(GameProcess& game) {
     return s.contains("key_focus") ? s["key_focus"] : Json();
 }
 
+int Count(const Json& state, const std::string& uid, const std::string& item) {
+    int n = 0;
+    for (const Json& inv : state["inventories"])
+        if (inv["uid"] == uid)
+            for (const Json& s : inv["items"])
+                if (s["item_id"] == item) n += s["quantity"].get<int>();
+    return n;
+}
+
+// The path below the canvas of the visible text that reads `text` under `below` ("" if none).
+std::string PathOfText(GameProcess& game, const std::string& below, const std::string& text) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& t : ui["texts"]) {
+        const std::string path = t["path"];
+        if (t["text"] == text && path.rfind(below, 0) == 0) return path;
+    }
+    return "";
+}
+
+// Down presses until the cursor stands on that slot of the focused panel.
+void DownTo(GameProcess& game, const std::string& slot) {
+    for (int i = 0; i < 16 && Focus(game)["slot"] != slot; ++i) Key(game, "down");
+    ASSERT_EQ(Focus(game)["slot"], slot) << Focus(game).dump();
+}
+
+// The first player picks up what lies nearest of that id (set-up; the rest is keys only).
+void PickUp(GameProcess& game, const std::string& id) {
+    Json state = game.Op({{"op", "state"}});
+    const int before = Count(state, "player_0", id);
+    Json near = game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 30}, {"id", id}});
+    ASSERT_FALSE(near["objects"].empty()) << id;
+    Json at = near["objects"][0]["pos"];
+    at[1] = at[1].get<double>() + 0.15;
+    game.Op({{"op", "tap_world"}, {"pos", at}});
+    state = game.WaitFor(900, [&](const Json& s) {
+        return Count(s, "player_0", id) > before && !s["player"]["busy"].get<bool>();
+    });
+    ASSERT_GT(Count(state, "player_0", id), before) << id << " was not picked up";
+}
+
 // The first player picks the axe up from beside the camp (set-up; the rest is keys only).
 void PickUpAxe(GameProcess& game) {
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
@@ -47,9 +90,8 @@ void PickUpAxe(GameProcess& game) {
         game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
     ASSERT_FALSE(near["objects"].empty());
     game.Op({{"op", "tap_world"}, {"pos", near["objects"][0]["pos"]}});
-    state =
-        game.WaitFor(600, [](const Json& s) { return KeyNavConsoleTestSlotOf(s, "player_0", "axe") >= 0; });
-    ASSERT_GE(KeyNavConsoleTestSlotOf(state, "player_0", "axe"), 0) << "the axe was not picked up";
+    state = game.WaitFor(600, [](const Json& s) { return SlotOf(s, "player_0", "axe") >= 0; });
+    ASSERT_GE(SlotOf(state, "player_0", "axe"), 0) << "the axe was not picked up";
     game.Op({{"op", "step"}, {"frames", 90}});  // the pointer rests, so the cursor shows
 }
 
@@ -60,11 +102,13 @@ bool Button(int r, int g, int b) {
 
 }  // namespace
 
-TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
+TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     std::string dir = GameProcess::TempDir("keynav");
     GameProcess game({"--scene", "Island", "--seed", "5", "--lang", "en"}, dir);
     PickUpAxe(game);
-    const int axe = KeyNavConsoleTestSlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
+    for (const char* id : {"branch", "flint", "fibre"}) PickUp(game, id);  // what a second axe costs
+    game.Op({{"op", "step"}, {"frames", 90}});
+    const int axe = SlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
 
     Key(game, "down");  // nothing focused: down goes to the inventory bar
     Json f = Focus(game);
@@ -82,14 +126,58 @@ TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
     ASSERT_EQ(actions["actions"][0]["id"], "Equip") << actions.dump();
     Key(game, "return", 20);  // the first entry: equip
     Json state = game.Op({{"op", "state"}});
-    EXPECT_LT(KeyNavConsoleTestSlotOf(state, "player_0", "axe"), 0);
-    EXPECT_GE(KeyNavConsoleTestSlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
+    EXPECT_LT(SlotOf(state, "player_0", "axe"), 0);
+    EXPECT_GE(SlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
     EXPECT_EQ(Focus(game)["panel"], "InventoryPanel") << "the focus returns to the bar";
 
     Key(game, "escape");  // first Escape backs out of the bar, the game goes on
     state = game.Op({{"op", "state"}});
     EXPECT_FALSE(state.contains("key_focus"));
     EXPECT_EQ(state["paused"], false);
+
+    // The craft key opens the categories with the cursor on the first; Return opens one.
+    Key(game, "c", 10);
+    f = Focus(game);
+    ASSERT_EQ(f["panel"], "CraftPanel") << f.dump();
+    EXPECT_EQ(f["slot"], "Cat0");
+    const std::string tools = PathOfText(game, "GameplayUI/CraftPanel/Categories/", "Tools");
+    ASSERT_FALSE(tools.empty()) << "the tools category is listed";
+    DownTo(game, tools.substr(tools.rfind("Cat"), tools.find("/Label") - tools.rfind("Cat")));
+    Key(game, "return", 10);
+    f = Focus(game);
+    ASSERT_EQ(f["panel"], "Recipes") << f.dump();
+    EXPECT_EQ(f["index"], 0);
+    const std::string recipe = PathOfText(game, "GameplayUI/CraftPanel/Recipes/", "Axe");
+    ASSERT_FALSE(recipe.empty()) << "the axe is among the tools";
+    DownTo(game, recipe.substr(recipe.rfind("Slot"), recipe.find("/Label") - recipe.rfind("Slot")));
+    Key(game, "return", 10);  // the recipe's page, the cursor on its craft button
+    f = Focus(game);
+    ASSERT_EQ(f["panel"], "Info") << f.dump();
+    EXPECT_EQ(f["slot"], "CraftButton");
+    // Left walks over the quantity buttons and out to the recipes; right comes back.
+    Key(game, "left");
+    EXPECT_EQ(Focus(game)["slot"], "Plus");
+    Key(game, "left");
+    EXPECT_EQ(Focus(game)["slot"], "Minus");
+    Key(game, "left");
+    EXPECT_EQ(Focus(game)["panel"], "Recipes");
+    Key(game, "right");
+    EXPECT_EQ(Focus(game)["slot"], "Minus");
+    Key(game, "right");
+    Key(game, "right");
+    EXPECT_EQ(Focus(game)["slot"], "CraftButton");
+    Key(game, "return", 10);
+    state = game.WaitFor(600, [](const Json& s) { return Count(s, "player_0", "axe") == 1; });
+    EXPECT_EQ(Count(state, "player_0", "axe"), 1) << "a second axe, made by keys";
+    for (const char* id : {"branch", "flint", "fibre"}) EXPECT_EQ(Count(state, "player_0", id), 0) << id;
+    EXPECT_EQ(Focus(game)["panel"], "Recipes") << "the page closed, the cursor went back to the list";
+
+    Key(game, "escape");  // Escape backs out: the recipes close, then the categories
+    EXPECT_EQ(Focus(game)["panel"], "CraftPanel");
+    Key(game, "escape");
+    state = game.Op({{"op", "state"}});
+    EXPECT_FALSE(state.contains("key_focus"));
+    EXPECT_EQ(state["paused"], false) << "backing out is not a pause";
 
     Key(game, "escape");  // then it pauses; the pause buttons take the focus
     state = game.Op({{"op", "state"}});
@@ -118,6 +206,44 @@ TEST(KeyNavConsole, KeysAloneFocusTheInventoryEquipAnItemAndWorkThePausePanel) {
     state = game.Op({{"op", "state"}});
     EXPECT_EQ(state["paused"], false);
     EXPECT_FALSE(state.contains("key_focus"));
+
+    Key(game, "escape");  // pause again and leave by the last button
+    DownTo(game, "Home");
+    Key(game, "return", 5);
+    state = game.WaitFor(300, [](const Json& s) { return s["scene"] == "mainMenu"; });
+    EXPECT_EQ(state["scene"], "mainMenu") << "Main menu leads to the menu";
+    EXPECT_EQ(state["time_scale"], 1);
+
+    // The menu by keys too: Escape closes the greeting panels one by one, the first push marks
+    // Play, and Return plays on into the world.
+    game.Op({{"op", "step"}, {"frames", 40}});
+    for (int i = 0; i < 3; ++i) Key(game, "escape", 40);
+    state = game.Op({{"op", "state"}});
+    EXPECT_EQ(state["meta_panels"], Json::array({"MainPanel"})) << state["meta_panels"].dump();
+    Key(game, "down");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
+    Key(game, "right");
+    EXPECT_NE(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play") << "arrows move on";
+    Key(game, "left");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
+    const int stamina = game.Op({{"op", "state"}})["stamina"];
+    Key(game, "return");
+    state = game.WaitFor(600, [](const Json& s) { return s["scene"] == "LargeMap" && s.contains("player"); });
+    EXPECT_EQ(state["scene"], "LargeMap");
+    EXPECT_EQ(state["stamina"], stamina - 1);
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+}
+
+TEST(KeyNavConsole, TheConsentIsAcceptedByKeys) {
+    GameProcess game({"--scene", "Privacy", "--seed", "5", "--lang", "en"},
+                     GameProcess::TempDir("keynav_consent"));
+    game.Op({{"op", "step"}, {"frames", 5}});
+    Key(game, "return");  // nothing marked yet: Return does nothing
+    EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Privacy");
+    Key(game, "down");
+    EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "View/Form/Agree");
+    Key(game, "return");
+    EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Start");
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
 

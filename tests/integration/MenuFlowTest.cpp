@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "GameProcess.h"
@@ -257,6 +258,73 @@ TEST(MenuFlow, TheSettingsPanelChangesOptionsAtOnceAndTheyLastToTheNextStart) {
     EXPECT_EQ(s["language"], "zh");
     EXPECT_NEAR(s["options"]["text_scale"].get<double>(), 1.2, 1e-6);
     EXPECT_EQ(s["options"]["frame_cap"], 30);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// The generated island carries the world scene's script: it saves as soon as it stands (so its
+// seed survives a crash), then tells the host that play has begun;
+// pause saves and shows the pause panel, and death opens the lost panel without saving over
+// the last good save.
+TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
+    namespace fs = std::filesystem;
+    const std::string dir = GameProcess::TempDir("menu_world_scene");
+    int seed = 0;
+    {
+        GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en", "--fixed-dt", "0.0166667"},
+                         dir);
+        Step(game, 3);
+        Json s = State(game);
+        ASSERT_EQ(s["scene"], "LargeMap");
+        seed = s["world_seed"];
+        EXPECT_NE(seed, 0);
+        const fs::path save = fs::path(dir) / (s["slot"].get<std::string>() + ".kestrow");
+        EXPECT_TRUE(fs::exists(save)) << "saved as soon as the island stands";
+
+        bool told = false;
+        for (int i = 0; i < 20 && !told; ++i) {
+            const Json sent = game.Op({{"op", "host_sent"}});
+            for (const Json& m : sent["messages"])
+                told = told || (m["name"] == "onReqOperate" && m["arg"] == "2");
+            Step(game, 10);
+        }
+        EXPECT_TRUE(told) << "the host hears that play has begun";
+
+        fs::remove(save);
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        Step(game, 1);
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        Step(game, 20);
+        s = State(game);
+        EXPECT_EQ(s["paused_by_player"], true);
+        EXPECT_TRUE(fs::exists(save)) << "pausing saves";
+        bool shown = false;
+        const Json ui = game.Op({{"op", "ui"}});
+        for (const Json& p : ui["panels"])
+            shown = shown || (p["name"] == "PausePanel" && p["visible"] == true);
+        EXPECT_TRUE(shown) << "the pause panel over the island";
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        Step(game, 1);
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        Step(game, 5);
+        EXPECT_EQ(State(game)["paused"], false);
+
+        const auto good = fs::last_write_time(save);
+        Ok(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
+        s = game.WaitFor(300, [](const Json& st) { return PanelOpen(st, "LostPanel"); });
+        EXPECT_TRUE(PanelOpen(s, "LostPanel")) << s.dump();
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        Step(game, 1);
+        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        Step(game, 20);
+        EXPECT_EQ(fs::last_write_time(save), good) << "a dead player is never saved";
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    // The next start finds the same island in the save written at once.
+    GameProcess game({"--seed", "4", "--scene", "LargeMap", "--lang", "en"}, dir);
+    Step(game, 3);
+    EXPECT_EQ(State(game)["world_seed"], seed);
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }

@@ -1,5 +1,6 @@
 // The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings,
-// skin shop, pause and lost panels, each in English and Chinese, with no text outgrowing its box.
+// skin shop, the craft panel and both pause panels over the world and the lost panel, each in
+// English and Chinese, with no text outgrowing its box, at the normal and at the largest text size.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,11 +24,15 @@ bool LaunchBlue(int r, int g, int b) {
     return std::abs(r - 29) < 10 && std::abs(g - 51) < 10 && std::abs(b - 72) < 10;
 }
 bool Orange(int r, int g, int b) { return r > 200 && g > 130 && g < 180 && b < 70; }
-}  // namespace
 
-TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+// The whole chain of screens at one text size of the settings panel (0 small .. 2 large), set
+// in the settings store before the first start.
+void DrawEveryScreen(int text_size) {
     const std::string dir = GameProcess::TempDir("menu_window");
+    {
+        std::ofstream settings(dir + "/settings.json");
+        settings << R"({"text_size": {"i": )" << text_size << "}}";
+    }
     const std::string out = dir + "/replies.txt";
     const std::string cmd = GameProcess::Binary() +
                             " --scene Privacy --control - --fixed-dt 0.0166667 --seed 5 --lang en" +
@@ -51,6 +56,8 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
         op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
     };
     op(R"({"op":"step","frames":5})");
+    const size_t options_at = lines.size();
+    op(R"({"op":"state"})");
     screen("consent");
     click("View/Form/Agree", 12);
     screen("launch");
@@ -66,6 +73,21 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
     screen("shop");
     click("SkinShopPanel/Form/Close", 40);
     click("MainPanel/Form/Play", 200);
+    // The world's own panels: the craft panel with a recipe open, and the in-game pause panel.
+    auto key = [&](const char* k, int frames) {
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":true})");
+        op(R"({"op":"step","frames":1})");
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":false})");
+        op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
+    };
+    key("c", 30);
+    click("GameplayUI/CraftPanel/Categories/Cat0", 30);
+    click("GameplayUI/CraftPanel/Recipes/Slot0", 30);
+    screen("craft");
+    click("GameplayUI/CraftPanel/Close", 30);
+    key("escape", 30);
+    screen("world_pause");
+    key("escape", 30);
     op(R"({"op":"meta_open","name":"PausePanel_New"})");
     op(R"({"op":"step","frames":40})");
     screen("pause");
@@ -85,15 +107,20 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
     for (std::string l; std::getline(replies, l);) r.push_back(Json::parse(l));
     ASSERT_EQ(r.size(), lines.size());
     for (size_t i = 0; i < r.size(); ++i) ASSERT_EQ(r[i]["ok"], true) << lines[i] << " -> " << r[i].dump();
+    ASSERT_EQ(r[options_at]["options"]["text_size"], text_size);
+    ASSERT_NEAR(r[options_at]["options"]["text_scale"].get<double>(), text_size == 2 ? 1.2 : 1.0, 1e-6)
+        << "the size holds from the consent on";
 
     // What each screen says, and that every visible text fits its rectangle.
     const std::map<std::string, std::string> says = {
-        {"consent_en", "Accept"},     {"consent_zh", "同意"},      {"launch_en", "Loading..."},
-        {"launch_zh", "加载中..."},   {"menu_en", "Play"},         {"menu_zh", "开始游戏"},
-        {"settings_en", "Text size"}, {"settings_zh", "文字大小"}, {"shop_en", "In use"},
-        {"shop_zh", "使用中"},        {"pause_en", "Resume"},      {"pause_zh", "继续游戏"},
-        {"lost_en", "You died"},      {"lost_zh", "你死了"}};
+        {"consent_en", "Accept"},     {"consent_zh", "同意"},       {"launch_en", "Loading..."},
+        {"launch_zh", "加载中..."},   {"menu_en", "Play"},          {"menu_zh", "开始游戏"},
+        {"settings_en", "Text size"}, {"settings_zh", "文字大小"},  {"shop_en", "In use"},
+        {"shop_zh", "使用中"},        {"pause_en", "Resume"},       {"pause_zh", "继续游戏"},
+        {"lost_en", "You died"},      {"lost_zh", "你死了"},        {"craft_en", "Search..."},
+        {"craft_zh", "搜索..."},      {"world_pause_en", "Paused"}, {"world_pause_zh", "暂停"}};
     for (const auto& [i, name] : ui_at) {
+        SCOPED_TRACE("text size " + std::to_string(text_size));
         std::set<std::string> texts;
         for (const Json& t : r[i]["texts"]) {
             texts.insert(t["text"].get<std::string>());
@@ -101,6 +128,9 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
             EXPECT_FALSE(t["overflow"].get<bool>()) << name << ": " << t.dump();
         }
         EXPECT_TRUE(texts.count(says.at(name))) << name << " lacks \"" << says.at(name) << "\"";
+        const bool craft = name.rfind("craft", 0) == 0;
+        EXPECT_TRUE(!craft || (texts.count("-") && texts.count("+")))
+            << name << ": the quantity buttons' labels";
     }
 
     for (const char* lang : {"en", "zh"}) {
@@ -118,4 +148,18 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
         EXPECT_GT(launch.Fraction(0, 0, launch.w, launch.h, LaunchBlue), 0.6) << "the launch screen";
         EXPECT_GT(launch.Fraction(0, 0, launch.w, launch.h, Orange), 0.002) << "part of the bar is full";
     }
+}
+
+}  // namespace
+
+TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    DrawEveryScreen(1);
+}
+
+// The largest reading size enlarges every text; those it would push past their boxes shrink
+// back just enough, so still nothing overflows.
+TEST(MenuWindow, EveryMenuScreenFitsItsTextsAtTheLargestTextSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    DrawEveryScreen(2);
 }

@@ -122,4 +122,35 @@ TEST_F(UiTextTest, TextFollowsLanguageAndFitsItsHeight) {
     EXPECT_EQ(list.batches.back().texture, &Font().AtlasImage());
 }
 
+// The reading size enlarges texts; one it would push out of its box shrinks back just enough,
+// never below its own size, while a text with room keeps the full enlargement.
+TEST_F(UiTextTest, TextsEnlargedPastTheirBoxShrinkBackOnlyAsFarAsTheyMust) {
+    UiTextLayout measure;
+    measure.Build(Font(), "Main menu", UiTextStyle{20, UiTextAlign::UpperLeft, false}, {1000, 100}, 1);
+    const float w = measure.PreferredWidth(), h = measure.PreferredHeight();
+    UiCanvas* c = MakeCanvas("Canvas");
+    auto text = [&](const char* name, Vec2 size, bool wrap) {
+        auto* t = MakeRect(c, name, {0, 0}, size)->GetObject()->AddComponent<UiText>();
+        t->text = "Main menu";
+        t->font_size = 20;
+        t->wrap = wrap;
+        return t;
+    };
+    UiText* roomy = text("Roomy", {4 * w, 4 * h}, true);
+    UiText* tight = text("Tight", {w + 4, h + 3}, true);  // one line at its size, two at 1.2 times
+    UiText* line = text("Line", {w + 4, 4 * h}, false);
+    UiText* hopeless = text("Hopeless", {w / 4, h / 4}, false);
+
+    UiText::SetScale(1.2f);
+    EXPECT_GT(roomy->PreferredHeight(), h * 1.1f) << "room to grow: the whole enlargement";
+    EXPECT_LE(tight->PreferredHeight(), h + 3.5f) << "back to one line";
+    EXPECT_EQ(tight->LineCount(), 1);
+    EXPECT_LE(line->PreferredWidth(), w + 4.5f);
+    EXPECT_GT(line->PreferredWidth(), w) << "as large as still fits";
+    // A box that no size fits keeps the text at its own size rather than shrinking it away.
+    EXPECT_NEAR(hopeless->PreferredWidth(), w, 0.5f);
+    UiText::SetScale(1);
+    EXPECT_NEAR(line->PreferredWidth(), w, 0.5f);
+}
+
 }  // namespace

@@ -2,13 +2,17 @@
 // repair of a damaged settings store.
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiText.h"
+#include "kestrow/controls/PlayerControls.h"
 #include "kestrow/meta/BrawnManager.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/LostPanel.h"
+#include "kestrow/meta/MenuKeyNav.h"
 #include "kestrow/meta/PausePanel_New.h"
 #include "kestrow/meta/PlayerSkin.h"
+#include "kestrow/meta/SettingPanel.h"
 #include "kestrow/meta/SkinShopPanel.h"
 #include "kestrow/meta/Skins.h"
 #include "kestrow/meta/UIManager.h"
@@ -179,4 +183,51 @@ TEST_F(MetaTest, DamagedSettingsAreRepairedToTheirDefaultsWithALogLine) {
     Settings::DeleteAll();
     Settings::SetInt("Brawns", 4);
     EXPECT_FALSE(GameOptions::Repair()) << "sound values are left alone";
+}
+
+// A pad on a menu screen: the first push marks the screen's first button, the cross walks to
+// the nearest button that way, A presses it and B takes the screen's way back. The world's own
+// panel keys do not see the presses meanwhile.
+TEST_F(MetaTest, APadWalksAMenuScreenPressesItsButtonsAndLeavesByItsWayBack) {
+    using engine::Input;
+    using engine::PadButton;
+    Input::Reset();
+    SettingPanel* settings = UIManager::ShowPanel<SettingPanel>();
+    ASSERT_NE(settings, nullptr);
+    MenuKeyNav* nav = UIManager::Canvas()->GetObject()->GetComponent<MenuKeyNav>();
+    ASSERT_NE(nav, nullptr) << "the meta-game canvas steers its panels";
+    auto* controls = engine::Object::Create("Controls")->AddComponent<Kestrow::PlayerControls>();
+    Frames(60);
+    Input::InjectPadConnected(true);
+    auto step = [] {
+        Frame();
+        Input::EndFrame();
+    };
+    auto press = [&](PadButton b) {
+        Input::InjectPadButton(b, true);
+        step();
+        Input::InjectPadButton(b, false);
+        step();
+    };
+    press(PadButton::DpadDown);
+    EXPECT_EQ(nav->FocusedPath(), "SettingPanel/Form/Close");
+    for (const char* below : {"MusicOpen", "SoundOpen", "TextSize"}) {
+        press(PadButton::DpadDown);
+        EXPECT_EQ(nav->FocusedPath(), std::string("SettingPanel/Form/") + below);
+    }
+    press(PadButton::DpadUp);
+    press(PadButton::DpadDown);
+    const int size = GameOptions::TextSize();
+    press(PadButton::A);
+    EXPECT_EQ(GameOptions::TextSize(), (size + 1) % GameOptions::kTextSizes) << "A pressed the text size";
+
+    Input::InjectKey(engine::Key::Escape, true);
+    Frame();
+    EXPECT_FALSE(controls->IsPressPause()) << "the world's pause key stands aside for the menu";
+    Input::EndFrame();
+    Input::InjectKey(engine::Key::Escape, false);
+    EXPECT_TRUE(settings->Hiding()) << "Escape took the way back";
+    Frames(90);
+    EXPECT_EQ(UIManager::GetPanel<SettingPanel>(), nullptr);
+    Input::InjectPadConnected(false);
 }

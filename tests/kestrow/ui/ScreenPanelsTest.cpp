@@ -170,6 +170,32 @@ TEST_F(ScreenPanels, AnExplicitNeighbourCarriesTheFocusToAnotherPanel) {
     EXPECT_EQ(b->selection_index, 2);
 }
 
+// Columns side by side: a sideways push off a column goes to the panel named for that side,
+// onto a slot that is shown; one that is hidden keeps the cursor where it is.
+TEST_F(ScreenPanels, APanelBesideTakesThePushOffTheEdgeOntoAShownSlot) {
+    UISlotPanel* left = MakePanel("left", 3, 1);
+    UISlotPanel* right = MakePanel("right", 3, 3);
+    left->right_panel = right;
+    right->left_panel = left;
+    right->GetSlot(0)->Hide();
+    right->GetSlot(1)->Hide();
+    left->Focus();
+    Press(Key::DownArrow);
+    EXPECT_EQ(left->selection_index, 1) << "up and down stay in the column";
+    Press(Key::RightArrow);
+    EXPECT_EQ(UISlotPanel::GetFocusedPanel(), right);
+    EXPECT_EQ(right->selection_index, 2) << "the first shown slot";
+    Press(Key::LeftArrow);  // over the hidden slots and out at the far side
+    EXPECT_EQ(UISlotPanel::GetFocusedPanel(), left);
+    EXPECT_EQ(left->selection_index, 1) << "the column kept its cursor";
+    EXPECT_EQ(right->selection_index, 2);
+    right->Hide(true);
+    Step(2);
+    Press(Key::RightArrow);
+    EXPECT_EQ(UISlotPanel::GetFocusedPanel(), left) << "a hidden neighbour takes nothing";
+    EXPECT_EQ(left->selection_index, 2) << "the push walks the column as in any panel";
+}
+
 TEST_F(ScreenPanels, ASelectedSlotThatHidesEndsTheNavigation) {
     UISlotPanel* a = MakePanel("a", 3);
     a->Focus();
