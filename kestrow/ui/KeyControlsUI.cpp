@@ -35,7 +35,7 @@ UISlotPanel* Beside(const UISlotPanel& p, engine::Vec2 dir) {
                         : KeyControlsUI::IsUp(dir)    ? p.top_panel.get()
                         : KeyControlsUI::IsDown(dir)  ? p.down_panel.get()
                                                       : nullptr;
-    return next != &p && Visible(next) ? next : nullptr;
+    return next != &p && KeyControlsUIVisible(next) ? next : nullptr;
 }
 
 // The cursor stands in the first or last column, or the top row, on the side of the push; a

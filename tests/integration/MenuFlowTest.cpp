@@ -273,7 +273,7 @@ TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
     {
         GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en", "--fixed-dt", "0.0166667"},
                          dir);
-        Step(game, 3);
+        MenuFlowTestStep(game, 3);
         Json s = State(game);
         ASSERT_EQ(s["scene"], "LargeMap");
         seed = s["world_seed"];
@@ -286,15 +286,15 @@ TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
             const Json sent = game.Op({{"op", "host_sent"}});
             for (const Json& m : sent["messages"])
                 told = told || (m["name"] == "onReqOperate" && m["arg"] == "2");
-            Step(game, 10);
+            MenuFlowTestStep(game, 10);
         }
         EXPECT_TRUE(told) << "the host hears that play has begun";
 
         fs::remove(save);
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
-        Step(game, 1);
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
-        Step(game, 20);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        MenuFlowTestStep(game, 1);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        MenuFlowTestStep(game, 20);
         s = State(game);
         EXPECT_EQ(s["paused_by_player"], true);
         EXPECT_TRUE(fs::exists(save)) << "pausing saves";
@@ -303,27 +303,27 @@ TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
         for (const Json& p : ui["panels"])
             shown = shown || (p["name"] == "PausePanel" && p["visible"] == true);
         EXPECT_TRUE(shown) << "the pause panel over the island";
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
-        Step(game, 1);
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
-        Step(game, 5);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        MenuFlowTestStep(game, 1);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        MenuFlowTestStep(game, 5);
         EXPECT_EQ(State(game)["paused"], false);
 
         const auto good = fs::last_write_time(save);
-        Ok(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
+        MenuFlowTestOk(game.Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}}));
         s = game.WaitFor(300, [](const Json& st) { return PanelOpen(st, "LostPanel"); });
         EXPECT_TRUE(PanelOpen(s, "LostPanel")) << s.dump();
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
-        Step(game, 1);
-        Ok(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
-        Step(game, 20);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));
+        MenuFlowTestStep(game, 1);
+        MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", false}}));
+        MenuFlowTestStep(game, 20);
         EXPECT_EQ(fs::last_write_time(save), good) << "a dead player is never saved";
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
     // The next start finds the same island in the save written at once.
     GameProcess game({"--seed", "4", "--scene", "LargeMap", "--lang", "en"}, dir);
-    Step(game, 3);
+    MenuFlowTestStep(game, 3);
     EXPECT_EQ(State(game)["world_seed"], seed);
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
