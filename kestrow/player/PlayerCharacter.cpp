@@ -362,7 +362,8 @@ bool PlayerCharacter::ShoreToClimb(const Vec3& dir, const PlayerCharacterSwim& s
     if (!PhysicsTool::RaycastCollisionLayer(top, math::kUp * -kClimbOutHeight, land, hit)) return false;
     if (hit.point.y < feet.y + 0.05f) return false;
     bank = hit.point + math::kUp * 0.02f;
-    return true;
+    // Sea floor rising under deep water is no bank to climb onto.
+    return PlayerCharacterSwim::IslandWaterDepth(bank) <= swim.swim_stop_depth;
 }
 
 Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {
