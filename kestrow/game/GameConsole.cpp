@@ -25,6 +25,7 @@
 #include "kestrow/world/CreatureConsole.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Item.h"
+#include "kestrow/world/ItemProvider.h"
 #include "kestrow/world/Plant.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Spawnable.h"
@@ -123,6 +124,9 @@ Json GameConsoleFind(const Json& args) {
             obj["has_fruit"] = plant->HasFruit();
             obj["watered"] = plant->HasWater();
         }
+        // What a bush or a fishing spot shows it has ready, as a player sees it on the model.
+        if (const auto* provider = f.s->GetObject()->GetComponent<ItemProvider>())
+            obj["items_ready"] = provider->GetNbItem();
         objects.push_back(std::move(obj));
     }
     return Json{{"objects", objects}};

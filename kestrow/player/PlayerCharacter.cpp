@@ -327,6 +327,15 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
         // Afloat: no falling, the body rises or sinks to swim depth.
         fall_vect = Vec3(0);
         dir.y = swim->GetFloatVelocity(GetTransform().Position());
+        Vec3 bank;
+        if (ShoreToClimb(dir, *swim, bank)) {
+            if (engine::Rigidbody* body = Body()) {
+                body->MovePosition(bank);
+                body->SetVelocity(Vec3(0));
+            }
+            GetTransform().SetPosition(bank);
+            dir.y = 0;
+        }
         return dir;
     }
     bool jumping = IsJumping();
@@ -339,6 +348,22 @@ Vec3 PlayerCharacter::FindMovementDirection(float dt) {
         dir += fall_vect;
     }
     return dir;
+}
+
+// A lake's floor can lie below the land around it, with no slope up: a swimmer pushing against
+// a bank no higher than he can reach climbs out onto it, as out of a pool.
+bool PlayerCharacter::ShoreToClimb(const Vec3& dir, const PlayerCharacterSwim& swim, Vec3& bank) const {
+    Vec3 step = Horizontal(dir);
+    if (!is_fronted || math::Length(step) < 0.1f) return false;
+    Vec3 feet = GetTransform().Position();
+    Vec3 top = feet + math::Normalized(step) * (GetColliderRadius() + 0.3f) + math::kUp * kClimbOutHeight;
+    engine::LayerMask land = ground_layer & ~swim.water_layer & ~swim.water_obstacle_layer;
+    engine::RaycastHit hit;
+    if (!PhysicsTool::RaycastCollisionLayer(top, math::kUp * -kClimbOutHeight, land, hit)) return false;
+    if (hit.point.y < feet.y + 0.05f) return false;
+    bank = hit.point + math::kUp * 0.02f;
+    // Sea floor rising under deep water is no bank to climb onto.
+    return PlayerCharacterSwim::IslandWaterDepth(bank) <= swim.swim_stop_depth;
 }
 
 Vec3 PlayerCharacter::KeepOutOfDeepWater(Vec3 dir) const {

@@ -259,6 +259,8 @@ public:
     Vec3 FindMovementDirection(float dt);
     // Drops the part of a step into water deeper than he may enter (wading or swimming).
     Vec3 KeepOutOfDeepWater(Vec3 dir) const;
+    bool ShoreToClimb(const Vec3& dir, const PlayerCharacterSwim& swim, Vec3& bank) const;
+    static constexpr float kClimbOutHeight = 0.9f;  // the highest bank a swimmer gets onto
     Vec3 FindFacingDirection() const;
     void CalculateNavmesh();
     void FinishCalculateNavmesh(bool success, const std::vector<Vec3>& corners);

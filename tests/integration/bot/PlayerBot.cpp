@@ -62,7 +62,7 @@ public:
 
     int Play() {
         int last_day = Now()["day"];
-        for (int tick = 0; tick < 20000; ++tick) {
+        for (int tick = 0; tick < 8000 * opt_.days; ++tick) {
             Json s = Now();
             int day = s["day"];
             if (day != last_day) {
@@ -78,7 +78,7 @@ public:
             // Nothing on the island gives energy back, so a long soak asks only that he lives.
             if (opt_.save_every_day && day >= opt_.days) {
                 Say("alive on day " + std::to_string(day) + " with " + Bars(s));
-                return 0;
+                return EverySaveLoads() ? 0 : 1;
             }
             if (day >= opt_.days && !Alive(s))
                 return Fail("day " + std::to_string(day) + " came with a bar at 0: " + Bars(s));
@@ -108,6 +108,7 @@ private:
     bool seeking_need_ = false;
     Json known_spot_;
     bool to_shore_ = false;
+    std::vector<std::string> saved_;
 
     // --- looking ---------------------------------------------------------------------------
     struct Died : std::runtime_error {
@@ -452,10 +453,10 @@ private:
                 Say("picking up " + o["id"].get<std::string>() + " to eat");
                 if (TakeItem(o)) return true;
             }
-            // Bushes and mushroom patches give what grows on them to a tap.
+            // Bushes and mushroom patches give what grows on them to a tap; a bare bush is passed by.
             for (const auto& [place, food] : {std::pair<std::string, std::string>{"berry_bush", "berries"},
                                               {"mushroom_spot", "mushroom"}})
-                if (name.find(place) != std::string::npos) {
+                if (name.find(place) != std::string::npos && o.value("items_ready", 1) > 0) {
                     Say("picking " + food + " from a " + name);
                     if (TapFor(o, food)) return true;
                 }
@@ -571,8 +572,24 @@ private:
         r = game_.Op({{"op", "load"}, {"slot", slot}});
         if (r["ok"] != true) return Fail("load failed: " + r.dump()) == 0;
         Step(5);
+        saved_.push_back(slot);
         Say("saved and loaded slot " + slot);
         return true;
+    }
+
+    // Each save is loaded again at the end, not only the one just written.
+    bool EverySaveLoads() {
+        size_t loaded = 0;
+        for (const std::string& slot : saved_) {
+            Json r = game_.Op({{"op", "load"}, {"slot", slot}});
+            Step(2);
+            if (r["ok"] == true && Now()["day"].get<int>() > 0)
+                ++loaded;
+            else
+                Say("slot " + slot + " does not load: " + r.dump());
+        }
+        Say(std::to_string(loaded) + " of " + std::to_string(saved_.size()) + " saves load");
+        return loaded == saved_.size();
     }
 };
 

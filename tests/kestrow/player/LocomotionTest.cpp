@@ -96,6 +96,39 @@ TEST_F(LocomotionTest, WaterLayerUnderTheFeetStartsSwimmingAndBothChangesAreBusy
     EXPECT_TRUE(p->IsBusy()) << "so does leaving it";
 }
 
+TEST_F(LocomotionTest, ASwimmerClimbsOutOntoABankAsHighAsALakeShoreButNotAWall) {
+    // A pool whose floor lies half a metre below the land beside it, as a generated lake's does.
+    auto box = [](const char* name, int layer, Vec3 size, Vec3 at) {
+        engine::Object* o = engine::Object::Create(name);
+        o->layer = layer;
+        o->AddComponent<engine::BoxCollider>()->SetSize(size);
+        o->GetTransform().SetPosition(at);
+    };
+    box("water", 4, {5, 0.1f, 20}, {0, 0.05f, 0});
+    box("bank", 0, {10, 0.6f, 20}, {7.5f, 0.3f, 0});
+    box("wall", 0, {20, 3, 1}, {0, 1.5f, -3});
+    PlayerCharacter* p = MakeMover({0, 0.1f, 0});
+    Frames(30);
+    ASSERT_TRUE(p->Swimming()->IsSwimming());
+
+    // Swimming is slow and auto-moves give up against an obstacle: the player keeps asking.
+    auto swim_to = [&](Vec3 to) {
+        for (int i = 0; i < 20; ++i) {
+            p->MoveTo(to);
+            Frames(30);
+        }
+    };
+    swim_to({0, 0.1f, -6});  // behind a wall higher than anyone reaches
+    EXPECT_LT(p->GetPosition().y, 0.5f);
+    EXPECT_GT(p->GetPosition().z, -2.6f);
+    EXPECT_TRUE(p->Swimming()->IsSwimming());
+
+    swim_to({6, 0.6f, -1});
+    EXPECT_GT(p->GetPosition().x, 3.0f);
+    EXPECT_NEAR(p->GetPosition().y, 0.6f, 0.1f);
+    EXPECT_FALSE(p->Swimming()->IsSwimming());
+}
+
 TEST_F(LocomotionTest, LadderIsClimbedToTheTopAndRelocksForHalfASecond) {
     Ladder* ladder = MakeLadder({0, 0, 0});
     PlayerCharacter* p = MakeMover({0, 0, 1});

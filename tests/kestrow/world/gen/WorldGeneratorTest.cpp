@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -27,9 +29,11 @@
 #include "kestrow/data/ContentCheck.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/ItemProvider.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/BiomeGenerator.h"
 #include "kestrow/world/gen/BiomeZone.h"
@@ -355,6 +359,37 @@ TEST_F(WorldGeneratorTest, EveryLakeOffersItsWaterGroupAndDrinkAction) {
     }
     EXPECT_GT(lakes, 1);
     EXPECT_EQ(uids.size(), static_cast<size_t>(lakes));
+}
+
+// A bush or a fishing spot picked empty fills again while the player is away: food does not
+// wait for the camera to come back.
+TEST_F(WorldGeneratorTest, FoodGrowsBackOutOfTheCamerasSight) {
+    WorldGenerator* gen = LoadLargeMap();
+    ASSERT_NE(gen, nullptr);
+    Generate(*gen, 7);
+    Vec3 start = PlayerCharacter::GetFirst()->GetPosition();
+    std::map<std::string, ItemProvider*> far;  // one of each kind
+    for (const auto& z : gen->zones)
+        for (ItemProvider* p : z->GetObject()->GetComponentsInChildren<ItemProvider>(true)) {
+            Vec3 at = p->GetTransform().Position();
+            if (std::hypot(at.x - start.x, at.z - start.z) > 70) far.emplace(p->GetObject()->name, p);
+        }
+    ASSERT_EQ(far.size(), 2u);
+    for (auto& [name, p] : far)
+        while (p->HasItem()) p->RemoveItem();
+    Selectable::RefreshActiveByDistance(start);
+    TheGame* game = TheGame::Get();
+    ASSERT_NE(game, nullptr);
+    const float kAway = 7;
+    for (float hours = 0; hours < kAway;) {
+        engine::World::RunFrame(1.0f);
+        hours += game->GetGameTimeSpeedPerSec() * engine::Time::DeltaTime();
+    }
+    for (auto& [name, p] : far) {
+        EXPECT_FALSE(p->GetComponent<Selectable>()->IsActive()) << name;
+        EXPECT_EQ(p->GetNbItem(), std::min(p->item_max, static_cast<int>(kAway / p->item_spawn_time)))
+            << name;
+    }
 }
 
 }  // namespace
