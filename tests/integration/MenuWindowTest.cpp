@@ -26,15 +26,16 @@ bool LaunchBlue(int r, int g, int b) {
 bool Orange(int r, int g, int b) { return r > 200 && g > 130 && g < 180 && b < 70; }
 
 // The whole chain of screens at one text size of the settings panel (0 small .. 2 large), set
-// in the settings store before the first start.
-void DrawEveryScreen(int text_size) {
+// in the settings store before the first start. Without a window the texts are still laid out
+// and measured, only nothing is drawn.
+void DrawEveryScreen(int text_size, bool window) {
     const std::string dir = GameProcess::TempDir("menu_window");
     {
         std::ofstream settings(dir + "/settings.json");
         settings << R"({"text_size": {"i": )" << text_size << "}}";
     }
     const std::string out = dir + "/replies.txt";
-    const std::string cmd = GameProcess::Binary() +
+    const std::string cmd = GameProcess::Binary() + (window ? "" : " --headless") +
                             " --scene Privacy --control - --fixed-dt 0.0166667 --seed 5 --lang en" +
                             " --data-dir " + dir + " > " + out + " 2> " + dir + "/log.txt";
     // Each screen: the interface and a screenshot in English, then the same in Chinese.
@@ -47,7 +48,7 @@ void DrawEveryScreen(int text_size) {
             op(R"({"op":"step","frames":2})");
             ui_at[lines.size()] = name + "_" + lang;
             op(R"({"op":"ui"})");
-            op(R"({"op":"screenshot","file":")" + dir + "/" + name + "_" + lang + ".png\"}");
+            if (window) op(R"({"op":"screenshot","file":")" + dir + "/" + name + "_" + lang + ".png\"}");
         }
         op(R"({"op":"language","lang":"en"})");
     };
@@ -133,6 +134,7 @@ void DrawEveryScreen(int text_size) {
             << name << ": the quantity buttons' labels";
     }
 
+    if (!window) return;
     for (const char* lang : {"en", "zh"}) {
         for (const char* name : {"consent", "menu", "settings", "shop", "pause", "lost"}) {
             Shot s;
@@ -154,12 +156,9 @@ void DrawEveryScreen(int text_size) {
 
 TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    DrawEveryScreen(1);
+    DrawEveryScreen(1, true);
 }
 
 // The largest reading size enlarges every text; those it would push past their boxes shrink
-// back just enough, so still nothing overflows.
-TEST(MenuWindow, EveryMenuScreenFitsItsTextsAtTheLargestTextSize) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    DrawEveryScreen(2);
-}
+// back just enough, so still nothing overflows. Text layout needs no window.
+TEST(MenuWindow, EveryMenuScreenFitsItsTextsAtTheLargestTextSize) { DrawEveryScreen(2, false); }
