@@ -95,11 +95,11 @@ void PlayerCharacterAttribute::UpdateAttributes(float hours) {
 
     if (const ActionSleep* bed = c->IsSleeping() ? c->GetSleepTarget() : nullptr) {
         // A rate of 0 leaves alone an attribute this body does not have.
-        const std::pair<AttributeType, float> rates[] = {
-            {AttributeType::Health, bed->sleep_hp_hour},
-            {AttributeType::Hunger, bed->sleep_hunger_hour},
-            {AttributeType::Thirst, bed->sleep_thirst_hour},
-            {AttributeType::Happiness, bed->sleep_hapiness_hour}};
+        const std::pair<AttributeType, float> rates[] = {{AttributeType::Health, bed->sleep_hp_hour},
+                                                         {AttributeType::Hunger, bed->sleep_hunger_hour},
+                                                         {AttributeType::Thirst, bed->sleep_thirst_hour},
+                                                         {AttributeType::Happiness, bed->sleep_hapiness_hour},
+                                                         {AttributeType::Energy, bed->sleep_energy_hour}};
         for (const auto& [type, rate] : rates)
             if (rate != 0) AddAttribute(type, hours * rate);
     }

@@ -20,6 +20,7 @@ const bool kActionSleepRegistered = [] {
                                     .Float("sleep_hunger_hour", &ActionSleep::sleep_hunger_hour)
                                     .Float("sleep_thirst_hour", &ActionSleep::sleep_thirst_hour)
                                     .Float("sleep_hapiness_hour", &ActionSleep::sleep_hapiness_hour)
+                                    .Float("sleep_energy_hour", &ActionSleep::sleep_energy_hour)
                                     .Float("sleep_speed_mult", &ActionSleep::sleep_speed_mult));
     return true;
 }();

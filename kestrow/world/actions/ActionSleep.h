@@ -11,6 +11,7 @@ public:
     float sleep_hunger_hour = 0;
     float sleep_thirst_hour = 0;
     float sleep_hapiness_hour = 0;
+    float sleep_energy_hour = 0;
     float sleep_speed_mult = 8;
 
     void DoAction(PlayerCharacter* character, Selectable* select) const override;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
@@ -44,6 +45,8 @@ const char* kItemActionsTestCatalog = R"([
    "deplete_hp_loss": 0},
   {"kind": "attribute", "type": "Thirst", "title": "Thirst", "start_value": 50, "max_value": 100, "value_per_hour": 0,
    "deplete_hp_loss": 0},
+  {"kind": "attribute", "type": "Energy", "title": "Energy", "start_value": 50, "max_value": 100, "value_per_hour": -2,
+   "deplete_hp_loss": 0},
   {"kind": "assets", "name": "test", "action_progress": "FX/Progress"},
   {"kind": "item", "id": "berry", "title": "Berry", "type": "Consumable", "eat_hunger": 5, "inventory_max": 10,
    "durability_type": "Spoilage", "durability": 40, "item_template": "Items/berry"},
@@ -72,7 +75,8 @@ const char* kItemActionsTestActions = R"([
   {"kind": "action", "name": "FillWell", "type": "ActionFillProvider", "merge_target": "water", "filled_item": "bottle_full"},
   {"kind": "action", "name": "Fish", "type": "ActionFish", "fishing_rod": "fishing_rod", "fish_time": 1},
   {"kind": "action", "name": "Drink", "type": "ActionDrinkPond", "drink_thirst": 20},
-  {"kind": "action", "name": "Bed", "type": "ActionSleep", "sleep_thirst_hour": -4, "sleep_speed_mult": 6},
+  {"kind": "action", "name": "Bed", "type": "ActionSleep", "sleep_thirst_hour": -4, "sleep_energy_hour": 12,
+   "sleep_speed_mult": 6},
   {"kind": "action", "name": "Take", "type": "ActionTake"},
   {"kind": "action", "name": "Equip", "type": "ActionEquip"},
   {"kind": "action", "name": "Read", "type": "ActionRead"},
@@ -268,6 +272,39 @@ TEST_F(ItemActionsTest, SleepingAppliesTheBedsRatesPerHour) {
     ASSERT_TRUE(player->IsSleeping());
     attr->UpdateAttributes(2);
     EXPECT_NEAR(attr->GetAttributeValue(AttributeType::Thirst), 50 - 8, 1e-3);
+}
+
+TEST_F(ItemActionsTest, SleepRestoresEnergyOnlyWhileAsleepAndTheShippedBedFillsItOvernight) {
+    auto* attr = player->Attributes();
+    attr->attributes.push_back(CatalogStore::FindAttribute(AttributeType::Energy));
+    attr->SetAttribute(AttributeType::Energy, 20);
+    attr->UpdateAttributes(2);
+    EXPECT_NEAR(attr->GetAttributeValue(AttributeType::Energy), 20 - 4, 1e-3);  // awake: the drain alone
+
+    const auto* bed = Action<ActionSleep>("Bed");
+    player->Sleep(bed, bed->sleep_speed_mult);
+    ASSERT_TRUE(player->IsSleeping());
+    attr->UpdateAttributes(2);
+    EXPECT_NEAR(attr->GetAttributeValue(AttributeType::Energy), 16 + 2 * (12 - 2), 1e-3);
+    attr->UpdateAttributes(50);
+    EXPECT_FLOAT_EQ(attr->GetAttributeValue(AttributeType::Energy), 100);  // held at the max
+
+    player->StopSleep();
+    attr->UpdateAttributes(2);
+    EXPECT_NEAR(attr->GetAttributeValue(AttributeType::Energy), 100 - 4, 1e-3);
+
+    // The shipped bed brings an empty store to full in eight hours of the night, drain included.
+    auto record = [](const char* file, const char* key, const char* value) {
+        std::ifstream in(std::string(KESTROW_SOURCE_DIR) + "/content/data/" + file);
+        for (const nlohmann::json& r : nlohmann::json::parse(in))
+            if (r.value(key, "") == value) return r;
+        return nlohmann::json();
+    };
+    const nlohmann::json sleep = record("actions/items.json", "name", "Sleep");
+    const nlohmann::json energy = record("attributes.json", "type", "Energy");
+    ASSERT_TRUE(sleep.is_object() && energy.is_object());
+    const float net = sleep.value("sleep_energy_hour", 0.0f) + energy.value("value_per_hour", 0.0f);
+    EXPECT_GE(net * 8, energy.value("max_value", 0.0f));
 }
 
 TEST_F(ItemActionsTest, TheProgressIndicatorFillsOverTheBusyTimeAndGoes) {
