@@ -47,7 +47,8 @@ struct LoadContext {
     struct Deferred {
         std::string object_path, field;
         std::function<void()> fn;
-        Object* root = nullptr;  // the template root relative paths start from
+        Object* root = nullptr;            // the template root relative paths start from
+        const Component* owner = nullptr;  // whose field it fills, set by the loader
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;

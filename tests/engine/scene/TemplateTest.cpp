@@ -26,6 +26,7 @@ struct Mover : Component {
     std::vector<int> steps;
     Ref<Object> target;
     Ref<Mover> buddy;
+    std::vector<Ref<Object>> route;
     TemplateRef spawn;
     float speed_at_awake = -1;
     void Awake() override { speed_at_awake = speed; }
@@ -40,6 +41,7 @@ struct Mover : Component {
             .Field("steps", &Mover::steps)
             .Field("target", &Mover::target)
             .Field("buddy", &Mover::buddy)
+            .Field("route", &Mover::route)
             .Field("spawn", &Mover::spawn);
     }
 };
@@ -133,6 +135,25 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
         EXPECT_TRUE(Log::Contains(c.expect)) << (Log::Lines().empty() ? "" : Log::Lines()[0]);
         EXPECT_EQ(World::ObjectCount(), before);
     }
+}
+
+TEST_F(TemplateFixture, AnOverrideReplacesTheReferencesTheNestedTemplateSet) {
+    // The nested template's references wait for the whole tree; the override's list is longer
+    // than the one they would have written into, and its null must stay null.
+    Write("templates/crew.json", R"({"name": "Crew", "components": [{"type": "Mover", "route": ["A", "B"],
+      "buddy": "A"}], "children": [{"name": "A", "components": [{"type": "Mover"}]}, {"name": "B"}]})");
+    Write("templates/ship.json", R"({"name": "Ship", "children": [{"template": "crew", "fields": {"Mover":
+      {"route": [".", "Crew/B", "Crew/A", "Crew", "."], "buddy": null}}}]})");
+    TemplateLibrary::SetRoot((dir / "templates").string());
+    Object* ship = TemplateLoader::Instantiate("ship", {0, 0, 0}, math::kIdentity);
+    ASSERT_NE(ship, nullptr);
+    Object* crew = ship->GetTransform().Find("Crew")->GetObject();
+    auto* m = crew->GetComponent<Mover>();
+    ASSERT_EQ(m->route.size(), 5u);
+    std::vector<std::string> names;
+    for (auto& r : m->route) names.push_back(r ? r->name : "-");
+    EXPECT_EQ(names, (std::vector<std::string>{"Ship", "B", "A", "Crew", "Ship"}));
+    EXPECT_FALSE(m->buddy);
 }
 
 TEST_F(TemplateFixture, BrokenSceneDoesNotReplaceTheRunningOne) {
