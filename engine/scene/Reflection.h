@@ -192,8 +192,10 @@ struct FieldCodec<std::string> {
 };
 
 namespace detail {
+// A number that fits a float (FieldError otherwise).
+float ReadFloat(const Json& j);
 void ReadFloats(const Json& j, float* out, int n, const char* what);
-}
+}  // namespace detail
 
 template <>
 struct FieldCodec<Vec2> {

@@ -252,7 +252,7 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
     read("scale", [&](const Json& j) {
         Vec3 s;
         if (j.is_number())
-            s = Vec3(j.get<float>());
+            s = Vec3(detail::ReadFloat(j));
         else
             FieldCodec<Vec3>::Read(j, s, ctx);
         o->transform_.SetLocalScale(s);

@@ -23,6 +23,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiPanels.h"
+#include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -102,6 +103,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     else {
         std::fprintf(stderr, "set KESTROW_FUZZ_READER to templates, scenes or panels\n");
         std::exit(2);
+    }
+    // The game adds its icons by code; shipped files name them.
+    for (const char* name :
+         {"Hud.Vignette", "Icon.Energy", "Icon.Happiness", "Icon.Health", "Icon.Heat", "Icon.Hunger",
+          "Icon.Level", "Icon.Thirst", "Meta.Bag", "Meta.Bat", "Meta.Bow", "Meta.Check", "Meta.Gift",
+          "Meta.Lock", "Meta.Slingshot", "Meta.Spear", "Meta.Ticket"}) {
+        engine::UiSprite icon = *engine::UiSprites::Find("Circle");
+        icon.name = name;
+        engine::UiSprites::Add(icon);
     }
     g_dir = MakeDir();
     engine::files::MakeDirs(g_dir + "/templates");
