@@ -121,6 +121,8 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
         {R"({"name": "A", "components": [{"type": "Mover", "tint": [1, 1, 1e300]}]})",
          "A: Mover.tint: out of range: 1e+300"},
         {R"({"name": "A", "scale": 1e39})", "A: scale: out of range: 1e+39"},
+        {R"({"name": "A", "components": [{"type": "Mover", "mood": 4294967306}]})",
+         "A: Mover.mood: out of range: 4294967306"},
         {R"({"name": "A", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Mover", "target": "Missing"}]}]})",
          "A/B: Mover.target: no object at"},
