@@ -85,11 +85,20 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 namespace detail {
+float ReadFloat(const Json& j) {
+    // A double beyond a float's range would become infinity, and spread through every
+    // transform and layout below it.
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldError("out of range: " + j.dump());
+    return static_cast<float>(d);
+}
+
 void ReadFloats(const Json& j, float* out, int n, const char* what) {
     if (!j.is_array() || static_cast<int>(j.size()) != n) throw FieldError(std::string("expected ") + what);
     for (int i = 0; i < n; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) throw FieldError(std::string("expected ") + what);
-        out[i] = j[static_cast<size_t>(i)].get<float>();
+        out[i] = ReadFloat(j[static_cast<size_t>(i)]);
     }
 }
 
@@ -137,7 +146,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext&) {
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError("expected numbers in the colour");
-        f[i] = j[i].get<float>();
+        f[i] = detail::ReadFloat(j[i]);
     }
     v = Color(f[0], f[1], f[2], f[3]);
 }

@@ -47,7 +47,8 @@ struct LoadContext {
     struct Deferred {
         std::string object_path, field;
         std::function<void()> fn;
-        Object* root = nullptr;  // the template root relative paths start from
+        Object* root = nullptr;            // the template root relative paths start from
+        const Component* owner = nullptr;  // whose field it fills, set by the loader
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;
@@ -191,8 +192,10 @@ struct FieldCodec<std::string> {
 };
 
 namespace detail {
+// A number that fits a float (FieldError otherwise).
+float ReadFloat(const Json& j);
 void ReadFloats(const Json& j, float* out, int n, const char* what);
-}
+}  // namespace detail
 
 template <>
 struct FieldCodec<Vec2> {
@@ -233,7 +236,18 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, LoadContext&) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            using U = std::underlying_type_t<E>;
+            bool fits = j.is_number_unsigned() ? std::in_range<U>(j.get<uint64_t>())
+                                               : std::in_range<U>(j.get<int64_t>());
+            if constexpr (requires { EnumNames<E>::values; }) {
+                // A named enumeration takes only the numbers of its names.
+                bool named = false;
+                for (auto& [e, n] : EnumNames<E>::values) named |= fits && static_cast<U>(e) == j.get<U>();
+                if (!named) throw FieldError("unknown value " + j.dump());
+            } else if (!fits) {
+                throw FieldError("out of range: " + j.dump());
+            }
+            v = static_cast<E>(j.get<U>());
             return;
         }
         if constexpr (requires { EnumNames<E>::values; }) {

@@ -114,6 +114,13 @@ void TemplateLoader::ApplyFields(Component& c, const Json& fields, LoadContext& 
             continue;
         }
         ctx.field = c.TypeName() + "." + key;
+        // An override replaces what the nested template set: references still waiting for
+        // the old value would write into the list it had, freed by now, or undo the override.
+        if (!skip_type)
+            std::erase_if(ctx.deferred, [&](const LoadContext::Deferred& d) {
+                return d.owner == &c && d.field == ctx.field;
+            });
+        const size_t waiting = ctx.deferred.size();
         try {
             f->read(c, value, ctx);
         } catch (const FieldError& e) {
@@ -121,6 +128,7 @@ void TemplateLoader::ApplyFields(Component& c, const Json& fields, LoadContext& 
         } catch (const std::exception& e) {
             ctx.Error(ctx.field, e.what());
         }
+        for (size_t i = waiting; i < ctx.deferred.size(); ++i) ctx.deferred[i].owner = &c;
     }
     ctx.field.clear();
 }
@@ -244,7 +252,7 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
     read("scale", [&](const Json& j) {
         Vec3 s;
         if (j.is_number())
-            s = Vec3(j.get<float>());
+            s = Vec3(detail::ReadFloat(j));
         else
             FieldCodec<Vec3>::Read(j, s, ctx);
         o->transform_.SetLocalScale(s);

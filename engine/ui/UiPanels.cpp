@@ -39,7 +39,12 @@ void UiPanels::AddRects(nlohmann::json& node) {
         auto& comps = node["components"];
         if (comps.is_array()) {
             bool has = false;
-            for (auto& c : comps) has = has || (c.is_object() && c.value("type", "") == "UiRect");
+            // value() would throw on a type that is no string: the loader names that fault.
+            for (auto& c : comps) {
+                if (!c.is_object()) continue;
+                auto type = c.find("type");
+                has = has || (type != c.end() && *type == "UiRect");
+            }
             if (!has) comps.insert(comps.begin(), nlohmann::json{{"type", "UiRect"}});
         }
     }

@@ -26,6 +26,7 @@ struct Mover : Component {
     std::vector<int> steps;
     Ref<Object> target;
     Ref<Mover> buddy;
+    std::vector<Ref<Object>> route;
     TemplateRef spawn;
     float speed_at_awake = -1;
     void Awake() override { speed_at_awake = speed; }
@@ -40,6 +41,7 @@ struct Mover : Component {
             .Field("steps", &Mover::steps)
             .Field("target", &Mover::target)
             .Field("buddy", &Mover::buddy)
+            .Field("route", &Mover::route)
             .Field("spawn", &Mover::spawn);
     }
 };
@@ -114,6 +116,13 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
          "A: Mover.speed: out of range: 1e+39"},
         {R"({"name": "A", "components": [{"type": "Mover", "hits": 4294967296}]})",
          "A: Mover.hits: out of range: 4294967296 is not within -2147483648..2147483647"},
+        {R"({"name": "A", "components": [{"type": "Mover", "offset": [1, -1e39, 0]}]})",
+         "A: Mover.offset: out of range: -1e+39"},
+        {R"({"name": "A", "components": [{"type": "Mover", "tint": [1, 1, 1e300]}]})",
+         "A: Mover.tint: out of range: 1e+300"},
+        {R"({"name": "A", "scale": 1e39})", "A: scale: out of range: 1e+39"},
+        {R"({"name": "A", "components": [{"type": "Mover", "mood": 4294967306}]})",
+         "A: Mover.mood: out of range: 4294967306"},
         {R"({"name": "A", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Mover", "target": "Missing"}]}]})",
          "A/B: Mover.target: no object at"},
@@ -133,6 +142,25 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
         EXPECT_TRUE(Log::Contains(c.expect)) << (Log::Lines().empty() ? "" : Log::Lines()[0]);
         EXPECT_EQ(World::ObjectCount(), before);
     }
+}
+
+TEST_F(TemplateFixture, AnOverrideReplacesTheReferencesTheNestedTemplateSet) {
+    // The nested template's references wait for the whole tree; the override's list is longer
+    // than the one they would have written into, and its null must stay null.
+    Write("templates/crew.json", R"({"name": "Crew", "components": [{"type": "Mover", "route": ["A", "B"],
+      "buddy": "A"}], "children": [{"name": "A", "components": [{"type": "Mover"}]}, {"name": "B"}]})");
+    Write("templates/ship.json", R"({"name": "Ship", "children": [{"template": "crew", "fields": {"Mover":
+      {"route": [".", "Crew/B", "Crew/A", "Crew", "."], "buddy": null}}}]})");
+    TemplateLibrary::SetRoot((dir / "templates").string());
+    Object* ship = TemplateLoader::Instantiate("ship", {0, 0, 0}, math::kIdentity);
+    ASSERT_NE(ship, nullptr);
+    Object* crew = ship->GetTransform().Find("Crew")->GetObject();
+    auto* m = crew->GetComponent<Mover>();
+    ASSERT_EQ(m->route.size(), 5u);
+    std::vector<std::string> names;
+    for (auto& r : m->route) names.push_back(r ? r->name : "-");
+    EXPECT_EQ(names, (std::vector<std::string>{"Ship", "B", "A", "Crew", "Ship"}));
+    EXPECT_FALSE(m->buddy);
 }
 
 TEST_F(TemplateFixture, BrokenSceneDoesNotReplaceTheRunningOne) {
