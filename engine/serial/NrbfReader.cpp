@@ -59,6 +59,24 @@ struct SizeTable {
 constexpr SizeTable kSizes;
 KESTROW_HOT size_t FixedSize(PrimitiveType t) { return uint8_t(t) < 32 ? kSizes.size[uint8_t(t)] : 0; }
 
+// A fixed-size value's bytes, little-endian as stored; constant sizes let each copy be one load.
+KESTROW_HOT void LoadBits(uint64_t& bits, const uint8_t* at, size_t n) {
+    switch (n) {
+        case 1:
+            std::memcpy(&bits, at, 1);
+            break;
+        case 2:
+            std::memcpy(&bits, at, 2);
+            break;
+        case 4:
+            std::memcpy(&bits, at, 4);
+            break;
+        default:
+            std::memcpy(&bits, at, 8);
+            break;
+    }
+}
+
 }  // namespace
 
 // The state of one read; a friend of Graph, which it fills.
@@ -172,20 +190,7 @@ private:
         if (n == 0) [[unlikely]]
             return ReadOddPrimitive(t, v);
         if (!Need(n, "a primitive value")) return false;
-        switch (n) {
-            case 1:
-                std::memcpy(&v.bits, p_ + pos_, 1);
-                break;
-            case 2:
-                std::memcpy(&v.bits, p_ + pos_, 2);
-                break;
-            case 4:
-                std::memcpy(&v.bits, p_ + pos_, 4);
-                break;
-            default:
-                std::memcpy(&v.bits, p_ + pos_, 8);
-                break;
-        }
+        LoadBits(v.bits, p_ + pos_, n);
         pos_ += n;
         return true;
     }
@@ -777,20 +782,7 @@ bool ReaderParse::Members(Frame& f) {
             v.primitive = s.primitive;
             v.offset = static_cast<uint32_t>(pos_);
             v.bits = 0;
-            switch (s.size) {
-                case 1:
-                    std::memcpy(&v.bits, p_ + pos_, 1);
-                    break;
-                case 2:
-                    std::memcpy(&v.bits, p_ + pos_, 2);
-                    break;
-                case 4:
-                    std::memcpy(&v.bits, p_ + pos_, 4);
-                    break;
-                default:
-                    std::memcpy(&v.bits, p_ + pos_, 8);
-                    break;
-            }
+            LoadBits(v.bits, p_ + pos_, s.size);
             pos_ += s.size;
             ++i;
             continue;

@@ -431,26 +431,25 @@ const Schema& SaveFormat::Schema() {
     return schema;
 }
 
-std::unique_ptr<PlayerData> SaveFormat::Read(std::string_view bytes, std::string& error) {
+namespace {
+std::unique_ptr<PlayerData> ReadSave(std::string_view bytes, std::string& error, bool keep_maps) {
     error.clear();
     Graph g;
     engine::nrbf::Error e;
-    if (!engine::nrbf::Reader::Read(bytes, Schema(), g, e)) {
+    if (!engine::nrbf::Reader::Read(bytes, SaveFormat::Schema(), g, e)) {
         error = e.Text();
         return nullptr;
     }
-    return SaveReader(g, error, true).Root();
+    return SaveReader(g, error, keep_maps).Root();
+}
+}  // namespace
+
+std::unique_ptr<PlayerData> SaveFormat::Read(std::string_view bytes, std::string& error) {
+    return ReadSave(bytes, error, true);
 }
 
 std::unique_ptr<PlayerData> SaveFormat::Check(std::string_view bytes, std::string& error) {
-    error.clear();
-    Graph g;
-    engine::nrbf::Error e;
-    if (!engine::nrbf::Reader::Read(bytes, Schema(), g, e)) {
-        error = e.Text();
-        return nullptr;
-    }
-    return SaveReader(g, error, false).Root();
+    return ReadSave(bytes, error, false);
 }
 
 }  // namespace Kestrow
