@@ -224,7 +224,7 @@ TEST(NrbfReader, AcceptsTheFormsOtherWritersUse) {
     ASSERT_EQ(Read(b.b, g), "");
     uint32_t root = g.Root();
     EXPECT_EQ(g.Member(root, "Version")->Raw<int32_t>(), 4);
-    uint32_t lvl;
+    uint32_t lvl = 0;
     ASSERT_TRUE(g.Target(*g.Member(root, "Comparer"), lvl));
     EXPECT_EQ(g.Text(*g.Member(lvl, "id")), "wood");
     EXPECT_EQ(g.Member(lvl, "xp")->Raw<int32_t>(), 7);
@@ -235,7 +235,7 @@ TEST(NrbfReader, AcceptsTheFormsOtherWritersUse) {
     ASSERT_EQ(g.EntryCount(obj_array), 3u);  // reference, boxed int, null run of 2
     EXPECT_EQ(g.EntryValue(obj_array, 1).Raw<int32_t>(), 99);
     EXPECT_EQ(g.EntryValue(obj_array, 2).count, 2u);
-    uint32_t other;
+    uint32_t other = 0;
     ASSERT_TRUE(g.Target(g.EntryValue(obj_array, 0), other));
     EXPECT_TRUE(g.Member(other, "id")->IsNull());
     EXPECT_EQ(g.Member(other, "level")->Raw<int32_t>(), 3);
