@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/BestTime.h"
 #include "bench/late/LateGame.h"
 #include "engine/core/Files.h"
 #include "kestrow/data/CatalogStore.h"
@@ -33,7 +34,7 @@
 extern char** environ;
 
 using namespace Kestrow;
-using Clock = std::chrono::steady_clock;
+using kestrow_bench::Clock;
 
 namespace {
 
@@ -47,18 +48,8 @@ const char* kCatalog = R"([
   {"kind": "item", "id": "plank"}, {"kind": "item", "id": "coal"}
 ])";
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto t = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - t));
-    }
-    return best;
-}
+using kestrow_bench::Best;
+using kestrow_bench::Ms;
 
 long RssKb() {
     std::ifstream in("/proc/self/status");

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BestTime.h"
 #include "engine/core/Files.h"
 #include "engine/serial/NrbfReader.h"
 #include "kestrow/save/PlayerData.h"
@@ -21,22 +22,12 @@
 #include "tests/interop/MonoPeer.h"
 
 using namespace Kestrow;
-using Clock = std::chrono::steady_clock;
+using kestrow_bench::Clock;
 
 namespace {
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto t = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - t));
-    }
-    return best;
-}
+using kestrow_bench::Best;
+using kestrow_bench::Ms;
 
 // The same game the peer's "bench" command builds.
 std::unique_ptr<PlayerData> BigGame(int items, int chests) {
