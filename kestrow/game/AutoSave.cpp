@@ -1,4 +1,5 @@
 #include "kestrow/game/AutoSave.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include "engine/core/AppEvents.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,7 @@ bool AutoSave::SaveNow(const std::string& reason) {
     last_save_hours_ = data->GetTotalTime();
     game_ = data;
     count_++;
+    FeedbackToast::Saved(true);
     engine::Log::Info("autosaved " + data->filename + " (" + reason + ")");
     return true;
 }

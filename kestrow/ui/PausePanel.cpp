@@ -1,4 +1,5 @@
 #include "kestrow/ui/PausePanel.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include "engine/core/Routine.h"
 #include "engine/core/Settings.h"
@@ -110,7 +111,7 @@ void PausePanel::OnClickResume() {
 }
 
 void PausePanel::OnClickSave() {
-    if (TheGame* game = TheGame::Get()) game->Save();
+    if (TheGame* game = TheGame::Get(); game && game->Save()) FeedbackToast::Saved(false);
 }
 
 void PausePanel::OnClickLoad() { Covered(PlayerData::HasLastSave()); }
