@@ -1,5 +1,5 @@
-#include "kestrow/game/TheAudio.h"
 #include "kestrow/ui/FeedbackToast.h"
+#include "kestrow/game/TheAudio.h"
 
 #include <algorithm>
 
@@ -145,7 +145,8 @@ void FeedbackToast::Update() {
     if (toast_left_ > 0) {
         toast_left_ -= dt;
         if (engine::Object* o = FeedbackToastFind(*this, "Toast")) {
-            if (auto* g = o->GetComponent<engine::UiAlphaGroup>()) g->alpha = std::clamp(toast_left_ / 0.4f, 0.0f, 1.0f);
+            if (auto* g = o->GetComponent<engine::UiAlphaGroup>())
+                g->alpha = std::clamp(toast_left_ / 0.4f, 0.0f, 1.0f);
             if (toast_left_ <= 0) o->SetActive(false);
         }
     }
@@ -170,7 +171,8 @@ void FeedbackToast::Update() {
         const engine::Vec3 s = engine::UiSystem::Get().WorldToScreen(r.world);
         engine::Vec2 at(0);
         if (canvas && s.z > 0) canvas->ScreenToCanvas(engine::Vec2(s.x, s.y), at);
-        if (auto* rect = o->GetComponent<engine::UiRect>()) rect->anchored_position = at + engine::Vec2(0, 90 * k);
+        if (auto* rect = o->GetComponent<engine::UiRect>())
+            rect->anchored_position = at + engine::Vec2(0, 90 * k);
         if (auto* g = o->GetComponent<engine::UiAlphaGroup>()) g->alpha = k < 0.7f ? 1 : (1 - k) / 0.3f;
     }
 }
