@@ -55,10 +55,12 @@ void SyncLocalLights(LocalLights& out, float t) {
         const Vec3 p = tr.Position();
         // Each light flickers on its own: the phase comes from where it stands.
         const float phase = p.x * 1.7f + p.z * 2.3f;
-        const float wave = 0.5f + 0.25f * std::sin(t * 9.1f + phase) + 0.15f * std::sin(t * 23.7f + phase * 1.3f) +
+        const float wave = 0.5f + 0.25f * std::sin(t * 9.1f + phase) +
+                           0.15f * std::sin(t * 23.7f + phase * 1.3f) +
                            0.1f * std::sin(t * 4.3f + phase * 0.7f);
         const float k = l.intensity * (1 - std::clamp(l.flicker, 0.0f, 1.0f) * wave);
-        out.lights.push_back(PointLight{p, Vec3(l.color.r, l.color.g, l.color.b) * k, std::max(l.range, 0.1f)});
+        out.lights.push_back(
+            PointLight{p, Vec3(l.color.r, l.color.g, l.color.b) * k, std::max(l.range, 0.1f)});
     });
     for (ShadowCapsuleComponent* c : ShadowCapsuleComponent::All())
         if (c->IsActiveAndEnabled())
