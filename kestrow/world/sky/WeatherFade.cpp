@@ -19,7 +19,8 @@ void WeatherFade::Start() {
         engine::ParticleEmitter* e = p->Emitter();
         rates_.push_back(e ? e->settings.rate : 0);
     }
-    for (engine::AudioSourceComponent* a : GetObject()->GetComponentsInChildren<engine::AudioSourceComponent>())
+    for (engine::AudioSourceComponent* a :
+         GetObject()->GetComponentsInChildren<engine::AudioSourceComponent>())
         volumes_.push_back(a->Volume());
     started_ = true;
     Apply();
@@ -41,7 +42,8 @@ void WeatherFade::Apply() {
         ++i;
     }
     i = 0;
-    for (engine::AudioSourceComponent* a : GetObject()->GetComponentsInChildren<engine::AudioSourceComponent>()) {
+    for (engine::AudioSourceComponent* a :
+         GetObject()->GetComponentsInChildren<engine::AudioSourceComponent>()) {
         if (i >= volumes_.size()) break;
         a->SetVolume(volumes_[i++] * level_);
     }
