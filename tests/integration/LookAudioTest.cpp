@@ -78,7 +78,8 @@ TEST(LookAudio, PickupChopCraftBuildAndSaveAreEachHeardWithinHalfASecond) {
     const std::string audio = dir + "/audio.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
-    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "3", "--fixed-dt", "0.0166667"}, dir);
+    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "3", "--fixed-dt", "0.0166667"},
+                     dir);
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
     auto op = [&](const Json& j) { return game.Op(j, 120); };
@@ -98,7 +99,8 @@ TEST(LookAudio, PickupChopCraftBuildAndSaveAreEachHeardWithinHalfASecond) {
         const int want = CountOf(state(), item) + 1;
         const Json tap = op({{"op", "tap_world"}, {"pos", pos}});
         long at = until([&] { return CountOf(state(), item) >= want; });
-        if (CountOf(state(), item) < want) ADD_FAILURE() << item << ": tapped " << tap.dump() << "; " << state().dump();
+        if (CountOf(state(), item) < want)
+            ADD_FAILURE() << item << ": tapped " << tap.dump() << "; " << state().dump();
         op({{"op", "step"}, {"frames", 40}});
         return at;
     };

@@ -42,7 +42,8 @@ double Luma(const Shot& s, int x0, int y0, int x1, int y1) {
 // LOOK_SHOTS names a folder to keep the screenshots in, to look at them.
 void LookKeep(const std::string& file) {
     if (const char* keep = std::getenv("LOOK_SHOTS"))
-        std::filesystem::copy_file(file, std::string(keep) + "/" + std::filesystem::path(file).filename().string(),
+        std::filesystem::copy_file(file,
+                                   std::string(keep) + "/" + std::filesystem::path(file).filename().string(),
                                    std::filesystem::copy_options::overwrite_existing);
 }
 bool SeaBlue(int r, int g, int b) { return b > 120 && b > r + 50 && b > g + 10; }
@@ -51,7 +52,8 @@ bool SeaBlue(int r, int g, int b) { return b > 120 && b > r + 50 && b > g + 10; 
 TEST(LookWindow, NightFireSeaRainAndRiderInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("look_world");
-    GameProcess game({GameProcess::kWindow, "--scene", "LargeMap", "--seed", "3", "--fixed-dt", "0.0166667"}, dir);
+    GameProcess game({GameProcess::kWindow, "--scene", "LargeMap", "--seed", "3", "--fixed-dt", "0.0166667"},
+                     dir);
     auto op = [&](const Json& j) {
         Json r = game.Op(j, 120);
         EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
@@ -125,7 +127,8 @@ TEST(LookWindow, NightFireSeaRainAndRiderInBothLanguages) {
 TEST(LookWindow, PickupAndToolToastsAndTheBuildPreviewInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("look_toasts");
-    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "3", "--fixed-dt", "0.0166667"}, dir);
+    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "3", "--fixed-dt", "0.0166667"},
+                     dir);
     auto op = [&](const Json& j) {
         Json r = game.Op(j, 120);
         EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
