@@ -215,3 +215,79 @@ TEST(LookWindow, PickupAndToolToastsAndTheBuildPreviewInBothLanguages) {
     op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+TEST(LookWindow, MenuIconsSkinShopAndThePolicyTextWithoutPlaceholders) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string dir = GameProcess::TempDir("look_menu");
+    GameProcess game({GameProcess::kWindow, "--scene", "mainMenu", "--seed", "3", "--fixed-dt", "0.0166667"},
+                     dir);
+    auto op = [&](const Json& j) {
+        Json r = game.Op(j, 120);
+        EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
+        return r;
+    };
+    auto both = [&](const std::string& name) {
+        std::vector<Shot> out;
+        for (const char* lang : {"en", "zh"}) {
+            op({{"op", "language"}, {"lang", lang}});
+            op({{"op", "step"}, {"frames", 2}});
+            const std::string file = dir + "/" + name + "_" + lang + ".png";
+            op({{"op", "screenshot"}, {"file", file}});
+            LookKeep(file);
+            EXPECT_TRUE(NoPlaceholder(op({{"op", "ui"}}))) << name << " " << lang << ": an ad placeholder";
+            out.emplace_back();
+            EXPECT_TRUE(out.back().Load(file));
+        }
+        op({{"op", "language"}, {"lang", "en"}});
+        return out;
+    };
+    op({{"op", "step"}, {"frames", 60}});
+    for (const char* close :
+         {"SignPanel/Form/Close", "TurnPanel_New/Form/Close", "HolidayGiftPanel/Form/Close"}) {
+        game.Op({{"op", "click"}, {"path", close}});
+        op({{"op", "step"}, {"frames", 30}});
+    }
+    op({{"op", "step"}, {"frames", 40}});
+    // The buttons' pictures: the gear of Settings is grey on its dark button, with a hole.
+    for (const Shot& s : both("menu_icons")) {
+        auto grey = [](int r, int g, int b) {
+            return r > 120 && std::abs(r - g) < 25 && std::abs(g - b) < 12;
+        };
+        EXPECT_GT(s.Fraction(60, 310, 115, 366, grey), 0.25) << "the gear is drawn";
+        EXPECT_LT(s.Fraction(80, 330, 95, 346, grey), 0.5) << "with a hole in its middle";
+    }
+    op({{"op", "click"}, {"path", "MainPanel/Form/Shop"}});
+    op({{"op", "step"}, {"frames", 60}});
+    // Each skin shows the character in its clothes: many colours, not one flat swatch.
+    for (const Shot& s : both("skin_shop")) {
+        for (int x0 : {246, 471}) {
+            std::set<int> colours;
+            for (int y = 252; y < 388; y += 4)
+                for (int x = x0; x < x0 + 112; x += 4) {
+                    const unsigned char* c = &s.rgb[(static_cast<size_t>(y) * s.w + x) * 3];
+                    colours.insert((c[0] / 32) * 64 + (c[1] / 32) * 8 + c[2] / 32);
+                }
+            EXPECT_GE(colours.size(), 4u) << "skin at x " << x0 << " is drawn as a figure";
+        }
+    }
+    op({{"op", "click"}, {"path", "SkinShopPanel/Form/Close"}});
+    op({{"op", "step"}, {"frames", 40}});
+    // The privacy screen's "Read the policy" opens the policy itself, in either language.
+    op({{"op", "click"}, {"path", "MainPanel/Form/Privacy"}});
+    op({{"op", "step"}, {"frames", 10}});
+    std::set<std::string> en = LookTexts(op({{"op", "ui"}}));
+    op({{"op", "language"}, {"lang", "zh"}});
+    op({{"op", "step"}, {"frames", 2}});
+    std::set<std::string> zh = LookTexts(op({{"op", "ui"}}));
+    bool en_text = false, zh_text = false;
+    for (const std::string& t : en) en_text |= t.find("keeps your saved games") != std::string::npos;
+    for (const std::string& t : zh) zh_text |= t.find("只在本设备上保存") != std::string::npos;
+    EXPECT_TRUE(en.count("Privacy policy") && en_text) << "the policy in English";
+    EXPECT_TRUE(zh.count("隐私政策") && zh_text) << "the policy in Chinese";
+    both("policy");
+    op({{"op", "click"}, {"path", "Policy/Form/Close"}});
+    op({{"op", "step"}, {"frames", 5}});
+    EXPECT_FALSE(LookTexts(op({{"op", "ui"}})).count("Privacy policy")) << "closed";
+    op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
