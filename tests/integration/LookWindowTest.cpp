@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "GameProcess.h"
@@ -288,6 +289,44 @@ TEST(LookWindow, MenuIconsSkinShopAndThePolicyTextWithoutPlaceholders) {
     op({{"op", "click"}, {"path", "Policy/Form/Close"}});
     op({{"op", "step"}, {"frames", 5}});
     EXPECT_FALSE(LookTexts(op({{"op", "ui"}})).count("Privacy policy")) << "closed";
+    op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// Toasts at the largest reading size still fit their box, in both languages. Layout needs no
+// window.
+TEST(LookWindow, ToastsFitAtTheLargestTextSizeInBothLanguages) {
+    const std::string dir = GameProcess::TempDir("look_fit");
+    std::ofstream(dir + "/settings.json") << R"({"text_size": {"i": 2}})";
+    GameProcess game({"--scene", "Island", "--seed", "3"}, dir);
+    auto op = [&](const Json& j) { return game.Op(j, 120); };
+    auto check = [&](const std::string& what) {
+        int seen = 0;
+        for (const char* lang : {"en", "zh"}) {
+            op({{"op", "language"}, {"lang", lang}});
+            op({{"op", "step"}, {"frames", 1}});
+            const Json ui = op({{"op", "ui"}});
+            for (const Json& t : ui["texts"]) {
+                const std::string path = t["path"];
+                if (path != "Toast/Label" && path.rfind("Rise", 0) != 0) continue;
+                ++seen;
+                EXPECT_FALSE(t["overflow"].get<bool>()) << what << " " << lang << ": " << t.dump();
+            }
+        }
+        EXPECT_GT(seen, 0) << what << ": no toast shown";
+        op({{"op", "language"}, {"lang", "en"}});
+    };
+    op({{"op", "new_game"}, {"slot", "w"}});
+    op({{"op", "step"}, {"frames", 30}});
+    op({{"op", "tap_world"}, {"pos", {3.8, 2.9, -42.0}}});
+    op({{"op", "step"}, {"frames", 5}});
+    check("needs an axe");
+    op({{"op", "step"}, {"frames", 200}});
+    EXPECT_EQ(op({{"op", "craft"}, {"id", "torch"}})["ok"], false);
+    check("not enough materials");
+    op({{"op", "step"}, {"frames", 200}});
+    op({{"op", "save"}, {"slot", "w"}});
+    check("saved");
     op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
