@@ -22,8 +22,13 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
     if (!a || !b) return true;  // query objects outside the world
     if ((matrix_[a->getUserIndex2()] & (1u << b->getUserIndex2())) == 0) return false;
     if (a->getUserIndex3() != 0 && a->getUserIndex3() == b->getUserIndex3()) return false;
-    if (IsTriggerObject(a) || IsTriggerObject(b)) return true;
+    if (IsTriggerObject(a) || IsTriggerObject(b)) return CanMove(a) || CanMove(b);
     return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+}
+
+bool LayerPairFilter::CanMove(const btCollisionObject* o) const {
+    size_t i = size_t(o->getUserIndex());
+    return i < entries_->size() && (*entries_)[i].CanMove();
 }
 
 bool TriggerAwareDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -41,7 +46,7 @@ PhysicsWorld::Impl::Impl() {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                       config.get());
-    filter = std::make_unique<LayerPairFilter>(layer_matrix);
+    filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders keep their boxes until code moves them (SetPose updates them then).
     world->setForceUpdateAllAabbs(false);
@@ -208,6 +213,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     e.enabled = desc.enabled;
     e.owner = Ref<Trackable>(desc.owner);
     e.had_owner = desc.owner != nullptr;
+    e.created_step = w.steps;
     w.BuildShape(e);
     w.MakeObject(e, index);
     w.live++;
@@ -237,11 +243,16 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     if (!e || (!e->IsDynamicBody() && e->pose == pose)) return;
     bool rescale = e->pose.scale != pose.scale;
     e->pose = pose;
+    // Placed before its first step, a collider is as good as created there; moved later, it
+    // is a mover from now on and the pair cache decides its pairs again.
+    bool starts_moving = !e->moves && !e->has_body && impl_->steps > e->created_step;
+    if (starts_moving) e->moves = true;
     if (rescale) {
         impl_->Rebuild(*e, id.index);  // the written pose wins over where physics had it
         return;
     }
     impl_->ApplyTransform(*e);
+    if (starts_moving) impl_->Refilter(*e);
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
@@ -515,6 +526,7 @@ void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation)
         return;
     }
     w.in_step = true;
+    w.steps++;
     // Even if a callback throws, the step ends and its deferred removals happen.
     struct EndStep {
         Impl& w;

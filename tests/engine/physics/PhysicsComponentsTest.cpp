@@ -78,9 +78,11 @@ TEST_F(PhysicsComponents, ObjectsDestroyedByAnEarlierCallbackHearNothingMore) {
     Listener* l = zone->AddComponent<Listener>();
     Object* a = Make("a", {-2, 0, 0});
     a->AddComponent<SphereCollider>();
+    a->AddComponent<Rigidbody>()->SetUseGravity(false);
     a->AddComponent<Listener>();
     Object* b = Make("b", {2, 0, 0});
     b->AddComponent<SphereCollider>();
+    b->AddComponent<Rigidbody>()->SetUseGravity(false);
     b->AddComponent<Listener>();
     Ref<Object> bref(b);
     l->on_enter = [&](Collider& other) {
