@@ -51,6 +51,18 @@ engine::Vec3 CameraTarget() {
 }
 
 bool Usable(const Selectable* s) { return s && s->IsActiveAndEnabled(); }
+
+// The shared parent of hint effects, found by name once per scene rather than once per object.
+engine::Object* SelectableFxParent() {
+    static engine::Ref<engine::Object> parent;
+    engine::Object* o = parent.get();
+    if (!o || o->IsDestroyed()) {
+        o = engine::Object::Find("FX");
+        if (!o) o = engine::Object::Create("FX");
+        parent = engine::Ref<engine::Object>(o);
+    }
+    return o;
+}
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Selectable);
@@ -94,8 +106,7 @@ void Selectable::Start() {
     if (generate_outline && outline_material) BuildOutline();
     const AssetData& assets = AssetData::Get();
     if (!groups.empty() && assets.item_merge_fx.IsSet()) {
-        engine::Object* fx_parent = engine::Object::Find("FX");
-        if (!fx_parent) fx_parent = engine::Object::Create("FX");
+        engine::Object* fx_parent = SelectableFxParent();
         engine::TemplateLoader::Instantiate(assets.item_merge_fx.name, GetPosition(),
                                             &fx_parent->GetTransform());
     }
