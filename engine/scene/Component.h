@@ -62,6 +62,11 @@ public:
     template <class T>
     T* GetComponent() const;
 
+protected:
+    // Update is not called again for this component (an object with nothing left to do per
+    // frame); it leaves the call list at its next turn.
+    void StopUpdates() { no_hooks_ |= 1; }
+
 private:
     friend class Object;
     friend class World;
