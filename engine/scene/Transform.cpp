@@ -8,15 +8,18 @@ namespace engine {
 namespace {
 uint64_t g_latest_version = 1;
 std::vector<Transform*>* g_change_log = nullptr;
+std::vector<Transform*>* g_render_change_log = nullptr;
 uint64_t NextVersion() { return ++g_latest_version; }
 }  // namespace
 
 uint64_t Transform::LatestVersion() { return g_latest_version; }
 void Transform::SetChangeLog(std::vector<Transform*>* log) { g_change_log = log; }
+void Transform::SetRenderChangeLog(std::vector<Transform*>* log) { g_render_change_log = log; }
 
 void Transform::Bump() {
     version_ = NextVersion();
     if (g_change_log) g_change_log->push_back(this);
+    if (g_render_change_log) g_render_change_log->push_back(this);
 }
 
 void Transform::MarkDirty() {
