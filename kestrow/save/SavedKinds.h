@@ -78,29 +78,34 @@ private:
     }
 };
 
-// Catalog lookups by id over many records that share a few ids: the last ids seen are
-// compared before the catalog is asked.
+// Catalog lookups by id over many records that share a few ids: a small table keyed by a
+// cheap mix of the id's length and three of its bytes answers repeats with one compare
+// before the catalog's hash is asked.
 template <class T>
 class RecentLookup {
 public:
     const T* Get(const std::string& id) {
-        // Length and first byte turn most misses away without a call to compare.
-        const char first = id.empty() ? '\0' : id[0];
-        for (int i = 0; i < used_; ++i)
-            if (ids_[i].size() == id.size() && (id.empty() || ids_[i][0] == first) && ids_[i] == id)
-                return found_[i];
-        const T* rec = T::Get(id);
-        int slot = used_ < kSize ? used_++ : next_++ % kSize;
-        ids_[slot] = id;
-        found_[slot] = rec;
-        return rec;
+        size_t n = id.size();
+        size_t key =
+            n == 0 ? 0
+                   : (n * 131u + static_cast<unsigned char>(id[0]) * 31u +
+                      static_cast<unsigned char>(id[n / 2]) * 7u + static_cast<unsigned char>(id[n - 1]));
+        Slot& s = slots_[key & (kSize - 1)];
+        if (s.used && s.id == id) return s.found;
+        s.used = true;
+        s.id = id;
+        s.found = T::Get(id);
+        return s.found;
     }
 
 private:
-    static constexpr int kSize = 16;
-    std::string ids_[kSize];
-    const T* found_[kSize] = {};
-    int used_ = 0, next_ = 0;
+    static constexpr size_t kSize = 64;
+    struct Slot {
+        std::string id;
+        const T* found = nullptr;
+        bool used = false;
+    };
+    Slot slots_[kSize];
 };
 
 // The durability countdown of records whose catalog entry (Data, found by the record's `id`)
