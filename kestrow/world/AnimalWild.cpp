@@ -17,6 +17,7 @@
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/SelectableIndex.h"
 
 namespace Kestrow {
 namespace math = engine::math;
@@ -380,13 +381,15 @@ void AnimalWild::DetectThreat(float range) {
     bool attacks = HasAttackBehavior(), flees = HasEscapeBehavior();
     if (!attacks && !flees) return;
     const Selectable* me = selectable_.get();
-    for (Selectable* s : Selectable::GetAllActive()) {
-        if (s == me) continue;
+    // The grid answers what a walk of the whole active set in order would: the nearest threat,
+    // the first of equals; a camp full of dropped items is not walked twice a second per animal.
+    Selectable* found = SelectableIndex::Get().Nearest(pos, best, [&](const Selectable* s) {
+        if (s == me) return -1.0f;
         Vec3 spos = s->GetPosition();
         float d = math::Distance(spos, pos);
-        if (d >= best) continue;
+        if (d >= best) return -1.0f;
         Destructible* other = s->GetComponent<Destructible>();
-        if (!other || other->IsDead()) continue;
+        if (!other || other->IsDead()) return -1.0f;
         bool threat = false;
         if (attacks) {
             threat = other->target_team == AttackTeam::Ally ||
@@ -395,11 +398,11 @@ void AnimalWild::DetectThreat(float range) {
             const Character* ch = s->GetCharacter();
             threat = ch && ch->attack_enabled && other->target_group != own_group;
         }
-        if (threat && Sees(spos, d)) {
-            best = d;
-            attack_target_ = other;
-            player_target_.reset();
-        }
+        return threat && Sees(spos, d) ? d : -1.0f;
+    });
+    if (found) {
+        attack_target_ = found->GetComponent<Destructible>();
+        player_target_.reset();
     }
 }
 
