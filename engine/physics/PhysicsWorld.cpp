@@ -44,8 +44,7 @@ PhysicsWorld::Impl::Impl() {
     dispatcher = std::make_unique<TriggerAwareDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
+    world = std::make_unique<BodyAabbWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders keep their boxes until code moves them (SetPose updates them then).

@@ -71,6 +71,18 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 };
 
+// Updates the boxes of bodies only. Colliders without one never move by themselves: they sleep
+// and SetPose updates their box when code moves them, so the library's walk over every object
+// each step would find nothing to do.
+class BodyAabbWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) updateSingleAabb(b);
+    }
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -98,7 +110,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<TriggerAwareDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<BodyAabbWorld> world;
     std::unique_ptr<LayerPairFilter> filter;
 
     std::vector<ColliderEntry> entries;
