@@ -44,7 +44,7 @@ void RenderSystem::SetFrameSize(int w, int h) {
 
 void RenderSystem::Add(MeshRenderer* r) {
     if (r->registry_index_ >= 0) return;
-    Transform::SetRenderChangeLog(&moved_);
+    Transform::AddChangeLog(&moved_);
     r->registry_index_ = static_cast<int>(renderers_.size());
     renderers_.push_back(r);
     by_transform_[&r->GetTransform()].push_back(r);
@@ -68,7 +68,8 @@ void RenderSystem::Remove(MeshRenderer* r) {
 
 void RenderSystem::SyncMoved() {
     // A log nobody drained (renderers without a frame loop) is dropped for one full pass.
-    if (moved_.size() > 4 * renderers_.size() + 4096) sync_all_ = true;
+    if (moved_.size() > 4 * renderers_.size() + 4096 || (!moved_.empty() && !moved_.front()))
+        sync_all_ = true;
     if (sync_all_) {
         for (MeshRenderer* r : renderers_) r->Sync();
         sync_all_ = false;
