@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -79,19 +80,21 @@ private:
 };
 
 // Catalog lookups by id over many records that share a few ids: a small table keyed by a
-// cheap mix of the id's length and three of its bytes answers repeats with one compare
+// cheap mix of the id's length and a few of its bytes answers repeats with one compare
 // before the catalog's hash is asked.
 template <class T>
 class RecentLookup {
 public:
     const T* Get(const std::string& id) {
         size_t n = id.size();
-        size_t key =
-            n == 0 ? 0
-                   : (n * 131u + static_cast<unsigned char>(id[0]) * 31u +
-                      static_cast<unsigned char>(id[n / 2]) * 7u + static_cast<unsigned char>(id[n - 1]));
-        Slot& s = slots_[key & (kSize - 1)];
-        if (s.used && s.id == id) return s.found;
+        uint32_t key = 0;
+        if (n > 0)
+            key = static_cast<uint32_t>(n) * 0x9E3779B1u ^ static_cast<unsigned char>(id[0]) * 0x85EBCA77u ^
+                  static_cast<unsigned char>(id[n / 2]) * 0xC2B2AE3Du ^
+                  static_cast<unsigned char>(id[n - 1]) * 0x27D4EB2Fu ^
+                  static_cast<unsigned char>(id[n / 3]) * 0x165667B1u;
+        Slot& s = slots_[(key ^ (key >> 15)) & (kSize - 1)];
+        if (s.used && s.id.size() == n && Same(s.id.data(), id.data(), n)) return s.found;
         s.used = true;
         s.id = id;
         s.found = T::Get(id);
@@ -99,7 +102,13 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 64;
+    // Ids are short: a loop the compiler inlines beats a call to memcmp per record.
+    static bool Same(const char* a, const char* b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static constexpr size_t kSize = 256;
     struct Slot {
         std::string id;
         const T* found = nullptr;
