@@ -13,8 +13,28 @@ PhysicsSystem& PhysicsSystem::Get() {
     return *instance;
 }
 
+namespace {
+// Would any component hear this collider's trigger contacts (its object's, or those of the
+// body it rides on)? Unknown owners count as yes.
+bool PhysicsSystemHears(const Trackable* owner) {
+    const Collider* c = static_cast<const Collider*>(owner);
+    const Object* o = c ? c->GetObject() : nullptr;
+    if (!o) return true;
+    for (const auto& comp : o->Components())
+        if (comp->HearsTriggers()) return true;
+    if (const Rigidbody* rb = c->AttachedRigidbody(); rb && rb->GetObject() != o)
+        for (const auto& comp : rb->GetObject()->Components())
+            if (comp->HearsTriggers()) return true;
+    return false;
+}
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() {
     world_.SetTriggerHandler([this](const TriggerEvent& e) { Deliver(e); });
+    // An item's volume on a creature's path is heard by neither: no pair, no narrow phase.
+    world_.SetTriggerInterest([](const Trackable* a, const Trackable* b) {
+        return PhysicsSystemHears(a) || PhysicsSystemHears(b);
+    });
     Transform::SetChangeLog(&change_log_);
 }
 

@@ -22,7 +22,13 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
     if (!a || !b) return true;  // query objects outside the world
     if ((matrix_[a->getUserIndex2()] & (1u << b->getUserIndex2())) == 0) return false;
     if (a->getUserIndex3() != 0 && a->getUserIndex3() == b->getUserIndex3()) return false;
-    if (IsTriggerObject(a) || IsTriggerObject(b)) return CanMove(a) || CanMove(b);
+    if (IsTriggerObject(a) || IsTriggerObject(b)) {
+        if (!CanMove(a) && !CanMove(b)) return false;
+        if (!*interest_) return true;
+        size_t ia = size_t(a->getUserIndex()), ib = size_t(b->getUserIndex());
+        if (ia >= entries_->size() || ib >= entries_->size()) return true;
+        return (*interest_)((*entries_)[ia].owner.get(), (*entries_)[ib].owner.get());
+    }
     return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
 }
 
@@ -45,7 +51,7 @@ PhysicsWorld::Impl::Impl() {
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<BodyAabbWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
-    filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries);
+    filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries, &interest);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders keep their boxes until code moves them (SetPose updates them then).
     world->setForceUpdateAllAabbs(false);
@@ -492,6 +498,7 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
 // --- simulation ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SetTriggerHandler(TriggerHandler handler) { impl_->handler = std::move(handler); }
+void PhysicsWorld::SetTriggerInterest(TriggerInterest interest) { impl_->interest = std::move(interest); }
 bool PhysicsWorld::InStep() const { return impl_->in_step; }
 
 void PhysicsWorld::Impl::CollectTriggers() {

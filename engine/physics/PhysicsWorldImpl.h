@@ -53,14 +53,16 @@ struct ColliderEntry {
 // the terrain, heaps of items): those pairs would only repeat one answer every step.
 class LayerPairFilter : public btOverlapFilterCallback {
 public:
-    LayerPairFilter(const uint32_t* matrix, const std::vector<ColliderEntry>* entries)
-        : matrix_(matrix), entries_(entries) {}
+    LayerPairFilter(const uint32_t* matrix, const std::vector<ColliderEntry>* entries,
+                    const PhysicsWorld::TriggerInterest* interest)
+        : matrix_(matrix), entries_(entries), interest_(interest) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 
 private:
     bool CanMove(const btCollisionObject* o) const;
     const uint32_t* matrix_;
     const std::vector<ColliderEntry>* entries_;
+    const PhysicsWorld::TriggerInterest* interest_;
 };
 
 // Lets trigger pairs through even when neither side is an active body, so triggers
@@ -128,6 +130,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> touching;  // sorted by key
     std::vector<Pair> scratch;
     TriggerHandler handler;
+    TriggerInterest interest;
 };
 
 }  // namespace engine

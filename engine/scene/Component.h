@@ -38,6 +38,8 @@ public:
 
     // The registered kind, null for kinds that never registered.
     const TypeInfo* Type() const { return type_; }
+    // Could this component react to trigger contacts? True for kinds that never registered.
+    bool HearsTriggers() const;
     const std::string& TypeName() const;
 
     // Lower runs earlier within each frame phase; equal orders keep creation order.

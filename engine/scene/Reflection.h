@@ -69,6 +69,9 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    // The kind overrides OnTriggerEnter or OnTriggerExit: physics keeps trigger contacts only
+    // where some component would hear them.
+    bool hears_triggers = true;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& field) const;
 };
@@ -122,6 +125,10 @@ struct ComponentRegistrar {
         info->name = name;
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        // Naming the hook through T gives Component's own member unless T or a base overrides it.
+        using Hook = void (Component::*)(Collider&);
+        info->hears_triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), Hook> ||
+                               !std::is_same_v<decltype(&T::OnTriggerExit), Hook>;
         TypeInfo& reg = TypeRegistry::Register(std::move(info));
         if constexpr (requires(TypeBuilder & b) { T::Reflect(b); }) {
             TypeBuilder b(reg);
