@@ -49,6 +49,10 @@ PhysicsWorld::Impl::Impl() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<TriggerAwareDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of resting colliders is rebuilt in part (1% of it) on every step after anything
+    // comes to rest; with tens of thousands of items lying about, that was a tenth of the step.
+    // Insertion already keeps the tree good enough for the few moving bodies and the rays.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<BodyAabbWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries, &interest);
