@@ -138,3 +138,32 @@ TEST(WorldGenConsole, ASavedWorldLoadsInANewProcessWithItsChanges) {
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+TEST(WorldGenConsole, TheConsoleReachesGeneratedObjectsByTheirUids) {
+    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, GameProcess::TempDir("gen_uids"));
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "gen"}, {"seed", 4321}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 3}});
+    Json w = game.Op({{"op", "world"}});
+    int reached = 0;
+    for (const Json& o : w["objects"]) {
+        Json r = game.Op({{"op", "station"}, {"uid", o["uid"]}});
+        // Only what can be pointed at answers; none may be lost to its uid.
+        if (r["ok"] == true) ++reached;
+        EXPECT_NE(r.value("error", std::string()), "no object with uid " + o["uid"].get<std::string>())
+            << o.dump();
+    }
+    EXPECT_GT(reached, 100);
+    Json s = game.Op({{"op", "state"}});
+    Json found = game.Op({{"op", "find"}, {"near", s["player"]["position"]}, {"range", 60}});
+    std::string target;
+    for (const Json& o : found["objects"])
+        if (o.contains("hp") && !o.contains("creature")) {
+            target = o["uid"];
+            break;
+        }
+    ASSERT_FALSE(target.empty()) << found.dump();
+    Json r = game.Op({{"op", "attack"}, {"uid", target}});
+    EXPECT_EQ(r["ok"], true) << r.dump();
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
