@@ -93,8 +93,8 @@ std::vector<std::string> TemplateLibrary::List() {
     if (TemplateL().root.empty() || !fs::is_directory(TemplateL().root, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(TemplateL().root, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        auto rel = fs::relative(it->path(), TemplateL().root, ec).replace_extension("");
+        if (it->is_directory(ec) || it->path().extension() != ".json") continue;
+        auto rel = it->path().lexically_relative(TemplateL().root).replace_extension("");
         out.push_back(rel.generic_string());
     }
     std::sort(out.begin(), out.end());

@@ -98,9 +98,10 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
     }
 }
 
-// A content file read for the sound check; null when it cannot be (the build reports why).
-std::optional<Json> ReadTree(const std::string& path) {
-    auto text = engine::files::ReadAll(path);
+// A content file read for the sound check; null when it cannot be (the build reports why, or
+// read_error says it when given).
+std::optional<Json> ReadTree(const std::string& path, std::string* read_error = nullptr) {
+    auto text = engine::files::ReadAll(path, read_error);
     if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
     Json j = Json::parse(*text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
@@ -113,8 +114,8 @@ std::vector<std::string> JsonFiles(const fs::path& dir) {
     if (!fs::is_directory(dir, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
+        if (!it->is_directory(ec) && it->path().extension() == ".json")
+            out.push_back(it->path().lexically_relative(dir).replace_extension("").generic_string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -190,13 +191,15 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
 
     const fs::path scenes = fs::path(content_dir) / "scenes";
     std::vector<std::string> build;
-    if (auto list = ReadTree((scenes / "build.json").string());
+    std::string build_error;
+    if (auto list = ReadTree((scenes / "build.json").string(), &build_error);
         list && list->is_object() && list->contains("scenes") && (*list)["scenes"].is_array()) {
         for (const Json& n : (*list)["scenes"])
             if (n.is_string()) build.push_back(n.get<std::string>());
     } else if (fs::exists(scenes)) {
         problems.push_back(
-            {(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
+            {(scenes / "build.json").string(), "", "scenes",
+             build_error.empty() ? "expected {\"scenes\": [names]}" : "cannot read: " + build_error});
     }
     for (const std::string& name : build)
         if (!ContentCheckObjectsSafeName(name) || !fs::exists(scenes / (name + ".json")))
@@ -205,8 +208,9 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     for (const std::string& name : JsonFiles(scenes)) {
         if (name == "build") continue;
         const std::string path = (scenes / (name + ".json")).string();
-        auto text = engine::files::ReadAll(path);
-        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read";
+        std::string read_error;
+        auto text = engine::files::ReadAll(path, &read_error);
+        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read: " + read_error;
         Json j = deep.empty() ? Json::parse(*text, nullptr, false) : Json();
         if (!deep.empty() || j.is_discarded() || !j.is_object() || !j.contains("objects")) {
             problems.push_back(

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/DotNetDictionary.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "kestrow/data/CatalogReader.h"
@@ -129,14 +130,13 @@ void ActionLibrary::Load() {
     ResetNames();
     ActionLibraryL().loaded = true;
     for (const std::string& path : CatalogReader::ListFiles(CatalogStore::ContentRoot() + "/data/actions")) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
-            Problem(path, "", "", "cannot read the file");
+        std::string error;
+        std::optional<std::string> text = engine::files::ReadAll(path, &error);
+        if (!text) {
+            Problem(path, "", "", "cannot read the file: " + error);
             continue;
         }
-        ReadFile(path, ss.str());
+        ReadFile(path, *text);
     }
     LinkGroups();
 }

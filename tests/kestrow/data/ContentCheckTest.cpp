@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -132,5 +133,41 @@ TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
                      p.find("nested deeper than 200 levels") != std::string::npos;
         EXPECT_TRUE(found) << name;
     }
+    fs::remove_all(dir);
+}
+
+TEST(ContentCheck, APipeOrADeviceInPlaceOfAnyContentFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_pipes" / std::to_string(::getpid());
+    const std::pair<const char*, std::string> files[] = {
+        {"data/items.json", R"([{"kind": "item", "id": "x", "title": "X", "titlech": "X"}])"},
+        {"data/actions/acts.json",
+         R"([{"kind": "action", "name": "Look", "title": "Look", "titlech": "看"}])"},
+        {"templates/T.json", R"({"name": "T"})"},
+        {"scenes/build.json", R"({"scenes": ["S"]})"},
+        {"scenes/S.json", R"({"objects": [{"name": "A"}]})"},
+        {"ui/P.json", R"({"name": "P"})"},
+        {"text/t.json", R"({"k": {"en": "K", "zh": "钥"}})"},
+    };
+    for (const auto& [target, unused] : files)
+        for (const char* kind : {"pipe", "zero"}) {
+            SCOPED_TRACE(std::string(target) + " as " + kind);
+            fs::remove_all(dir);
+            for (auto& [name, text] : files) {
+                fs::create_directories((dir / name).parent_path());
+                ASSERT_EQ(engine::files::WriteAtomic((dir / name).string(), text), "");
+            }
+            fs::remove(dir / target);
+            if (std::string(kind) == "pipe")
+                ASSERT_EQ(::mkfifo((dir / target).c_str(), 0600), 0);
+            else
+                fs::create_symlink("/dev/zero", dir / target);
+            bool named = false;
+            std::vector<std::string> got = Check(dir.string());
+            for (const std::string& p : got)
+                named |=
+                    p.find(target) != std::string::npos && p.find("not a regular file") != std::string::npos;
+            EXPECT_TRUE(named) << testing::PrintToString(got);
+        }
     fs::remove_all(dir);
 }
