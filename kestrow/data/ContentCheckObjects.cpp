@@ -185,7 +185,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
                                                            : "templates/" + name + ".json: " + error));
             continue;
         }
-        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json"));
+        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json", name));
         CheckSounds(content_dir, (templates / (name + ".json")).string(), *t, problems);
     }
 

@@ -107,6 +107,18 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
 
 }  // namespace
 
+TEST(ContentCheck, ATemplateTreeThatMultipliesNamesEachFileOverTheBoundOnce) {
+    // Eight levels of eight copies each: the top three pass 10,000 objects, the rest do not.
+    std::vector<std::string> got = Check(kFixtures + "doubling_templates");
+    ASSERT_EQ(got.size(), 3u) << testing::PrintToString(got);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(got[static_cast<size_t>(k)],
+                  kFixtures + "doubling_templates/templates/Level" + std::to_string(k) +
+                      ".json: template \"Level" + std::to_string(k) +
+                      "\" expands to more than 10000 objects (does a template hold several copies of another "
+                      "that does the same?)");
+}
+
 TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_deep" / std::to_string(::getpid());
