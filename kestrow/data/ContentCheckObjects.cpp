@@ -83,7 +83,14 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
         auto [node, path] = todo.back();
         todo.pop_back();
         if (!node->is_object()) continue;
-        std::string name = node->value("name", node->value("template", std::string("object")));
+        // Any value may be of the wrong type here: the build reports it, this only labels.
+        auto text_of = [&](const char* key) -> const std::string* {
+            auto it = node->find(key);
+            return it != node->end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+        };
+        const std::string* label = text_of("name");
+        if (!label) label = text_of("template");
+        std::string name = label ? *label : std::string("object");
         std::string where = path.empty() ? name : path + "/" + name;
         if (auto c = node->find("components"); c != node->end() && c->is_array())
             for (const Json& comp : *c)

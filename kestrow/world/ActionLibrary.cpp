@@ -73,7 +73,12 @@ void ReadFile(const std::string& file, const std::string& text) {
             continue;
         }
         label = "action '" + name->get<std::string>() + "'";
-        std::string type = rec.value("type", std::string("SAction"));
+        auto type_field = rec.find("type");
+        if (type_field != rec.end() && !type_field->is_string()) {
+            Problem(file, label, "type", "expected the name of an action type");
+            continue;
+        }
+        std::string type = type_field == rec.end() ? "SAction" : type_field->get<std::string>();
         auto t = l.types.find(type);
         if (t == l.types.end()) {
             Problem(file, label, "type", "unknown action type '" + type + "'");

@@ -49,7 +49,13 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
            "template \"Constructions/hut\" has no Buildable"},
           {"craft_station",
            "craft_station/data: recipe 'bread': field 'craft_near': no construction or item is a "
-           "'station_oven' station"}}) {
+           "'station_oven' station"},
+          {"node_name_type", "node_name_type/templates/Rock.json: Object: name: expected a string"},
+          {"node_template_type",
+           "node_template_type/templates/Rock.json: Rock/Object: template: expected a template name"},
+          {"action_type_number",
+           "action_type_number/data/actions/look.json: action 'Look': field 'type': expected the name of an "
+           "action type"}}) {
         std::vector<std::string> got = Check(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);
