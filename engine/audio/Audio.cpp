@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -65,11 +66,12 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
     };
     if (!AudioSafeName(name)) return fail("not a valid sound name");
     std::filesystem::path path = std::filesystem::path(s.dir) / (name + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("no file " + path.string());
+    if (!files::Exists(path.string())) return fail("no file " + path.string());
+    std::string error;
+    std::optional<std::string> text = files::ReadAll(path.string(), &error);
+    if (!text) return fail(error);
     try {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        nlohmann::json j = ParseJson(text);
+        nlohmann::json j = ParseJson(*text);
         auto clip = std::make_shared<AudioClip>(SoundSynth::Build(j, name));
         s.clips[name] = clip;
         return clip;

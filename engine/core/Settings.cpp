@@ -41,7 +41,7 @@ void Settings::Open(const std::string& path) {
     store().last_error.clear();
     if (path.empty() || !files::Exists(path)) return;
     std::string err;
-    auto text = files::ReadAll(path, &err);
+    auto text = files::ReadAll(path, &err, files::kMaxSettingsFileBytes);
     try {
         if (!text) throw std::runtime_error(err);
         auto j = ParseJson(*text);

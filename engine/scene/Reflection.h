@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,16 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;
-    std::vector<std::string> building;  // templates being built, outermost first
+    std::unordered_set<std::string> reported;  // the messages in errors
+    std::vector<std::string> building;         // templates being built, outermost first
+    // Objects made so far, and where the outermost template being expanded began counting.
+    size_t objects = 0;
+    size_t expansion_start = 0;
+    std::string expansion_name;
+    bool expanding = false;
+    bool too_large = false;  // a bound was passed: nothing more is built and it is reported once
 
+    // Adds a message; the same message twice (a cycle met at every branch) is kept once.
     void Error(const std::string& field, const std::string& message);
     // Resolves a path: "." the template root, "A/B" below it, "/A/B" from a scene root.
     Object* ResolvePath(const std::string& path) const;

@@ -93,8 +93,8 @@ std::vector<std::string> UiPanels::List() {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(RootDir(), ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        auto rel = std::filesystem::relative(it->path(), RootDir()).replace_extension("").generic_string();
+        if (it->is_directory(ec) || it->path().extension() != ".json") continue;
+        auto rel = it->path().lexically_relative(RootDir()).replace_extension("").generic_string();
         out.push_back("UI/" + rel);
     }
     std::sort(out.begin(), out.end());

@@ -724,8 +724,7 @@ std::vector<std::string> CatalogReader::ListFiles(const std::string& dir) {
     if (!std::filesystem::is_directory(dir, ec)) return files;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path().string());
+        if (!it->is_directory(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -83,7 +83,14 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
         auto [node, path] = todo.back();
         todo.pop_back();
         if (!node->is_object()) continue;
-        std::string name = node->value("name", node->value("template", std::string("object")));
+        // Any value may be of the wrong type here: the build reports it, this only labels.
+        auto text_of = [&](const char* key) -> const std::string* {
+            auto it = node->find(key);
+            return it != node->end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+        };
+        const std::string* label = text_of("name");
+        if (!label) label = text_of("template");
+        std::string name = label ? *label : std::string("object");
         std::string where = path.empty() ? name : path + "/" + name;
         if (auto c = node->find("components"); c != node->end() && c->is_array())
             for (const Json& comp : *c)
@@ -98,9 +105,10 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
     }
 }
 
-// A content file read for the sound check; null when it cannot be (the build reports why).
-std::optional<Json> ReadTree(const std::string& path) {
-    auto text = engine::files::ReadAll(path);
+// A content file read for the sound check; null when it cannot be (the build reports why, or
+// read_error says it when given).
+std::optional<Json> ReadTree(const std::string& path, std::string* read_error = nullptr) {
+    auto text = engine::files::ReadAll(path, read_error);
     if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
     Json j = Json::parse(*text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
@@ -113,8 +121,8 @@ std::vector<std::string> JsonFiles(const fs::path& dir) {
     if (!fs::is_directory(dir, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
+        if (!it->is_directory(ec) && it->path().extension() == ".json")
+            out.push_back(it->path().lexically_relative(dir).replace_extension("").generic_string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -184,19 +192,21 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
                                                            : "templates/" + name + ".json: " + error));
             continue;
         }
-        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json"));
+        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json", name));
         CheckSounds(content_dir, (templates / (name + ".json")).string(), *t, problems);
     }
 
     const fs::path scenes = fs::path(content_dir) / "scenes";
     std::vector<std::string> build;
-    if (auto list = ReadTree((scenes / "build.json").string());
+    std::string build_error;
+    if (auto list = ReadTree((scenes / "build.json").string(), &build_error);
         list && list->is_object() && list->contains("scenes") && (*list)["scenes"].is_array()) {
         for (const Json& n : (*list)["scenes"])
             if (n.is_string()) build.push_back(n.get<std::string>());
     } else if (fs::exists(scenes)) {
         problems.push_back(
-            {(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
+            {(scenes / "build.json").string(), "", "scenes",
+             build_error.empty() ? "expected {\"scenes\": [names]}" : "cannot read: " + build_error});
     }
     for (const std::string& name : build)
         if (!ContentCheckObjectsSafeName(name) || !fs::exists(scenes / (name + ".json")))
@@ -205,8 +215,9 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     for (const std::string& name : JsonFiles(scenes)) {
         if (name == "build") continue;
         const std::string path = (scenes / (name + ".json")).string();
-        auto text = engine::files::ReadAll(path);
-        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read";
+        std::string read_error;
+        auto text = engine::files::ReadAll(path, &read_error);
+        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read: " + read_error;
         Json j = deep.empty() ? Json::parse(*text, nullptr, false) : Json();
         if (!deep.empty() || j.is_discarded() || !j.is_object() || !j.contains("objects")) {
             problems.push_back(

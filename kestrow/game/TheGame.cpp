@@ -12,6 +12,7 @@
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/GameData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
@@ -155,7 +156,8 @@ void TheGame::PlacePlayers(PlayerData& data) {
     for (PlayerCharacter* player : PlayerCharacter::GetAll()) {
         PlayerCharacterData* pdata = player->SaveData();
         if (!pdata) continue;
-        if (data.current_entry_index < 0) {
+        // A saved spot outside the world leaves him at the scene's spawn point.
+        if (data.current_entry_index < 0 && WorldBounds::Contains(pdata->position)) {
             player->GetTransform().SetPosition(pdata->position);
             if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {

@@ -80,6 +80,7 @@ void GameScene::Start() {
         Kestrow::AutoSave::Get().SaveNow("the world scene started");
         co_await engine::WaitSeconds{kReadyDelay};
         if (!self) co_return;
+        // The one place the host hears of it: once per start of the world, after its save.
         ClientIdeSystem::Control(ClientIde::ReqOperate, "2");
     };
     StartRoutine(begin(engine::Ref<GameScene>(this)));

@@ -9,6 +9,7 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CraftData.h"
 #include "kestrow/data/GroupData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/CraftRecipes.h"
 #include "kestrow/player/PlayerCharacter.h"
@@ -119,12 +120,15 @@ Json Craft(const Json& args) {
                 if (!v.is_number() || !std::isfinite(v.get<double>()))
                     throw ConsoleError("pos: expected numbers");
             pos = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+            if (!WorldBounds::Contains(pos))
+                throw ConsoleError("pos: outside the world (" + WorldBounds::Describe() + ")");
         }
         float rotation = 0;
         if (args.contains("rotation")) {
             if (!args["rotation"].is_number() || !std::isfinite(args["rotation"].get<double>()))
                 throw ConsoleError("rotation: expected degrees");
-            rotation = args["rotation"].get<float>();
+            // Turned into one turn before it becomes a float, which 1e308 degrees would not fit.
+            rotation = static_cast<float>(std::fmod(args["rotation"].get<double>(), 360.0));
         }
         craft->StartCraftingOrBuilding(d);
         Buildable* b = craft->GetCurrentBuildable();

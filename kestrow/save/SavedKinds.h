@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/save/PlayerData.h"
 
 namespace engine {
@@ -68,11 +71,34 @@ public:
             for (const auto& [uid, rec] : data.*records) keys.push_back(uid);
             return keys;
         };
-        k.spawn = [spawn](const std::string& uid, engine::Transform* parent) { spawn(uid, parent); };
+        k.spawn = [records, spawn, kind = k.name](const std::string& uid, engine::Transform* parent) {
+            if (OutsideTheWorld(kind, records, uid)) return;
+            spawn(uid, parent);
+        };
         return k;
     }
 
 private:
+    // A record of the active scene placed outside the world (a damaged or edited save) stays in
+    // the save untouched and is reported; building it would break the physics and the bake.
+    template <class R>
+    static bool OutsideTheWorld(const std::string& kind, PlayerData::Records<R> PlayerData::*records,
+                                const std::string& uid) {
+        const PlayerData* data = PlayerData::Get();
+        const auto* found = data ? (data->*records).Find(uid) : nullptr;
+        const R* rec = found ? found->get() : nullptr;
+        if (!rec || rec->scene != engine::SceneManager::ActiveSceneName()) return false;
+        engine::Vec3 pos = rec->pos;
+        bool rot_ok = true;
+        if constexpr (requires { rec->rot; }) rot_ok = WorldBounds::IsRotation(rec->rot);
+        if (WorldBounds::Contains(pos) && rot_ok) return false;
+        engine::Log::Error("saved " + kind + " '" + uid + "' at " + WorldBounds::Text(pos) +
+                           (rot_ok ? " lies outside the world (" + WorldBounds::Describe() + ")"
+                                   : " has a rotation that is not a number") +
+                           ": kept in the save, not placed");
+        return true;
+    }
+
     static std::vector<SavedKind>& Table() {
         static std::vector<SavedKind> table;
         return table;

@@ -16,6 +16,7 @@
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
@@ -96,6 +97,11 @@ PlayerCharacter* Buildable::GetBuildingCharacter() const { return building_chara
 Selectable* Buildable::GetSelectable() const { return GetComponent<Selectable>(); }
 std::string Buildable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
+bool Buildable::IsPreview(const engine::Object* obj) {
+    const Buildable* b = obj ? obj->GetComponentInParent<Buildable>() : nullptr;
+    return b && b->IsBuilding();
+}
+
 void Buildable::StartBuild(PlayerCharacter* character) {
     CollectParts();
     building_character_ = character;
@@ -138,7 +144,8 @@ bool Buildable::CheckIfCanBuild() const {
     bool accessible = CheckIfAccessible();
     bool floor = CheckValidFloor();
     bool dry = CheckIfDryLand();
-    return !overlap && flat && accessible && floor && dry;
+    bool inside = WorldBounds::Contains(GetTransform().Position());
+    return !overlap && flat && accessible && floor && dry && inside;
 }
 
 void Buildable::FinishBuild() {

@@ -83,6 +83,9 @@ public:
     float GetBuildRange(const PlayerCharacter* character) const;
     bool IsGrid() const { return type == BuildableType::Grid; }
     bool IsBuilding() const { return building_mode; }
+    // Whether obj (or an object above it) is a construction still being placed: nothing of a
+    // preview may act on the world, as no one built or paid for it yet.
+    static bool IsPreview(const engine::Object* obj);
     bool IsPositionSet() const { return position_set; }
     PlayerCharacter* GetBuildingCharacter() const;
     Selectable* GetSelectable() const;

@@ -15,6 +15,7 @@
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
@@ -154,7 +155,9 @@ void Character::Start() {
             engine::Object::Destroy(GetObject());
             return;
         }
-        if (SceneObjectData* rec = pdata->GetSceneObject(uid); rec && rec->scene == current_scene_) {
+        if (SceneObjectData* rec = pdata->GetSceneObject(uid); rec && rec->scene == current_scene_ &&
+                                                               WorldBounds::Contains(rec->pos) &&
+                                                               WorldBounds::IsRotation(rec->rot)) {
             GetTransform().SetPositionAndRotation(rec->pos, rec->rot);
             if (engine::Rigidbody* body = rigid_.get()) body->MovePosition(rec->pos);
         }

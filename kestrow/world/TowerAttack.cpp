@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Projectile.h"
 
@@ -33,6 +34,7 @@ void TowerAttack::Update() {
 }
 
 void TowerAttack::Tick(float real_dt) {
+    if (Buildable::IsPreview(GetObject())) return;
     timer_ += real_dt;
     if (timer_ <= attack_cooldown) return;
     timer_ = 0;

@@ -281,14 +281,13 @@ TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
         const fs::path save = fs::path(dir) / (s["slot"].get<std::string>() + ".kestrow");
         EXPECT_TRUE(fs::exists(save)) << "saved as soon as the island stands";
 
-        bool told = false;
-        for (int i = 0; i < 20 && !told; ++i) {
+        int told = 0;
+        for (int i = 0; i < 24; ++i) {
             const Json sent = game.Op({{"op", "host_sent"}});
-            for (const Json& m : sent["messages"])
-                told = told || (m["name"] == "onReqOperate" && m["arg"] == "2");
+            for (const Json& m : sent["messages"]) told += m["name"] == "onReqOperate" && m["arg"] == "2";
             MenuFlowTestStep(game, 10);
         }
-        EXPECT_TRUE(told) << "the host hears that play has begun";
+        EXPECT_EQ(told, 1) << "the host hears once that play has begun";
 
         fs::remove(save);
         MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -163,6 +164,42 @@ TEST(Routine, StopsWithItsOwner) {
     RoutineScheduler::Tick();
     EXPECT_EQ(n, 1);
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
+}
+
+TEST(Files, ReadAllTakesRegularFilesUpToItsCapAndRefusesTheRestAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kestrow_read_all_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    ASSERT_EQ(files::WriteAtomic((dir / "small.json").string(), "[1, 2]"), "");
+    ASSERT_EQ(files::WriteAtomic((dir / "big.json").string(), std::string(4097, ' ')), "");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    fs::create_symlink(dir / "small.json", dir / "link.json");
+    struct Case {
+        const char* name;
+        const char* refused;  // a part of the error, or null when it reads
+    } cases[] = {{"small.json", nullptr},
+                 {"link.json", nullptr},
+                 {"big.json", "larger than 4096 bytes"},
+                 {"pipe.json", "not a regular file"},
+                 {"zero.json", "not a regular file"},
+                 {"folder.json", "not a regular file"},
+                 {"missing.json", "cannot open"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto text = files::ReadAll((dir / c.name).string(), &error, 4096);
+        if (!c.refused) {
+            ASSERT_TRUE(text.has_value()) << error;
+            EXPECT_EQ(*text, "[1, 2]");
+        } else {
+            EXPECT_FALSE(text.has_value());
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {

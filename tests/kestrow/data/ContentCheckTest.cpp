@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,7 +49,13 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
            "template \"Constructions/hut\" has no Buildable"},
           {"craft_station",
            "craft_station/data: recipe 'bread': field 'craft_near': no construction or item is a "
-           "'station_oven' station"}}) {
+           "'station_oven' station"},
+          {"node_name_type", "node_name_type/templates/Rock.json: Object: name: expected a string"},
+          {"node_template_type",
+           "node_template_type/templates/Rock.json: Rock/Object: template: expected a template name"},
+          {"action_type_number",
+           "action_type_number/data/actions/look.json: action 'Look': field 'type': expected the name of an "
+           "action type"}}) {
         std::vector<std::string> got = Check(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);
@@ -106,6 +113,18 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
 
 }  // namespace
 
+TEST(ContentCheck, ATemplateTreeThatMultipliesNamesEachFileOverTheBoundOnce) {
+    // Eight levels of eight copies each: the top three pass 10,000 objects, the rest do not.
+    std::vector<std::string> got = Check(kFixtures + "doubling_templates");
+    ASSERT_EQ(got.size(), 3u) << testing::PrintToString(got);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(got[static_cast<size_t>(k)],
+                  kFixtures + "doubling_templates/templates/Level" + std::to_string(k) +
+                      ".json: template \"Level" + std::to_string(k) +
+                      "\" expands to more than 10000 objects (does a template hold several copies of another "
+                      "that does the same?)");
+}
+
 TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_deep" / std::to_string(::getpid());
@@ -132,5 +151,41 @@ TEST(ContentCheck, AFileNestedSeventyThousandLevelsDeepIsRefusedWhereverItIs) {
                      p.find("nested deeper than 200 levels") != std::string::npos;
         EXPECT_TRUE(found) << name;
     }
+    fs::remove_all(dir);
+}
+
+TEST(ContentCheck, APipeOrADeviceInPlaceOfAnyContentFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_pipes" / std::to_string(::getpid());
+    const std::pair<const char*, std::string> files[] = {
+        {"data/items.json", R"([{"kind": "item", "id": "x", "title": "X", "titlech": "X"}])"},
+        {"data/actions/acts.json",
+         R"([{"kind": "action", "name": "Look", "title": "Look", "titlech": "看"}])"},
+        {"templates/T.json", R"({"name": "T"})"},
+        {"scenes/build.json", R"({"scenes": ["S"]})"},
+        {"scenes/S.json", R"({"objects": [{"name": "A"}]})"},
+        {"ui/P.json", R"({"name": "P"})"},
+        {"text/t.json", R"({"k": {"en": "K", "zh": "钥"}})"},
+    };
+    for (const auto& [target, unused] : files)
+        for (const char* kind : {"pipe", "zero"}) {
+            SCOPED_TRACE(std::string(target) + " as " + kind);
+            fs::remove_all(dir);
+            for (auto& [name, text] : files) {
+                fs::create_directories((dir / name).parent_path());
+                ASSERT_EQ(engine::files::WriteAtomic((dir / name).string(), text), "");
+            }
+            fs::remove(dir / target);
+            if (std::string(kind) == "pipe")
+                ASSERT_EQ(::mkfifo((dir / target).c_str(), 0600), 0);
+            else
+                fs::create_symlink("/dev/zero", dir / target);
+            bool named = false;
+            std::vector<std::string> got = Check(dir.string());
+            for (const std::string& p : got)
+                named |=
+                    p.find(target) != std::string::npos && p.find("not a regular file") != std::string::npos;
+            EXPECT_TRUE(named) << testing::PrintToString(got);
+        }
     fs::remove_all(dir);
 }

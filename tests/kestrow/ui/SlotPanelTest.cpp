@@ -9,6 +9,7 @@
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiText.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/ui/BagPanel.h"
@@ -281,6 +282,26 @@ TEST_F(Slots, DurabilityShowsItsPercentAndSpoilageTints) {
         SCOPED_TRACE(c.item->id + " " + std::to_string(c.left));
         EXPECT_EQ(ItemSlotPanel::ShouldShowDurability(c.item, c.left), c.shown);
         EXPECT_EQ(ItemSlotPanel::GetFilterLevel(c.item, c.left), c.tint);
+    }
+}
+
+TEST_F(Slots, CountAndDurabilityReadTheSameInChineseAsInEnglish) {
+    // The slot templates carry Chinese placeholders ("1", "100%") beside the English ones.
+    ItemSlot* slot = MainSlot(0);
+    for (auto* ref : {&slot->value, &slot->dura}) {
+        engine::Object* o = engine::Object::Create("text", &slot->GetTransform());
+        auto* t = o->AddComponent<engine::UiText>();
+        t->text = ref == &slot->value ? "1" : "100%";
+        t->text_zh = t->text;
+        *ref = t;
+    }
+    for (int language : {1, 0}) {
+        SCOPED_TRACE(language);
+        engine::UiText::SetLanguage(language);
+        slot->SetSlot(Data("berry"), 4, false);
+        slot->SetDurability(97, true);
+        EXPECT_EQ(slot->value->Shown(), "4");
+        EXPECT_EQ(slot->dura->Shown(), "97%");
     }
 }
 

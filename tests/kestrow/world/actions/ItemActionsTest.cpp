@@ -379,11 +379,14 @@ TEST(ActionRecords, BadFieldsAreReportedWithTheirRecordAndField) {
       {"kind": "action", "name": "A", "type": "ActionFish", "fish_time": "long"},
       {"kind": "action", "name": "B", "type": "ActionDrop", "cut_item": "wood"},
       {"kind": "action", "name": "C", "type": "ActionOpen", "items": [{"item": "x", "chance": 1}]},
-      {"kind": "action", "name": "D", "type": "ActionLearn", "learn_list": "furnace"}
+      {"kind": "action", "name": "D", "type": "ActionLearn", "learn_list": "furnace"},
+      {"kind": "action", "name": "E", "type": 1},
+      {"kind": "action", "name": "F", "type": "ActionEat", "title": ["Eat"]}
     ])"}});
-    ASSERT_EQ(ActionLibrary::Problems().size(), 4u);
-    const char* fields[] = {"fish_time", "cut_item", "items", "learn_list"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ActionLibrary::Problems()[i].field, fields[i]);
+    ASSERT_EQ(ActionLibrary::Problems().size(), 6u);
+    const char* fields[] = {"fish_time", "cut_item", "items", "learn_list", "type", "title"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(ActionLibrary::Problems()[i].field, fields[i]);
+    EXPECT_EQ(ActionLibrary::Problems()[4].record, "action 'E'");
     EXPECT_EQ(ActionLibrary::Get("A"), nullptr);
     ResetGame();
 }
