@@ -6,8 +6,9 @@
 namespace engine {
 
 // The persistent key-value store of ints, floats and strings. Kept in one JSON file in the
-// data folder, replaced atomically on flush. A damaged file is set aside and the store
-// starts empty.
+// data folder, replaced atomically on flush. A file whose bytes do not parse is set aside and
+// the store starts empty; one that cannot be opened or read is left alone, and then nothing
+// is written over it.
 class Settings {
 public:
     // Opens (or creates) the store at path; an empty path keeps it in memory only.
@@ -26,6 +27,12 @@ public:
     // Writes pending changes now. The engine also flushes at the end of each frame with changes.
     static bool Save();
     static bool Dirty();
+    // Why the last flush failed ("" after one that worked).
+    static const std::string& LastError();
+    // While a reason is set (another process owns the data folder, the file could not be
+    // read), values change in memory only and every flush fails with the reason; "" clears it.
+    static void SetReadOnly(const std::string& reason);
+    static const std::string& ReadOnlyReason();
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -274,10 +274,7 @@ void TheGame::GoToScene(const std::string& scene, int entry_index) {
     SceneNav::GoTo(scene);
 }
 
-bool TheGame::Save() {
-    PlayerData* data = PlayerData::Get();
-    return data && Save(data->filename);
-}
+bool TheGame::Save() { return PlayerData::Get() && Save(PlayerData::FileLoaded()); }
 
 bool TheGame::Save(const std::string& filename, std::string* error) {
     PlayerData* data = PlayerData::Get();

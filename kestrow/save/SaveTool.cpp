@@ -109,16 +109,49 @@ bool IsGoodSave(const std::string& path) {
     return true;
 }
 
-// Before the new file replaces the slot: backups move down one and the slot's current file
-// becomes backup 1 by a second name (no copy; the rename gives the slot a new file). Each step
-// is a single rename or link, so a crash between them loses at most the oldest backup.
-void RotateBackups(const std::string& path) {
-    if (!IsGoodSave(path)) return;
-    auto name = [&](int n) { return path + ".bak" + std::to_string(n); };
-    ::unlink(name(SaveTool::kBackups).c_str());
-    for (int n = SaveTool::kBackups - 1; n >= 1; --n) ::rename(name(n).c_str(), name(n + 1).c_str());
-    if (::link(path.c_str(), name(1).c_str()) != 0)
-        engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
+// Backups move only once the new file is in place, so a save that fails changes nothing on
+// disk. Before the rename the slot's current good file gets a second name, ".bak0"; after it,
+// the backups move down one and ".bak0" becomes backup 1. Each step is a single rename or
+// link: a crash between them leaves ".bak0", which the next save moves in first.
+std::string BackupPath(const std::string& path, int n) { return path + ".bak" + std::to_string(n); }
+
+void ShiftBackups(const std::string& path) {
+    ::unlink(BackupPath(path, SaveTool::kBackups).c_str());
+    for (int n = SaveTool::kBackups - 1; n >= 0; --n)
+        ::rename(BackupPath(path, n).c_str(), BackupPath(path, n + 1).c_str());
+}
+
+// A ".bak0" left by a save killed after its rename is the slot's previous file: it moves in.
+// One killed before the rename is the slot's own file by a second name: it goes.
+void FinishKilledRotation(const std::string& path) {
+    std::string pending = BackupPath(path, 0);
+    struct stat p {
+    }, slot{};
+    if (::lstat(pending.c_str(), &p) != 0) return;
+    if (!S_ISREG(p.st_mode) ||
+        (::lstat(path.c_str(), &slot) == 0 && slot.st_ino == p.st_ino && slot.st_dev == p.st_dev)) {
+        ::unlink(pending.c_str());
+        return;
+    }
+    ShiftBackups(path);
+}
+
+// The slot's current file by the name ".bak0", when it is a good save; false when there is
+// none to keep (or it could not be linked, which only costs this save its backup).
+bool KeepPreviousFile(const std::string& path) {
+    if (!IsGoodSave(path)) return false;
+    if (::link(path.c_str(), BackupPath(path, 0).c_str()) == 0) return true;
+    engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
+    return false;
+}
+
+// Creates the temporary file for path: never through a link planted in its place, never into
+// a file of the same name (a killed save of a process that had our id): that one goes first.
+int CreateTemporary(const std::string& tmp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kFlags, 0644);
+    return fd;
 }
 
 bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
@@ -128,7 +161,7 @@ bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 |
 // the old file or the new one. Empty on success, else what went wrong.
 std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
     std::string tmp = TempPath(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = CreateTemporary(tmp);
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
     // Held while the file exists under this name, so a cleanup never takes a live save's file.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -160,16 +193,22 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
     }
     // Held past the rename so freeing the old file's blocks and pages happens off the save.
     int old_slot = ok ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-    if (ok) RotateBackups(path);
+    bool kept = false;
+    if (ok) {
+        FinishKilledRotation(path);
+        kept = KeepPreviousFile(path);
+    }
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
     }
     if (!ok) {
+        if (kept) ::unlink(BackupPath(path, 0).c_str());
         if (old_slot >= 0) ::close(old_slot);
         ::unlink(tmp.c_str());
         return error;
     }
+    if (kept) ShiftBackups(path);
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -188,25 +227,89 @@ bool IsWhiteSpace(uint32_t c) {
            c == 0x3000;
 }
 
-// Whether the UTF-8 text is only white space; a byte that is not valid UTF-8 is not blank.
-bool IsBlank(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        uint32_t c = len == 1 ? b : b & (0x7f >> len);
-        for (int k = 1; k < len; ++k) {
-            unsigned char cont = static_cast<unsigned char>(s[i + k]);
-            if ((cont & 0xc0) != 0x80) return false;
-            c = (c << 6) | (cont & 0x3f);
-        }
-        if (!IsWhiteSpace(c)) return false;
-        i += len;
+// The next code point of UTF-8 text at i (advancing i), or -1 for bytes that are not UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included).
+int32_t NextCodePoint(std::string_view s, size_t& i) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return -1;
+    uint32_t c = len == 1 ? b : b & (0x7f >> len);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cont = static_cast<unsigned char>(s[i + k]);
+        if ((cont & 0xc0) != 0x80) return -1;
+        c = (c << 6) | (cont & 0x3f);
     }
-    return true;
+    static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return -1;
+    i += len;
+    return static_cast<int32_t>(c);
+}
+
+// Control characters (C0, DEL, C1), the separators of lines and paragraphs, and the format
+// characters that show nothing or turn the text around (zero widths, joiners, direction
+// marks and overrides, the byte-order mark, tags): a name made with them looks like another.
+bool IsHiddenOrControl(uint32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0xad || c == 0x61c || c == 0x180e ||
+           (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
+           c == 0xfeff || (c >= 0xfff9 && c <= 0xfffb) || c == 0xfffe || c == 0xffff ||
+           (c >= 0xe0000 && c <= 0xe007f);
 }
 
 }  // namespace
+
+namespace {
+struct FolderLock {
+    int fd = -1;
+    std::string folder;
+    std::string read_only;
+};
+FolderLock& TheFolderLock() {
+    static FolderLock lock;
+    return lock;
+}
+}  // namespace
+
+bool SaveTool::LockFolder(std::string* reason) {
+    FolderLock& lock = TheFolderLock();
+    if (lock.fd >= 0 && lock.folder == Folder()) return true;
+    UnlockFolder();
+    engine::files::MakeDirs(Folder());
+    std::string path = GetPath(".lock");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // Nothing to lock with (a folder we cannot write in): its saves fail on their own.
+        if (reason) *reason = "cannot open " + path + ": " + std::strerror(errno);
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        ::close(fd);
+        std::string pid = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        pid.erase(std::remove_if(pid.begin(), pid.end(), [](char c) { return c < '0' || c > '9'; }),
+                  pid.end());
+        std::string what = "another Kestrow" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+                           " is using the data folder " + Folder() + "; this one saves nothing";
+        SetReadOnly(what);
+        if (reason) *reason = what;
+        return false;
+    }
+    std::string me = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
+    lock.fd = fd;
+    lock.folder = Folder();
+    return true;
+}
+
+void SaveTool::UnlockFolder() {
+    FolderLock& lock = TheFolderLock();
+    if (lock.fd >= 0) ::close(lock.fd);
+    lock.fd = -1;
+    lock.folder.clear();
+}
+
+void SaveTool::SetReadOnly(const std::string& reason) { TheFolderLock().read_only = reason; }
+const std::string& SaveTool::ReadOnlyReason() { return TheFolderLock().read_only; }
 
 void SaveTool::SetFolder(const std::string& folder) {
     Folder() = folder;
@@ -219,13 +322,15 @@ bool SaveTool::IsValidFilename(std::string_view name) {
     // Room for ".tmp" + the largest process id, or ".damaged." + four digits, within NAME_MAX.
     static_assert(kMaxFilename + 14 <= 255);
     if (name.empty() || name.size() > kMaxFilename) return false;
-    if (IsBlank(name)) return false;
     if (name == "." || name == "..") return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) return false;
-        if (std::string_view("<>:\"/\\|?*").find(char(c)) != std::string_view::npos) return false;
+    bool blank = true;
+    for (size_t i = 0; i < name.size();) {
+        int32_t c = NextCodePoint(name, i);
+        if (c < 0 || IsHiddenOrControl(static_cast<uint32_t>(c))) return false;
+        if (c < 0x80 && std::string_view("<>:\"/\\|?*").find(char(c)) != std::string_view::npos) return false;
+        blank = blank && IsWhiteSpace(static_cast<uint32_t>(c));
     }
-    return true;
+    return !blank;
 }
 
 bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std::string* error) {
@@ -235,6 +340,7 @@ bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std
         return false;
     };
     if (!IsValidFilename(filename)) return fail("invalid file name '" + filename + "'");
+    if (!ReadOnlyReason().empty()) return fail(ReadOnlyReason());
     if (!engine::files::MakeDirs(Folder())) return fail("cannot create the folder " + Folder());
     OpenFolder();
     std::string what = WriteSaveStream(GetPath(filename), data);
@@ -342,7 +448,7 @@ std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, Load
 }
 
 void SaveTool::DeleteFile(const std::string& filename) {
-    if (IsValidFilename(filename) && engine::files::Exists(GetPath(filename)))
+    if (IsValidFilename(filename) && ReadOnlyReason().empty() && engine::files::Exists(GetPath(filename)))
         engine::files::Remove(GetPath(filename));
 }
 
@@ -368,13 +474,14 @@ std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
 }
 
 std::string SaveTool::MoveAside(const std::string& filename) {
-    if (!IsValidFilename(filename)) return {};
+    if (!IsValidFilename(filename) || !ReadOnlyReason().empty()) return {};
     return engine::files::MoveAside(GetPath(filename), ".damaged");
 }
 
 int SaveTool::RemoveStaleTemporaries() {
     namespace fs = std::filesystem;
     int removed = 0;
+    if (!ReadOnlyReason().empty()) return 0;
     std::error_code ec;
     for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
@@ -414,6 +521,7 @@ bool SaveTool::RestoreBackup(const std::string& filename, int n, std::string* er
         return fail(IsValidFilename(filename)
                         ? "no backup " + std::to_string(n) + " (1 to " + std::to_string(kBackups) + ")"
                         : "invalid file name '" + filename + "'");
+    if (!ReadOnlyReason().empty()) return fail(ReadOnlyReason());
     OpenFolder();
     std::string from = GetPath(backup), to = GetPath(filename);
     std::string bytes;

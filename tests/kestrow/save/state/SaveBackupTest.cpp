@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +13,11 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveFormat.h"
 #include "kestrow/save/SaveTool.h"
 
 using namespace Kestrow;
@@ -102,6 +107,64 @@ TEST_F(SaveBackups, ADamagedSlotLoadsItsNewestGoodBackupInsteadOfANewGame) {
     SaveDay(back, 7);
     EXPECT_EQ(DayOf("farm.kestrow"), 7);
     EXPECT_EQ(DayOf("farm.kestrow.bak2"), 1);
+}
+
+namespace {
+// Sets or clears the file's immutable attribute; false where the file system or the process
+// cannot (it takes the right to change it).
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+// A slot that cannot be replaced: each save fails, and nothing on disk changes, backups included.
+TEST_F(SaveBackups, FailedSavesOfAnImmutableSlotLeaveEveryBackup) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    for (int day = 1; day <= 4; ++day) SaveDay(d, day);
+    if (!SetImmutable(File("farm.kestrow"), true))
+        GTEST_SKIP() << "this file system or process cannot make a file immutable";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        d->day = 10 + attempt;
+        std::string error;
+        EXPECT_FALSE(PlayerData::Save("farm", d, &error));
+        EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    }
+    SetImmutable(File("farm.kestrow"), false);
+    EXPECT_EQ(DayOf("farm.kestrow"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 3);
+    EXPECT_EQ(DayOf("farm.kestrow.bak2"), 2);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 4u) << testing::PrintToString(names);
+    // And the next save that works rotates as always.
+    SaveDay(d, 5);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 2);
+}
+
+// A save killed between its rename and the rotation leaves the slot's previous file as
+// ".bak0": the next save moves it in, so no backup is skipped.
+TEST_F(SaveBackups, ARotationCutShortByAKillIsFinishedByTheNextSave) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    for (int day = 1; day <= 3; ++day) SaveDay(d, day);
+    // As the killed save of day 4 left it: day 3 under ".bak0", day 4 in place.
+    fs::copy_file(File("farm.kestrow"), File("farm.kestrow.bak0"));
+    d->day = 4;
+    ASSERT_EQ(engine::files::WriteAtomic(File("farm.kestrow"), SaveFormat::Write(*d)), "");
+    SaveDay(d, 5);
+    EXPECT_EQ(DayOf("farm.kestrow"), 5);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak2"), 3);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 2);
+    EXPECT_FALSE(fs::exists(File("farm.kestrow.bak0")));
 }
 
 TEST_F(SaveBackups, RestorePutsABackupBackAndKeepsTheSlotsOwnFile) {
