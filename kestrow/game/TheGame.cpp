@@ -139,6 +139,8 @@ void TheGame::RunStartup() {
     Recreate(*data, parent, false);
 
     data->current_scene = scene;
+    played_scene_ = scene;
+    played_data_ = data;
 
     if (BlackPanel* black = BlackPanel::Get(); black && !black->IsVisible()) {
         black->Show(true);
@@ -264,6 +266,26 @@ void TheGame::TransitionToScene(const std::string& scene, int entry_index) {
     }(scene, entry_index));
 }
 
+std::string TheGame::ScenePlayed(const PlayerData* data) {
+    return data && data == played_data_ ? played_scene_ : std::string();
+}
+
+void TheGame::Continue(const std::string& fallback_scene) {
+    PlayerData* data = PlayerData::LoadLast();
+    std::string scene = fallback_scene;
+    int entry = 0;
+    if (data && !data->IsNewGame()) {
+        if (std::string played = ScenePlayed(data); !played.empty()) {
+            scene = played;
+            entry = -1;
+        } else if (!data->current_scene.empty() && SceneNav::DoSceneExist(data->current_scene)) {
+            scene = data->current_scene;
+            entry = data->current_entry_index;
+        }
+    }
+    GoToScene(scene, entry);
+}
+
 void TheGame::GoToScene(const std::string& scene, int entry_index) {
     if (scene.empty()) return;
     if (PlayerData* data = PlayerData::Get()) {
@@ -298,6 +320,7 @@ bool TheGame::Load(const std::string& filename, std::string* error) {
         return false;
     }
     SaveTool::LoadStatus status = PlayerData::Open(filename, error);
+    if (status == SaveTool::LoadStatus::Ok || status == SaveTool::LoadStatus::Missing) played_data_ = nullptr;
     if (status == SaveTool::LoadStatus::Missing) {
         PlayerData::Unload();
         PlayerData::NewGame(filename);
@@ -318,6 +341,7 @@ bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::Ge
 
 bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
     if (!PlayerData::IsValidSlot(filename)) return false;
+    played_data_ = nullptr;
     PlayerData::NewGame(filename);
     afterNewGame();
     SceneNav::GoTo(scene);
