@@ -54,15 +54,16 @@ int main(int argc, char** argv) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {25000, 100000, 400000};
-    const auto dir = std::filesystem::temp_directory_path() / ("kestrow_bench_save_tool_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_bench_save_tool_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     SaveTool::SetFolder(dir.string());
     const char* other = std::getenv("KESTROW_SAVE_TOOL");
     const std::string tool = other && *other ? other : KESTROW_SAVE_TOOL;
     const std::string slot = (dir / "bench.kestrow").string(), json = (dir / "bench.json").string(),
                       rebuilt = (dir / "rebuilt.kestrow").string();
-    std::printf("%10s %12s %12s %12s %10s %10s\n", "records", "game save ms", "dump ms", "build ms", "dump/save",
-                "build/save");
+    std::printf("%10s %12s %12s %12s %10s %10s\n", "records", "game save ms", "dump ms", "build ms",
+                "dump/save", "build/save");
     double first_dump = 0, first_build = 0, first_save = 0;
     for (int n : sizes) {
         auto world = World(n);
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
             dump = std::min(dump, Run("'" + tool + "' dump '" + slot + "' > '" + json + "'"));
             build = std::min(build, Run("'" + tool + "' build '" + json + "' '" + rebuilt + "'"));
         }
-        std::printf("%10d %12.1f %12.1f %12.1f %10.1f %10.1f\n", n, save, dump, build, dump / save, build / save);
+        std::printf("%10d %12.1f %12.1f %12.1f %10.1f %10.1f\n", n, save, dump, build, dump / save,
+                    build / save);
         if (first_save == 0) {
             first_save = save;
             first_dump = dump;

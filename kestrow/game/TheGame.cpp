@@ -15,6 +15,7 @@
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SavedKinds.h"
@@ -158,7 +159,12 @@ void TheGame::PlacePlayers(PlayerData& data) {
         PlayerCharacterData* pdata = player->SaveData();
         if (!pdata) continue;
         if (data.current_entry_index < 0) {
+            // Put down at rest: no speed kept from a fall before the scene started, and
+            // afloat from the first step when saved swimming.
             player->GetTransform().SetPosition(pdata->position);
+            player->StopMove();
+            player->SetFallVect(engine::Vec3(0));
+            if (PlayerCharacterSwim* swim = player->Swimming()) swim->SettleAt();
             if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {

@@ -315,7 +315,7 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
     Main()->AddItemAt("stone", 0, 6, 0, "s");
     Main()->AddItemAt("axe", 1, 1, 20, "a");
     auto send = [](const Json& j) { return Json::parse(engine::Console::HandleLine(j.dump())); };
-    auto place = [](const char* inv, int slot) { return Json{{"inventory", inv}, {"slot", slot}}; };
+    auto place = [](const char* inv, int64_t slot) { return Json{{"inventory", inv}, {"slot", slot}}; };
     struct Bad {
         Json line;
         const char* error;
@@ -327,6 +327,17 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
          "out of range"},
         {{{"op", "move_item"}, {"from", place("player_0", 3)}, {"to", place("player_0", 2)}},
          "holds nothing"},
+        // Not cut to 32 bits on the way: 2^32 is no slot 0, 2^32 + 10 no hand slot.
+        {{{"op", "move_item"}, {"from", place("player_0", int64_t{1} << 32)}, {"to", place("player_0", 2)}},
+         "out of range"},
+        {{{"op", "move_item"},
+          {"from", place("player_0", 0)},
+          {"to", place("player_equip_0", (int64_t{1} << 32) + 10)}},
+         "equipment"},
+        {{{"op", "move_item"},
+          {"from", {{"inventory", "player_0"}, {"slot", uint64_t{1} << 63}}},
+          {"to", place("player_0", 2)}},
+         "out of range"},
         {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_equip_0", 15)}},
          "equipment"},
         {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", 2)}, {"quantity", 7}},
