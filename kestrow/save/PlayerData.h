@@ -10,6 +10,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/RegrowthData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveDateTime.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SceneObjectData.h"
@@ -54,6 +55,9 @@ public:
     Records<SpawnedData> spawned_objects;
     Records<SceneObjectData> scene_objects;
     Records<RegrowthData> world_regrowth;
+
+    // Not in the slot file: the per-save state of the companion file beside it.
+    SaveCompanion companion;
 
     static constexpr const char* kExtension = ".kestrow";
     static constexpr const char* kLastSaveKey = "last_save_kestrow";

@@ -20,6 +20,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveFormat.h"
 
 namespace Kestrow {
@@ -60,6 +61,8 @@ pid_t TempOwner(std::string_view name) {
     if (mark == std::string_view::npos) return 0;
     std::string_view file = name.substr(0, mark);
     std::string_view digits = name.substr(mark + kTempMark.size());
+    if (file.ends_with(SaveCompanion::kSuffix))
+        file.remove_suffix(std::string_view(SaveCompanion::kSuffix).size());
     std::string_view ext = PlayerData::kExtension;
     if (!file.ends_with(ext) || !SaveTool::IsValidFilename(file.substr(0, file.size() - ext.size())) ||
         !SaveTool::IsValidFilename(file))
@@ -110,40 +113,66 @@ bool IsGoodSave(const std::string& path) {
 }
 
 // Backups move only once the new file is in place, so a save that fails changes nothing on
-// disk. Before the rename the slot's current good file gets a second name, ".bak0"; after it,
-// the backups move down one and ".bak0" becomes backup 1. Each step is a single rename or
-// link: a crash between them leaves ".bak0", which the next save moves in first.
+// disk. Before the rename the slot's current good file gets a second name, ".bak0" (and its
+// companion ".bak0.json"); after it, the backups move down one and ".bak0" becomes backup 1.
+// Each step is a single rename or link: a crash between them leaves ".bak0", which the next
+// save sorts out first.
 std::string BackupPath(const std::string& path, int n) { return path + ".bak" + std::to_string(n); }
+std::string CompanionOf(const std::string& path) { return path + SaveCompanion::kSuffix; }
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_ino == sb.st_ino &&
+           sa.st_dev == sb.st_dev;
+}
 
 void ShiftBackups(const std::string& path) {
     ::unlink(BackupPath(path, SaveTool::kBackups).c_str());
-    for (int n = SaveTool::kBackups - 1; n >= 0; --n)
+    ::unlink(CompanionOf(BackupPath(path, SaveTool::kBackups)).c_str());
+    for (int n = SaveTool::kBackups - 1; n >= 0; --n) {
         ::rename(BackupPath(path, n).c_str(), BackupPath(path, n + 1).c_str());
+        ::rename(CompanionOf(BackupPath(path, n)).c_str(), CompanionOf(BackupPath(path, n + 1)).c_str());
+    }
 }
 
 // A ".bak0" left by a save killed after its rename is the slot's previous file: it moves in.
-// One killed before the rename is the slot's own file by a second name: it goes.
+// One killed before the rename is the slot's own file by a second name: it goes, and the
+// companion kept beside it goes back in place (the new one may already be there).
 void FinishKilledRotation(const std::string& path) {
-    std::string pending = BackupPath(path, 0);
-    struct stat p {
-    }, slot{};
-    if (::lstat(pending.c_str(), &p) != 0) return;
-    if (!S_ISREG(p.st_mode) ||
-        (::lstat(path.c_str(), &slot) == 0 && slot.st_ino == p.st_ino && slot.st_dev == p.st_dev)) {
-        ::unlink(pending.c_str());
+    const std::string pending = BackupPath(path, 0), pending_companion = CompanionOf(pending);
+    struct stat p {};
+    if (::lstat(pending.c_str(), &p) != 0) {
+        // A companion alone: backup 1's, when the rotation stopped between the two names.
+        struct stat c {};
+        if (::lstat(CompanionOf(BackupPath(path, 1)).c_str(), &c) == 0)
+            ::unlink(pending_companion.c_str());
+        else
+            ::rename(pending_companion.c_str(), CompanionOf(BackupPath(path, 1)).c_str());
         return;
     }
-    ShiftBackups(path);
+    if (S_ISREG(p.st_mode) && !SameFile(pending, path)) {
+        ShiftBackups(path);
+        return;
+    }
+    if (SameFile(pending_companion, CompanionOf(path)))
+        ::unlink(pending_companion.c_str());
+    else
+        ::rename(pending_companion.c_str(), CompanionOf(path).c_str());
+    ::unlink(pending.c_str());
 }
 
-// The slot's current file by the name ".bak0", when it is a good save; false when there is
-// none to keep (or it could not be linked, which only costs this save its backup).
+// The slot's current file by the name ".bak0", when it is a good save; false
+// when there is none to keep (or it could not be linked, which only costs this save its backup).
 bool KeepPreviousFile(const std::string& path) {
     if (!IsGoodSave(path)) return false;
     if (::link(path.c_str(), BackupPath(path, 0).c_str()) == 0) return true;
     engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
     return false;
 }
+
+// Writes a small file whole and flushes it; empty on success, else what went wrong.
+std::string WriteFlushed(int fd, const std::string& path, std::string_view bytes);
 
 // Creates the temporary file for path: never through a link planted in its place, never into
 // a file of the same name (a killed save of a process that had our id): that one goes first.
@@ -156,17 +185,34 @@ int CreateTemporary(const std::string& tmp) {
 
 bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
+std::string WriteFlushed(int fd, const std::string& path, std::string_view bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return "cannot write " + path + ": " + std::strerror(errno);
+        off += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return "cannot flush " + path + ": " + std::strerror(errno);
+    return {};
+}
+
 // Streams the save into a temporary file beside the slot, starting the disk's writeback after
-// each piece so the final flush has little left, then renames it over the slot: a crash leaves
-// the old file or the new one. Empty on success, else what went wrong.
+// each piece so the final flush has little left, writes the companion for exactly those bytes
+// beside it, then renames the companion and the slot into place: a crash leaves the old pair
+// or the new one, and a companion that does not fit its slot is never read for it (the old
+// one is still there as ".bak0.json" while the old slot stands). Empty on success, else what
+// went wrong.
 std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
-    std::string tmp = TempPath(path);
+    const std::string tmp = TempPath(path), companion = CompanionOf(path),
+                      companion_tmp = TempPath(companion);
     int fd = CreateTemporary(tmp);
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
     // Held while the file exists under this name, so a cleanup never takes a live save's file.
     ::flock(fd, LOCK_EX | LOCK_NB);
     std::string error;
     off_t written = 0;
+    SaveCompanion::Hasher hash;
     auto sink = [&](std::string_view bytes) {
         size_t off = 0;
         while (off < bytes.size()) {
@@ -180,6 +226,7 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         }
         ::sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
         written += static_cast<off_t>(bytes.size());
+        hash.Add(bytes);
         return true;
     };
     bool ok = SaveFormat::WriteTo(data, sink);
@@ -191,28 +238,55 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         error = "cannot close " + tmp + ": " + std::strerror(errno);
         ok = false;
     }
+    // A game that keeps nothing in its companion writes none (unless one is there to replace).
+    struct stat cst {};
+    const bool write_companion = !data.companion.Empty() || ::lstat(companion.c_str(), &cst) == 0;
+    int cfd = ok && write_companion ? CreateTemporary(companion_tmp) : -1;
+    if (ok && write_companion && cfd < 0) {
+        error = "cannot create " + companion_tmp + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (cfd >= 0) {
+        ::flock(cfd, LOCK_EX | LOCK_NB);
+        error = WriteFlushed(cfd, companion_tmp, data.companion.Text(hash.Size(), hash.Value()));
+        ok = error.empty();
+        ::close(cfd);
+    }
     // Held past the rename so freeing the old file's blocks and pages happens off the save.
     int old_slot = ok ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-    bool kept = false;
+    const std::string kept_companion = CompanionOf(BackupPath(path, 0));
+    bool kept = false, had_companion = false, companion_in = false;
     if (ok) {
         FinishKilledRotation(path);
         kept = KeepPreviousFile(path);
+        had_companion = write_companion && ::link(companion.c_str(), kept_companion.c_str()) == 0;
     }
+    if (ok && write_companion && ::rename(companion_tmp.c_str(), companion.c_str()) != 0) {
+        error = "cannot replace " + companion + ": " + std::strerror(errno);
+        ok = false;
+    }
+    companion_in = ok && write_companion;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
     }
     if (!ok) {
+        // The old companion goes back beside the old slot.
+        if (companion_in && !(had_companion && ::rename(kept_companion.c_str(), companion.c_str()) == 0))
+            ::unlink(companion.c_str());
+        if (had_companion) ::unlink(kept_companion.c_str());
         if (kept) ::unlink(BackupPath(path, 0).c_str());
         if (old_slot >= 0) ::close(old_slot);
         ::unlink(tmp.c_str());
+        ::unlink(companion_tmp.c_str());
         return error;
     }
+    if (!kept && had_companion) ::unlink(kept_companion.c_str());
     if (kept) ShiftBackups(path);
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);  // the rename itself survives a power loss
+        ::fsync(dfd);  // the renames themselves survive a power loss
         ::close(dfd);
     }
     if (old_slot >= 0) std::thread([old_slot] { ::close(old_slot); }).detach();
@@ -414,6 +488,50 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, engine::ZeroedArray
     return ReadWhole(path, bytes);
 }
 
+namespace {
+
+// The companion that fits the save file's bytes: the one beside it, else (after a save killed
+// between its two renames) the one kept with the previous file. A damaged one is kept aside
+// and the save loads without it; one of another save is kept aside when none fits.
+void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanion& out) {
+    const uint64_t size = bytes.size(), hash = SaveCompanion::Hash(bytes);
+    const std::string beside = CompanionOf(path);
+    bool other = false;
+    for (const std::string& candidate : {beside, CompanionOf(BackupPath(path, 0))}) {
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0) continue;
+        std::string text, error;
+        if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > SaveCompanion::kMaxBytes) {
+            error = "not a regular file of at most " + std::to_string(SaveCompanion::kMaxBytes >> 20) + " MB";
+        } else if (std::string what = SaveTool::ReadSaveBytes(candidate, text); !what.empty()) {
+            engine::Log::Error("Error Loading Data " + what + "; the save loads without it");
+            continue;
+        }
+        SaveCompanion read;
+        SaveCompanion::Fit fit =
+            error.empty() ? SaveCompanion::Read(text, size, hash, read, error) : SaveCompanion::Fit::Damaged;
+        if (fit == SaveCompanion::Fit::Ok) {
+            out = std::move(read);
+            return;
+        }
+        if (candidate != beside) continue;
+        if (fit == SaveCompanion::Fit::OtherSave) {
+            other = true;
+            continue;
+        }
+        std::string aside =
+            SaveTool::ReadOnlyReason().empty() ? engine::files::MoveAside(beside, ".damaged") : "";
+        engine::Log::Error("Error Loading Data " + beside + ": " + error + "; kept as " +
+                           (aside.empty() ? std::string("it is") : aside) + ", the save loads without it");
+    }
+    if (other && SaveTool::ReadOnlyReason().empty()) {
+        std::string aside = engine::files::MoveAside(beside, ".other");
+        engine::Log::Warning(beside + " belongs to another save of the slot; kept as " + aside);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status,
                                                std::string* error) {
     LoadStatus dummy;
@@ -443,13 +561,16 @@ std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, Load
         return nullptr;
     }
     MarkGood(path);
+    ReadCompanion(path, bytes, data->companion);
     st = LoadStatus::Ok;
     return data;
 }
 
 void SaveTool::DeleteFile(const std::string& filename) {
-    if (IsValidFilename(filename) && ReadOnlyReason().empty() && engine::files::Exists(GetPath(filename)))
-        engine::files::Remove(GetPath(filename));
+    if (!IsValidFilename(filename) || !ReadOnlyReason().empty()) return;
+    if (engine::files::Exists(GetPath(filename))) engine::files::Remove(GetPath(filename));
+    if (engine::files::Exists(CompanionOf(GetPath(filename))))
+        engine::files::Remove(CompanionOf(GetPath(filename)));
 }
 
 bool SaveTool::DoesFileExist(const std::string& filename) {
@@ -475,7 +596,10 @@ std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
 
 std::string SaveTool::MoveAside(const std::string& filename) {
     if (!IsValidFilename(filename) || !ReadOnlyReason().empty()) return {};
-    return engine::files::MoveAside(GetPath(filename), ".damaged");
+    std::string aside = engine::files::MoveAside(GetPath(filename), ".damaged");
+    // Its companion goes with it, by the same name.
+    if (!aside.empty()) ::rename(CompanionOf(GetPath(filename)).c_str(), CompanionOf(aside).c_str());
+    return aside;
 }
 
 int SaveTool::RemoveStaleTemporaries() {
@@ -528,13 +652,22 @@ bool SaveTool::RestoreBackup(const std::string& filename, int n, std::string* er
     if (std::string what = ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
     std::string what;
     if (!SaveFormat::Check(bytes, what)) return fail(from + ": " + what);
-    // The slot's own file stays beside it by a second name, so nothing is lost.
+    // The slot's own file (and companion) stays beside it by a second name, so nothing is lost.
     if (engine::files::Exists(to)) {
         std::string kept = to + ".replaced";
         for (int i = 1; engine::files::Exists(kept) && i < 10000; ++i)
             kept = to + ".replaced." + std::to_string(i);
         if (::link(to.c_str(), kept.c_str()) != 0)
             return fail("cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
+        (void)::link(CompanionOf(to).c_str(), CompanionOf(kept).c_str());
+    }
+    // The backup's companion first: beside the old slot it does not fit and is never read.
+    std::string companion;
+    if (ReadSaveBytes(CompanionOf(from), companion).empty()) {
+        if (std::string w = engine::files::WriteAtomic(CompanionOf(to), companion); !w.empty())
+            return fail(w);
+    } else {
+        ::unlink(CompanionOf(to).c_str());
     }
     if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return fail(w);
     MarkGood(to);

@@ -99,8 +99,9 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
     GameProcess second({"--seed", "3", "--scene", "Island"}, dir);
     SaveSlotsStep(second, 5);
     const std::string log = second.Op({{"op", "log"}})["lines"].dump();
-    EXPECT_NE(log.find("another Kestrow (process " + std::to_string(first.Pid()) + ") is using the data folder"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("another Kestrow (process " + std::to_string(first.Pid()) + ") is using the data folder"),
+        std::string::npos)
         << log;
     for (const char* slot : {"farm", "other"}) {
         const Json r = second.Op({{"op", "save"}, {"slot", slot}});
@@ -143,7 +144,8 @@ TEST(SaveSlotsPlay, PlayFromTheMenuGoesOnWhereThePlayerStood) {
         game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
         SaveSlotsStep(game, 40);
         SaveSlotsOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
-        s = game.WaitFor(600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+        s = game.WaitFor(
+            600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
         ASSERT_EQ(s["scene"], "LargeMap") << s.dump();
         SaveSlotsStep(game, 10);
         EXPECT_LT(SaveSlotsDistance(SaveSlotsPos(SaveSlotsState(game)), stood), 1.0) << "run " << run;
