@@ -122,6 +122,12 @@ void Settings::SetString(const std::string& key, const std::string& v) {
     store().dirty = true;
 }
 bool Settings::HasKey(const std::string& key) { return Map().count(key) != 0; }
+std::vector<std::string> Settings::KeysWithPrefix(const std::string& prefix) {
+    std::vector<std::string> keys;
+    for (auto it = Map().lower_bound(prefix); it != Map().end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
 void Settings::DeleteKey(const std::string& key) {
     if (Map().erase(key)) store().dirty = true;
 }

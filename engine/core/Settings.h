@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
     static void SetFloat(const std::string& key, float v);
     static void SetString(const std::string& key, const std::string& v);
     static bool HasKey(const std::string& key);
+    // Every key that starts with prefix, in order.
+    static std::vector<std::string> KeysWithPrefix(const std::string& prefix);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes pending changes now. The engine also flushes at the end of each frame with changes.

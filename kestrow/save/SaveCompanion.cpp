@@ -58,7 +58,8 @@ SaveCompanion::Fit SaveCompanion::Read(std::string_view text, uint64_t slot_size
     if (size == slot->end() || !size->is_number_unsigned() || hash == slot->end() || !hash->is_string())
         return damaged("the slot it belongs to is not named");
     // A later version may add fields; the sections stay readable.
-    if (size->get<uint64_t>() != slot_size || hash->get<std::string>() != HashText(slot_hash)) return Fit::OtherSave;
+    if (size->get<uint64_t>() != slot_size || hash->get<std::string>() != HashText(slot_hash))
+        return Fit::OtherSave;
     out.sections_ = std::move(*sections);
     return Fit::Ok;
 }
@@ -71,7 +72,8 @@ void SaveCompanion::Hasher::Mix(uint64_t w) {
 void SaveCompanion::Hasher::Add(std::string_view bytes) {
     size_ += bytes.size();
     size_t i = 0;
-    while (tail_len_ > 0 && tail_len_ < 8 && i < bytes.size()) tail_[tail_len_++] = static_cast<unsigned char>(bytes[i++]);
+    while (tail_len_ > 0 && tail_len_ < 8 && i < bytes.size())
+        tail_[tail_len_++] = static_cast<unsigned char>(bytes[i++]);
     if (tail_len_ == 8) {
         uint64_t w;
         std::memcpy(&w, tail_, 8);

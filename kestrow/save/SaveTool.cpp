@@ -490,14 +490,32 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, engine::ZeroedArray
 
 namespace {
 
-// The companion that fits the save file's bytes: the one beside it, else (after a save killed
-// between its two renames) the one kept with the previous file. A damaged one is kept aside
-// and the save loads without it; one of another save is kept aside when none fits.
+// Where the companion of a save file may be: beside it; for a slot whose save was killed between
+// its two renames, with the previous file (".bak0.json"); for a backup whose rotation was
+// killed between a file and its companion, beside the backup one number off.
+std::vector<std::string> CompanionPlaces(const std::string& path) {
+    std::vector<std::string> places = {CompanionOf(path)};
+    const size_t mark = path.rfind(".bak");
+    const std::string_view tail = mark == std::string::npos ? "" : std::string_view(path).substr(mark + 4);
+    if (tail.size() == 1 && tail[0] >= '1' && tail[0] <= '0' + SaveTool::kBackups) {
+        const std::string base = path.substr(0, mark);
+        const int n = tail[0] - '0';
+        places.push_back(CompanionOf(BackupPath(base, n - 1)));
+        if (n < SaveTool::kBackups) places.push_back(CompanionOf(BackupPath(base, n + 1)));
+    } else {
+        places.push_back(CompanionOf(BackupPath(path, 0)));
+    }
+    return places;
+}
+
+// The companion that fits the save file's bytes, from the first of its places that has it. A
+// damaged one beside it is kept aside and the save loads without it; one of another save is
+// kept aside when none fits.
 void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanion& out) {
     const uint64_t size = bytes.size(), hash = SaveCompanion::Hash(bytes);
     const std::string beside = CompanionOf(path);
     bool other = false;
-    for (const std::string& candidate : {beside, CompanionOf(BackupPath(path, 0))}) {
+    for (const std::string& candidate : CompanionPlaces(path)) {
         struct stat st {};
         if (::lstat(candidate.c_str(), &st) != 0) continue;
         std::string text, error;
@@ -516,6 +534,7 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         }
         if (candidate != beside) continue;
         if (fit == SaveCompanion::Fit::OtherSave) {
+            // A backup's neighbour may hold its companion: only a slot's is kept aside.
             other = true;
             continue;
         }
@@ -524,7 +543,8 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         engine::Log::Error("Error Loading Data " + beside + ": " + error + "; kept as " +
                            (aside.empty() ? std::string("it is") : aside) + ", the save loads without it");
     }
-    if (other && SaveTool::ReadOnlyReason().empty()) {
+    if (other && SaveTool::ReadOnlyReason().empty() &&
+        CompanionPlaces(path).back() == CompanionOf(BackupPath(path, 0))) {
         std::string aside = engine::files::MoveAside(beside, ".other");
         engine::Log::Warning(beside + " belongs to another save of the slot; kept as " + aside);
     }

@@ -360,3 +360,30 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
     EXPECT_EQ(r["moved"], true) << r.dump();
     EXPECT_EQ(Id(Equip(), 10), "axe");
 }
+
+// Locks belong to the saved game: each slot has its own, kept in its companion file, and the
+// locks older versions kept for every slot in the settings move into the first game played.
+TEST_F(Slots, LocksAreKeptWithTheirSavedGameAndOldSharedLocksMoveIntoOne) {
+    engine::Settings::SetInt(SlotLocks::LegacyKey("player_0", 4), 1);
+    engine::Settings::SetInt(SlotLocks::LegacyKey("chest", 2), 1);
+    EXPECT_TRUE(SlotLocks::IsLocked("player_0", 4)) << "the old lock moved into this game";
+    EXPECT_TRUE(SlotLocks::IsLocked("chest", 2));
+    EXPECT_FALSE(engine::Settings::HasKey(SlotLocks::LegacyKey("player_0", 4)));
+    SlotLocks::Toggle("player_0", 1);
+    SlotLocks::SetLocked("player_0", 4, false);
+    ASSERT_TRUE(PlayerData::Save("locks_a", PlayerData::Get()));
+
+    PlayerData::NewGame("locks_b");
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 1)) << "another game has its own locks";
+    SlotLocks::SetLocked("player_0", 7, true);
+    ASSERT_TRUE(PlayerData::Save("locks_b", PlayerData::Get()));
+
+    PlayerData::Unload();
+    ASSERT_NE(PlayerData::Load("locks_a"), nullptr);
+    EXPECT_TRUE(SlotLocks::IsLocked("player_0", 1));
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 4));
+    EXPECT_TRUE(SlotLocks::IsLocked("chest", 2));
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 7));
+    PlayerData::Delete("locks_a");
+    PlayerData::Delete("locks_b");
+}

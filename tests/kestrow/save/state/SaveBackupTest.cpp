@@ -205,6 +205,7 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
         d->AddConstruction("wall", "Game", Vector3Data(float(i), 1, 0), QuaternionData(), 100);
         d->AddPlant("berry", "Game", Vector3Data(0, 1, float(i)), QuaternionData(), i % 4);
     }
+    d->companion.Set("save", 0);
     SaveDay(d, 0);
     auto start = std::chrono::steady_clock::now();
     SaveDay(d, 0);
@@ -215,6 +216,8 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
     std::mt19937 rng(1234);
     // day: the next save's number; last: the newest save known to have finished.
     int day = 1, last = 0, mid_write = 0, unreadable = 0, too_old = 0, left_behind = 0, at_last = 0;
+    // Slots (and backups) read with a companion of another save, or with none.
+    int foreign_companion = 0;
     for (int round = 0; round < kills; ++round) {
         int done[2];
         ASSERT_EQ(::pipe(done), 0);
@@ -224,6 +227,7 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
             ::close(done[0]);
             for (int n = day;; ++n) {
                 d->day = n;
+                d->companion.Set("save", n);
                 if (!SaveTool::SaveFile("late.kestrow", *d)) ::_exit(3);
                 (void)!::write(done[1], &n, sizeof n);
             }
@@ -237,7 +241,8 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
         while (::read(done[0], &n, sizeof n) == sizeof n) last = n;
         ::close(done[0]);
         for (const auto& e : fs::directory_iterator(dir_))
-            mid_write += e.path().filename().string().find(".kestrow.tmp") != std::string::npos &&
+            mid_write += (e.path().filename().string().find(".kestrow.tmp") != std::string::npos ||
+                          e.path().filename().string().find(".kestrow.json.tmp") != std::string::npos) &&
                          e.path().filename() != "late.kestrow.tmpnotes";
         // The game opening the folder again.
         SaveTool::SetFolder(dir_.string());
@@ -249,23 +254,30 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
             too_old += back->day < last - 1;
             at_last += back->day >= last;
             EXPECT_EQ(back->dropped_items.Count(), 100000);
+            foreign_companion += back->companion.Get<int>("save", -1) != back->day;
         }
         for (const auto& e : fs::directory_iterator(dir_))
-            left_behind += e.path().filename().string().find(".kestrow.tmp") != std::string::npos &&
+            left_behind += (e.path().filename().string().find(".kestrow.tmp") != std::string::npos ||
+                            e.path().filename().string().find(".kestrow.json.tmp") != std::string::npos) &&
                            e.path().filename() != "late.kestrow.tmpnotes";
         for (int b = 1; b <= SaveTool::kBackups; ++b)
-            if (fs::exists(File(SaveTool::BackupName("late.kestrow", b))))
-                unreadable += !SaveTool::LoadFile(SaveTool::BackupName("late.kestrow", b));
+            if (fs::exists(File(SaveTool::BackupName("late.kestrow", b)))) {
+                auto backup = SaveTool::LoadFile(SaveTool::BackupName("late.kestrow", b));
+                unreadable += !backup;
+                if (backup) foreign_companion += backup->companion.Get<int>("save", -1) != backup->day;
+            }
         // The save in flight may have finished unreported: the next numbers stay above it.
         day = std::max(day, last + 1) + 1;
     }
     std::printf(
         "%d kills (a save takes %d ms): %d inside a write, %d unreadable, %d older than allowed, "
-        "%d at the last finished save or newer, %d temporary files left after the next open\n",
-        kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind);
+        "%d at the last finished save or newer, %d temporary files left after the next open, %d slots "
+        "or backups read with a companion of another save\n",
+        kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind, foreign_companion);
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(too_old, 0);
     EXPECT_EQ(left_behind, 0);
+    EXPECT_EQ(foreign_companion, 0);
     EXPECT_GT(mid_write, 0);
     EXPECT_TRUE(fs::exists(File("late.kestrow.tmpnotes")));
 }
