@@ -16,6 +16,7 @@
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SavedKinds.h"
@@ -140,6 +141,8 @@ void TheGame::RunStartup() {
     Recreate(*data, parent, false);
 
     data->current_scene = scene;
+    played_scene_ = scene;
+    played_data_ = data;
 
     if (BlackPanel* black = BlackPanel::Get(); black && !black->IsVisible()) {
         black->Show(true);
@@ -158,7 +161,12 @@ void TheGame::PlacePlayers(PlayerData& data) {
         if (!pdata) continue;
         // A saved spot outside the world leaves him at the scene's spawn point.
         if (data.current_entry_index < 0 && WorldBounds::Contains(pdata->position)) {
+            // Put down at rest: no speed kept from a fall before the scene started, and
+            // afloat from the first step when saved swimming.
             player->GetTransform().SetPosition(pdata->position);
+            player->StopMove();
+            player->SetFallVect(engine::Vec3(0));
+            if (PlayerCharacterSwim* swim = player->Swimming()) swim->SettleAt();
             if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
@@ -266,6 +274,26 @@ void TheGame::TransitionToScene(const std::string& scene, int entry_index) {
     }(scene, entry_index));
 }
 
+std::string TheGame::ScenePlayed(const PlayerData* data) {
+    return data && data == played_data_ ? played_scene_ : std::string();
+}
+
+void TheGame::Continue(const std::string& fallback_scene) {
+    PlayerData* data = PlayerData::LoadLast();
+    std::string scene = fallback_scene;
+    int entry = 0;
+    if (data && !data->IsNewGame()) {
+        if (std::string played = ScenePlayed(data); !played.empty()) {
+            scene = played;
+            entry = -1;
+        } else if (!data->current_scene.empty() && SceneNav::DoSceneExist(data->current_scene)) {
+            scene = data->current_scene;
+            entry = data->current_entry_index;
+        }
+    }
+    GoToScene(scene, entry);
+}
+
 void TheGame::GoToScene(const std::string& scene, int entry_index) {
     if (scene.empty()) return;
     if (PlayerData* data = PlayerData::Get()) {
@@ -276,10 +304,7 @@ void TheGame::GoToScene(const std::string& scene, int entry_index) {
     SceneNav::GoTo(scene);
 }
 
-bool TheGame::Save() {
-    PlayerData* data = PlayerData::Get();
-    return data && Save(data->filename);
-}
+bool TheGame::Save() { return PlayerData::Get() && Save(PlayerData::FileLoaded()); }
 
 bool TheGame::Save(const std::string& filename, std::string* error) {
     PlayerData* data = PlayerData::Get();
@@ -303,6 +328,7 @@ bool TheGame::Load(const std::string& filename, std::string* error) {
         return false;
     }
     SaveTool::LoadStatus status = PlayerData::Open(filename, error);
+    if (status == SaveTool::LoadStatus::Ok || status == SaveTool::LoadStatus::Missing) played_data_ = nullptr;
     if (status == SaveTool::LoadStatus::Missing) {
         PlayerData::Unload();
         PlayerData::NewGame(filename);
@@ -323,6 +349,7 @@ bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::Ge
 
 bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
     if (!PlayerData::IsValidSlot(filename)) return false;
+    played_data_ = nullptr;
     PlayerData::NewGame(filename);
     afterNewGame();
     SceneNav::GoTo(scene);

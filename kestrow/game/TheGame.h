@@ -95,8 +95,18 @@ public:
     // The object the re-created saved objects are parented to.
     engine::Object* SpawnContainer() const;
 
+    // The gameplay scene this saved game was last played in by this process ("" when none):
+    // the player's saved position belongs to it, even after a trip to the menu.
+    static std::string ScenePlayed(const PlayerData* data);
+    // Into the saved game where it stands: the scene last played (or, for a game read from its
+    // file, the scene it was saved in) at the player's saved position; a new game at the
+    // entry of fallback_scene.
+    static void Continue(const std::string& fallback_scene);
+
 private:
     static inline bool mobile_ = true;
+    static inline std::string played_scene_;
+    static inline const PlayerData* played_data_ = nullptr;
     void RunStartup();
     void PlacePlayers(PlayerData& data);
 

@@ -191,7 +191,17 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
         if (current) TheCurrent().file_loaded = std::move(old_loaded);
         return false;
     }
+    // The last slot moves in the same step as the save that finished: a kill right after must
+    // not resume an older slot. Written now, not at the end of the frame.
     SetLastSave(name);
+    if (engine::Settings::Dirty() && !engine::Settings::Save()) {
+        std::string what =
+            "the game was saved to slot '" + name +
+            "', but the slot to continue from was not remembered: " + engine::Settings::LastError();
+        engine::Log::Error("Error Saving Data " + what);
+        if (error) *error = what;
+        return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiMethods.h"
 #include "kestrow/game/AdShow.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
@@ -110,7 +111,9 @@ void PausePanel::OnClickResume() {
 }
 
 void PausePanel::OnClickSave() {
-    if (TheGame* game = TheGame::Get()) game->Save();
+    std::string error;
+    if (TheGame* game = TheGame::Get(); game && !game->Save(PlayerData::FileLoaded(), &error))
+        AutoSave::TellPlayerNotSaved(error);
 }
 
 void PausePanel::OnClickLoad() { Covered(PlayerData::HasLastSave()); }

@@ -675,13 +675,15 @@ void Character::DoAttackStrike() {
 
 // ---- saved state ----
 
+// Every creature with a uid keeps its place: a trained one in its own record, any other (wild
+// animals, pets, mounts of the authored scene) in a scene-object record.
 void Character::RefreshSavedPosition() {
-    if (!has_record_) return;
+    if (uid_.empty()) return;
     Vec3 pos = GetTransform().Position();
     if (math::SqrLength(pos - saved_pos_) < 1e-6f) return;
     saved_pos_ = pos;
     if (PlayerData* pdata = PlayerData::Get())
-        pdata->SetCharacterPosition(GetUID(), current_scene_, pos, GetTransform().Rotation());
+        pdata->SetCharacterPosition(uid_, current_scene_, pos, GetTransform().Rotation());
 }
 
 void Character::OnDeathEvent() {

@@ -140,13 +140,14 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
     MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     Json s = game.WaitFor(
         200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+    MetaConsoleTestStep(game, 20);
+    s = game.Op({{"op", "state"}});
     bool found = false;
     for (const Json& inv : s.value("inventories", Json::array()))
         for (const Json& it : inv["items"]) found = found || it["item_id"] == "scroll_gun";
+    EXPECT_TRUE(found) << "the third day's scroll is in no inventory on the island: " << s.dump();
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
-    if (!found)
-        GTEST_SKIP() << "pending rewards are handed out by the crafting component at the island's start";
 }
 
 TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {

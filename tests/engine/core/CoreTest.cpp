@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Event.h"
 #include "engine/core/Files.h"
@@ -222,6 +223,54 @@ TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {
     EXPECT_FALSE(Settings::HasKey("Brawns"));
     EXPECT_TRUE(Log::Contains("damaged"));
     EXPECT_TRUE(files::Exists(path + ".damaged"));
+    Settings::Open("");
+    std::filesystem::remove_all(dir);
+}
+
+// Only bytes that were read and do not parse are damage: a file that cannot be read keeps its
+// name and its contents, and nothing is written over it while the game runs.
+TEST(Settings, AFileThatCannotBeReadIsReportedAndLeftAlone) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_settings_unread_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "settings.json").string();
+    struct Case {
+        const char* what;
+        std::function<bool()> make;  // false: this machine cannot make the case (root reads all)
+    };
+    const Case cases[] = {
+        {"no read permission",
+         [&] {
+             files::WriteAtomic(path, R"({"last_save_kestrow": {"s": "farm"}})");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+             return ::access(path.c_str(), R_OK) != 0;
+         }},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::create_directories(path + "/inside");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (!c.make()) continue;
+        Log::Clear();
+        Settings::Open(path);
+        EXPECT_TRUE(Log::Contains("could not be read")) << c.what;
+        EXPECT_FALSE(files::Exists(path + ".damaged")) << c.what;
+        EXPECT_TRUE(files::Exists(path)) << c.what;
+        Settings::SetString("last_save_kestrow", "other");
+        EXPECT_FALSE(Settings::Save()) << c.what;
+        EXPECT_FALSE(Settings::LastError().empty()) << c.what;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        if (std::filesystem::is_regular_file(path)) {
+            Settings::Open(path);
+            EXPECT_EQ(Settings::GetString("last_save_kestrow"), "farm") << c.what;
+        }
+    }
     Settings::Open("");
     std::filesystem::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
@@ -315,6 +316,30 @@ TEST_F(CreatureTest, AnUnknownSavedCreatureIsSkippedWithALogLineAndKept) {
     EXPECT_TRUE(engine::Log::Contains("griffin")) << engine::Log::Lines().size();
     ASSERT_NE(pdata->GetCharacter(uid), nullptr);
     EXPECT_EQ(Character::GetAll().size(), 0u);
+}
+
+// An animal of the authored scene (no trained record): after a save and a load it stands where
+// it walked to, not at its authored spot.
+TEST_F(CreatureTest, AWildCreatureOfTheSceneKeepsItsPlaceAcrossASaveAndLoad) {
+    auto place = [] {
+        engine::Object* o = engine::TemplateLoader::Instantiate("Test/animal", Vec3(0, 0, 0));
+        UniqueID::SetIdOf(o, "wild1");
+        return o->GetComponent<Character>();
+    };
+    Character* c = place();
+    Frames(2);
+    c->DirectMoveTo(Vec3(6, 0, 0));
+    Frames(90);
+    Vec3 moved = c->GetTransform().Position();
+    ASSERT_GT(moved.x, 2);
+    ASSERT_TRUE(PlayerData::Save("test", PlayerData::Get()));
+    PlayerData::Unload();
+    ASSERT_NE(PlayerData::Load("test"), nullptr);
+    engine::Object::Destroy(c->GetObject());
+    Character* again = place();
+    Frames(1);
+    EXPECT_NEAR(again->GetTransform().Position().x, moved.x, 0.05f);
+    EXPECT_NEAR(again->GetTransform().Position().z, moved.z, 0.05f);
 }
 
 TEST_F(CreatureTest, AKilledTrainedCreatureLeavesTheSaveForGood) {
