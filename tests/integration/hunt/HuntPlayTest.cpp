@@ -90,7 +90,8 @@ std::unique_ptr<GameProcess> HuntPlayStart(const std::string& data, const std::v
     std::ofstream(json) << save.dump();
     EXPECT_EQ(std::system(("'" + tool + "' build '" + json + "' '" + data + "/play.kestrow'").c_str()), 0);
 
-    auto game = std::make_unique<GameProcess>(std::vector<std::string>{"--seed", "3", "--scene", "Island"}, data);
+    auto game =
+        std::make_unique<GameProcess>(std::vector<std::string>{"--seed", "3", "--scene", "Island"}, data);
     EXPECT_EQ(game->Op({{"op", "load"}, {"slot", "play"}})["ok"], true);
     game->Op({{"op", "step"}, {"frames", 60}});  // on the ground
     return game;
@@ -161,8 +162,9 @@ TEST(HuntPlay, ASetTrapCatchesARabbitItsBaitDrewInAndIsSetAgain) {
     HuntPlayOk(*game, {{"op", "save"}, {"slot", "after"}});
     HuntPlayQuit(game);
     const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
-    ASSERT_EQ(std::system(("'" + tool + "' dump '" + data + "/after.kestrow' > '" + data + "/after.json'").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("'" + tool + "' dump '" + data + "/after.kestrow' > '" + data + "/after.json'").c_str()),
+        0);
     Json saved;
     std::ifstream(data + "/after.json") >> saved;
     ASSERT_TRUE(saved["built_constructions"].contains(trap)) << saved["built_constructions"].dump();
@@ -176,8 +178,8 @@ TEST(HuntPlay, AWatchTowerShootsTheNearestWolfWhichTurnsOnTheTower) {
         pc["levels"]["crafting"] = {{"id", "crafting"}, {"level", 5}, {"xp", 1000}};
         pc["unlocked_ids"]["tower"] = true;
     };
-    auto game = HuntPlayStart(
-        data, {{"wood", 3}, {"stone", 1}, {"rope", 3}, {"plank", 4}, {"iron_bar", 1}}, {-24, 4, 16}, crafter);
+    auto game = HuntPlayStart(data, {{"wood", 3}, {"stone", 1}, {"rope", 3}, {"plank", 4}, {"iron_bar", 1}},
+                              {-24, 4, 16}, crafter);
     // Three wolves roam around (-42, 31); a workbench, then the tower 16 to 20 units from them.
     HuntPlayOk(*game, {{"op", "craft"}, {"id", "workbench"}, {"pos", {-25, 4, 18}}});
     HuntPlayWaitFree(*game);
@@ -230,7 +232,8 @@ TEST(HuntPlay, ABowAndASlingshotShootFromAfarHurtAndSpendOneShotEach) {
         int hp_after;
     };
     // Deer graze around (41, 3), rabbits around (-11, -27).
-    for (const Case& c : {Case{"bow", "arrow", "deer", {28, 9, 2}, 31}, Case{"slingshot", "pebble", "rabbit", {0, 9, -37}, 10}}) {
+    for (const Case& c : {Case{"bow", "arrow", "deer", {28, 9, 2}, 31},
+                          Case{"slingshot", "pebble", "rabbit", {0, 9, -37}, 10}}) {
         SCOPED_TRACE(c.weapon);
         std::string data = GameProcess::TempDir(std::string("shoot_") + c.weapon);
         auto game = HuntPlayStart(data, {{c.weapon, 1, 100}, {c.ammo, 10}}, c.from);
@@ -267,9 +270,10 @@ TEST(HuntPlay, BaitLeftOnTheGroundDrawsADeerToIt) {
     std::string data = GameProcess::TempDir("bait");
     auto game = HuntPlayStart(data, {{"berries", 2, 72}, {"fibre", 1}}, {28, 9, 1});
     Json p = game->Op({{"op", "state"}})["player"]["position"];
-    Json made = HuntPlayOk(*game, {{"op", "craft"},
-                                   {"id", "bait"},
-                                   {"pos", {p[0].get<double>() + 3, p[1].get<double>() - 0.3, p[2].get<double>() + 1}}});
+    Json made = HuntPlayOk(
+        *game, {{"op", "craft"},
+                {"id", "bait"},
+                {"pos", {p[0].get<double>() + 3, p[1].get<double>() - 0.3, p[2].get<double>() + 1}}});
     ASSERT_TRUE(made.contains("uid")) << made.dump();
     Json at = HuntPlayByUid(*game, p, 6, made["uid"])["pos"];
     ASSERT_FALSE(at.is_null());
@@ -283,9 +287,11 @@ TEST(HuntPlay, BaitLeftOnTheGroundDrawsADeerToIt) {
     double nearest = 99;
     for (int i = 0; i < 60 && nearest > 2.5; ++i) {
         game->Op({{"op", "step"}, {"frames", 60}});
-        for (Json& d : HuntPlayNamed(*game, at, 30, "deer")) nearest = std::min(nearest, HuntPlayFlat(d["pos"], at));
+        for (Json& d : HuntPlayNamed(*game, at, 30, "deer"))
+            nearest = std::min(nearest, HuntPlayFlat(d["pos"], at));
     }
-    EXPECT_LT(nearest, 2.5) << "no deer came to the bait in a minute (the nearest began " << first << " away)";
+    EXPECT_LT(nearest, 2.5) << "no deer came to the bait in a minute (the nearest began " << first
+                            << " away)";
     HuntPlayQuit(game);
 }
 
