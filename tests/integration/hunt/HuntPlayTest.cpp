@@ -13,112 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/integration/GameProcess.h"
+#include "tests/integration/hunt/HuntPlay.h"
 
 using kestrow_test::GameProcess;
+using kestrow_test::HuntPlayByUid;
+using kestrow_test::HuntPlayCount;
+using kestrow_test::HuntPlayFlat;
+using kestrow_test::HuntPlayNamed;
+using kestrow_test::HuntPlayOk;
+using kestrow_test::HuntPlayQuit;
+using kestrow_test::HuntPlayStart;
+using kestrow_test::HuntPlayWaitFree;
+using kestrow_test::HuntPlayWalkTo;
 using Json = nlohmann::json;
-
-namespace {
-
-struct HuntPlayStack {
-    std::string id;
-    int quantity = 1;
-    double durability = 0;
-};
-
-Json HuntPlayOk(GameProcess& game, const Json& request) {
-    Json r = game.Op(request);
-    EXPECT_EQ(r["ok"], true) << request.dump() << " -> " << r.dump();
-    return r;
-}
-
-int HuntPlayCount(const Json& state, const std::string& id) {
-    int n = 0;
-    for (auto& inv : state["inventories"])
-        if (inv["uid"] == "player_0")
-            for (auto& it : inv["items"])
-                if (it["item_id"] == id) n += it["quantity"].get<int>();
-    return n;
-}
-
-double HuntPlayFlat(const Json& a, const Json& b) {
-    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
-}
-
-// Every object by that name within range of near, nearest first.
-std::vector<Json> HuntPlayNamed(GameProcess& game, const Json& near, double range, const std::string& name) {
-    std::vector<Json> out;
-    Json found = game.Op({{"op", "find"}, {"near", near}, {"range", range}});
-    for (auto& o : found["objects"])
-        if (o["name"] == name) out.push_back(o);
-    return out;
-}
-
-// The object with that uid within range of near, or null when it is gone (or asleep).
-Json HuntPlayByUid(GameProcess& game, const Json& near, double range, const std::string& uid) {
-    Json found = game.Op({{"op", "find"}, {"near", near}, {"range", range}});
-    for (auto& o : found["objects"])
-        if (o["uid"] == uid) return o;
-    return Json();
-}
-
-// A new game on the island saved, then given these stacks and this spot through the save tool,
-// and loaded in a fresh process.
-std::unique_ptr<GameProcess> HuntPlayStart(const std::string& data, const std::vector<HuntPlayStack>& stacks,
-                                           const Json& pos, const std::function<void(Json&)>& more = {}) {
-    {
-        GameProcess game({"--seed", "3", "--scene", "Island"}, data);
-        EXPECT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
-        game.Op({{"op", "step"}, {"frames", 5}});
-        EXPECT_EQ(game.Op({{"op", "save"}, {"slot", "start"}})["ok"], true);
-        game.Op({{"op", "quit"}});
-        EXPECT_EQ(game.Wait(), 0);
-    }
-    const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
-    const std::string json = data + "/play.json";
-    EXPECT_EQ(std::system(("'" + tool + "' dump '" + data + "/start.kestrow' > '" + json + "'").c_str()), 0);
-    Json save;
-    std::ifstream(json) >> save;
-    Json& items = save["inventories"]["player_0"]["items"];
-    for (size_t i = 0; i < stacks.size(); ++i)
-        items[std::to_string(i)] = {{"item_id", stacks[i].id},
-                                    {"quantity", stacks[i].quantity},
-                                    {"durability", stacks[i].durability},
-                                    {"uid", ""}};
-    save["player_characters"]["0"]["position"] = {{"x", pos[0]}, {"y", pos[1]}, {"z", pos[2]}};
-    if (more) more(save);
-    std::ofstream(json) << save.dump();
-    EXPECT_EQ(std::system(("'" + tool + "' build '" + json + "' '" + data + "/play.kestrow'").c_str()), 0);
-
-    auto game =
-        std::make_unique<GameProcess>(std::vector<std::string>{"--seed", "3", "--scene", "Island"}, data);
-    EXPECT_EQ(game->Op({{"op", "load"}, {"slot", "play"}})["ok"], true);
-    game->Op({{"op", "step"}, {"frames", 60}});  // on the ground
-    return game;
-}
-
-// Walks by the on-screen stick toward a point (the camera looks north) until within 1 unit.
-void HuntPlayWalkTo(GameProcess& game, double x, double z) {
-    for (int i = 0; i < 20; ++i) {
-        Json p = game.Op({{"op", "state"}})["player"]["position"];
-        double dx = x - p[0].get<double>(), dz = z - p[2].get<double>();
-        double d = std::hypot(dx, dz);
-        if (d < 1) return;
-        int frames = static_cast<int>(std::min(60.0, d / 3.4 * 60));
-        game.Op({{"op", "joystick"}, {"dir", {dx / d, dz / d}}, {"frames", std::max(frames, 2)}});
-    }
-}
-
-void HuntPlayWaitFree(GameProcess& game) {
-    game.WaitFor(600, [](const Json& s) { return !s["player"]["busy"]; });
-}
-
-void HuntPlayQuit(std::unique_ptr<GameProcess>& game) {
-    game->Op({{"op", "quit"}});
-    EXPECT_EQ(game->Wait(), 0);
-}
-
-}  // namespace
 
 TEST(HuntPlay, ASetTrapCatchesARabbitItsBaitDrewInAndIsSetAgain) {
     std::string data = GameProcess::TempDir("trap");
