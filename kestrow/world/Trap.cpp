@@ -44,6 +44,8 @@ void Trap::OnTriggerEnter(engine::Collider& other) {
     if (triggered_ || !other.GetObject()) return;
     Character* creature = other.GetObject()->GetComponentInParent<Character>();
     if (!creature || creature->IsDead()) return;
+    // The player's own animals (a pet at his heels) walk over it.
+    if (const Destructible* d = creature->GetDestructible(); d && d->target_team == AttackTeam::Ally) return;
     if (target_group) {
         Selectable* s = creature->GetObject()->GetComponent<Selectable>();
         if (!s || !s->HasGroup(target_group)) return;

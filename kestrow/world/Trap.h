@@ -12,7 +12,8 @@ namespace Kestrow {
 class Character;
 class GroupData;
 
-// Snaps on the first creature of its group that walks in, hurts it, and waits to be set again.
+// Snaps on the first creature of its group that walks in (never an ally: a pet), hurts it, and
+// waits to be set again.
 // Each catch wears a construction whose durability counts uses. A Lure on the same object is
 // its bait: it draws animals only while the trap is set.
 class Trap : public engine::Component {

@@ -42,7 +42,8 @@ inline double HuntPlayFlat(const nlohmann::json& a, const nlohmann::json& b) {
 }
 
 // Every object by that name within range of near, nearest first.
-inline std::vector<nlohmann::json> HuntPlayNamed(GameProcess& game, const nlohmann::json& near, double range, const std::string& name) {
+inline std::vector<nlohmann::json> HuntPlayNamed(GameProcess& game, const nlohmann::json& near, double range,
+                                                 const std::string& name) {
     std::vector<nlohmann::json> out;
     nlohmann::json found = game.Op({{"op", "find"}, {"near", near}, {"range", range}});
     for (auto& o : found["objects"])
@@ -51,7 +52,8 @@ inline std::vector<nlohmann::json> HuntPlayNamed(GameProcess& game, const nlohma
 }
 
 // The object with that uid within range of near, or null when it is gone (or asleep).
-inline nlohmann::json HuntPlayByUid(GameProcess& game, const nlohmann::json& near, double range, const std::string& uid) {
+inline nlohmann::json HuntPlayByUid(GameProcess& game, const nlohmann::json& near, double range,
+                                    const std::string& uid) {
     nlohmann::json found = game.Op({{"op", "find"}, {"near", near}, {"range", range}});
     for (auto& o : found["objects"])
         if (o["uid"] == uid) return o;
@@ -60,9 +62,11 @@ inline nlohmann::json HuntPlayByUid(GameProcess& game, const nlohmann::json& nea
 
 // A new game on the island saved, then given these stacks and this spot through the save tool,
 // and loaded in a fresh process (with a window when asked, at a fixed frame time).
-inline std::unique_ptr<GameProcess> HuntPlayStart(const std::string& data, const std::vector<HuntPlayStack>& stacks,
-                                           const nlohmann::json& pos, const std::function<void(nlohmann::json&)>& more = {},
-                                           bool window = false) {
+inline std::unique_ptr<GameProcess> HuntPlayStart(const std::string& data,
+                                                  const std::vector<HuntPlayStack>& stacks,
+                                                  const nlohmann::json& pos,
+                                                  const std::function<void(nlohmann::json&)>& more = {},
+                                                  bool window = false) {
     {
         GameProcess game({"--seed", "3", "--scene", "Island"}, data);
         EXPECT_EQ(game.Op({{"op", "new_game"}, {"slot", "start"}})["ok"], true);
@@ -115,6 +119,5 @@ inline void HuntPlayQuit(std::unique_ptr<GameProcess>& game) {
     game->Op({{"op", "quit"}});
     EXPECT_EQ(game->Wait(), 0);
 }
-
 
 }  // namespace kestrow_test

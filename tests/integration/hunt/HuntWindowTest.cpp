@@ -37,8 +37,8 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     {
         std::string data = GameProcess::TempDir("trap_window");
-        auto game = kestrow_test::HuntPlayStart(data, {{"branch", 2}, {"rope", 1}, {"stone", 1}}, {0, 2.5, -38},
-                                                {}, true);
+        auto game = kestrow_test::HuntPlayStart(data, {{"branch", 2}, {"rope", 1}, {"stone", 1}},
+                                                {0, 2.5, -38}, {}, true);
         // A window runs in real time: the walk there takes a while.
         Json made =
             kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.5, -32}}}, 240);
@@ -65,13 +65,13 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             pc["unlocked_ids"]["tower"] = true;
         };
         auto game = kestrow_test::HuntPlayStart(
-            data, {{"wood", 3}, {"stone", 1}, {"rope", 3}, {"plank", 4}, {"iron_bar", 1}}, {-24, 4, 16}, crafter,
-            true);
+            data, {{"wood", 3}, {"stone", 1}, {"rope", 3}, {"plank", 4}, {"iron_bar", 1}}, {-24, 4, 16},
+            crafter, true);
         kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "workbench"}, {"pos", {-25, 4, 18}}}, 240);
         kestrow_test::HuntPlayWaitFree(*game);
         kestrow_test::HuntPlayWalkTo(*game, -25, 16.8);  // beside the bench
-        Json made =
-            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
+        Json made = kestrow_test::HuntPlayOk(
+            *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         kestrow_test::HuntPlayWaitFree(*game);
         // Stand well back to the south so the whole tower and the wolves beyond are in view.
@@ -82,7 +82,8 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
         bool hit = false;
         for (int i = 0; i < 400 && !hit; ++i) {
             game->Op({{"op", "step"}, {"frames", 5}});
-            for (Json& w : kestrow_test::HuntPlayNamed(*game, at, 25, "wolf")) hit = hit || w["hp"] < w["max_hp"];
+            for (Json& w : kestrow_test::HuntPlayNamed(*game, at, 25, "wolf"))
+                hit = hit || w["hp"] < w["max_hp"];
         }
         ASSERT_TRUE(hit);
         game->Op({{"op", "step"}, {"frames", 80}});

@@ -357,9 +357,15 @@ TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse)
     trap->Trigger(second);
     EXPECT_EQ(second->GetComponent<Destructible>()->hp, 70);
 
-    // A trap for small animals lets others walk over it.
+    // Nor does it snap on the player's own animals.
     trap->Activate();
     trap->Tick(3);
+    Character* pet = MakeCreature({0, 9, 0});
+    pet->GetDestructible()->target_team = AttackTeam::Ally;
+    trap->OnTriggerEnter(*pet->GetComponent<engine::BoxCollider>());
+    EXPECT_TRUE(trap->IsActive());
+
+    // A trap for small animals lets others walk over it.
     trap->target_group = CatalogStore::FindGroup("small");
     Character* big = MakeCreature({0, 3, 0});
     trap->OnTriggerEnter(*big->GetComponent<engine::BoxCollider>());
