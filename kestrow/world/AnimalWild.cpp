@@ -16,6 +16,8 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/HuntWatch.h"
+#include "kestrow/world/Lure.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/SelectableIndex.h"
 
@@ -123,6 +125,7 @@ engine::Object* AnimalWild::GetTarget() const {
 void AnimalWild::ChangeState(AnimalState s) {
     state_ = s;
     state_timer_ = 0;
+    lure_interest_ = kLureInterest;
     if (s != AnimalState::Wander && s != AnimalState::Dead) {
         is_active_ = true;
         SetDormant(false);
@@ -241,13 +244,15 @@ void AnimalWild::FixedUpdate() {
     const Selectable* s = selectable_.get();
     float near = std::max(2 * detect_range, 0.8f * (s ? s->active_range : 40));
     Character* c = character_.get();
-    is_active_ = math::Distance(view, GetTransform().Position()) < near || (c && c->IsMoving());
+    Vec3 pos = GetTransform().Position();
+    is_active_ = math::Distance(view, pos) < near || (c && c->IsMoving()) || HuntWatch::IsWatched(pos);
     if (state_ == AnimalState::Wander) SetDormant(!is_active_ && c && c->IsIdle());
 }
 
 // A far animal standing still is neither posed, simulated nor updated: its animator, body and
-// hit points sleep and its colliders leave the physics world (nothing out there can touch it)
-// until the camera comes near or something calls on it. Commands and damage still work.
+// hit points sleep and its colliders leave the physics world until the camera comes near or
+// something calls on it. Commands and damage still work, and one in reach of a tower or a bait
+// never sleeps (HuntWatch), since those can touch it out there.
 void AnimalWild::SetDormant(bool dormant) {
     if (dormant == dormant_) return;
     dormant_ = dormant;
@@ -444,8 +449,19 @@ void AnimalWild::OnDied() {
 void AnimalWild::PickWanderTarget() {
     float r = engine::Random::Range(0.0f, wander_range);
     float a = engine::Random::Range(0.0f, 360.0f) * std::numbers::pi_v<float> / 180;
-    Vec3 center = wander == WanderBehavior::WanderFar ? GetTransform().Position() : start_pos_;
-    wander_target_ = center + Vec3(std::cos(a), 0, std::sin(a)) * r;
+    Vec3 pos = GetTransform().Position();
+    Vec3 center = wander == WanderBehavior::WanderFar ? pos : start_pos_;
+    Vec3 dir(std::cos(a), 0, std::sin(a));
+    wander_target_ = center + dir * r;
+    // Bait in reach pulls the walks in: around the halfway point first, then around the lure
+    // itself, closer each time, until the interest is spent and starts over.
+    if (Lure* lure = Lure::GetNearestInRange(pos)) {
+        Vec3 at = lure->GetTransform().Position();
+        Vec3 base = lure_interest_ < 4 ? at : pos + math::Horizontal(at - pos) * 0.5f;
+        wander_target_ = base + dir * std::clamp(lure_interest_, 1.0f, std::max(wander_range, 1.0f));
+        lure_interest_ *= 0.5f;
+        if (lure_interest_ <= 0.2f) lure_interest_ = kLureInterest;
+    }
     // On the ground there, so arrival is judged where the animal can stand.
     Vec3 ground;
     if (PhysicsTool::FindGroundPosition(wander_target_, 20, ground)) wander_target_ = ground;

@@ -70,6 +70,11 @@ void Buildable::OnDestroy() { registered_.Leave(); }
 
 engine::Registry<Buildable>::Walk Buildable::GetAll() { return BuildableList().All(); }
 
+bool Buildable::IsPreview(const engine::Object* obj) {
+    const Buildable* b = obj ? obj->GetComponentInParent<Buildable>() : nullptr;
+    return b && b->building_mode;
+}
+
 void Buildable::CollectParts() {
     if (parts_collected_) return;
     parts_collected_ = true;

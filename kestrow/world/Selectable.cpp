@@ -23,6 +23,7 @@
 #include "kestrow/world/ActionCodec.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/HuntWatch.h"
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/SelectableIndex.h"
 
@@ -438,11 +439,18 @@ engine::Registry<Selectable>::Walk Selectable::GetAll() { return SelectableR().a
 
 int Selectable::ActiveCount() { return SelectableR().active_count; }
 
+engine::Vec3 Selectable::OptimPoint(const TheCamera& cam) {
+    return cam.GetTargetPosOffsetFace(GameData::Get().optim_facing_offset);
+}
+
 void Selectable::RefreshActiveByDistance(engine::Vec3 camera_point) {
     const GameData& gd = GameData::Get();
     for (Selectable* s : SelectableR().all.All()) {
-        float d = glm::distance(s->GetPosition(), camera_point);
-        s->SetActive(d < gd.optim_distance_multiplier * s->active_range, gd.optim_turn_off_objects);
+        engine::Vec3 pos = s->GetPosition();
+        bool near = glm::distance(pos, camera_point) < gd.optim_distance_multiplier * s->active_range;
+        // A creature within reach of a tower or a bait stays awake wherever the camera is.
+        if (!near && s->GetCharacter() && HuntWatch::IsWatched(pos)) near = true;
+        s->SetActive(near, gd.optim_turn_off_objects);
     }
 }
 

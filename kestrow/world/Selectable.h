@@ -22,6 +22,7 @@ class Character;
 class Destructible;
 class GroupData;
 class PlayerCharacter;
+class TheCamera;
 class SAction;
 
 // How a selectable is interacted with. Values are stored in content: never renumber.
@@ -123,6 +124,9 @@ public:
 
     // Switches selectables on and off by distance from the camera point.
     static void RefreshActiveByDistance(engine::Vec3 camera_point);
+    // The point that pass measures from: the camera's target moved ahead along its level
+    // facing by optim_facing_offset, so more of the view ahead stays awake than behind.
+    static engine::Vec3 OptimPoint(const TheCamera& cam);
 
     // The interaction distances the nearest queries rank by.
     float AutoInteractDistance(engine::Vec3 pos) const;

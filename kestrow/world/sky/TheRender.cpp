@@ -135,7 +135,8 @@ void TheRender::Update() {
     update_timer_ += dt;
     if (update_timer_ > g.optim_refresh_rate) {
         update_timer_ = 0;
-        if (TheCamera* cam = TheCamera::Get()) Selectable::RefreshActiveByDistance(cam->GetTargetPos());
+        if (TheCamera* cam = TheCamera::Get())
+            Selectable::RefreshActiveByDistance(Selectable::OptimPoint(*cam));
     }
 }
 

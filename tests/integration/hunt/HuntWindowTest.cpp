@@ -1,0 +1,93 @@
+// Hunting through a real window (run under Xvfb): a rabbit caught in a trap and a watch tower
+// shooting at a wolf, each on screen in English and in Chinese.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/integration/Screenshot.h"
+#include "tests/integration/hunt/HuntPlay.h"
+
+using kestrow_test::GameProcess;
+using kestrow_test::Shot;
+using Json = nlohmann::json;
+
+namespace {
+
+// Takes the picture in both languages, frames apart, and says whether each was written.
+void HuntWindowShots(GameProcess& game, const std::string& dir, const std::string& name) {
+    for (const char* lang : {"en", "zh"}) {
+        kestrow_test::HuntPlayOk(game, {{"op", "language"}, {"lang", lang}});
+        game.Op({{"op", "step"}, {"frames", 2}});
+        std::string file = dir + "/" + name + "_" + lang + ".png";
+        Json r = game.Op({{"op", "screenshot"}, {"file", file}}, 120);
+        EXPECT_EQ(r["ok"], true) << r.dump();
+        Shot s;
+        EXPECT_TRUE(s.Load(file)) << file;
+        if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
+            std::filesystem::copy_file(file, std::string(keep) + "/" + name + "_" + lang + ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
+
+TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    {
+        std::string data = GameProcess::TempDir("trap_window");
+        auto game = kestrow_test::HuntPlayStart(data, {{"branch", 2}, {"rope", 1}, {"stone", 1}},
+                                                {0, 2.5, -38}, {}, true);
+        // A window runs in real time: the walk there takes a while.
+        Json made =
+            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.5, -32}}}, 240);
+        ASSERT_TRUE(made.contains("uid"));
+        // Back off to the south, the trap straight ahead in the camera's view.
+        kestrow_test::HuntPlayWaitFree(*game);
+        kestrow_test::HuntPlayWalkTo(*game, -3, -39.5);
+        bool sprung = false;
+        for (int i = 0; i < 600 && !sprung; ++i) {
+            game->Op({{"op", "step"}, {"frames", 10}});
+            sprung = !game->Op({{"op", "station"}, {"uid", made["uid"]}})["trap"]["active"].get<bool>();
+        }
+        ASSERT_TRUE(sprung);
+        // Up to the trap for a look before the catch is carried off (three seconds).
+        game->Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 95}});
+        HuntWindowShots(*game, data, "trap");
+        kestrow_test::HuntPlayQuit(game);
+    }
+    {
+        std::string data = GameProcess::TempDir("tower_window");
+        auto crafter = [](Json& save) {
+            Json& pc = save["player_characters"]["0"];
+            pc["levels"]["crafting"] = {{"id", "crafting"}, {"level", 5}, {"xp", 1000}};
+            pc["unlocked_ids"]["tower"] = true;
+        };
+        auto game = kestrow_test::HuntPlayStart(
+            data, {{"wood", 3}, {"stone", 1}, {"rope", 3}, {"plank", 4}, {"iron_bar", 1}}, {-24, 4, 16},
+            crafter, true);
+        kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "workbench"}, {"pos", {-25, 4, 18}}}, 240);
+        kestrow_test::HuntPlayWaitFree(*game);
+        kestrow_test::HuntPlayWalkTo(*game, -25, 16.8);  // beside the bench
+        Json made = kestrow_test::HuntPlayOk(
+            *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
+        ASSERT_TRUE(made.contains("uid"));
+        kestrow_test::HuntPlayWaitFree(*game);
+        // Stand well back to the south so the whole tower and the wolves beyond are in view.
+        kestrow_test::HuntPlayWalkTo(*game, -26, 4);
+        // Wait for the first hit; the next arrow leaves two seconds after the first, about a
+        // second before that hit, so 1.4 s on it is in the air.
+        Json at = kestrow_test::HuntPlayByUid(*game, Json{-27.5, 4, 19.5}, 4, made["uid"])["pos"];
+        bool hit = false;
+        for (int i = 0; i < 400 && !hit; ++i) {
+            game->Op({{"op", "step"}, {"frames", 5}});
+            for (Json& w : kestrow_test::HuntPlayNamed(*game, at, 25, "wolf"))
+                hit = hit || w["hp"] < w["max_hp"];
+        }
+        ASSERT_TRUE(hit);
+        game->Op({{"op", "step"}, {"frames", 80}});
+        HuntWindowShots(*game, data, "tower");
+        kestrow_test::HuntPlayQuit(game);
+    }
+}
