@@ -14,6 +14,7 @@
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/Buildable.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -124,13 +125,30 @@ void Construction::OnSelectableGone() {
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
     if (!pdata || uid.empty()) return;
+    // Hit points of a built one that is gone would only clutter the save.
+    pdata->RemoveCustomInt(uid + "_hp");
     if (was_spawned)
         pdata->RemoveConstruction(uid);
     else
         pdata->RemoveObject(uid);
 }
 
+bool Construction::IsDead() const {
+    const Destructible* d = GetDestructible();
+    return d && d->IsDead();
+}
+
+Destructible* Construction::GetDestructible() const { return GetComponent<Destructible>(); }
+
 void Construction::Kill() {
+    if (Destructible* d = GetDestructible(); d && !d->IsDead()) {
+        d->Kill();
+        return;
+    }
+    Remove();
+}
+
+void Construction::Remove() {
     if (Selectable* s = GetComponent<Selectable>()) {
         s->Destroy();
         OnSelectableGone();  // the selectable may drop its event subscribers before raising it
