@@ -409,7 +409,8 @@ std::vector<Plant*> Plant::GetAllOf(const PlantData* data) {
 
 engine::Registry<Plant>::Walk Plant::GetAll() { return PlantList().All(); }
 int Plant::Count() {
-    return PlantList().CountIf([](const Plant*) { return true; });
+    // A preview being placed is no plant yet.
+    return PlantList().CountIf([](const Plant* p) { return !p->IsBuildMode(); });
 }
 
 }  // namespace Kestrow
