@@ -57,6 +57,7 @@ void Construction::Awake() {
     Craftable::Awake();
     registered_.Join(ConstructionList(), this);
     ShareGroups();
+    destruct_ = GetComponent<Destructible>();
     engine::Ref<Construction> self = this;
     if (Buildable* b = GetComponent<Buildable>())
         b->onBuild.Add(this, [self] {
@@ -138,7 +139,10 @@ bool Construction::IsDead() const {
     return d && d->IsDead();
 }
 
-Destructible* Construction::GetDestructible() const { return GetComponent<Destructible>(); }
+Destructible* Construction::GetDestructible() const {
+    if (!destruct_ && !IsDestroyed()) destruct_ = GetComponent<Destructible>();
+    return destruct_.get();
+}
 
 void Construction::Kill() {
     if (Destructible* d = GetDestructible(); d && !d->IsDead()) {

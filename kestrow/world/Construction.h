@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Trackable.h"
 #include "kestrow/world/Craftable.h"
 
 namespace engine {
@@ -63,6 +64,8 @@ private:
     void OnSelectableGone();
 
     engine::Registry<Construction>::Membership registered_;
+    // Kept from creation: a dying object hides its components from lookups.
+    mutable engine::Ref<Destructible> destruct_;
     bool record_dropped_ = false;
     mutable std::string known_uid_;
 };

@@ -17,21 +17,22 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr const char* kLake = "LakeWaterK7q2";
-constexpr const char* kChest = "CTpwofmZspSD";
-constexpr const char* kBench = "iv7nLReg81la";
+constexpr const char* kBuildPlayLake = "LakeWaterK7q2";
+constexpr const char* kBuildPlayChest = "CTpwofmZspSD";
+constexpr const char* kBuildPlayBench = "iv7nLReg81la";
 
 void BuildPlayEditSlot(const std::string& dir, const std::string& from, const std::string& to,
                        const std::function<void(Json&)>& edit) {
     const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
     const std::string json = dir + "/" + to + ".json";
-    ASSERT_EQ(std::system(("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("'" + tool + "' dump '" + dir + "/" + from + ".kestrow' > '" + json + "'").c_str()), 0);
     Json save;
     std::ifstream(json) >> save;
     edit(save);
     std::ofstream(json) << save.dump();
-    ASSERT_EQ(std::system(("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + tool + "' build '" + json + "' '" + dir + "/" + to + ".kestrow'").c_str()),
+              0);
 }
 
 // A new game on the island whose player carries these stacks: [item, quantity] per slot.
@@ -183,8 +184,8 @@ TEST(BuildPlay, SowsASeedWithTheRecipesTimeAndIsRefusedOnWaterAndOnABuilding) {
     EXPECT_EQ(s["plants"], plants) << "a preview is no plant yet";
 
     // The lake and the workbench are no place for a tree: the tap is refused, nothing moves.
-    Json lake = BuildPlayFind(game, s["player"]["position"], kLake, 60);
-    Json bench = BuildPlayFind(game, s["player"]["position"], kBench, 60);
+    Json lake = BuildPlayFind(game, s["player"]["position"], kBuildPlayLake, 60);
+    Json bench = BuildPlayFind(game, s["player"]["position"], kBuildPlayBench, 60);
     ASSERT_FALSE(lake.is_null());
     ASSERT_FALSE(bench.is_null());
     for (const Json& at : {lake["pos"], bench["pos"]}) {
@@ -227,43 +228,44 @@ TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
-    Json chest = BuildPlayFind(game, s["player"]["position"], kChest);
+    Json chest = BuildPlayFind(game, s["player"]["position"], kBuildPlayChest);
     ASSERT_FALSE(chest.is_null());
     BuildPlayTapAndWait(game, chest["pos"]);
 
     // Something in it: the chest stays and the player is told why.
     Json moved = game.Op({{"op", "move_item"},
                           {"from", {{"inventory", "player_0"}, {"slot", 0}}},
-                          {"to", {{"inventory", kChest}, {"slot", 0}}}});
+                          {"to", {{"inventory", kBuildPlayChest}, {"slot", 0}}}});
     ASSERT_EQ(moved["ok"], true) << moved.dump();
     game.Op({{"op", "host_sent"}});
-    Json ids = game.Op({{"op", "actions"}, {"uid", kChest}})["actions"];
+    Json ids = game.Op({{"op", "actions"}, {"uid", kBuildPlayChest}})["actions"];
     ASSERT_NE(ids.dump().find("Take"), std::string::npos) << ids;
-    ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kChest}, {"action", "Take"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kBuildPlayChest}, {"action", "Take"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     s = game.Op({{"op", "state"}});
-    EXPECT_FALSE(BuildPlayFind(game, s["player"]["position"], kChest, 10).is_null()) << "still standing";
-    EXPECT_EQ(BuildPlayCount(s, "stone", kChest), 3) << "and still holding the stones";
+    EXPECT_FALSE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null())
+        << "still standing";
+    EXPECT_EQ(BuildPlayCount(s, "stone", kBuildPlayChest), 3) << "and still holding the stones";
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 0);
     Json sent = game.Op({{"op", "host_sent"}})["messages"];
     EXPECT_NE(sent.dump().find("Empty the chest"), std::string::npos) << sent;
 
     // Emptied, it comes up as the kit it was built from, and is gone after loading too.
     ASSERT_EQ(game.Op({{"op", "move_item"},
-                       {"from", {{"inventory", kChest}, {"slot", 0}}},
+                       {"from", {{"inventory", kBuildPlayChest}, {"slot", 0}}},
                        {"to", {{"inventory", "player_0"}, {"slot", 0}}}})["ok"],
               true);
-    ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kChest}, {"action", "Take"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kBuildPlayChest}, {"action", "Take"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     s = game.Op({{"op", "state"}});
-    EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kChest, 10).is_null());
+    EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null());
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 1);
     EXPECT_EQ(BuildPlayCount(s, "stone"), 3);
     ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "kit"}})["ok"], true);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     s = game.Op({{"op", "state"}});
-    EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kChest, 10).is_null());
+    EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null());
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 1);
 }
 
@@ -351,7 +353,7 @@ TEST(BuildPlay, OpensAParcelSawsAPlankAtTheBenchAndFillsABottleAtAWell) {
     // Sawn at the bench: away from it the item offers no saw.
     Json far = game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", 1}});
     EXPECT_EQ(far.dump().find("CutPlanks"), std::string::npos) << far.dump();
-    Json bench = BuildPlayFind(game, s["player"]["position"], kBench);
+    Json bench = BuildPlayFind(game, s["player"]["position"], kBuildPlayBench);
     ASSERT_FALSE(bench.is_null());
     BuildPlayTapAndWait(game, bench["pos"], 0.5);
     ASSERT_EQ(BuildPlayAct(game, "CutPlanks", 1)["ok"], true);
@@ -387,7 +389,7 @@ TEST(BuildPlay, MixesAtOnePotChangesSceneAndCollectsAtTheSamePot) {
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     Json s = game.Op({{"op", "state"}});
-    Json bench = BuildPlayFind(game, s["player"]["position"], kBench);
+    Json bench = BuildPlayFind(game, s["player"]["position"], kBuildPlayBench);
     ASSERT_FALSE(bench.is_null());
     BuildPlayTapAndWait(game, bench["pos"], 0.5);
     std::string pots[2];
@@ -444,4 +446,30 @@ TEST(BuildPlay, MixesAtOnePotChangesSceneAndCollectsAtTheSamePot) {
     s = game.Op({{"op", "state"}});
     EXPECT_EQ(BuildPlayCount(s, "flour"), 1);
     EXPECT_EQ(BuildPlayCount(s, "flour", pots[0] + "_mixed"), 0);
+}
+
+TEST(BuildPlay, BreaksACrateOpenForItsLootAndItStaysBroken) {
+    const std::string data = GameProcess::TempDir("build_crate");
+    BuildPlayStart(data, Json::array());
+    if (testing::Test::HasFatalFailure()) return;
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
+    ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 5}});
+    // Round the lake to the crate on the east shore.
+    game.Op({{"op", "joystick"}, {"dir", {1, 0}}, {"frames", 290}});
+    game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 560}});
+    Json s = game.Op({{"op", "state"}});
+    Json crate = BuildPlayFind(game, s["player"]["position"], "Ak5DeCsNm8Xv", 15);
+    ASSERT_FALSE(crate.is_null()) << s["player"].dump();
+    BuildPlayTapAndWait(game, crate["pos"]);
+    s = game.WaitFor(120, [&](const Json& st) {
+        return BuildPlayFind(game, st["player"]["position"], "Ak5DeCsNm8Xv", 15).is_null();
+    });
+    EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], "Ak5DeCsNm8Xv", 15).is_null()) << "broken open";
+    Json rope = BuildPlayFind(game, crate["pos"], "rope", 2);
+    ASSERT_FALSE(rope.is_null()) << "every crate holds rope";
+    ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "kit"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 5}});
+    EXPECT_TRUE(BuildPlayFind(game, crate["pos"], "Ak5DeCsNm8Xv", 3).is_null());
 }
