@@ -209,8 +209,12 @@ TEST(BuildPlay, SowsASeedWithTheRecipesTimeAndIsRefusedOnWaterAndOnABuilding) {
     EXPECT_FLOAT_EQ(s["craft"]["indicator_duration"].get<float>(), 1.0f);
     EXPECT_EQ(s["craft"]["pose"], "work");
     EXPECT_EQ(s["plants"], plants);
-    s = game.WaitFor(300, [&](const Json& st) { return st["plants"] == plants + 1; });
+    for (int i = 0; i < 60 && s["plants"] != plants + 1; ++i) {
+        game.Op({{"op", "step"}, {"frames", 5}});
+        s = game.Op({{"op", "state"}});
+    }
     EXPECT_EQ(s["plants"], plants + 1);
+    EXPECT_EQ(s["craft"]["action"], "take") << "the build one-shot plays as it is done";
     EXPECT_EQ(BuildPlayCount(s, "sapling"), 1) << "the seed paid for it";
     EXPECT_EQ(s["player"]["build_mode"], false);
     Json plant = BuildPlayFind(game, spot, "tree_sapling", 2);
@@ -267,6 +271,25 @@ TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
     s = game.Op({{"op", "state"}});
     EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null());
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 1);
+
+    // Set down again from the kit: the bar over the player runs the chest's four seconds.
+    const int built = s["constructions"];
+    ASSERT_EQ(BuildPlayAct(game, "Build", BuildPlaySlotOf(s, "chest_kit"))["ok"], true);
+    Json spot = BuildPlayFreeSpot(game, s["player"]["position"], 1.5);
+    spot[1] = spot[1].get<double>() + 0.3;
+    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", spot}})["ok"], true);
+    s = game.WaitFor(600, [](const Json& st) { return st["craft"]["crafting"] == true; });
+    ASSERT_EQ(s["craft"]["crafting"], true);
+    EXPECT_FLOAT_EQ(s["craft"]["duration"].get<float>(), 4.0f);
+    EXPECT_FLOAT_EQ(s["craft"]["indicator_duration"].get<float>(), 4.0f);
+    game.Op({{"op", "step"}, {"frames", 120}});
+    s = game.Op({{"op", "state"}});
+    ASSERT_TRUE(s["craft"].contains("indicator_fill")) << "still shown two seconds in";
+    EXPECT_NEAR(s["craft"]["indicator_fill"].get<double>(), s["craft"]["progress"].get<double>(), 0.1);
+    EXPECT_LT(s["craft"]["indicator_fill"].get<double>(), 0.9);
+    s = game.WaitFor(300, [&](const Json& st) { return st["constructions"] == built + 1; });
+    EXPECT_EQ(s["constructions"], built + 1);
+    EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 0);
 }
 
 TEST(BuildPlay, BreaksAFenceMendsItWithAKitAndBreaksItDownForItsLoot) {
