@@ -168,9 +168,10 @@ TEST(BuildPlay, SetsDownAPuppyThatThenFollows) {
     EXPECT_TRUE(s["pets"].empty());
 }
 
-TEST(BuildPlay, SowsASeedWithTheRecipesTimeAndIsRefusedOnWaterAndOnABuilding) {
+TEST(BuildPlay, SowsSeedsInTheirRecipesTimeNotOnWaterABuildingOrOffAFarmPlot) {
     const std::string data = GameProcess::TempDir("build_seed");
-    BuildPlayStart(data, Json::array({Json::array({"sapling", 2})}));
+    BuildPlayStart(data, Json::array({Json::array({"sapling", 2}), Json::array({"carrot_seed", 1}),
+                                      Json::array({"clay", 1}), Json::array({"fibre", 1})}));
     if (testing::Test::HasFatalFailure()) return;
     GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
@@ -222,6 +223,30 @@ TEST(BuildPlay, SowsASeedWithTheRecipesTimeAndIsRefusedOnWaterAndOnABuilding) {
     EXPECT_EQ(plant["growth_stage"], 0);
     EXPECT_LT(BuildPlayDist(plant["pos"], spot), 1.0);
     EXPECT_EQ(s["sowed_plants"].get<int>() >= 1, true) << s.dump();
+
+    // A carrot wants a farm plot: bare ground is refused, the plot takes it.
+    Json plot_at = BuildPlayFreeSpot(game, s["player"]["position"], 2.5);
+    Json made = game.Op({{"op", "craft"}, {"id", "farm_plot"}, {"pos", plot_at}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    Json plot = BuildPlayFind(game, plot_at, made["uid"].get<std::string>(), 3);
+    ASSERT_FALSE(plot.is_null());
+    s = game.Op({{"op", "state"}});
+    ASSERT_EQ(BuildPlayAct(game, "Plant", BuildPlaySlotOf(s, "carrot_seed"))["ok"], true);
+    Json bare = BuildPlayFreeSpot(game, s["player"]["position"], 2.5);
+    bare[1] = bare[1].get<double>() + 0.3;
+    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", bare}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["player"]["auto_move"], false) << "no carrot on bare ground";
+    EXPECT_EQ(BuildPlayCount(s, "carrot_seed"), 1);
+    Json on_plot = plot["pos"];
+    on_plot[1] = on_plot[1].get<double>() + 0.2;
+    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", on_plot}})["ok"], true);
+    s = game.WaitFor(600, [](const Json& st) { return BuildPlayCount(st, "carrot_seed") == 0; });
+    EXPECT_EQ(BuildPlayCount(s, "carrot_seed"), 0);
+    Json carrot = BuildPlayFind(game, plot["pos"], "carrot_plant", 1.5);
+    ASSERT_FALSE(carrot.is_null());
+    EXPECT_GT(carrot["pos"][1].get<double>(), plot["pos"][1].get<double>() + 0.1) << "on top of the plot";
 }
 
 TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
