@@ -99,7 +99,8 @@ Json BuildPlayFreeSpot(GameProcess& game, const Json& centre, double clear, doub
 // Taps an object or a spot as a finger would and lets the player get there.
 void BuildPlayTapAndWait(GameProcess& game, Json at, double lift = 0.3) {
     at[1] = at[1].get<double>() + lift;
-    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", at}})["ok"], true);
+    Json tap = game.Op({{"op", "tap_world"}, {"pos", at}});
+    ASSERT_EQ(tap["ok"], true) << tap.dump();
     game.WaitFor(900, [](const Json& s) { return !s["player"]["auto_move"] && !s["player"]["busy"]; });
 }
 
@@ -520,4 +521,35 @@ TEST(BuildPlay, BreaksACrateOpenForItsLootAndItStaysBroken) {
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
     EXPECT_TRUE(BuildPlayFind(game, crate["pos"], "Ak5DeCsNm8Xv", 3).is_null());
+}
+
+TEST(BuildPlay, AHorsesMenuOffersAnAttackAsWellAsARide) {
+    const std::string data = GameProcess::TempDir("build_horse");
+    BuildPlayStart(data, Json::array());
+    if (testing::Test::HasFatalFailure()) return;
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
+    ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 5}});
+    game.Op({{"op", "joystick"}, {"dir", {-1, 0}}, {"frames", 420}});
+    game.Op({{"op", "joystick"}, {"dir", {0, -1}}, {"frames", 40}});
+    Json s = game.Op({{"op", "state"}});
+    Json horse = BuildPlayFind(game, s["player"]["position"], "horse", 15);
+    ASSERT_FALSE(horse.is_null()) << s["player"].dump();
+    const int hp = horse["hp"];
+    // Tapping it opens its menu rather than striking it: the strike is one of its choices.
+    BuildPlayTapAndWait(game, horse["pos"]);
+    horse = BuildPlayFind(game, s["player"]["position"], "horse", 20);
+    Json ids = game.Op({{"op", "actions"}, {"uid", horse["uid"]}})["actions"];
+    ASSERT_NE(ids.dump().find("Ride"), std::string::npos) << ids;
+    ASSERT_NE(ids.dump().find("Attack"), std::string::npos) << ids;
+    EXPECT_EQ(horse["hp"], hp);
+    Json act = game.Op({{"op", "act"}, {"uid", horse["uid"]}, {"action", "Attack"}});
+    ASSERT_EQ(act["ok"], true) << act.dump();
+    s = game.WaitFor(300, [&](const Json& st) {
+        Json h = BuildPlayFind(game, st["player"]["position"], "horse", 30);
+        return !h.is_null() && h["hp"].get<int>() < hp;
+    });
+    Json hit = BuildPlayFind(game, s["player"]["position"], "horse", 30);
+    ASSERT_FALSE(hit.is_null());
+    EXPECT_LT(hit["hp"].get<int>(), hp);
 }
