@@ -88,8 +88,9 @@ void MixingPanel::RefreshPanel() {
     PlayerCharacter* p = player_.get();
     // The player stops to use the pot at its use range plus his own reach, from its edge: the
     // same allowance as the storage panel's, or the panel would close as soon as it opened.
-    const float reach = p ? 1.2f * (station_ ? station_->MixingUseRange() + 2 * p->interact_range : 0) : 0;
-    if (StationGone() || !p || glm::distance(p->GetPosition(), station_->MixingPosition()) > reach) {
+    if (StationGone() || !p ||
+        glm::distance(p->GetPosition(), station_->MixingPosition()) >
+            1.2f * (station_->MixingUseRange() + 2 * p->interact_range)) {
         Hide(false);
         return;
     }

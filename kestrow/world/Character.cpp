@@ -132,16 +132,17 @@ void Character::Awake() {
             if (Character* c = self.get()) c->OnRemoved();
         });
     }
-    if (Buildable* b = GetComponent<Buildable>())
+    buildable_ = GetComponent<Buildable>();
+    if (Buildable* b = buildable_.get())
         b->onBuild.Add(this, [self] {
             if (Character* c = self.get()) c->OnBuilt();
         });
 }
 
-Buildable* Character::GetBuildable() const { return GetComponent<Buildable>(); }
+Buildable* Character::GetBuildable() const { return buildable_.get(); }
 
 bool Character::IsBuilding() const {
-    const Buildable* b = GetBuildable();
+    const Buildable* b = buildable_.get();
     return b && b->IsBuilding();
 }
 

@@ -153,6 +153,7 @@ private:
     engine::Ref<engine::Rigidbody> rigid_;
     engine::Ref<Selectable> selectable_;
     engine::Ref<Destructible> destruct_;
+    engine::Ref<Buildable> buildable_;  // only creatures that items set down have one
     std::vector<engine::Ref<engine::Collider>> colliders_;
     engine::Vec3 bounds_extent_{0.25f};
     engine::Vec3 bounds_center_offset_{0, 0.25f, 0};
