@@ -352,7 +352,25 @@ TEST(BuildPlay, BreaksAFenceMendsItWithAKitAndBreaksItDownForItsLoot) {
     ASSERT_FALSE(f.is_null());
     const int hurt = f["hp"];
     ASSERT_LT(hurt, max_hp);
+    // The damage is kept with the game.
+    ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "kit"}})["ok"], true);
+    ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 5}});
+    f = BuildPlayFind(game, f["pos"], fence, 3);
+    ASSERT_FALSE(f.is_null());
+    EXPECT_EQ(f["hp"], hurt);
 
+    // The axe goes back in the bag, so a tap walks up to the fence instead of chopping it.
+    s = game.Op({{"op", "state"}});
+    int hand = -1;
+    for (auto& inv : s["inventories"])
+        if (inv["uid"] == "player_equip_0")
+            for (auto& it : inv["items"])
+                if (it["item_id"] == "axe") hand = it["slot"];
+    ASSERT_GE(hand, 0);
+    ASSERT_EQ(
+        game.Op({{"op", "act"}, {"inventory", "player_equip_0"}, {"slot", hand}, {"action", "Equip"}})["ok"],
+        true);
     s = game.Op({{"op", "state"}});
     int kit = BuildPlaySlotOf(s, "repair_kit");
     ASSERT_GE(kit, 0);
@@ -371,6 +389,7 @@ TEST(BuildPlay, BreaksAFenceMendsItWithAKitAndBreaksItDownForItsLoot) {
                 }
 
     // Broken down for good it drops what it was made of and stays gone after loading.
+    ASSERT_EQ(BuildPlayAct(game, "Equip", BuildPlaySlotOf(s, "axe"))["ok"], true);
     ASSERT_EQ(game.Op({{"op", "attack"}, {"uid", fence}})["ok"], true);
     s = game.WaitFor(3000, [&](const Json& st) {
         return BuildPlayFind(game, st["player"]["position"], fence, 10).is_null();
