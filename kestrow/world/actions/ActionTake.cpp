@@ -75,6 +75,8 @@ void ActionTake::DoAction(PlayerCharacter* character, Selectable* select) const 
             float durability =
                 saved && saved->durability > kNoDurability ? saved->durability : item->durability;
             dest->AddItem(item->id, 1, durability, uid);
+            // An empty chest's inventory goes with it: nothing may be put into it any more.
+            if (select->GetComponent<Storage>() && !uid.empty()) pdata->inventories.Remove(uid);
             // Its saved record goes too, or the next load would build it again beside the item.
             construction->Remove();
             select->Destroy(0);

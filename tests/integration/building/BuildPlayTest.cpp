@@ -101,12 +101,23 @@ void BuildPlayTapAndWait(GameProcess& game, Json at, double lift = 0.3) {
     at[1] = at[1].get<double>() + lift;
     Json tap = game.Op({{"op", "tap_world"}, {"pos", at}});
     ASSERT_EQ(tap["ok"], true) << tap.dump();
-    game.WaitFor(900, [](const Json& s) { return !s["player"]["auto_move"] && !s["player"]["busy"]; });
+    game.Op({{"op", "step"}, {"frames", 5}});
+    game.WaitFor(900, [](const Json& s) {
+        return !s["player"]["auto_move"] && !s["player"]["busy"] && !s["player"]["moving"];
+    });
 }
 
 bool BuildPlayPanelShown(GameProcess& game, const std::string& name) {
     for (auto& p : game.Op({{"op", "ui"}})["panels"])
         if (p["name"] == name) return p["visible"];
+    return false;
+}
+
+// Whether a visible button lies under that path (the storage panel lives inside the HUD).
+bool BuildPlayButtonShown(GameProcess& game, const std::string& path) {
+    for (auto& p : game.Op({{"op", "ui"}})["panels"])
+        for (auto& b : p["buttons"])
+            if (b["path"].get<std::string>().find(path) != std::string::npos) return true;
     return false;
 }
 
@@ -286,11 +297,17 @@ TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
                        {"to", {{"inventory", "player_0"}, {"slot", 0}}}})["ok"],
               true);
     ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kBuildPlayChest}, {"action", "Take"}})["ok"], true);
-    game.Op({{"op", "step"}, {"frames", 5}});
+    game.Op({{"op", "step"}, {"frames", 10}});
     s = game.Op({{"op", "state"}});
     EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null());
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 1);
     EXPECT_EQ(BuildPlayCount(s, "stone"), 3);
+    // No panel is left on it, and nothing can be stowed in the chest that is gone.
+    EXPECT_FALSE(BuildPlayButtonShown(game, "StoragePanel/Close"));
+    EXPECT_EQ(game.Op({{"op", "move_item"},
+                       {"from", {{"inventory", "player_0"}, {"slot", 0}}},
+                       {"to", {{"inventory", kBuildPlayChest}, {"slot", 0}}}})["ok"],
+              false);
     ASSERT_EQ(game.Op({{"op", "save"}, {"slot", "kit"}})["ok"], true);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 5}});
