@@ -268,7 +268,7 @@ void AnimalWild::Update() {
     if (engine::Animator* anim = animator_.get()) anim->Controller().enabled = !paused;
     if (paused || state_ == AnimalState::Dead || behavior == AnimalBehavior::None || !is_active_) return;
     Character* c = character_.get();
-    if (!c) return;
+    if (!c || c->IsBuilding()) return;
     float dt = engine::Time::DeltaTime();
     state_timer_ += dt;
     if (state_ != AnimalState::MoveTo)

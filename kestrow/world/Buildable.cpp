@@ -20,6 +20,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/IslandNavigation.h"
 
@@ -113,6 +114,7 @@ void Buildable::StartBuild(PlayerCharacter* character) {
     building_mode = true;
     position_set = false;
     if (Selectable* s = GetSelectable()) s->SetEnabled(false);
+    if (Destructible* d = GetComponent<Destructible>()) d->SetEnabled(false);
     // Being placed, the object must not push the player or anything else around.
     for (auto& c : colliders_)
         if (engine::Collider* col = c.get()) col->SetTrigger(true);
@@ -163,6 +165,7 @@ void Buildable::FinishBuild() {
         if (engine::Collider* col = c.get()) col->SetTrigger(false);
     SetBuildVisible(true);
     if (Selectable* s = GetSelectable()) s->SetEnabled(true);
+    if (Destructible* d = GetComponent<Destructible>()) d->SetEnabled(true);
     SetModelColor(engine::Color(1, 1, 1, 1), false);
     if (build_fx.IsValid())
         engine::TemplateLoader::Instantiate(build_fx, GetTransform().Position(), engine::math::kIdentity);
@@ -180,10 +183,14 @@ void Buildable::Update() {
     update_timer += dt;
     if (update_timer > 0.5f) {
         update_timer = engine::Random::Range(-0.02f, 0.02f);
-        // A built object whose floor went away falls with it. Without a destructible on main
-        // the kill goes through the selectable.
-        if (auto_destroy && !building_mode && (!CheckValidFloorBuilt() || !CheckIfFlatGround()))
-            if (Selectable* s = GetSelectable()) s->Destroy();
+        // A built object whose floor went away falls with it.
+        if (auto_destroy && !building_mode && (!CheckValidFloorBuilt() || !CheckIfFlatGround())) {
+            if (Destructible* d = GetComponent<Destructible>()) {
+                if (!d->IsDead()) d->Kill();
+            } else if (Selectable* s = GetSelectable()) {
+                s->Destroy();
+            }
+        }
     }
 }
 

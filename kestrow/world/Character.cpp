@@ -25,6 +25,7 @@
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
@@ -132,6 +133,32 @@ void Character::Awake() {
             if (Character* c = self.get()) c->OnRemoved();
         });
     }
+    buildable_ = GetComponent<Buildable>();
+    if (Buildable* b = buildable_.get())
+        b->onBuild.Add(this, [self] {
+            if (Character* c = self.get()) c->OnBuilt();
+        });
+}
+
+Buildable* Character::GetBuildable() const { return buildable_.get(); }
+
+bool Character::IsBuilding() const {
+    const Buildable* b = buildable_.get();
+    return b && b->IsBuilding();
+}
+
+void Character::OnBuilt() {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || has_record_) return;
+    engine::Transform& t = GetTransform();
+    TrainedCharacterData* rec =
+        pdata->AddCharacter(data->id, WorldSpawn::ActiveScene(), t.Position(), t.Rotation());
+    if (!rec) return;
+    SetUID(rec->uid);
+    current_scene_ = WorldSpawn::ActiveScene();
+    move_target_ = move_target_avoid_ = prev_pos_ = t.Position();
+    if (engine::Rigidbody* body = rigid_.get()) body->MovePosition(t.Position());
+    DetectGrounded();
 }
 
 void Character::Start() {
@@ -361,7 +388,7 @@ TrainedCharacterData* Character::SaveData() const {
 // ---- frame ----
 
 void Character::Update() {
-    if (TheGame::IsGamePaused() || IsDead()) return;
+    if (TheGame::IsGamePaused() || IsDead() || IsBuilding()) return;
     if (IsIdle()) return;  // nothing moves, nothing to probe or save
     float dt = engine::Time::DeltaTime();
     attack_timer_ += dt;
@@ -380,7 +407,7 @@ void Character::Update() {
 }
 
 void Character::FixedUpdate() {
-    if (TheGame::IsGamePaused() || !move_enabled || IsDead()) return;
+    if (TheGame::IsGamePaused() || !move_enabled || IsDead() || IsBuilding()) return;
     if (IsIdle()) {
         // The cooldown still runs, so a creature that stood still strikes at once.
         attack_timer_ += engine::Time::FixedDeltaTime();
@@ -784,6 +811,19 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     c->was_spawned = true;
     c->has_record_ = true;
     c->uid_ = c->GetUID();
+    return c;
+}
+
+Character* Character::CreateBuildMode(const CharacterData* data, Vec3 pos) {
+    if (!data || !data->character_template.IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::InstantiateOwnRotation(data->character_template.name, pos, nullptr, "");
+    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
     return c;
 }
 

@@ -208,7 +208,7 @@ bool Pet::PlayerIsFar(float distance) const {
 void Pet::Update() {
     if (TheGame::IsGamePaused() || state_ == PetState::Dead) return;
     Character* c = character_.get();
-    if (!c) return;
+    if (!c || c->IsBuilding()) return;
     state_timer_ += engine::Time::DeltaTime();
 
     if (state_ == PetState::Idle) {

@@ -47,6 +47,9 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
           {"construction_kind",
            "construction_kind/data/constructions.json: construction 'hut': field 'construction_template': "
            "template \"Constructions/hut\" has no Buildable"},
+          {"placed_creature",
+           "placed_creature/data/items: item 'kitten': field 'character_data': template "
+           "\"Characters/cat\" has no Buildable: it cannot be set down"},
           {"craft_station",
            "craft_station/data: recipe 'bread': field 'craft_near': no construction or item is a "
            "'station_oven' station"},

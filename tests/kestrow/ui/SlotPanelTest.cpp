@@ -11,6 +11,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/AdShow.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/ui/BagPanel.h"
 #include "kestrow/ui/EquipPanel.h"
@@ -22,6 +23,7 @@
 #include "kestrow/ui/StoragePanel.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/MAction.h"
+#include "kestrow/world/Selectable.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 using namespace Kestrow;
@@ -220,6 +222,21 @@ TEST_F(Slots, StorageOpensEmptyForANewUidAndTakeAllNeverLosesWhatDoesNotFit) {
     EXPECT_EQ(Id(Main(), 2), "berry");
     EXPECT_EQ(Qty(chest, 1), 4);
     EXPECT_EQ(Total("stone"), stones_left);
+}
+
+TEST_F(Slots, StorageClosesWhenItsChestIsGoneSoNothingGoesIntoIt) {
+    engine::Object* box = engine::Object::Create("Chest");
+    box->AddComponent<Selectable>();
+    UniqueID::SetIdOf(box, "chest_gone");
+    storage->ShowStorage(p, "chest_gone", 6);
+    ASSERT_TRUE(storage->IsVisible());
+    storage->RefreshPanel();
+    EXPECT_TRUE(storage->IsVisible()) << "the player stands by it";
+    engine::Object::Destroy(box);
+    Frame();
+    storage->RefreshPanel();
+    EXPECT_FALSE(storage->IsVisible());
+    EXPECT_EQ(storage->GetStorageUID(), "");
 }
 
 TEST_F(Slots, LockedSlotsAreLeftAloneBySortingAndDepositing) {

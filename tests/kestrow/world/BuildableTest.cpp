@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "kestrow/world/CraftStation.h"
+#include "kestrow/world/Destructible.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/player/CraftFixture.h"
 
@@ -119,4 +121,49 @@ TEST_F(BuildableTest, SavedConstructionsComeBackUnlessTheirIdIsUnknownOrTheirSce
     EXPECT_NE(data->GetConstructed(ghost), nullptr) << "the damaged record is kept, not lost";
     ASSERT_NE(Construction::GetByUID(good), nullptr);
     EXPECT_NEAR(Construction::GetByUID(good)->GetTransform().Position().x, 4, 1e-4f);
+}
+
+TEST_F(BuildableTest, ABuildingDiesByItsHitPointsSpillsItsChestOnceAndLeavesNothingSaved) {
+    // The wall as a chest with hit points: what a broken storage chest is.
+    engine::TemplateLibrary::Register(
+        "Constructions/wall",
+        {{"name", "wall"},
+         {"components",
+          {{{"type", "BoxCollider"}, {"size", {0.4, 0.4, 0.4}}, {"center", {0, 0.2, 0}}},
+           {{"type", "Selectable"}, {"use_range", 1.5}},
+           {{"type", "Destructible"}, {"hp", 30}, {"target_team", "Ally"}, {"loots", {"log"}}},
+           {{"type", "Storage"}, {"storage_size", 4}},
+           {{"type", "Construction"}, {"data", "wall"}},
+           {{"type", "Buildable"}, {"build_obstacle_radius", 0.2}}}}});
+    Buildable* preview = Preview("wall", engine::Vec3(4, 0, 4));
+    ASSERT_NE(preview, nullptr);
+    Destructible* d = preview->GetComponent<Destructible>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->Enabled()) << "a preview cannot be hurt";
+    preview->FinishBuild();
+    EXPECT_TRUE(d->Enabled());
+    Frame();
+    Construction* c = preview->GetComponent<Construction>();
+    const std::string uid = c->GetUID();
+    InventoryData* contents = InventoryData::Get(InventoryType::Storage, uid);
+    contents->AddItem("stone", 3, 0, "stones_uid");
+
+    d->TakeDamage(10);
+    EXPECT_FALSE(c->IsDead());
+    EXPECT_TRUE(PlayerData::Get()->HasCustomInt(uid + "_hp"));
+    d->TakeDamage(25);
+    EXPECT_TRUE(c->IsDead());
+    EXPECT_FALSE(c->IsBuilt());
+    Frame();
+    EXPECT_EQ(Construction::GetByUID(uid), nullptr);
+    EXPECT_EQ(PlayerData::Get()->GetConstructed(uid), nullptr);
+    EXPECT_FALSE(PlayerData::Get()->HasCustomInt(uid + "_hp"));
+    int stones = 0, logs = 0;
+    for (Item* item : Item::GetAll()) {
+        if (item->data == Data("stone") && item->GetUID() == "stones_uid") stones += item->quantity;
+        if (item->data == Data("log")) logs += item->quantity;
+    }
+    EXPECT_EQ(stones, 3) << "the chest's stones lie on the ground, keeping their uid";
+    EXPECT_EQ(logs, 1) << "and the loot beside them";
+    EXPECT_TRUE(contents->items.Empty()) << "not also still in the chest";
 }

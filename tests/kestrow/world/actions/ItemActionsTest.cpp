@@ -356,11 +356,11 @@ TEST_F(ItemActionsTest, TheMenusListPlainActionsThatCanBeDoneInTheirOrder) {
     ItemProvider* spot = Provider(1, true);
     auto* select = spot->GetComponent<Selectable>();
     // Automatic actions never show; fishing cannot be done without a rod.
-    for (const char* name : {"Auto", "Fish", "Drink", "Take"})
+    for (const char* name : {"Auto", "Fish", "Drink", "Bed"})
         select->actions.push_back(ActionLibrary::Get(name));
     std::vector<std::string> listed;
     for (const SAction* a : ActionMenu::ObjectActions(player, select)) listed.push_back(a->name);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Drink", "Take"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Drink", "Bed"}));
     player->EquipData()->EquipItem(EquipSlot::Hand, "rod", 0, "rod_uid");
     EXPECT_EQ(ActionMenu::ObjectActions(player, select).size(), 3u);
 
