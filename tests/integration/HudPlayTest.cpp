@@ -1,0 +1,114 @@
+// The HUD's own buttons played on the shipped island as a touch player does: a tap where the
+// button is drawn pauses the game and the pause menu resumes it; the "+" beside a bar refills it
+// after a video the host reports watched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameProcess.h"
+
+using kestrow_test::GameProcess;
+using Json = nlohmann::json;
+
+namespace {
+
+void HudPlayTestOk(const Json& r) { ASSERT_EQ(r["ok"], true) << r.dump(); }
+Json HudPlayTestState(GameProcess& game) { return game.Op({{"op", "state"}}); }
+void HudPlayTestStep(GameProcess& game, int frames) { game.Op({{"op", "step"}, {"frames", frames}}); }
+
+bool MetaOpen(const Json& state, const std::string& name) {
+    const auto& open = state["meta_panels"];
+    return std::find(open.begin(), open.end(), name) != open.end();
+}
+
+// Taps the middle of a button where the interface draws it; false when no such button shows.
+bool TapButton(GameProcess& game, const std::string& path) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& p : ui["panels"])
+        for (const Json& b : p["buttons"])
+            if (b["path"] == path && b.contains("screen")) {
+                const Json& r = b["screen"];
+                const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+                const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+                return game.Op({{"op", "tap"}, {"x", x}, {"y", y}})["ok"] == true;
+            }
+    return false;
+}
+
+bool SentArg(const Json& sent, const std::string& arg) {
+    for (const Json& m : sent["messages"])
+        if (m["arg"] == arg) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(HudPlay, TheHudPauseButtonStopsTheGameAndResumeStartsItAgain) {
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, GameProcess::TempDir("hud_pause"));
+    HudPlayTestStep(game, 30);
+    ASSERT_TRUE(TapButton(game, "GameplayUI/PlayerUI/PauseButton")) << "the pause button is on the HUD";
+    HudPlayTestStep(game, 30);
+    Json s = HudPlayTestState(game);
+    ASSERT_TRUE(MetaOpen(s, "PausePanel_New")) << s.dump();
+    EXPECT_EQ(s["time_scale"], 0);
+    const double paused_at = s["day_time"];
+    const Json before = s["player"]["position"];
+    EXPECT_EQ(game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 60}})["ok"], false)
+        << "the menu covers the stick";
+    HudPlayTestStep(game, 60);
+    s = HudPlayTestState(game);
+    EXPECT_EQ(s["day_time"].get<double>(), paused_at) << "the clock stands still";
+    EXPECT_EQ(s["player"]["position"], before) << "the player stands still";
+    // The HUD under the menu takes no taps while it is open.
+    EXPECT_FALSE(TapButton(game, "GameplayUI/PlayerUI/Status/Health/Plus") &&
+                 MetaOpen(HudPlayTestState(game), "AdMsgPanel"));
+
+    ASSERT_TRUE(TapButton(game, "PausePanel_New/Form/Resume"));
+    HudPlayTestStep(game, 60);
+    s = HudPlayTestState(game);
+    EXPECT_FALSE(MetaOpen(s, "PausePanel_New"));
+    EXPECT_EQ(s["time_scale"], 1);
+    EXPECT_GT(s["day_time"].get<double>(), paused_at) << "the clock runs again";
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+TEST(HudPlay, ThePlusBesideABarRefillsItOnlyAfterAWatchedVideo) {
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, GameProcess::TempDir("hud_refill"));
+    HudPlayTestStep(game, 30);
+    HudPlayTestOk(game.Op({{"op", "set_attribute"}, {"name", "Hunger"}, {"value", 20}}));
+    HudPlayTestOk(game.Op({{"op", "host_sent"}}));
+
+    // A video that is not watched to the end gives nothing.
+    ASSERT_TRUE(TapButton(game, "GameplayUI/PlayerUI/Status/Hunger/Plus"));
+    HudPlayTestStep(game, 30);
+    Json s = HudPlayTestState(game);
+    ASSERT_TRUE(MetaOpen(s, "AdMsgPanel")) << s.dump();
+    EXPECT_EQ(s["time_scale"], 0) << "the refill offer stops the clock";
+    EXPECT_TRUE(SentArg(game.Op({{"op", "host_sent"}}), "109")) << "the in-game pause placement";
+    ASSERT_TRUE(TapButton(game, "AdMsgPanel/Form/OK"));
+    HudPlayTestStep(game, 2);
+    EXPECT_TRUE(SentArg(game.Op({{"op", "host_sent"}}), "buy"));
+    HudPlayTestOk(game.Op({{"op", "host"}, {"message", {{"name", "callFail"}, {"arg", "closed"}}}}));
+    HudPlayTestStep(game, 40);
+    s = HudPlayTestState(game);
+    EXPECT_NEAR(s["player"]["attributes"]["Hunger"].get<double>(), 20, 0.5);
+    EXPECT_EQ(s["time_scale"], 1);
+    EXPECT_FALSE(MetaOpen(s, "AdMsgPanel"));
+
+    // Watched: the bar beside the "+" fills by 100, up to its top, and no other bar gains.
+    const double thirst = s["player"]["attributes"]["Thirst"];
+    ASSERT_TRUE(TapButton(game, "GameplayUI/PlayerUI/Status/Hunger/Plus"));
+    HudPlayTestStep(game, 30);
+    ASSERT_TRUE(TapButton(game, "AdMsgPanel/Form/OK"));
+    HudPlayTestStep(game, 2);
+    HudPlayTestOk(game.Op({{"op", "host"}, {"message", {{"name", "callMsg"}, {"arg", "buy"}}}}));
+    HudPlayTestStep(game, 40);
+    s = HudPlayTestState(game);
+    EXPECT_GT(s["player"]["attributes"]["Hunger"].get<double>(), 95);
+    EXPECT_LE(s["player"]["attributes"]["Thirst"].get<double>(), thirst + 0.01);
+    EXPECT_EQ(s["time_scale"], 1);
+    EXPECT_FALSE(MetaOpen(s, "AdMsgPanel"));
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
