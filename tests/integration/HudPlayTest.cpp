@@ -44,7 +44,8 @@ bool SentArg(const Json& sent, const std::string& arg) {
 }  // namespace
 
 TEST(HudPlay, TheHudPauseButtonStopsTheGameAndResumeStartsItAgain) {
-    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, GameProcess::TempDir("hud_pause"));
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"},
+                     GameProcess::TempDir("hud_pause"));
     HudPlayTestStep(game, 30);
     ASSERT_TRUE(TapButton(game, "GameplayUI/PlayerUI/PauseButton")) << "the pause button is on the HUD";
     HudPlayTestStep(game, 30);
@@ -74,7 +75,8 @@ TEST(HudPlay, TheHudPauseButtonStopsTheGameAndResumeStartsItAgain) {
 }
 
 TEST(HudPlay, ThePlusBesideABarRefillsItOnlyAfterAWatchedVideo) {
-    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, GameProcess::TempDir("hud_refill"));
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"},
+                     GameProcess::TempDir("hud_refill"));
     HudPlayTestStep(game, 30);
     HudPlayTestOk(game.Op({{"op", "set_attribute"}, {"name", "Hunger"}, {"value", 20}}));
     HudPlayTestOk(game.Op({{"op", "host_sent"}}));
