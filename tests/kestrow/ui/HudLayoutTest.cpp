@@ -59,7 +59,8 @@ protected:
         // game hides. The action menu follows the tap and is left out.
         const engine::Transform* menu = hud->Find("ActionSelectorUI");
         for (engine::UiButton* b : hud->GetObject()->GetComponentsInChildren<engine::UiButton>(true))
-            if (!Below(&b->GetTransform(), menu)) buttons.push_back({HudLayoutPath(*hud, b->GetTransform()), b, {}, {}});
+            if (!Below(&b->GetTransform(), menu))
+                buttons.push_back({HudLayoutPath(*hud, b->GetTransform()), b, {}, {}});
     }
     // Shows every listed button with what holds it; the HUD's own frame hides the ones a new
     // game does not need, so this comes after the frame.
@@ -104,8 +105,8 @@ TEST_F(HudLayoutTest, NoHudButtonLiesOnAnotherOnAnyScreenAtAnyReadingSizeInEithe
         const char* name;
         engine::Vec2 size;
     };
-    const Screen screens[] = {{"16:9", {1280, 720}}, {"16:9 large", {1920, 1080}}, {"4:3", {1024, 768}},
-                              {"20:9", {2400, 1080}}};
+    const Screen screens[] = {
+        {"16:9", {1280, 720}}, {"16:9 large", {1920, 1080}}, {"4:3", {1024, 768}}, {"20:9", {2400, 1080}}};
     for (const Screen& screen : screens)
         for (int size = 0; size < GameOptions::kTextSizes; ++size)
             for (Language lang : {Language::English, Language::Chinese}) {
@@ -115,7 +116,8 @@ TEST_F(HudLayoutTest, NoHudButtonLiesOnAnotherOnAnyScreenAtAnyReadingSizeInEithe
                 Frame();
                 ShowAll();
                 Measure();
-                const std::string where = std::string(screen.name) + ", reading size " + std::to_string(size) +
+                const std::string where = std::string(screen.name) + ", reading size " +
+                                          std::to_string(size) +
                                           (lang == Language::Chinese ? ", Chinese" : ", English");
                 for (size_t i = 0; i < buttons.size(); ++i) {
                     const HudButtonBox& a = buttons[i];
@@ -138,7 +140,8 @@ TEST_F(HudLayoutTest, NoHudButtonLiesOnAnotherOnAnyScreenAtAnyReadingSizeInEithe
                             hit = h.object;
                         }
                     EXPECT_TRUE(hit && Below(&hit->GetTransform(), &a.button->GetTransform()))
-                        << "a tap on " << a.path << " reaches " << (hit ? hit->name : "nothing") << " at " << where;
+                        << "a tap on " << a.path << " reaches " << (hit ? hit->name : "nothing") << " at "
+                        << where;
                     // Its label fits.
                     if (auto* label = a.button->GetObject()->GetComponentInChildren<engine::UiText>()) {
                         auto* r = label->GetObject()->GetComponent<engine::UiRect>();
