@@ -11,6 +11,7 @@
 #include "kestrow/bridge/ClientIde.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
 #include "kestrow/game/AutoSave.h"
+#include "kestrow/meta/BKMusic.h"
 #include "kestrow/meta/FDPanel.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/LevelManager.h"
@@ -88,6 +89,7 @@ void MenuScene::Start() {
     engine::Time::SetTimeScale(1);
     GameOptions::Repair();
     GameOptions::Apply();
+    BKMusic::ApplyStored(true);
     UIManager::ShowPanel<MainPanel>();
     // Three dialogs stacked at once hid the menu and each other; they come one by one instead,
     // the one that would have been on top first.
@@ -116,6 +118,8 @@ void GameScene::Start() {
     // A game started straight into the world keeps the player's options too.
     GameOptions::Repair();
     GameOptions::Apply();
+    // The island plays its own playlist, which follows the same stored switch.
+    BKMusic::ApplyStored(false);
     auto begin = [](engine::Ref<GameScene> self) -> engine::Routine {
         // After every start of the scene, so a generated island stands and its seed is saved.
         co_await engine::WaitSeconds{0};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "GameProcess.h"
 
@@ -111,6 +112,48 @@ TEST(HudPlay, ThePlusBesideABarRefillsItOnlyAfterAWatchedVideo) {
     EXPECT_LE(s["player"]["attributes"]["Thirst"].get<double>(), thirst + 0.01);
     EXPECT_EQ(s["time_scale"], 1);
     EXPECT_FALSE(MetaOpen(s, "AdMsgPanel"));
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// What a start takes from the settings and the clock: music switched off stays off in the menu
+// and on the island, and a new game at six in the morning is lit as day.
+TEST(StartPlay, MusicSwitchedOffStaysSilentInTheMenuAndOnTheIsland) {
+    for (const bool on : {true, false}) {
+        const std::string dir = GameProcess::TempDir(on ? "music_on" : "music_off");
+        if (!on) std::ofstream(dir + "/settings.json") << R"({"GameMusicValue": {"f": 0}})";
+        GameProcess game({"--seed", "3", "--scene", "mainMenu", "--lang", "en"}, dir);
+        HudPlayTestStep(game, 10);
+        Json s = HudPlayTestState(game);
+        EXPECT_EQ(s["menu_music"], on) << "menu, music " << on;
+        HudPlayTestOk(game.Op({{"op", "scene"}, {"name", "LargeMap"}}));
+        s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "LargeMap"; });
+        HudPlayTestStep(game, 60);
+        s = HudPlayTestState(game);
+        EXPECT_EQ(s["music_playing"], on) << "island, music " << on;
+        EXPECT_EQ(s["menu_music"], false) << "the menu tune ends with the menu";
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+    }
+}
+
+TEST(StartPlay, ANewGameAtSixInTheMorningIsLitAsDay) {
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, GameProcess::TempDir("morning"));
+    HudPlayTestStep(game, 5);
+    HudPlayTestOk(game.Op({{"op", "new_game"}, {"slot", "morning"}}));
+    HudPlayTestStep(game, 30);
+    Json s = HudPlayTestState(game);
+    ASSERT_NEAR(s["day_time"].get<double>(), 6, 0.05);
+    ASSERT_TRUE(s.contains("light")) << s.dump();
+    EXPECT_NEAR(s["light"]["daylight"].get<double>(), 1, 1e-3) << "the clock reads day";
+    const double noon_sun = s["light"]["sun"];
+    HudPlayTestOk(game.Op({{"op", "set_time"}, {"hour", 12}}));
+    HudPlayTestStep(game, 2);
+    EXPECT_NEAR(HudPlayTestState(game)["light"]["sun"].get<double>(), noon_sun, 0.02)
+        << "six in the morning is as bright as noon";
+    HudPlayTestOk(game.Op({{"op", "set_time"}, {"hour", 3}}));
+    HudPlayTestStep(game, 2);
+    EXPECT_LT(HudPlayTestState(game)["light"]["daylight"].get<double>(), 0.01) << "and the night is dark";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
