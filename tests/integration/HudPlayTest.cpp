@@ -157,3 +157,64 @@ TEST(StartPlay, ANewGameAtSixInTheMorningIsLitAsDay) {
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+namespace {
+// Berries lying near a point plus those in the player's bags.
+int BerriesAround(GameProcess& game, const Json& at) {
+    int n = 0;
+    const Json found = game.Op({{"op", "find"}, {"near", at}, {"range", 4}});
+    for (const Json& o : found["objects"])
+        if (o["id"] == "berries") ++n;
+    const Json state = HudPlayTestState(game);
+    for (const Json& inv : state["inventories"])
+        for (const Json& it : inv["items"])
+            if (it["item_id"] == "berries") n += it["quantity"].get<int>();
+    return n;
+}
+Json BushAt(GameProcess& game, const Json& at) {
+    const Json found = game.Op({{"op", "find"}, {"near", at}, {"range", 0.5}});
+    for (const Json& o : found["objects"])
+        if (o["id"] == "berry_bush") return o;
+    return Json();
+}
+}  // namespace
+
+// The island's own berry bush is a plant of its kind: cut, it drops its berries once and starts
+// again from a shoot that grows back, instead of giving berries at every cut.
+TEST(IslandBush, TheAuthoredBerryBushCutDropsItsBerriesOnceAndGrowsBack) {
+    GameProcess game({"--seed", "3", "--scene", "Island", "--lang", "en"}, GameProcess::TempDir("bush"));
+    HudPlayTestOk(game.Op({{"op", "new_game"}, {"slot", "bush"}}));
+    HudPlayTestStep(game, 5);
+    Json bush = BushAt(game, Json::array({-12, 2, -40}));
+    ASSERT_FALSE(bush.is_null()) << "the bush by the camp";
+    EXPECT_EQ(bush["growth_stage"], 2);
+    const Json at = bush["pos"];
+    Json aim = at;
+    aim[1] = aim[1].get<double>() + 0.3;
+
+    HudPlayTestOk(game.Op({{"op", "tap_world"}, {"pos", aim}}));
+    game.WaitFor(900, [&](const Json&) { return BushAt(game, at).value("growth_stage", 2) == 0; });
+    bush = BushAt(game, at);
+    ASSERT_EQ(bush.value("growth_stage", -1), 0) << "cut back to a shoot";
+    game.WaitFor(200, [](const Json& s) { return !s["player"]["busy"]; });
+    const int berries = BerriesAround(game, at);
+    EXPECT_GT(berries, 0) << "the cut bush dropped its berries";
+
+    // The shoot has nothing to cut: no berries without end.
+    bool can_cut = false;
+    const Json actions = game.Op({{"op", "actions"}, {"uid", bush["uid"]}});
+    for (const Json& a : actions["actions"]) can_cut |= a["id"] == "CutPlant";
+    EXPECT_FALSE(can_cut);
+    HudPlayTestStep(game, 120);
+    EXPECT_EQ(BerriesAround(game, at), berries);
+
+    // It grows back to a bush over the game hours its record gives.
+    for (int i = 0; i < 12 && BushAt(game, at).value("growth_stage", -1) != 2; ++i) {
+        for (const char* a : {"Health", "Hunger", "Thirst", "Energy", "Happiness"})
+            game.Op({{"op", "set_attribute"}, {"name", a}, {"value", 100}});
+        HudPlayTestOk(game.Op({{"op", "skip"}, {"hours", 6}}));
+    }
+    EXPECT_EQ(BushAt(game, at).value("growth_stage", -1), 2);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
