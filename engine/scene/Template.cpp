@@ -403,10 +403,17 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, Tr
 }
 
 std::vector<std::string> TemplateLoader::Check(const Json& nodes, const std::string& file) {
+    return Check(nodes, file, {});
+}
+
+std::vector<std::string> TemplateLoader::Check(
+    const Json& nodes, const std::string& file,
+    const std::function<void(const std::vector<Object*>&)>& inspect) {
     LoadContext ctx;
     ctx.file = file;
     Json list = nodes.is_array() ? nodes : Json::array({nodes});
     auto roots = BuildAll(list, ctx, false);
+    if (inspect) inspect(roots);
     Discard(roots);
     return ctx.errors;
 }

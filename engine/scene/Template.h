@@ -46,6 +46,9 @@ public:
     static std::vector<Object*> BuildAll(const Json& nodes, LoadContext& ctx, bool awake = true);
     // Checks a template or scene file without keeping anything; returns its problems.
     static std::vector<std::string> Check(const Json& nodes_or_node, const std::string& file);
+    // The same, showing the built roots (unawoken) to inspect before they go.
+    static std::vector<std::string> Check(const Json& nodes_or_node, const std::string& file,
+                                          const std::function<void(const std::vector<Object*>&)>& inspect);
 
     // A node's "uid" is the game's business: the handler gets the object before it wakes.
     using UidHandler = std::function<void(Object& obj, const Json& uid, LoadContext& ctx)>;

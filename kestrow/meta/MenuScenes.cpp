@@ -94,7 +94,8 @@ void MenuScene::Start() {
     // Three dialogs stacked at once hid the menu and each other; they come one by one instead,
     // the one that would have been on top first.
     if (!g_greeted) {
-        GreetQueue().assign(greet.rbegin(), greet.rend());
+        GreetQueue().clear();
+        for (auto it = greet.rbegin(); it != greet.rend(); ++it) GreetQueue().push_back(it->name);
         ShowNextGreeting();
     }
     g_greeted = true;

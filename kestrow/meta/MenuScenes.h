@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiPanels.h"
 
 namespace engine {
 class Object;
@@ -23,7 +24,7 @@ public:
 // today. Play drops the greetings still to come.
 class MenuScene : public engine::Component {
 public:
-    std::vector<std::string> greet = {"HolidayGiftPanel", "TurnPanel_New", "SignPanel"};
+    std::vector<engine::UiPanelName> greet = {{"HolidayGiftPanel"}, {"TurnPanel_New"}, {"SignPanel"}};
 
     static void Reflect(engine::TypeBuilder& t);
     void Start() override;
