@@ -42,7 +42,7 @@ struct Reach {
     std::map<std::string, ReachRecord> items, actions;
     std::map<std::string, std::vector<std::string>> loots;  // table name -> items
     std::set<std::string> listed_actions, used_loots, placed_templates, unlocked;
-    std::set<std::string> take_listed;  // creature and building records whose object offers Take
+    std::set<std::string> take_listed;         // creature and building records whose object offers Take
     std::map<std::string, std::string> given;  // item -> the first thing found giving it
     std::vector<ContentProblem> placed_without_data;
 
@@ -81,7 +81,8 @@ void ReadCatalog(const std::string& content_dir, Reach& r) {
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
             const std::string kind = rec.value("kind", "");
-            const std::string id = rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
+            const std::string id =
+                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
             const std::string name =
                 rec.contains("name") && rec["name"].is_string() ? rec["name"].get<std::string>() : "";
             if (kind == "item" && !id.empty()) r.items.emplace(id, ReachRecord{path, rec});
@@ -99,15 +100,16 @@ void ReadCatalog(const std::string& content_dir, Reach& r) {
                     if (group.is_object() && group.contains("spawns") && group["spawns"].is_array())
                         for (const Json& s : group["spawns"])
                             if (s.is_object() && s.contains("template"))
-                                for (const std::string& t : Strings(s["template"])) r.placed_templates.insert(t);
+                                for (const std::string& t : Strings(s["template"]))
+                                    r.placed_templates.insert(t);
         }
     }
 }
 
 // What one built template or scene shows: actions its objects list, the items they give, the
 // loot they drop, and placed components missing their record.
-void Inspect(const std::vector<engine::Object*>& roots, const std::string& file, const std::string& template_name,
-             bool placed, Reach& r) {
+void Inspect(const std::vector<engine::Object*>& roots, const std::string& file,
+             const std::string& template_name, bool placed, Reach& r) {
     std::vector<engine::Object*> todo(roots.begin(), roots.end());
     while (!todo.empty()) {
         engine::Object* o = todo.back();
@@ -124,9 +126,11 @@ void Inspect(const std::vector<engine::Object*>& roots, const std::string& file,
             if (kind == "Destructible")
                 for (const std::string& l : Strings(FieldValue(*c, "loots"))) r.used_loots.insert(l);
             if (kind == "ItemProvider")
-                for (const std::string& i : Strings(FieldValue(*c, "items"))) r.Give(i, "a provider in " + file);
+                for (const std::string& i : Strings(FieldValue(*c, "items")))
+                    r.Give(i, "a provider in " + file);
             if (kind == "Plant")
-                for (const std::string& i : Strings(FieldValue(*c, "fruit"))) r.Give(i, "a plant's fruit in " + file);
+                for (const std::string& i : Strings(FieldValue(*c, "fruit")))
+                    r.Give(i, "a plant's fruit in " + file);
             if (kind == "Item") {
                 const Json data = FieldValue(*c, "data");
                 const std::string id = data.is_string() ? data.get<std::string>() : "";
@@ -157,9 +161,10 @@ void BuildAndInspect(const std::string& content_dir, Reach& r) {
         const Json* t = engine::TemplateLibrary::Get(name);
         if (!t) continue;  // the object check reports it
         const bool placed = r.placed_templates.count(name) > 0;
-        engine::TemplateLoader::Check(*t, "templates/" + name + ".json", [&](const std::vector<engine::Object*>& built) {
-            Inspect(built, templates + "/" + name + ".json", name, placed, r);
-        });
+        engine::TemplateLoader::Check(*t, "templates/" + name + ".json",
+                                      [&](const std::vector<engine::Object*>& built) {
+                                          Inspect(built, templates + "/" + name + ".json", name, placed, r);
+                                      });
     }
     const std::string scenes = content_dir + "/scenes";
     for (const std::string& name : ContentJsonFiles(scenes)) {
@@ -188,7 +193,7 @@ void ReadActions(const std::string& content_dir, Reach& r, std::vector<ContentPr
                 for (const std::string& i : Strings(rec.json[f])) r.Give(i, "the action " + name);
         if (rec.json.contains("items") && rec.json["items"].is_array())
             for (const Json& e : rec.json["items"]) {
-                std::string id = e.is_string()                       ? e.get<std::string>()
+                std::string id = e.is_string()                         ? e.get<std::string>()
                                  : e.is_object() && e.contains("item") ? e["item"].get<std::string>()
                                                                        : "";
                 if (r.items.count(id))
@@ -208,10 +213,12 @@ void GiveFromCatalog(const std::string& content_dir, Reach& r) {
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
             const std::string kind = rec.value("kind", "");
-            const std::string id = rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
+            const std::string id =
+                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
             if (kind == "item") {
-                const bool has_cost = (rec.contains("craft_items") && !Strings(rec["craft_items"]).empty()) ||
-                                      (rec.contains("craft_fillers") && !Strings(rec["craft_fillers"]).empty());
+                const bool has_cost =
+                    (rec.contains("craft_items") && !Strings(rec["craft_items"]).empty()) ||
+                    (rec.contains("craft_fillers") && !Strings(rec["craft_fillers"]).empty());
                 const bool learnable = rec.value("craftable", false) || r.unlocked.count(id);
                 if (has_cost && learnable && rec.value("craft_quantity", 1) > 0) r.Give(id, "a recipe");
                 if (rec.contains("container_data"))
@@ -219,7 +226,8 @@ void GiveFromCatalog(const std::string& content_dir, Reach& r) {
             }
             if ((kind == "character" || kind == "construction") && r.take_listed.count(id) &&
                 rec.contains("take_item_data"))
-                for (const std::string& t : Strings(rec["take_item_data"])) r.Give(t, "taking a " + id + " back");
+                for (const std::string& t : Strings(rec["take_item_data"]))
+                    r.Give(t, "taking a " + id + " back");
         }
     }
     for (const std::string& loot : r.used_loots)
@@ -244,7 +252,8 @@ void ContentCheck::CheckReach(const std::string& content_dir, std::vector<Conten
     GiveFromCatalog(content_dir, r);
     problems.insert(problems.end(), r.placed_without_data.begin(), r.placed_without_data.end());
     for (const auto& [name, rec] : r.actions) {
-        const bool listed = r.listed_actions.count(name) > 0, pending = kStillUnreachedActions.count(name) > 0;
+        const bool listed = r.listed_actions.count(name) > 0,
+                   pending = kStillUnreachedActions.count(name) > 0;
         if (!listed && !pending)
             problems.push_back({rec.file, "action '" + name + "'", "name",
                                 "no object or item lists this action, so no player can choose it"});
@@ -255,8 +264,9 @@ void ContentCheck::CheckReach(const std::string& content_dir, std::vector<Conten
     for (const auto& [id, rec] : r.items) {
         const bool given = r.given.count(id) > 0, pending = kStillUnreachedItems.count(id) > 0;
         if (!given && !pending)
-            problems.push_back({rec.file, "item '" + id + "'", "id",
-                                "nothing gives this item: no recipe, loot, provider, spawn, reward or scene"});
+            problems.push_back(
+                {rec.file, "item '" + id + "'", "id",
+                 "nothing gives this item: no recipe, loot, provider, spawn, reward or scene"});
         if (given && pending)
             problems.push_back({rec.file, "item '" + id + "'", "id",
                                 "is given now (" + r.given[id] +
