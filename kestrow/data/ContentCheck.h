@@ -40,6 +40,13 @@ public:
     // or an item, every item is given by something, and placed plants, creatures and buildings
     // carry the records their components need.
     static void CheckReach(const std::string& content_dir, std::vector<ContentProblem>& problems);
+    // A finding that an action or item is out of play's reach (for a look at the other parts
+    // alone, as on a catalog too small to place anything).
+    static bool IsUnreached(const ContentProblem& p);
+    static constexpr const char* kUnlistedAction =
+        "no object or item lists this action, so no player can choose it";
+    static constexpr const char* kUngivenItem =
+        "nothing gives this item: no recipe, loot, provider, spawn, reward or scene";
 };
 
 }  // namespace Kestrow

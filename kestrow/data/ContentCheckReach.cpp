@@ -243,6 +243,10 @@ const bool kContentCheckReachRegistered = [] {
 
 }  // namespace
 
+bool ContentCheck::IsUnreached(const ContentProblem& p) {
+    return p.message == kUnlistedAction || p.message == kUngivenItem;
+}
+
 void ContentCheck::CheckReach(const std::string& content_dir, std::vector<ContentProblem>& problems) {
     (void)kContentCheckReachRegistered;
     Reach r;
@@ -255,8 +259,7 @@ void ContentCheck::CheckReach(const std::string& content_dir, std::vector<Conten
         const bool listed = r.listed_actions.count(name) > 0,
                    pending = kStillUnreachedActions.count(name) > 0;
         if (!listed && !pending)
-            problems.push_back({rec.file, "action '" + name + "'", "name",
-                                "no object or item lists this action, so no player can choose it"});
+            problems.push_back({rec.file, "action '" + name + "'", "name", kUnlistedAction});
         if (listed && pending)
             problems.push_back({rec.file, "action '" + name + "'", "name",
                                 "is listed now: take it off the check's list of actions still out of reach"});

@@ -27,10 +27,8 @@ const std::string kFixtures = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures
 // in play, and reachability has its own cases.
 std::vector<std::string> CheckBesidesReach(const std::string& dir) {
     std::vector<std::string> out;
-    for (const std::string& p : Check(dir))
-        if (p.find("nothing gives this item") == std::string::npos &&
-            p.find("no object or item lists this action") == std::string::npos)
-            out.push_back(p);
+    for (const ContentProblem& p : ContentCheck::Run(dir))
+        if (!ContentCheck::IsUnreached(p)) out.push_back(p.ToString());
     return out;
 }
 
