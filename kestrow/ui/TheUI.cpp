@@ -11,6 +11,7 @@
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/data/AssetData.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/meta/LostPanel.h"
@@ -103,9 +104,13 @@ bool TheUI::IsFullPanelOpened() const { return TheUIVisible(pause_panel) || TheU
 
 void TheUI::OnClickPause() {
     if (TheAudio* audio = TheAudio::Get(); audio && !ui_sound.empty()) audio->PlaySFX("UI", ui_sound, 0.8f);
-    // The touch player's pause: the meta-game's panel stops the clock. Where that panel is
+    // The touch player's pause: the meta-game's panel stops the clock, and the game is saved as
+    // a pause by key saves it (a phone may close the app from there). Where that panel is
     // missing the in-game pause stands in, so the button never does nothing.
-    if (UIManager::ShowPanel<PausePanel_New>()) return;
+    if (UIManager::ShowPanel<PausePanel_New>()) {
+        AutoSave::Get().SaveNow("paused");
+        return;
+    }
     if (TheGame* game = TheGame::Get(); game && !game->IsPausedByPlayer()) game->Pause();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "GameProcess.h"
@@ -45,13 +46,17 @@ bool SentArg(const Json& sent, const std::string& arg) {
 }  // namespace
 
 TEST(HudPlay, TheHudPauseButtonStopsTheGameAndResumeStartsItAgain) {
-    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"},
-                     GameProcess::TempDir("hud_pause"));
+    const std::string dir = GameProcess::TempDir("hud_pause");
+    GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, dir);
     HudPlayTestStep(game, 30);
+    const std::filesystem::path save =
+        std::filesystem::path(dir) / (HudPlayTestState(game)["slot"].get<std::string>() + ".kestrow");
+    std::filesystem::remove(save);
     ASSERT_TRUE(TapButton(game, "GameplayUI/PlayerUI/PauseButton")) << "the pause button is on the HUD";
     HudPlayTestStep(game, 30);
     Json s = HudPlayTestState(game);
     ASSERT_TRUE(MetaOpen(s, "PausePanel_New")) << s.dump();
+    EXPECT_TRUE(std::filesystem::exists(save)) << "pausing saves, as the pause key does";
     EXPECT_EQ(s["time_scale"], 0);
     const double paused_at = s["day_time"];
     const Json before = s["player"]["position"];
