@@ -430,7 +430,8 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, Tr
 }
 
 std::vector<std::string> TemplateLoader::Check(const Json& nodes, const std::string& file,
-                                               const std::string& template_name) {
+                                               const std::string& template_name,
+                                               const std::function<void(const std::vector<Object*>&)>& inspect) {
     LoadContext ctx;
     ctx.file = file;
     if (!template_name.empty()) {
@@ -439,6 +440,7 @@ std::vector<std::string> TemplateLoader::Check(const Json& nodes, const std::str
     }
     Json list = nodes.is_array() ? nodes : Json::array({nodes});
     auto roots = BuildAll(list, ctx, false);
+    if (inspect) inspect(roots);
     Discard(roots);
     return ctx.errors;
 }

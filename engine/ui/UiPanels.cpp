@@ -88,6 +88,18 @@ std::vector<std::string> UiPanels::Check(const std::string& name) {
     return TemplateLoader::Check(j, file);
 }
 
+bool UiPanels::Exists(const std::string& name) {
+    const std::string bare = Bare(name);
+    return UiPanelsSafeName(bare) && files::Exists(RootDir() + "/" + bare + ".json");
+}
+
+void FieldCodec<UiPanelName>::Read(const Json& j, UiPanelName& v, LoadContext&) {
+    if (!j.is_string()) throw FieldError("expected a panel name");
+    const std::string name = j.get<std::string>();
+    if (!name.empty() && !UiPanels::Exists(name)) throw FieldError("no panel named \"" + name + "\"");
+    v.name = name;
+}
+
 std::vector<std::string> UiPanels::List() {
     std::vector<std::string> out;
     std::error_code ec;

@@ -13,49 +13,25 @@
 #include "engine/ui/UiSprites.h"
 #include "kestrow/data/CatalogReader.h"
 #include "kestrow/data/ContentCheck.h"
+#include "kestrow/data/ContentCheckFiles.h"
 
 namespace Kestrow {
 namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-// Component fields that hold a sound's name as a plain string. A kind or field that no longer
-// exists is reported, so the list cannot silently go stale.
+// Component fields that hold a sound's name: every reflected field named as one, of every kind
+// linked into the program, so a new sound field is checked without being listed anywhere.
 struct SoundField {
-    const char* kind;
-    const char* field;
+    std::string kind, field;
 };
-constexpr SoundField kSoundFields[] = {
-    {"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
-
-bool ContentCheckObjectsSafeName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
-    for (auto& part : fs::path(name))
-        if (part == "..") return false;
-    return true;
+std::vector<SoundField> SoundFields() {
+    std::vector<SoundField> out;
+    for (const engine::TypeInfo* t : engine::TypeRegistry::All())
+        for (const engine::FieldInfo& f : t->fields)
+            if (IsSoundField(f.name)) out.push_back({t->name, f.name});
+    return out;
 }
-
-bool SoundExists(const std::string& content_dir, const std::string& name) {
-    return ContentCheckObjectsSafeName(name) &&
-           engine::files::Exists(content_dir + "/sounds/" + name + ".json");
-}
-
-// Sets the template and panel roots for the check and puts the game's back afterwards.
-class Roots {
-public:
-    explicit Roots(const std::string& content_dir)
-        : templates_(engine::TemplateLibrary::Root()), panels_(engine::UiPanels::Root()) {
-        engine::TemplateLibrary::SetRoot(content_dir + "/templates");
-        engine::UiPanels::SetRoot(content_dir + "/ui");
-    }
-    ~Roots() {
-        engine::TemplateLibrary::SetRoot(templates_);
-        engine::UiPanels::SetRoot(panels_);
-    }
-
-private:
-    std::string templates_, panels_;
-};
 
 // A loader message ("templates/a.json: Obj: field: what") as a problem of that file.
 ContentProblem FromLoader(const std::string& content_dir, const std::string& error) {
@@ -69,13 +45,16 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
                  std::vector<ContentProblem>& problems) {
     auto check = [&](const std::string& where, const std::string& kind, const Json& fields) {
         if (!fields.is_object()) return;
-        for (const SoundField& s : kSoundFields) {
+        for (const SoundField& s : SoundFields()) {
             if (kind != s.kind) continue;
             auto it = fields.find(s.field);
-            if (it == fields.end() || !it->is_string() || it->get<std::string>().empty()) continue;
-            if (!SoundExists(content_dir, it->get<std::string>()))
-                problems.push_back({file, where, std::string(s.kind) + "." + s.field,
-                                    "no sound named \"" + it->get<std::string>() + "\""});
+            if (it == fields.end()) continue;
+            const Json values = it->is_array() ? *it : Json::array({*it});
+            for (const Json& v : values)
+                if (v.is_string() && !v.get<std::string>().empty() &&
+                    !ContentSoundExists(content_dir, v.get<std::string>()))
+                    problems.push_back({file, where, s.kind + "." + s.field,
+                                        "no sound named \"" + v.get<std::string>() + "\""});
         }
     };
     std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
@@ -105,28 +84,6 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
     }
 }
 
-// A content file read for the sound check; null when it cannot be (the build reports why, or
-// read_error says it when given).
-std::optional<Json> ReadTree(const std::string& path, std::string* read_error = nullptr) {
-    auto text = engine::files::ReadAll(path, read_error);
-    if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
-
-std::vector<std::string> JsonFiles(const fs::path& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (!it->is_directory(ec) && it->path().extension() == ".json")
-            out.push_back(it->path().lexically_relative(dir).replace_extension("").generic_string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 const bool kContentCheckObjectsRegistered = [] {
     ContentCheck::Register("names", ContentCheck::CheckNames);
     ContentCheck::Register("objects", ContentCheck::CheckObjects);
@@ -141,7 +98,7 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
         if (auto text = engine::files::ReadAll(path)) files.emplace_back(path, std::move(*text));
     // Read again for the places of each name; the catalog check has reported what is wrong in it.
     CatalogContents catalog = CatalogReader::Read(files);
-    Roots roots(content_dir);
+    ContentCheckRoots roots(content_dir);
     for (const AssetUse& use : catalog.assets) {
         const std::string& name = use.ref->name;
         if (name.empty()) continue;
@@ -156,7 +113,7 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
                     missing = "no sprite or template named \"" + name + "\"";
                 break;
             case AssetKind::Sound:
-                if (!SoundExists(content_dir, name)) missing = "no sound named \"" + name + "\"";
+                if (!ContentSoundExists(content_dir, name)) missing = "no sound named \"" + name + "\"";
                 break;
             case AssetKind::Action:
                 // Resolved by the layer that defines actions, when it is linked in.
@@ -169,13 +126,18 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
 }
 
 void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems) {
-    for (const SoundField& s : kSoundFields) {
+    // A sound a kind names in its own code, which no content file shows.
+    for (const SoundField& s : SoundFields()) {
         const engine::TypeInfo* t = engine::TypeRegistry::Find(s.kind);
-        if (t && !t->FindField(s.field))
-            problems.push_back(
-                {"", "", std::string(s.kind) + "." + s.field, "the sound check names a field that is gone"});
+        const engine::FieldInfo* f = t ? t->FindField(s.field) : nullptr;
+        if (!f || !f->write || !t->create) continue;
+        const Json v = f->write(*t->create());
+        if (v.is_string() && !v.get<std::string>().empty() &&
+            !ContentSoundExists(content_dir, v.get<std::string>()))
+            problems.push_back({"", s.kind, s.kind + "." + s.field,
+                                "its default names no sound (\"" + v.get<std::string>() + "\")"});
     }
-    Roots roots(content_dir);
+    ContentCheckRoots roots(content_dir);
     // Nothing the check builds may join the running game's objects.
     engine::ScratchWorld scratch;
     auto report = [&](const std::vector<std::string>& errors) {
@@ -183,7 +145,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     };
 
     const fs::path templates = fs::path(content_dir) / "templates";
-    for (const std::string& name : JsonFiles(templates)) {
+    for (const std::string& name : ContentJsonFiles(templates.string())) {
         std::string error;
         const Json* t = engine::TemplateLibrary::Get(name, &error);
         if (!t) {
@@ -199,7 +161,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     const fs::path scenes = fs::path(content_dir) / "scenes";
     std::vector<std::string> build;
     std::string build_error;
-    if (auto list = ReadTree((scenes / "build.json").string(), &build_error);
+    if (auto list = ContentReadTree((scenes / "build.json").string(), &build_error);
         list && list->is_object() && list->contains("scenes") && (*list)["scenes"].is_array()) {
         for (const Json& n : (*list)["scenes"])
             if (n.is_string()) build.push_back(n.get<std::string>());
@@ -209,10 +171,10 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
              build_error.empty() ? "expected {\"scenes\": [names]}" : "cannot read: " + build_error});
     }
     for (const std::string& name : build)
-        if (!ContentCheckObjectsSafeName(name) || !fs::exists(scenes / (name + ".json")))
+        if (!ContentSafeName(name) || !fs::exists(scenes / (name + ".json")))
             problems.push_back(
                 {(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
-    for (const std::string& name : JsonFiles(scenes)) {
+    for (const std::string& name : ContentJsonFiles(scenes.string())) {
         if (name == "build") continue;
         const std::string path = (scenes / (name + ".json")).string();
         std::string read_error;
@@ -230,7 +192,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
 
     for (const std::string& name : engine::UiPanels::List()) {
         report(engine::UiPanels::Check(name));
-        if (auto j = ReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
+        if (auto j = ContentReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
             CheckSounds(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
     }
 }

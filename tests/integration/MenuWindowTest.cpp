@@ -63,8 +63,9 @@ void DrawEveryScreen(int text_size, bool window) {
     click("View/Form/Agree", 12);
     screen("launch");
     op(R"({"op":"step","frames":120})");
-    click("SignPanel/Form/Close", 0);
-    click("TurnPanel_New/Form/Close", 0);
+    // The greetings come one at a time, each after the one before has gone.
+    click("SignPanel/Form/Close", 60);
+    click("TurnPanel_New/Form/Close", 60);
     click("HolidayGiftPanel/Form/Close", 40);
     screen("menu");
     click("MainPanel/Form/Settings", 40);

@@ -24,6 +24,15 @@ std::vector<std::string> Check(const std::string& dir) {
 
 const std::string kFixtures = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures/content/";
 
+// The problems besides what play cannot reach: the small catalogs of most fixtures place nothing
+// in play, and reachability has its own cases.
+std::vector<std::string> CheckBesidesReach(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const ContentProblem& p : ContentCheck::Run(dir))
+        if (!ContentCheck::IsUnreached(p)) out.push_back(p.ToString());
+    return out;
+}
+
 TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
     struct Case {
         const char* fixture;
@@ -59,10 +68,82 @@ TEST(ContentCheck, BadFixturesReportTheirOneFaultWithFileRecordAndField) {
           {"action_type_number",
            "action_type_number/data/actions/look.json: action 'Look': field 'type': expected the name of an "
            "action type"}}) {
-        std::vector<std::string> got = Check(kFixtures + c.fixture);
+        std::vector<std::string> got = CheckBesidesReach(kFixtures + c.fixture);
         ASSERT_EQ(got.size(), 1u) << c.fixture;
         EXPECT_EQ(got[0], kFixtures + c.expected);
     }
+}
+
+TEST(ContentCheck, WhatPlayCannotReachIsReportedWithItsFileAndField) {
+    const std::string dir = kFixtures + "unreachable";
+    const std::vector<std::string> expected = {
+        dir + "/templates/World/bush.json: bush: field 'Destructible.hit_sound': no sound named \"chopp\"",
+        dir + "/scenes/Menu.json: Menu: MenuScene.greet: item 0: no panel named \"SignPanel\"",
+        dir + "/scenes/World.json: bush: field 'Plant.data': a placed Plant needs its record in \"data\"",
+        dir +
+            "/data/actions/items.json: action 'Toss': field 'name': no object or item lists this action, so "
+            "no "
+            "player can choose it",
+        dir +
+            "/data/items.json: item 'gem': field 'id': nothing gives this item: no recipe, loot, provider, "
+            "spawn, "
+            "reward or scene"};
+    // The stone lies in the scene, the berries are the bush's fruit and the flint its loot: those
+    // are reachable, and nothing else is reported. The menu greets with a panel the content lacks.
+    EXPECT_EQ(Check(dir), expected);
+}
+
+TEST(ContentCheck, AMisspeltSoundIsReportedInEveryFieldThatNamesOne) {
+    namespace fs = std::filesystem;
+    struct Field {
+        const char* kind;
+        const char* field;
+    };
+    // Every field of the game that holds a sound's name; the check finds them by their names, so
+    // this list only proves it finds each.
+    const Field fields[] = {{"TheUI", "ui_sound"},
+                            {"Plant", "gather_audio"},
+                            {"Destructible", "hit_sound"},
+                            {"Destructible", "death_sound"},
+                            {"Furnace", "put_audio"},
+                            {"Furnace", "finish_audio"},
+                            {"Character", "attack_audio"},
+                            {"ItemProvider", "take_sound"},
+                            {"Buildable", "build_audio"},
+                            {"Projectile", "shoot_sound"},
+                            {"Item", "take_audio"},
+                            {"PlayerCharacterSwim", "swim_start_audio"},
+                            {"PlayerCharacterCombat", "hit_sound"},
+                            {"PlayerCharacterCombat", "death_sound"}};
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_sounds" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir.parent_path());
+    fs::copy(kFixtures + "unreachable", dir, fs::copy_options::recursive);
+    engine::Json children = engine::Json::array();
+    for (const Field& f : fields)
+        children.push_back({{"name", std::string(f.kind) + "_" + f.field},
+                            {"components", {{{"type", f.kind}, {f.field, "no_such_sound"}}}}});
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "templates/Sounds.json").string(),
+                                         engine::Json{{"name", "Sounds"}, {"children", children}}.dump()),
+              "");
+    ASSERT_EQ(
+        engine::files::WriteAtomic(
+            (dir / "data/actions/learn.json").string(),
+            R"([{"kind": "action", "name": "Learn", "type": "ActionLearn", "learn_audio": "no_such_sound"}])"),
+        "");
+    const std::vector<std::string> got = Check(dir.string());
+    auto reported = [&](const std::string& file, const std::string& field) {
+        for (const std::string& p : got)
+            if (p.rfind(file, 0) == 0 &&
+                p.find("field '" + field + "': no sound named \"no_such_sound\"") != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const Field& f : fields)
+        EXPECT_TRUE(reported((dir / "templates/Sounds.json").string(), std::string(f.kind) + "." + f.field))
+            << f.kind << "." << f.field;
+    EXPECT_TRUE(reported((dir / "data/actions/learn.json").string(), "learn_audio"));
+    fs::remove_all(dir);
 }
 
 TEST(ContentCheck, TheShippedContentHasNoProblems) {
@@ -107,7 +188,7 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
     ContentCheck::Register("test-extra", [](const std::string& dir, std::vector<ContentProblem>& problems) {
         problems.push_back({dir + "/templates/x.json", "template 'X'", "mesh", "unknown mesh"});
     });
-    std::vector<std::string> got = Check(kFixtures + "unknown_field");
+    std::vector<std::string> got = CheckBesidesReach(kFixtures + "unknown_field");
     ContentCheck::Register("test-extra", [](const std::string&, std::vector<ContentProblem>&) {});
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1], kFixtures + "unknown_field/templates/x.json: template 'X': field 'mesh': unknown mesh");

@@ -1,6 +1,7 @@
 // Meta-game panels opened and closed by class name on the canvas that outlives scenes.
 #include "engine/scene/SceneManager.h"
 #include "kestrow/meta/BKMusic.h"
+#include "kestrow/meta/MainPanel.h"
 #include "kestrow/meta/TipsPanel.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/meta/VideoPanels.h"
@@ -46,13 +47,16 @@ TEST_F(MetaTest, TipKindsOutsideOneToSixShowTheFirstPicture) {
     EXPECT_EQ(got, 1);
 }
 
-TEST_F(MetaTest, TheCanvasAndItsOpenPanelsOutliveASceneChange) {
+TEST_F(MetaTest, TheCanvasOutlivesASceneChangeButThePanelsOpenOnTheOldSceneClose) {
     engine::SceneManager::SetRoot(KESTROW_SOURCE_DIR "/content/scenes");
+    engine::Transform* canvas = UIManager::Canvas();
     UIManager::ShowPanel<GetCoinsPanel>();
     engine::Object::Create("SceneThing");
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("mainMenu"));
     Frame();
-    EXPECT_NE(UIManager::GetPanel<GetCoinsPanel>(), nullptr);
+    EXPECT_EQ(UIManager::GetPanel<GetCoinsPanel>(), nullptr);
+    EXPECT_EQ(UIManager::Canvas(), canvas);
+    EXPECT_NE(UIManager::GetPanel<MainPanel>(), nullptr) << "the new scene opens its own";
     EXPECT_EQ(engine::Object::Find("SceneThing"), nullptr);
 }
 

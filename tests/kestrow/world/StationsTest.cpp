@@ -601,6 +601,7 @@ TEST_F(StationsTest, TowerShootsTheNearestEnemyInRangeEveryCooldown) {
 TEST(StationContent, AStationActionNamingAnUnknownItemIsReportedWithFileRecordAndField) {
     const std::string dir = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures/content/station_action";
     std::vector<ContentProblem> got = ContentCheck::Run(dir);
+    std::erase_if(got, ContentCheck::IsUnreached);  // a one-action catalog that places nothing
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(
         got[0].ToString(),

@@ -413,7 +413,8 @@ TEST(ActionRecords, TheContentCheckNamesAnActionFieldThatMatchesNoRecord) {
     const std::string root = Kestrow::CatalogStore::ContentRoot();
     std::vector<Kestrow::ContentProblem> found;
     for (const auto& p : Kestrow::ContentCheck::Run(dir.string()))
-        if (p.record.find("action") != std::string::npos) found.push_back(p);
+        if (p.record.find("action") != std::string::npos && !Kestrow::ContentCheck::IsUnreached(p))
+            found.push_back(p);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record, "action 'Saw'");
     EXPECT_EQ(found[0].field, "cut_item");

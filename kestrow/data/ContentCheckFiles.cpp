@@ -1,0 +1,66 @@
+#include "kestrow/data/ContentCheckFiles.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/core/Files.h"
+#include "engine/core/JsonDepth.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/UiPanels.h"
+
+namespace Kestrow {
+namespace {
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+}  // namespace
+
+bool ContentSafeName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    for (auto& part : fs::path(name))
+        if (part == "..") return false;
+    return true;
+}
+
+ContentCheckRoots::ContentCheckRoots(const std::string& content_dir)
+    : templates_(engine::TemplateLibrary::Root()), panels_(engine::UiPanels::Root()) {
+    engine::TemplateLibrary::SetRoot(content_dir + "/templates");
+    engine::UiPanels::SetRoot(content_dir + "/ui");
+}
+
+ContentCheckRoots::~ContentCheckRoots() {
+    engine::TemplateLibrary::SetRoot(templates_);
+    engine::UiPanels::SetRoot(panels_);
+}
+
+std::vector<std::string> ContentJsonFiles(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<engine::Json> ContentReadTree(const std::string& path, std::string* read_error) {
+    auto text = engine::files::ReadAll(path, read_error);
+    if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
+    engine::Json j = engine::Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+bool ContentSoundExists(const std::string& content_dir, const std::string& name) {
+    return ContentSafeName(name) && engine::files::Exists(content_dir + "/sounds/" + name + ".json");
+}
+
+bool IsSoundField(const std::string& field) {
+    return field == "sound" || field == "audio" || EndsWith(field, "_sound") || EndsWith(field, "_audio");
+}
+
+}  // namespace Kestrow
