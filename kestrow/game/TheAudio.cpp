@@ -72,6 +72,7 @@ void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr&
     if (channel.empty() || !music) return;
     channels_volume[channel] = vol;
     engine::AudioSourceComponent* src = Channel(channels_music, channel);
+    src->Source().music = true;  // the player's music volume applies
     if (src->Clip() == music && src->IsPlaying()) return;
     src->SetClip(music);
     src->SetVolume(vol * MusicVolume());
