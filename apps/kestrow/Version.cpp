@@ -2,4 +2,6 @@
 
 #include "KestrowVersion.h"
 
-std::string KestrowVersionLine() { return std::string("kestrow ") + KESTROW_VERSION + " (commit " + KESTROW_COMMIT + ")"; }
+std::string KestrowVersionLine() {
+    return std::string("kestrow ") + KESTROW_VERSION + " (commit " + KESTROW_COMMIT + ")";
+}

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     DesktopRun::Start(KestrowVersionLine());
+    engine::Log::Info("content from " + cfg.content_dir + ", data in " + cfg.data_dir);
     WorldTeardown teardown;
     if (args.seed) engine::Random::InitState(*args.seed);
     engine::Settings::Open(cfg.data_dir + "/settings.json");

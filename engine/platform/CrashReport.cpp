@@ -77,7 +77,7 @@ void CrashReportHandler(int sig) {
     ::raise(sig);
 }
 
-std::string CrashReportMarker(const std::string& dir) { return dir + "/crash-unseen"; }
+std::string CrashReportMarker(const std::string& dir) { return dir + "/unseen-crash"; }
 
 }  // namespace
 
@@ -94,7 +94,8 @@ void CrashReport::Install(const std::string& dir, const std::string& header, con
     std::strftime(started, sizeof started, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
     head += "run started: " + std::string(started) + "\n";
     if (!log_path.empty()) head += "log: " + log_path + "\n";
-    if (report.size() >= sizeof g_crash_report.report || marker.size() >= sizeof g_crash_report.marker) return;
+    if (report.size() >= sizeof g_crash_report.report || marker.size() >= sizeof g_crash_report.marker)
+        return;
     std::snprintf(g_crash_report.report, sizeof g_crash_report.report, "%s", report.c_str());
     std::snprintf(g_crash_report.marker, sizeof g_crash_report.marker, "%s", marker.c_str());
     std::snprintf(g_crash_report.header, sizeof g_crash_report.header, "%s", head.c_str());

@@ -35,7 +35,8 @@ std::string DesktopDirsFromUserDirs(const std::string& key) {
 }  // namespace
 
 std::string StateDir(const std::string& app) {
-    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s && s[0] == '/') return std::string(s) + "/" + app;
+    if (const char* s = std::getenv("XDG_STATE_HOME"); s && *s && s[0] == '/')
+        return std::string(s) + "/" + app;
     if (Home().empty()) return "";
     return Home() + "/.local/state/" + app;
 }

@@ -24,7 +24,9 @@ RunLogState& RunLogS() {
 void RunLogWrite(Log::Level level, std::string_view line) {
     RunLogState& s = RunLogS();
     if (!s.file || s.cut) return;
-    const char* prefix = level == Log::Level::Error ? "error: " : level == Log::Level::Warning ? "warning: " : "";
+    const char* prefix = level == Log::Level::Error     ? "error: "
+                         : level == Log::Level::Warning ? "warning: "
+                                                        : "";
     if (s.written + static_cast<long>(line.size()) + 16 > s.max_bytes) {
         std::fputs("[log cut off here: the file is full]\n", s.file);
         std::fflush(s.file);
@@ -38,7 +40,8 @@ void RunLogWrite(Log::Level level, std::string_view line) {
 
 }  // namespace
 
-bool RunLog::Open(const std::string& dir, const std::string& name, int keep, long max_bytes, std::string* error) {
+bool RunLog::Open(const std::string& dir, const std::string& name, int keep, long max_bytes,
+                  std::string* error) {
     namespace fs = std::filesystem;
     Close();
     std::error_code ec;

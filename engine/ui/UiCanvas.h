@@ -15,7 +15,9 @@ enum class UiRenderMode {
     Overlay,       // over everything, in pixels; needs no camera
     World,         // a plane in the world, seen through the game camera
 };
-enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// Expand: scaled so the reference resolution fits inside the screen whatever its shape, so a
+// layout made for one aspect is never cut on another (a narrower window gets more height).
+enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 // The root of a tree of interface elements. Canvases draw in order of mode (world, then
 // camera, then overlay), then sort order; the topmost one is hit first.

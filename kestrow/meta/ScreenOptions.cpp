@@ -28,7 +28,8 @@ engine::Platform* ScreenOptionsPlatform() {
 const char* ScreenOptionsShadowName(int q) { return q == 0 ? "off" : q == 1 ? "low" : "high"; }
 
 const bool kScreenOptionsState = [] {
-    engine::Console::AddStateProvider("screen", [](engine::Console::Json& s) { s["screen"] = ScreenOptions::Describe(); });
+    engine::Console::AddStateProvider(
+        "screen", [](engine::Console::Json& s) { s["screen"] = ScreenOptions::Describe(); });
     return true;
 }();
 }  // namespace
@@ -130,10 +131,14 @@ bool ScreenOptions::Repair() {
         Settings::SetInt(key, def);
         fixed = true;
     };
-    repair_int(kRenderScale, [](int v) { return v >= 50 && v <= 100; }, 100);
-    repair_int(kShadows, [](int v) { return v >= 0 && v <= 2; }, 2);
-    repair_int(kVsync, [](int v) { return v == 0 || v == 1; }, 1);
-    repair_int(kFrameCap, [](int v) { return v == 0 || v == 30 || v == 60; }, 60);
+    repair_int(
+        kRenderScale, [](int v) { return v >= 50 && v <= 100; }, 100);
+    repair_int(
+        kShadows, [](int v) { return v >= 0 && v <= 2; }, 2);
+    repair_int(
+        kVsync, [](int v) { return v == 0 || v == 1; }, 1);
+    repair_int(
+        kFrameCap, [](int v) { return v == 0 || v == 30 || v == 60; }, 60);
     for (const char* key : {kMasterVolume, kMusicVolume, kEffectsVolume}) {
         if (!Settings::HasKey(key)) continue;
         const float v = Settings::GetFloat(key, NAN);
@@ -153,7 +158,8 @@ nlohmann::json ScreenOptions::Describe() {
             {"render_scale", RenderScale()},
             {"shadows", ScreenOptionsShadowName(Shadows())},
             {"vsync", Vsync()},
-            {"frame_cap", FrameCap()},
+            // null: neither the player nor a battery profile chose one (the command line's holds)
+            {"frame_cap", FrameCap() >= 0 ? nlohmann::json(FrameCap()) : nlohmann::json()},
             {"master_volume", Volume(kMasterVolume)},
             {"music_volume", Volume(kMusicVolume)},
             {"effects_volume", Volume(kEffectsVolume)},

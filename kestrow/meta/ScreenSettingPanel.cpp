@@ -73,7 +73,8 @@ void ScreenSettingPanel::Refresh() {
     const int cap = ScreenOptions::FrameCap();
     if (cap > 0) {
         auto fps = ScreenTexts("screen.fps");
-        SetText("Form/FrameCap/Label", std::to_string(cap) + " " + fps.first, std::to_string(cap) + " " + fps.second);
+        SetText("Form/FrameCap/Label", std::to_string(cap) + " " + fps.first,
+                std::to_string(cap) + " " + fps.second);
     } else {
         auto u = ScreenTexts("screen.unlimited");
         SetText("Form/FrameCap/Label", u.first, u.second);

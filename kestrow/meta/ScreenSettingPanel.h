@@ -6,7 +6,7 @@
 class ScreenSettingPanel : public BasePanel {
 public:
     static constexpr const char* kName = "ScreenSettingPanel";
-    static constexpr int kScaleStep = 10;        // percent
+    static constexpr int kScaleStep = 10;       // percent
     static constexpr float kVolumeStep = 0.1f;  // of the whole
 
     static void Reflect(engine::TypeBuilder& t);
