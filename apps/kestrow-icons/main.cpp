@@ -24,7 +24,8 @@ void Badge(engine::Image& img) {
             const float dx = x + 0.5f - r, dy = y + 0.5f - r, d = std::sqrt(dx * dx + dy * dy);
             const float cover = std::clamp(r - 0.5f - d + aa * 0.5f, 0.0f, 1.0f);
             const float t = static_cast<float>(y) / n;
-            float cr = 0.35f + (0.08f - 0.35f) * t, cg = 0.72f + (0.36f - 0.72f) * t, cb = 0.86f + (0.55f - 0.86f) * t;
+            float cr = 0.35f + (0.08f - 0.35f) * t, cg = 0.72f + (0.36f - 0.72f) * t,
+                  cb = 0.86f + (0.55f - 0.86f) * t;
             if (d > r - std::max(1.0f, n / 32.0f)) cr = 0.85f, cg = 0.95f, cb = 1.0f;
             uint8_t* p = &img.pixels[(static_cast<size_t>(y) * n + x) * 4];
             p[0] = static_cast<uint8_t>(cr * 255);
@@ -77,8 +78,8 @@ int main(int argc, char** argv) {
         // Small sizes draw the model larger than the badge's inside, so it still reads.
         const int inner = size <= 24 ? size : static_cast<int>(size * 0.8f);
         engine::Image model;
-        if (!engine::IconRenderer::Render(platform->GetRenderer(), tree, {engine::Material::Create("white")}, inner,
-                                          model)) {
+        if (!engine::IconRenderer::Render(platform->GetRenderer(), tree, {engine::Material::Create("white")},
+                                          inner, model)) {
             std::fprintf(stderr, "kestrow-icons: the icon renderer could not draw\n");
             return 1;
         }

@@ -35,7 +35,8 @@ int DesktopRunTestShell(const std::string& line) {
 // Games of these tests write their logs where the test looks, then the usual place again.
 class DesktopRunTestStateHome {
 public:
-    explicit DesktopRunTestStateHome(const std::string& dir) : old_(std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "") {
+    explicit DesktopRunTestStateHome(const std::string& dir)
+        : old_(std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "") {
         ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
     }
     ~DesktopRunTestStateHome() { ::setenv("XDG_STATE_HOME", old_.c_str(), 1); }
@@ -69,12 +70,13 @@ TEST(DesktopRun, AFirstSceneThatCannotLoadExitsOneCleanly) {
     } cases[] = {{"NoSuchScene", KESTROW_SOURCE_DIR "/content"}, {"Broken", dir + "/content"}};
     for (const Case& c : cases) {
         const std::string err = dir + "/" + c.scene + ".err";
-        const int rc = DesktopRunTestShell(GameProcess::Binary() + " --headless --frames 5 --scene " + c.scene +
-                                           " --content " + c.content + " --data-dir " + dir + "/data > /dev/null 2> " +
-                                           err);
+        const int rc = DesktopRunTestShell(GameProcess::Binary() + " --headless --frames 5 --scene " +
+                                           c.scene + " --content " + c.content + " --data-dir " + dir +
+                                           "/data > /dev/null 2> " + err);
         const std::string log = DesktopRunTestRead(err);
         EXPECT_EQ(rc, 1) << c.scene << "\n" << log;
-        EXPECT_NE(log.find("cannot load the scene \"" + std::string(c.scene) + "\""), std::string::npos) << log;
+        EXPECT_NE(log.find("cannot load the scene \"" + std::string(c.scene) + "\""), std::string::npos)
+            << log;
         EXPECT_EQ(log.find("AddressSanitizer"), std::string::npos) << c.scene << "\n" << log;
         EXPECT_EQ(log.find("runtime error:"), std::string::npos) << c.scene << "\n" << log;
     }

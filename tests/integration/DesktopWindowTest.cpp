@@ -40,8 +40,8 @@ void DesktopWindowTestPageFits(GameProcess& game, const std::string& what) {
     for (const Json& t : ui["texts"]) {
         if (t["path"].get<std::string>().rfind("ScreenSettingPanel/", 0) != 0) continue;
         ++seen;
-        EXPECT_FALSE(t["overflow"].get<bool>()) << what << ": " << t["path"] << " \"" << t["text"] << "\" needs "
-                                                << t["needs"] << " of " << t["rect"];
+        EXPECT_FALSE(t["overflow"].get<bool>()) << what << ": " << t["path"] << " \"" << t["text"]
+                                                << "\" needs " << t["needs"] << " of " << t["rect"];
     }
     EXPECT_GE(seen, 20) << what;
 }
@@ -66,7 +66,8 @@ TEST(DesktopWindow, ResizingKeepsEveryHudTextOnScreenAndInsideItsBox) {
         const Json ui = game.Op({{"op", "ui"}});
         EXPECT_EQ(static_cast<int>(ui["texts"].size()), before) << size << ": the same texts show";
         for (const Json& t : ui["texts"]) {
-            const std::string what = size + " " + t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\"";
+            const std::string what =
+                size + " " + t["path"].get<std::string>() + " \"" + t["text"].get<std::string>() + "\"";
             ASSERT_TRUE(t.contains("screen_rect")) << what;
             const Json& r = t["screen_rect"];
             EXPECT_GE(r[0].get<double>(), -1) << what << " " << r;
