@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UiHost.h"
 #include "kestrow/bridge/DesktopHost.h"
+#include "kestrow/bridge/VideoOverlay.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/GameSetup.h"
 #include "kestrow/lang/LanguageManager.h"
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
     LanguageManager::Ensure();
     // Headless runs answer nothing by themselves: scripts speak as the host through the console.
     DesktopHost::Install(cfg.data_dir, cfg.headless);
+    if (!cfg.headless)
+        engine::WindowKeeper::SetNotice([](const std::string& path) {
+            VideoOverlay::Toast(LanguageTexts::Get("desktop.screenshot_saved") + " " + path);
+        });
 
     std::string first = cfg.scene;
     if (first.empty() && !engine::SceneManager::BuildList().empty())
@@ -110,7 +115,12 @@ int main(int argc, char** argv) {
                      cfg.content_dir.c_str());
         return 1;  // the teardown still runs first
     }
+    if (!cfg.headless && !DesktopRun::EarlierCrash().empty())
+        VideoOverlay::Toast(LanguageTexts::Get("desktop.last_run_crashed") + " " +
+                            DesktopRun::EarlierCrash());
     int rc = eng.Run();
+    engine::WindowKeeper::StoreNow();
+    engine::Settings::Save();
     if (!args.screenshot.empty()) {
         std::string error;
         if (!platform_host->GetPlatform().GetRenderer().SaveScreenshot(args.screenshot, &error)) {

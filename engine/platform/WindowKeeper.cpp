@@ -1,5 +1,7 @@
 #include "engine/platform/WindowKeeper.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -15,9 +17,10 @@ namespace {
 struct KeeperState {
     std::string data_dir;
     std::string last_screenshot;
-    std::function<void(const std::string&, const std::string&)> notice;
+    std::function<void(const std::string&)> notice;
     Platform* platform = nullptr;
-    WindowGeometry stored;
+    WindowGeometry stored, pending;
+    double pending_since = 0;
     bool stored_known = false;
 };
 
@@ -90,15 +93,13 @@ void WindowKeeper::Frame(Platform& platform) {
     s.platform = &platform;
     WindowGeometry g;
     if (platform.Geometry(g) && (!s.stored_known || !(g == s.stored))) {
-        // The settings file is flushed at the end of a frame with changes; a drag writes it a
-        // few times a second at most, since the window manager sends few moves per frame.
-        Settings::SetInt(kX, g.x);
-        Settings::SetInt(kY, g.y);
-        Settings::SetInt(kWidth, g.width);
-        Settings::SetInt(kHeight, g.height);
-        Settings::SetInt(kFullscreen, g.fullscreen ? 1 : 0);
-        s.stored = g;
-        s.stored_known = true;
+        // A drag moves the window every frame: it is stored once it has stood still a moment.
+        if (!(g == s.pending)) {
+            s.pending = g;
+            s.pending_since = platform.Now();
+        } else if (platform.Now() - s.pending_since >= 0.3) {
+            StoreNow();
+        }
     }
     if (Input::GetKeyDown(Key::F11)) platform.SetFullscreen(!platform.Fullscreen());
     if (Input::GetKeyDown(Key::F12)) {
@@ -106,6 +107,19 @@ void WindowKeeper::Frame(Platform& platform) {
         std::string path = SaveScreenshot(platform, &error);
         if (path.empty()) Log::Warning("screenshot not written: " + error);
     }
+}
+
+void WindowKeeper::StoreNow() {
+    KeeperState& s = KeeperS();
+    WindowGeometry g;
+    if (!s.platform || !s.platform->Geometry(g) || (s.stored_known && g == s.stored)) return;
+    Settings::SetInt(kX, g.x);
+    Settings::SetInt(kY, g.y);
+    Settings::SetInt(kWidth, g.width);
+    Settings::SetInt(kHeight, g.height);
+    Settings::SetInt(kFullscreen, g.fullscreen ? 1 : 0);
+    s.stored = s.pending = g;
+    s.stored_known = true;
 }
 
 std::string WindowKeeper::SaveScreenshot(Platform& platform, std::string* error) {
@@ -122,13 +136,20 @@ std::string WindowKeeper::SaveScreenshot(Platform& platform, std::string* error)
     if (!platform.GetRenderer().SaveScreenshot(path, error)) return "";
     KeeperS().last_screenshot = path;
     Log::Info("Screenshot saved to " + path);
-    if (KeeperS().notice) KeeperS().notice("Screenshot saved to " + path, "截图已保存到 " + path);
+    if (KeeperS().notice) {
+        // Shown to the player: the home folder as ~ keeps it short.
+        std::string shown = path;
+        const char* home = std::getenv("HOME");
+        if (home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
+            shown = "~" + shown.substr(std::strlen(home));
+        KeeperS().notice(shown);
+    }
     return path;
 }
 
 const std::string& WindowKeeper::LastScreenshot() { return KeeperS().last_screenshot; }
 
-void WindowKeeper::SetNotice(std::function<void(const std::string&, const std::string&)> notice) {
+void WindowKeeper::SetNotice(std::function<void(const std::string&)> notice) {
     KeeperS().notice = std::move(notice);
 }
 

@@ -26,11 +26,13 @@ public:
     static void Install();
     // Once per frame on a windowed platform: stores a changed window, answers F11 and F12.
     static void Frame(Platform& platform);
+    // Stores the window's place now (at the end of a run: a change may still be settling).
+    static void StoreNow();
     // Writes the last frame; the file's path, or "" with a message.
     static std::string SaveScreenshot(Platform& platform, std::string* error = nullptr);
     static const std::string& LastScreenshot();
-    // Told (in English and Chinese) where a screenshot went, so the game can show it.
-    static void SetNotice(std::function<void(const std::string& en, const std::string& zh)> notice);
+    // Told where a screenshot went (home as ~), so the game can show it.
+    static void SetNotice(std::function<void(const std::string& shown_path)> notice);
     // The windowed platform running now, or null (headless, or before the window opens).
     static Platform* Current();
 };
