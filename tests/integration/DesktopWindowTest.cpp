@@ -4,6 +4,8 @@
 // applies its settings at once and keeps them, and F12 writes a screenshot.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +144,36 @@ TEST(DesktopWindow, F11GoesFullScreenAndBackAndTheWindowIsKeptForTheNextStart) {
         EXPECT_LE(y + wh, 1080) << w;
         EXPECT_EQ(game.Wait(), 0);
     }
+}
+
+// The keys as the desktop sends them (X events through xdotool), not through the console:
+// Alt+Enter is the platform's own and must toggle without reaching the game as an Enter.
+TEST(DesktopWindow, AltEnterAndF11FromTheKeyboardToggleFullScreen) {
+    if (!DesktopWindowTestHasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (std::system("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    std::string dir = GameProcess::TempDir("desktop_keys");
+    GameProcess game({GameProcess::kWindow, "--scene", "Island"}, dir + "/data");
+    game.Op({{"op", "step"}, {"frames", 5}});
+    const std::string ids = dir + "/window.txt";
+    ASSERT_EQ(std::system(("xdotool search --pid " + std::to_string(game.Pid()) + " > " + ids).c_str()), 0);
+    std::string window;
+    std::ifstream(ids) >> window;
+    ASSERT_FALSE(window.empty());
+    auto send = [&](const char* keys) {
+        ASSERT_EQ(std::system(("xdotool key --window " + window + " " + keys).c_str()), 0) << keys;
+        // The X server hands the events on by itself; the next frames take them in.
+        ::usleep(200000);
+        game.Op({{"op", "step"}, {"frames", 10}});
+    };
+    send("alt+Return");
+    Json w = game.Op({{"op", "state"}})["window"];
+    EXPECT_EQ(w["fullscreen"], true) << w;
+    EXPECT_EQ(w["drawable"], Json::array({1920, 1080}));
+    send("F11");
+    w = game.Op({{"op", "state"}})["window"];
+    EXPECT_EQ(w["fullscreen"], false) << w;
+    EXPECT_EQ(w["drawable"], Json::array({1280, 720}));
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 TEST(DesktopWindow, TheScreenPageAppliesEachSettingAtOnceAndKeepsIt) {
