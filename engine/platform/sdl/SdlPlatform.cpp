@@ -171,10 +171,8 @@ public:
         h = std::max(h, 240);
         FitOnADisplay(x, y, w, h);
         SDL_SetWindowSize(window_, w, h);
-        if (x == static_cast<int>(SDL_WINDOWPOS_CENTERED))
-            SDL_SetWindowPosition(window_, x, y);
-        else if (x != windowed_.x || y != windowed_.y)
-            SDL_SetWindowPosition(window_, x, y);
+        // Moved only when the new size no longer fits where the window stands (then centred).
+        if (x != windowed_.x || y != windowed_.y) SDL_SetWindowPosition(window_, x, y);
         RememberWindowed();
         UpdateSize();
     }
