@@ -5,9 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "engine/platform/PlatformHost.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/lang/LanguageManager.h"

@@ -74,7 +74,8 @@ TEST(DesktopDirs, ThePicturesFolderComesFromUserDirsAndMustExist) {
         {"XDG_MUSIC_DIR=\"$HOME/Bilder\"", ""},   // no pictures entry at all
     };
     for (const Case& c : cases) {
-        std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n" << c.line << "\n";
+        std::ofstream(home / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                           << c.line << "\n";
         EXPECT_EQ(engine::desktop::PicturesDir(), c.expect) << c.line;
     }
     // The environment wins over the file.
