@@ -22,6 +22,8 @@ struct AudioState {
     std::set<std::string> failed;  // logged once
     std::unique_ptr<AudioSource> music;
     float master = 1;
+    float player_master = 1, music_volume = 1, effects_volume = 1;
+    std::set<AudioSource*> sources;
 };
 
 AudioState& AudioS() {
@@ -45,7 +47,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     auto& s = AudioS();
     if (s.music) s.music->Stop();
     s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
-    s.backend->SetMasterVolume(s.master);
+    s.backend->SetMasterVolume(s.master * s.player_master);
 }
 
 AudioBackend& Audio::Backend() { return *AudioS().backend; }
@@ -84,14 +86,37 @@ void Audio::AddClip(const std::string& name, AudioClipPtr clip) { AudioS().clips
 
 void Audio::SetMasterVolume(float v) {
     AudioS().master = math::Clamp01(v);
-    AudioS().backend->SetMasterVolume(AudioS().master);
+    AudioS().backend->SetMasterVolume(AudioS().master * AudioS().player_master);
 }
 
 float Audio::MasterVolume() { return AudioS().master; }
 
+void Audio::SetPlayerVolumes(float master, float music, float effects) {
+    auto& s = AudioS();
+    s.player_master = math::Clamp01(master);
+    s.music_volume = math::Clamp01(music);
+    s.effects_volume = math::Clamp01(effects);
+    s.backend->SetMasterVolume(s.master * s.player_master);
+    for (AudioSource* src : s.sources) src->SetVolume(src->Volume());
+}
+
+float Audio::PlayerMasterVolume() { return AudioS().player_master; }
+float Audio::MusicVolume() { return AudioS().music_volume; }
+float Audio::EffectsVolume() { return AudioS().effects_volume; }
+
+void Audio::Track(AudioSource* source, bool alive) {
+    if (alive)
+        AudioS().sources.insert(source);
+    else
+        AudioS().sources.erase(source);
+}
+
 AudioSource& Audio::Music() {
     auto& s = AudioS();
-    if (!s.music) s.music = std::make_unique<AudioSource>();
+    if (!s.music) {
+        s.music = std::make_unique<AudioSource>();
+        s.music->music = true;
+    }
     return *s.music;
 }
 
@@ -117,6 +142,7 @@ void Audio::Shutdown() {
     s.failed.clear();
     s.backend = std::make_unique<NullAudioBackend>();
     s.master = 1;
+    s.player_master = s.music_volume = s.effects_volume = 1;
 }
 
 }  // namespace engine

@@ -89,6 +89,10 @@ Console::Json ListTexts() {
                 const Vec2 box = r->CachedSize();
                 entry["rect"] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                                  std::max(a.y, b.y)};
+                // The same box in screen pixels (origin bottom-left), to tell it is on screen.
+                const Vec2 sa = (*it)->CanvasToScreen(a), sb = (*it)->CanvasToScreen(b);
+                entry["screen_rect"] = {std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::max(sa.x, sb.x),
+                                        std::max(sa.y, sb.y)};
                 const float need_h = t->PreferredHeight(), need_w = t->PreferredWidth();
                 entry["needs"] = {need_w, need_h};
                 entry["overflow"] = need_h > box.y + 1 || (!t->wrap && need_w > box.x + 1);

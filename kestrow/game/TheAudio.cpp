@@ -76,6 +76,7 @@ void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr&
     // Music switched off is not started at all, so nothing plays on unheard.
     if (BKMusic::MusicValue() <= 0) return;
     engine::AudioSourceComponent* src = Channel(channels_music, channel);
+    src->Source().music = true;  // the player's music volume applies
     if (src->Clip() == music && src->IsPlaying()) return;
     src->SetClip(music);
     src->SetVolume(vol * MusicVolume());

@@ -24,6 +24,23 @@ std::vector<std::string>& Made() {
     return dirs;
 }
 
+// Games started by tests keep their run logs in a folder of this test program, not in the
+// home of whoever runs the tests; it goes when the program ends. A test that looks at the
+// logs sets XDG_STATE_HOME itself for its own games.
+struct GameProcessStateHome {
+    std::string dir;
+    GameProcessStateHome() {
+        dir = (std::filesystem::temp_directory_path() / ("kestrow_it_state_" + std::to_string(::getpid())))
+                  .string();
+        ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+    }
+    ~GameProcessStateHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+const GameProcessStateHome g_game_process_state_home;
+
 // Runs after each test's tear-down, when its game has quit, whether the test passed or not.
 class TempDirCleaner : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override { GameProcess::RemoveTempDirs(); }
