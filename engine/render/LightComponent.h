@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 
@@ -13,8 +15,9 @@ struct EnumNames<LightType> {
 };
 
 // A light (registered as "Light"). The first enabled directional light is the sun: it
-// shines along its object's forward and casts the shadows. Point and spot lights are kept
-// for content but not drawn.
+// shines along its object's forward and casts the shadows. Point lights (fires, torches) light
+// what stands within their range, fading to nothing at its edge; flicker 0..1 is how much
+// their brightness dances. Spot lights are kept for content but not drawn.
 class LightComponent : public Component {
 public:
     LightType type = LightType::Directional;
@@ -22,12 +25,21 @@ public:
     float intensity = 1;
     float shadow_strength = 1;
     bool shadows = true;
+    float range = 8;
+    float flicker = 0;
 
     static void Reflect(TypeBuilder& t);
     // The sun, or null.
     static LightComponent* Sun();
+    template <class F>
+    static void ForEachPoint(F&& f) {
+        for (const LightComponent* l : PointLights()) f(*l);
+    }
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static std::vector<const LightComponent*> PointLights();
 };
 
 }  // namespace engine

@@ -40,11 +40,27 @@ ParticleSettings ParticleSettings::Preset(const char* name) {
         s.lifetime_random = 0.1f;
         s.velocity = {0.5f, -14, 0};
         s.velocity_random = 0.3f;
-        s.size_start = s.size_end = 0.03f;
+        // Thin streaks: a hair wide, faint, brighter at the falling tip.
+        s.size_start = s.size_end = 0.02f;
         s.stretch = true;
-        s.max_particles = 800;
-        s.color_start = {0.75f, 0.82f, 0.95f, 0.55f};
-        s.color_end = {0.75f, 0.82f, 0.95f, 0.45f};
+        s.max_particles = 1200;
+        s.color_start = {0.9f, 0.94f, 1.0f, 0.7f};
+        s.color_end = {0.9f, 0.94f, 1.0f, 0.6f};
+    } else if (n == "rain_splash") {
+        // Tiny rings of spray where the drops meet the ground.
+        s.shape = Shape::Box;
+        s.shape_size = {12, 0, 12};
+        s.rate = 160;
+        s.lifetime = 0.28f;
+        s.lifetime_random = 0.3f;
+        s.velocity = {0, 1.1f, 0};
+        s.velocity_random = 0.7f;
+        s.gravity = {0, -9.8f, 0};
+        s.size_start = 0.05f;
+        s.size_end = 0.015f;
+        s.max_particles = 200;
+        s.color_start = {0.85f, 0.9f, 1.0f, 0.55f};
+        s.color_end = {0.85f, 0.9f, 1.0f, 0};
     } else if (n == "fire") {
         s.shape_size = {0.25f, 0, 0};
         s.rate = 40;

@@ -109,6 +109,7 @@ void RenderSystem::Sync(float dt) {
     } else {
         world_.light.enabled = false;
     }
+    SyncLocalLights(world_.local_lights, world_.time);
     std::vector<Object*> finished;
     for (ParticleSystem* p : particles_)
         if (ParticleEmitter* e = p->Emitter()) {

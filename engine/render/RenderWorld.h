@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Environment.h"
+#include "engine/render/LocalLights.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleEmitter.h"
@@ -62,6 +63,7 @@ public:
     }
 
     DirectionalLight light;
+    LocalLights local_lights;
     Environment environment;
     float time = 0;  // seconds, animates water
 

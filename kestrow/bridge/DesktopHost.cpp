@@ -56,8 +56,9 @@ void DesktopHost::Call(const std::string& method, const std::string& argument) {
         float seconds = 5;
         ReadChannelFile(channel_file, &seconds);
         VideoOverlay::PlayVideo(argument, seconds);
-    } else if (method == ClientIde::Native || method == ClientIde::TestNative) {
-        VideoOverlay::ShowAdPlaceholder(argument);
+    } else if (method == ClientIde::Native || method == ClientIde::TestNative ||
+               method == ClientIde::Interstitial || method == ClientIde::TestInterstitial) {
+        // A desktop build has no ad network: a placement stays empty rather than covering play.
     } else if (method == ClientIde::Alert) {
         VideoOverlay::Toast(argument);
     } else if (method == ClientIde::ChannelInfo) {
@@ -65,7 +66,7 @@ void DesktopHost::Call(const std::string& method, const std::string& argument) {
     } else if (method == ClientIde::YsclVal) {
         engine::HostBridge::Post("callYSVal", LanguageTexts::Get("privacy.text"));
     } else if (method == ClientIde::Yscl) {
-        VideoOverlay::Toast(LanguageTexts::Get("privacy.title"));
+        VideoOverlay::ShowPolicy();
     } else if (method == ClientIde::Quit) {
         engine::Engine::Get().Quit();
     } else if (method == ClientIde::ReqOperate) {

@@ -4,9 +4,9 @@
 #include "engine/bridge/NativeHost.h"
 
 // The host the desktop game runs in, standing in for the phone's application: it plays a
-// rewarded video the player can watch to the end or close, draws native-ad placeholders,
-// answers channel settings from "channel.json" in the data folder and the privacy text from
-// content, and shows alerts as toasts.
+// rewarded video the player can watch to the end or close, leaves ad placements empty (a
+// desktop build has no ad network), answers channel settings from "channel.json" in the data
+// folder, shows the privacy policy from content, and shows alerts as toasts.
 class DesktopHost : public engine::NativeHost {
 public:
     explicit DesktopHost(std::string data_dir);

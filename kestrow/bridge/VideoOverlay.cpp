@@ -20,6 +20,7 @@ namespace {
 const bool kVideoOverlayWired = [] {
     engine::UiMethods::Add<VideoOverlay>("VideoOverlay", "OnClose", &VideoOverlay::OnClose);
     engine::UiMethods::Add<VideoOverlay>("VideoOverlay", "OnClaim", &VideoOverlay::OnClaim);
+    engine::UiMethods::Add<VideoOverlay>("VideoOverlay", "OnClosePolicy", &VideoOverlay::OnClosePolicy);
     return true;
 }();
 engine::Ref<VideoOverlay>& VideoOverlayCurrent() {
@@ -80,26 +81,34 @@ void VideoOverlay::PlayVideo(const std::string& request, float seconds) {
     v->playing_ = true;
     if (engine::Object* video = VideoOverlayFind(*v, "Video")) video->SetActive(true);
     if (engine::Object* claim = VideoOverlayFind(*v, "Video/Claim")) claim->SetActive(false);
-    VideoOverlaySetText(*v, "Video/Request", v->request_, v->request_);
+    const char* reward = RewardKey(request);
+    VideoOverlaySetText(*v, "Video/Screen/Request", Pair(reward, false), Pair(reward, true));
 }
 
-void VideoOverlay::ShowAdPlaceholder(const std::string& placement) {
+void VideoOverlay::ShowPolicy() {
     VideoOverlay* v = Ensure();
     if (!v) return;
-    engine::Object* ad = VideoOverlayFind(*v, "Ad");
-    if (!ad) return;
-    ad->SetActive(true);
-    v->ad_left_ = 2;
-    VideoOverlaySetText(*v, "Ad/Label", Pair("host.ad", false) + " " + placement,
-                        Pair("host.ad", true) + " " + placement);
-    // In-game placements sit in a corner, out of the way of play; the others along the bottom.
-    if (auto* r = ad->GetComponent<engine::UiRect>()) {
-        bool in_game = placement == "108" || placement == "109";
-        r->anchor_min = r->anchor_max = in_game ? engine::Vec2(1, 1) : engine::Vec2(0.5f, 0);
-        r->pivot = in_game ? engine::Vec2(1, 1) : engine::Vec2(0.5f, 0);
-        r->size_delta = in_game ? engine::Vec2(220, 60) : engine::Vec2(640, 70);
-        r->anchored_position = in_game ? engine::Vec2(-12, -12) : engine::Vec2(0, 8);
-    }
+    if (engine::Object* p = VideoOverlayFind(*v, "Policy")) p->SetActive(true);
+}
+
+void VideoOverlay::OnClosePolicy() {
+    if (engine::Object* p = VideoOverlayFind(*this, "Policy")) p->SetActive(false);
+}
+
+const char* VideoOverlay::RewardKey(const std::string& request) {
+    static const std::pair<const char*, const char*> kKeys[] = {
+        {"buy", "host.reward.buy"},
+        {"Brawns", "host.reward.brawns"},
+        {"Coins", "host.reward.coins"},
+        {"GirdDraw", "host.reward.grid"},
+        {"Draws", "host.reward.draws"},
+        {"sign", "host.reward.sign"},
+        {"Lucky bag rain", "host.reward.bag"},
+        {"Random props", "host.reward.props"},
+    };
+    for (const auto& [name, key] : kKeys)
+        if (request == name) return key;
+    return "host.reward.any";
 }
 
 void VideoOverlay::Toast(const std::string& text) {
@@ -112,8 +121,6 @@ void VideoOverlay::Toast(const std::string& text) {
 
 void VideoOverlay::Update() {
     float dt = engine::Time::UnscaledDeltaTime();
-    if (ad_left_ > 0 && (ad_left_ -= dt) <= 0)
-        if (engine::Object* ad = VideoOverlayFind(*this, "Ad")) ad->SetActive(false);
     if (toast_left_ > 0 && (toast_left_ -= dt) <= 0)
         if (engine::Object* t = VideoOverlayFind(*this, "Toast")) t->SetActive(false);
     if (!playing_) return;

@@ -10,6 +10,7 @@
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/world/actions/PanelRequests.h"
 
 namespace Kestrow {
@@ -86,6 +87,7 @@ bool AutoSave::SaveNow(const std::string& reason) {
     last_save_hours_ = data->GetTotalTime();
     game_ = data;
     count_++;
+    FeedbackToast::Saved(true);
     engine::Log::Info("autosaved " + slot + " (" + reason + ")");
     return true;
 }

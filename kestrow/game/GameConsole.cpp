@@ -20,6 +20,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
+#include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/CreatureConsole.h"
@@ -181,6 +182,7 @@ void GameSetup::RegisterConsole() {
         if (!game) throw ConsoleError("no game running in this scene");
         std::string error;
         if (!game->Save(slot, &error)) throw ConsoleError("could not save to slot '" + slot + "': " + error);
+        FeedbackToast::Saved(false);
         return Json{{"file", SaveTool::GetPath(slot + PlayerData::kExtension)}};
     });
     engine::Console::Register("load", [](const Json& args) {

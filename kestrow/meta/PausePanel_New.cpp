@@ -1,4 +1,5 @@
 #include "kestrow/meta/PausePanel_New.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -75,6 +76,7 @@ void PausePanel_New::OnSave() {
         engine::Log::Warning("Pause: nothing saved (no game running, or the slot could not be written)");
         return;
     }
+    Kestrow::FeedbackToast::Saved(false, false);  // the message panel says it
     UIManager::ShowPanel<MsgPanel>();
 }
 

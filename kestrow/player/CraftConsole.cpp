@@ -18,6 +18,7 @@
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/InventoryItemData.h"
+#include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/world/Buildable.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/actions/ActionProgress.h"
@@ -96,6 +97,7 @@ Json Refused(PlayerCharacterCraft* craft, const CraftData* d) {
     std::string why = craft->WhyNot(d);
     if (why.empty()) why = "'" + d->id + "' cannot be made now";
     engine::Log::Info("craft refused: " + why);
+    FeedbackToast::CraftRefused(craft, d);
     throw ConsoleError(why);
 }
 

@@ -1,4 +1,6 @@
 #include "kestrow/player/PlayerCharacterInventory.h"
+#include "kestrow/ui/FeedbackToast.h"
+#include "kestrow/ui/ItemTakeFX.h"
 
 #include <algorithm>
 
@@ -144,7 +146,10 @@ void PlayerCharacterInventory::TakeItem(Item* item) {
 void PlayerCharacterInventory::TakeItem(Kestrow::InventoryData* inventory, Item* item) {
     PlayerCharacter* c = GetCharacter();
     if (!item || item->IsDestroyed() || !item->data || !inventory || !c || c->IsBusy()) return;
-    if (!inventory->CanTakeItem(item->data->id, item->quantity)) return;
+    if (!inventory->CanTakeItem(item->data->id, item->quantity)) {
+        FeedbackToast::Say("toast.inventory_full");
+        return;
+    }
     c->FaceTorward(item->GetTransform().Position());
     onTakeItem(item);
     // The inventory is found again after the lock: a loaded game replaces the records.
@@ -175,7 +180,9 @@ void PlayerCharacterInventory::AutoTakeItem(Kestrow::InventoryData* inventory, I
 void PlayerCharacterInventory::StoreTakenItem(Kestrow::InventoryData* inventory, Item* item) {
     const DroppedItemData* record = item->SaveData();
     float durability = record ? record->durability : item->data->durability;
-    inventory->AddItem(item->data->id, item->quantity, durability, item->GetUID());
+    const int slot = inventory->AddItem(item->data->id, item->quantity, durability, item->GetUID());
+    FeedbackToast::Gained(item->data, item->quantity, OwnPosition());
+    if (slot >= 0) ItemTakeFX::DoTakeFX(item->GetTransform().Position(), item->data, inventory->type, slot);
     item->TakeItem();
 }
 
@@ -193,19 +200,22 @@ void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const
     GainItem(inventory, item, quantity, GetTransform().Position());
 }
 
-void PlayerCharacterInventory::GainItem(
-    Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
-    const Vec3& /*source_pos: where the interface's fly-to-slot effect starts*/) {
+void PlayerCharacterInventory::GainItem(Kestrow::InventoryData* inventory, const ItemData* item, int quantity,
+                                        const Vec3& source_pos) {
     if (!item || quantity <= 0) return;
     if (!inventory || !inventory->CanTakeItem(item->id, quantity)) {
         // What does not fit falls at the character's feet, so nothing gained is ever lost.
         Item::Create(item, OwnPosition(), quantity);
+        FeedbackToast::Say("toast.dropped_full");
         return;
     }
+    int slot = -1;
     if (inventory->type == InventoryType::Equipment)
         inventory->EquipItem(item->equip_slot, item->id, item->durability, FreshId());
     else
-        inventory->AddItem(item->id, quantity, item->durability, FreshId());
+        slot = inventory->AddItem(item->id, quantity, item->durability, FreshId());
+    FeedbackToast::Gained(item, quantity, OwnPosition());
+    if (slot >= 0) ItemTakeFX::DoTakeFX(source_pos, item, inventory->type, slot);
 }
 
 // An emptied container goes back where its contents were; when that inventory is full it

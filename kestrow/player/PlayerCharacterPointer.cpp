@@ -9,7 +9,9 @@
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
+#include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 
 namespace Kestrow {
@@ -106,6 +108,10 @@ void PlayerCharacter::OnClickObject(Selectable* selectable, const Vec3& pos) {
         Attack(selectable->GetObject());
     else
         Interact(selectable, pos);
+    // A tree or a rock that this hand cannot work says which tool it wants.
+    if (const auto* d = selectable->GetObject()->GetComponent<Destructible>();
+        d && d->required_item && d->CanBeAttacked() && combat && !combat->CanAttack(d))
+        FeedbackToast::NeedsTool(d->required_item);
 }
 
 void PlayerCharacter::OnPause(bool paused) {

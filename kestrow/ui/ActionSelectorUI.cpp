@@ -76,6 +76,14 @@ void ActionSelectorUI::OnDestroy() {
 
 void ActionSelectorUI::Update() {
     UISlotPanel::Update();
+    // The stack the menu was opened for is used up (eaten, dropped, moved): nothing to act on.
+    if (IsVisible()) {
+        ItemSlot* s = slot.get();
+        if (!s || !s->GetItem()) {
+            Hide(false);
+            return;
+        }
+    }
     if (IsVisible() && GetFocusedPanel() != this && PlayerControls::IsAnyGamePad()) {
         prev_panel = GetFocusedPanel();
         Focus();

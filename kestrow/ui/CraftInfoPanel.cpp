@@ -1,4 +1,5 @@
 #include "kestrow/ui/CraftInfoPanel.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include <vector>
 
@@ -229,6 +230,7 @@ void CraftInfoPanel::OnClickCraft() {
     std::string why = craft->WhyNot(d);
     if (!why.empty()) {
         engine::Log::Info("craft refused: " + why);
+        FeedbackToast::CraftRefused(craft, d);
         RefreshPanel();
         return;
     }

@@ -83,6 +83,7 @@ void ItemSlot::SetSlot(const CraftData* shown, int count, bool is_selected) {
         item = nullptr;
         quantity = 0;
         durability = 0;
+        selected = false;  // no ring is left on a slot whose stack is gone
         ItemSlotSetShown(icon.get(), false);
         ItemSlotSetShown(value.get(), false);
         ItemSlotSetShown(title.get(), false);

@@ -1,4 +1,5 @@
 #include "kestrow/ui/ItemSlotPanel.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include <algorithm>
 
@@ -250,6 +251,11 @@ void ItemSlotPanel::OnClick(UISlot* uslot) {
         Select(slot);
         if (const auto* a = dynamic_cast<const AAction*>(item->FindAutoAction(GetPlayer(), slot)))
             a->DoSelectAction(GetPlayer(), slot);
+        // The menu of a stack is a hold or a right click away; the first taps say so.
+        if (!item->actions.empty() && engine::Settings::GetInt(kSlotTipKey) < kSlotTipTimes) {
+            engine::Settings::SetInt(kSlotTipKey, engine::Settings::GetInt(kSlotTipKey) + 1);
+            FeedbackToast::Say("toast.slot_tip");
+        }
         onSelectSlot(slot);
         AfterClick();
     }

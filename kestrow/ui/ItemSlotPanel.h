@@ -24,6 +24,9 @@ class Selectable;
 class ItemSlotPanel : public UISlotPanel {
 public:
     static constexpr const char* kUnlockKey = "InventoryData.size";
+    // How many first taps on a stack have shown the "hold or right-click" tip.
+    static constexpr const char* kSlotTipKey = "tips.slot_actions";
+    static constexpr int kSlotTipTimes = 3;
     static constexpr int kShownSlots = 15;
     static constexpr int kLockedCapacity = 8;
 

@@ -1,4 +1,5 @@
 #include "kestrow/ui/PausePanel.h"
+#include "kestrow/ui/FeedbackToast.h"
 
 #include "engine/core/Routine.h"
 #include "engine/core/Settings.h"
@@ -114,6 +115,8 @@ void PausePanel::OnClickSave() {
     std::string error;
     if (TheGame* game = TheGame::Get(); game && !game->Save(PlayerData::FileLoaded(), &error))
         AutoSave::TellPlayerNotSaved(error);
+    else if (game)
+        FeedbackToast::Saved(false);
 }
 
 void PausePanel::OnClickLoad() { Covered(PlayerData::HasLastSave()); }

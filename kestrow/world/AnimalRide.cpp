@@ -1,4 +1,5 @@
 #include "kestrow/world/AnimalRide.h"
+#include "engine/render/MeshRenderer.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Object.h"
@@ -166,8 +167,17 @@ void AnimalRide::OnHold(Vec3 pos) {
 // ---- queries ----
 
 Vec3 AnimalRide::GetRideRoot() const {
-    const engine::Object* root = ride_root.get();
-    return root ? root->GetTransform().Position() : GetTransform().Position();
+    if (const engine::Object* root = ride_root.get()) return root->GetTransform().Position();
+    // No authored seat: the rider sits on the top of the body, which rises and falls with the
+    // gait, his hips there and his origin below them.
+    if (const engine::Animator* anim = animator_.get())
+        if (const engine::Transform* body = anim->GetTransform().Find("body"))
+            if (const auto* r = body->GetObject()->GetComponent<engine::MeshRenderer>(); r && r->GetMesh()) {
+                const engine::Bounds& b = r->GetMesh()->GetBounds();
+                const Vec3 top = body->TransformPoint(Vec3(0, b.center.y + b.extents.y, 0));
+                return top - Vec3(0, kRiderHipHeight, 0);
+            }
+    return GetTransform().Position();
 }
 Character* AnimalRide::GetCharacter() const { return character_.get(); }
 PlayerCharacter* AnimalRide::GetRider() const { return rider_.get(); }

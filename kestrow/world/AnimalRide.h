@@ -21,6 +21,8 @@ class Selectable;
 // the player on it is his riding component's part.
 class AnimalRide : public engine::Component {
 public:
+    // How high a seated rider's hips stand over his origin (his riding pose lowers them).
+    static constexpr float kRiderHipHeight = 0.62f;
     float ride_speed = 5;
     engine::Ref<engine::Object> ride_root;
     bool use_navmesh = true;

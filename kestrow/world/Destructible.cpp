@@ -1,4 +1,5 @@
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/DeathFall.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,8 @@ void Destructible::KillNoLoot() {
         pdata->RemoveCustomInt(GetHpUID());
     }
     onDeath();
+    const PlayerCharacter* by = PlayerCharacter::GetFirst();
+    DeathFall::Begin(*this, by ? by->GetPosition() : GetTransform().Position());
     if (Selectable* s = GetSelectable())
         s->Destroy(destroy_delay);
     else

@@ -283,6 +283,7 @@ void GlRenderer::SetupLit(const RenderWorld& world, const Camera& camera) {
     glUniform1f(lit_.U("u_shadow_strength"), shadow_on_ ? l.shadow_strength : 0.0f);
     glUniform1f(lit_.U("u_shadow_uv"), 1.0f / shadow_size_);
     glUniform1f(lit_.U("u_shadow_range"), l.shadow_distance);
+    SetupLocalLights(world, camera);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
     glActiveTexture(GL_TEXTURE0);

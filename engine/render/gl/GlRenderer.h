@@ -82,6 +82,8 @@ private:
     void DrawSky(const RenderWorld& world, const Camera& camera);
     void DrawParticles(const RenderWorld& world, const Camera& camera);
     void SetupLit(const RenderWorld& world, const Camera& camera);
+    // Fires and torches near the camera's focus, and the characters that block them.
+    void SetupLocalLights(const RenderWorld& world, const Camera& camera);
     void ApplyMaterial(const Material& m, bool receive_shadows);
     void DrawInstanced(const Mesh& mesh, int submesh, uint32_t first, uint32_t count);
     GpuMesh* Upload(const MeshPtr& mesh);
@@ -98,6 +100,7 @@ private:
     Mat4 light_view_proj_{1};
     float shadow_texel_world_ = 0.05f;
     bool shadow_on_ = false;
+    int local_lit_count_ = 0;
     GLuint instance_vbo_ = 0;
     size_t instance_capacity_ = 0;
     GLuint white_tex_ = 0, empty_vao_ = 0;

@@ -81,7 +81,51 @@ uniform vec3 u_ground_ambient;
 uniform vec3 u_camera_pos;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;             // start, end, on
+uniform int u_point_count;
+uniform vec4 u_point_pos[4];    // position, range
+uniform vec3 u_point_color[4];  // colour times intensity
+uniform int u_capsule_count;
+uniform vec4 u_capsule[2];      // base, radius
+uniform float u_capsule_height[2];
 out vec4 o_color;
+
+// How much of a point light reaches p past an upright capsule (a character): soft-edged, and
+// never on the capsule's own surface.
+float CapsuleLight(vec3 p, vec3 l, int c) {
+    vec3 a = u_capsule[c].xyz;
+    float r = u_capsule[c].w;
+    vec3 axis = vec3(0.0, u_capsule_height[c], 0.0);
+    float t0 = clamp((p.y - a.y) / axis.y, 0.0, 1.0);
+    if (length(p - (a + axis * t0)) < r * 1.25) return 1.0;
+    vec3 d1 = l - p, r0 = p - a;
+    float aa = dot(d1, d1), e = axis.y * axis.y, f = dot(axis, r0), cc = dot(d1, r0), bb = dot(d1, axis);
+    float den = aa * e - bb * bb;
+    float s = den > 1e-6 ? clamp((bb * f - cc * e) / den, 0.0, 1.0) : 0.0;
+    float t = clamp((bb * s + f) / e, 0.0, 1.0);
+    s = clamp((bb * t - cc) / aa, 0.0, 1.0);
+    float dist = length(p + d1 * s - (a + axis * t));
+    // The shadow widens and softens with distance from the body, as a real one does.
+    float soft = r * (0.4 + 1.5 * s);
+    return mix(0.15, 1.0, smoothstep(r - soft * 0.5, r + soft, dist));
+}
+
+vec3 PointLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float range = u_point_pos[i].w;
+        float dist2 = dot(d, d);
+        if (dist2 >= range * range) continue;
+        float dist = sqrt(dist2);
+        vec3 l = d / max(dist, 1e-4);
+        float att = 1.0 - dist / range;
+        att *= att;
+        float k = att * clamp(dot(n, l) * 0.8 + 0.2, 0.0, 1.0);
+        for (int c = 0; c < u_capsule_count; ++c) k *= CapsuleLight(v_world, u_point_pos[i].xyz, c);
+        sum += u_point_color[i] * k;
+    }
+    return sum;
+}
 
 float Shadow(float dist) {
     if (u_receive_shadows == 0 || u_shadow_strength <= 0.0) return 1.0;
@@ -121,7 +165,8 @@ void main() {
         float sh = Shadow(dist);
         if (ndl <= 0.0) sh = min(sh, 1.0);
         vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-        color = albedo.rgb * (ambient + u_light_color * diffuse * sh);
+        vec3 local = u_point_count > 0 ? PointLights(n) : vec3(0.0);
+        color = albedo.rgb * (ambient + u_light_color * diffuse * sh + local);
         if (u_shading == 3) {
             vec3 h = normalize(view - u_light_dir);
             float spec = pow(max(dot(n, h), 0.0), 80.0) * sh;
@@ -243,6 +288,8 @@ out vec4 o_color;
 void main() {
     float a = v_color.a;
     if (u_round == 1) a *= clamp(1.5 - length(v_corner) * 1.5, 0.0, 1.0);
+    // A streak fades across its width and towards its tail (corner y -1 trails the motion).
+    else a *= (1.0 - abs(v_corner.x)) * (0.2 + 0.8 * (v_corner.y * 0.5 + 0.5));
     vec3 c = u_additive == 1 ? v_color.rgb : v_color.rgb * u_light;
     // Premultiplied output; additive particles leave alpha 0 so they only add light.
     o_color = vec4(c * a, u_additive == 1 ? 0.0 : a);

@@ -23,6 +23,7 @@
 #include "kestrow/ui/BlackPanel.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/gen/BiomeZone.h"
+#include "kestrow/world/gen/SeaShore.h"
 #include "kestrow/world/gen/Voronoi.h"
 
 namespace Kestrow {
@@ -54,6 +55,7 @@ void WorldGenerator::Reflect(engine::TypeBuilder& t) {
         .Field("biomes", &WorldGenerator::biomes)
         .Field("iterations", &WorldGenerator::iterations)
         .Field("walls_color", &WorldGenerator::walls_color)
+        .Field("shore_color", &WorldGenerator::shore_color)
         .Field("water_action", &WorldGenerator::water_action)
         .Field("water_group", &WorldGenerator::water_group)
         .Field("start_clearance", &WorldGenerator::start_clearance)
@@ -176,6 +178,7 @@ void WorldGenerator::ClearWorld() {
     points_link_.clear();
     zone_corners_.clear();
     walls.clear();
+    shore.clear();
     for (engine::Transform* c : std::vector<engine::Transform*>(GetTransform().Children()))
         engine::Object::Destroy(c->GetObject());
     // Destruction waits for the end of the frame; switched off now, the old world's colliders
@@ -332,10 +335,17 @@ void WorldGenerator::GenerateWalls() {
     if (zones.empty()) return;
     for (auto& w : walls)
         if (w) engine::Object::Destroy(w.get());
+    for (auto& w : shore)
+        if (w) engine::Object::Destroy(w.get());
+    shore.clear();
     walls.clear();
-    float m = map_size;
-    walls.emplace_back(GenerateWall(Vec3(m, 0, 0), 20, 20, 2 * m + 40));
-    walls.emplace_back(GenerateWall(Vec3(-m, 0, 0), 20, 20, 2 * m + 40));
+    // Beaches run down into the sea on every side; the stops stand unseen in knee-deep water.
+    engine::Transform* parent = world ? &world->GetTransform() : nullptr;
+    for (engine::Object* o : SeaShore::Build(parent, map_size, BiomeZone::kGroundLayer, shore_color))
+        shore.emplace_back(o);
+    float m = map_size + SeaShore::kWade, s = map_size;
+    walls.emplace_back(GenerateWall(Vec3(m, 0, 0), 20, 20, 2 * s + 40));
+    walls.emplace_back(GenerateWall(Vec3(-m, 0, 0), 20, 20, 2 * s + 40));
     walls.emplace_back(GenerateWall(Vec3(0, 0, m), 2 * m, 20, 20));
     walls.emplace_back(GenerateWall(Vec3(0, 0, -m), 2 * m, 20, 20));
 }
@@ -349,11 +359,6 @@ engine::Object* WorldGenerator::GenerateWall(const Vec3& edge_pos, float size_x,
     Vec3 size(size_x, size_y, size_z);
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->SetSize(size);
-    engine::MeshBuilder b;
-    b.Box(size);
-    auto* r = o->AddComponent<engine::MeshRenderer>();
-    r->SetMesh(b.Build("wall"));
-    r->SetMaterials({engine::Material::Create("wall", walls_color)});
     return o;
 }
 

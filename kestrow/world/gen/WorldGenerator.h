@@ -26,7 +26,7 @@ class GroupData;
 class SAction;
 
 // Builds the island of a scene from one seed: Voronoi zones given weighted biomes (one near the
-// player a starting biome), their ground and lakes, four boundary walls, the scattered objects
+// player a starting biome), their ground and lakes, beaches into the sea all round, the scattered objects
 // with stable uids, and the navigation mesh. Every draw comes from the global stream re-seeded
 // from the world seed, so the saved seed gives back the same world and the saved changes,
 // keyed by uid, apply to it.
@@ -38,7 +38,8 @@ public:
     float nb_zones = 100;
     std::vector<std::string> biomes;  // biome ids, in pick order
     int iterations = 1000;
-    engine::Color walls_color{0.45f, 0.43f, 0.40f, 1};
+    engine::Color walls_color{0.45f, 0.43f, 0.40f, 1};  // kept for old scenes: the stops are unseen
+    engine::Color shore_color{0.90f, 0.82f, 0.58f, 1};
     std::string water_action;   // action given to lake surfaces
     std::string water_group;    // group given to lake surfaces
     float start_clearance = 3;  // no object is placed this near the player's start
@@ -47,7 +48,8 @@ public:
     engine::Ref<engine::Object> world;
     std::vector<engine::Ref<BiomeZone>> zones;
     std::vector<Vec3> points;
-    std::vector<engine::Ref<engine::Object>> walls;
+    std::vector<engine::Ref<engine::Object>> walls;  // unseen stops out in the shallows
+    std::vector<engine::Ref<engine::Object>> shore;  // the beach slopes into the sea
     engine::Event<> afterWorldGen;
 
     static void Reflect(engine::TypeBuilder& t);

@@ -104,6 +104,7 @@ void TheRender::Start() {
 
 void TheRender::Snap() {
     float hour = Hour(), m = GetLightMult();
+    overcast_ = std::clamp(1 - m, 0.0f, 1.0f);
     engine::RenderSystem::GetWorld().environment.ambient_intensity = m * TargetAmbient(hour);
     if (engine::LightComponent* sun = dir_light_.get()) {
         sun->intensity = m * TargetSun(hour);
@@ -121,9 +122,10 @@ void TheRender::Update() {
     auto& env = engine::RenderSystem::GetWorld().environment;
     env.ambient_intensity = MoveTowards(env.ambient_intensity, m * TargetAmbient(hour), step);
     ApplySky(hour);
-    if (m < 1) {
-        // Overcast skies go grey with the light.
-        float k = std::clamp(1 - m, 0.0f, 1.0f), day = Daylight(hour);
+    // Overcast skies go grey with the light, and as slowly.
+    overcast_ = MoveTowards(overcast_, std::clamp(1 - m, 0.0f, 1.0f), step);
+    if (overcast_ > 0) {
+        float k = overcast_, day = Daylight(hour);
         auto grey = [](float v) { return engine::Color{0.55f * v, 0.58f * v, 0.62f * v, 1}; };
         env.sky_top = engine::Color::Lerp(env.sky_top, grey(0.4f + 0.6f * day), k);
         env.sky_horizon = engine::Color::Lerp(env.sky_horizon, grey(0.5f + 0.5f * day), k);
@@ -131,7 +133,9 @@ void TheRender::Update() {
     }
     if (engine::LightComponent* sun = dir_light_.get()) {
         sun->intensity = MoveTowards(sun->intensity, m * TargetSun(hour), step);
-        sun->shadow_strength = MoveTowards(sun->shadow_strength, Daylight(hour), step);
+        // Clouds soften the shadows as they dim the sun.
+        sun->shadow_strength =
+            MoveTowards(sun->shadow_strength, Daylight(hour) * std::min(1.0f, m * 1.2f), step);
         if (g.rotate_shadows) sun->GetTransform().SetRotation(SunRotation(start_rot_, hour));
     }
     update_timer_ += dt;

@@ -41,6 +41,7 @@ private:
     engine::Ref<engine::LightComponent> dir_light_;
     engine::Quat start_rot_ = engine::math::kIdentity;
     float update_timer_ = 0;
+    float overcast_ = 0;  // 0 clear .. 1 fully grey sky
 };
 
 }  // namespace Kestrow

@@ -1,4 +1,5 @@
 #include "kestrow/world/sky/WeatherSystem.h"
+#include "kestrow/world/sky/WeatherFade.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -94,7 +95,7 @@ void WeatherSystem::ChangeWeather(const WeatherData* weather) {
     if (!weather || weather == current_weather_) return;
     current_weather_ = weather;
     if (PlayerData* data = PlayerData::Get()) data->SetCustomString(WeatherKey(), weather->id);
-    if (current_weather_fx_) engine::Object::Destroy(current_weather_fx_.get());
+    if (current_weather_fx_) WeatherFade::FadeOut(current_weather_fx_.get());
     current_weather_fx_.reset();
     const std::string& fx = weather->weather_fx.name;
     if (!fx.empty() && engine::TemplateLibrary::Exists(fx)) {

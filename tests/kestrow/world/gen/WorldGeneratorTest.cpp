@@ -20,6 +20,8 @@
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -37,6 +39,7 @@
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/BiomeGenerator.h"
 #include "kestrow/world/gen/BiomeZone.h"
+#include "kestrow/world/gen/SeaShore.h"
 #include "kestrow/world/gen/Voronoi.h"
 #include "kestrow/world/gen/WorldGenTool.h"
 #include "kestrow/world/gen/WorldGenerator.h"
@@ -133,16 +136,24 @@ TEST_F(WorldGeneratorTest, TheSameSeedGivesTheSameWorldAndAnotherSeedAnother) {
     Generate(*gen, 1234);
     ExpectSameWorld(first, Snapshot(*gen));
     EXPECT_EQ(gen->LastBake().polygons, polygons);
-    // Four walls just outside the map, 20 thick and high; the x walls reach past the corners.
+    // A beach slopes into the sea on each side; four unseen stops, 20 thick and high, stand in
+    // the shallows past it, where the sand lies below the sea (the scene's at -0.6).
     ASSERT_EQ(gen->walls.size(), 4u);
-    const float m = gen->map_size;
+    ASSERT_EQ(gen->shore.size(), 4u);
+    const float m = gen->map_size, stop = m + SeaShore::kWade;
     engine::Bounds east = gen->walls[0]->GetComponent<engine::BoxCollider>()->GetBounds();
-    EXPECT_NEAR(east.center.x, m + 10, 1e-3f);
+    EXPECT_NEAR(east.center.x, stop + 10, 1e-3f);
     EXPECT_NEAR(east.Size().z, 2 * m + 40, 1e-3f);
     EXPECT_NEAR(east.Size().y, 20, 1e-3f);
+    EXPECT_EQ(gen->walls[0]->GetComponent<engine::MeshRenderer>(), nullptr) << "no wall to be seen";
     engine::Bounds south = gen->walls[3]->GetComponent<engine::BoxCollider>()->GetBounds();
-    EXPECT_NEAR(south.center.z, -(m + 10), 1e-3f);
-    EXPECT_NEAR(south.Size().x, 2 * m, 1e-3f);
+    EXPECT_NEAR(south.center.z, -(stop + 10), 1e-3f);
+    EXPECT_NEAR(south.Size().x, 2 * stop, 1e-3f);
+    EXPECT_LT(SeaShore::HeightAt(SeaShore::kWade), -0.6f) << "the stop stands in water";
+    EXPECT_GT(SeaShore::HeightAt(SeaShore::kWade), -0.6f - 0.7f) << "knee-deep, not over his head";
+    auto hit = engine::Physics::Raycast(Vec3(m + 2, 10, 0), Vec3(0, -1, 0), 20);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.y, SeaShore::HeightAt(2), 0.05f) << "the sand slopes down under the sea";
 }
 
 TEST_F(WorldGeneratorTest, EveryLandZoneIsReachedOnFootAndThePlayerStartsOnDryOpenGround) {

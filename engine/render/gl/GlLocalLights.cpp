@@ -1,0 +1,38 @@
+#include "engine/render/gl/GlRenderer.h"
+
+namespace engine::gl {
+
+void GlRenderer::SetupLocalLights(const RenderWorld& world, const Camera& camera) {
+    const LocalLights& local = world.local_lights;
+    PointLight lit[LocalLights::kMaxLit];
+    ShadowCapsule caps[LocalLights::kMaxCapsules];
+    // The player stands some way ahead of the camera: light around him, not around the lens.
+    const Vec3 focus = camera.position + camera.Forward() * 12.0f;
+    const int n = local.lights.empty() ? 0 : local.Nearest(focus, 40.0f, lit, LocalLights::kMaxLit);
+    const int c = n ? local.Casting(lit, n, caps, LocalLights::kMaxCapsules) : 0;
+    Vec4 pos[LocalLights::kMaxLit];
+    Vec3 color[LocalLights::kMaxLit];
+    for (int i = 0; i < n; ++i) {
+        pos[i] = Vec4(lit[i].position, lit[i].range);
+        color[i] = lit[i].color;
+    }
+    Vec4 cap[LocalLights::kMaxCapsules];
+    float height[LocalLights::kMaxCapsules];
+    for (int i = 0; i < c; ++i) {
+        cap[i] = Vec4(caps[i].base, caps[i].radius);
+        height[i] = std::max(caps[i].height, 0.1f);
+    }
+    glUniform1i(lit_.U("u_point_count"), n);
+    if (n) {
+        glUniform4fv(lit_.U("u_point_pos"), n, &pos[0][0]);
+        glUniform3fv(lit_.U("u_point_color"), n, &color[0][0]);
+    }
+    glUniform1i(lit_.U("u_capsule_count"), c);
+    if (c) {
+        glUniform4fv(lit_.U("u_capsule"), c, &cap[0][0]);
+        glUniform1fv(lit_.U("u_capsule_height"), c, height);
+    }
+    local_lit_count_ = n;
+}
+
+}  // namespace engine::gl
