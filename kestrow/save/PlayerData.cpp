@@ -1,5 +1,7 @@
 #include "kestrow/save/PlayerData.h"
 
+#include "kestrow/save/SlotCompanion.h"
+
 #include <set>
 
 #include "engine/core/Log.h"
@@ -30,6 +32,13 @@ PlayerDataCurrent& TheCurrent() {
 void MakeCurrent(std::unique_ptr<PlayerData> data, const std::string& file_loaded) {
     TheCurrent().data = std::move(data);
     TheCurrent().file_loaded = file_loaded;
+    // The slot's own extra state comes with it; a new game or another save's finds none.
+    if (PlayerData* d = TheCurrent().data.get(); d && d->last_save.ticks != 0)
+        SlotCompanion::Read(file_loaded, d->last_save);
+    else {
+        SlotCompanion::Clear();
+        SlotCompanion::afterRead();
+    }
 }
 
 // The slot's file name, or "" (which nothing accepts) for an invalid slot name.
@@ -183,6 +192,8 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
     data->last_save = SaveDateTime::Now();
     data->version = AppVersion();
     if (current) TheCurrent().file_loaded = name;
+    // The extra state first: until the slot's rename lands it is keyed to a save not yet there.
+    if (current) SlotCompanion::Write(name, data->last_save);
     if (!SaveTool::SaveFile(SlotFile(name), *data, error)) {
         // Nothing was saved: the game stays bound to the slot it had.
         data->filename = std::move(old_name);

@@ -1,0 +1,119 @@
+#include "kestrow/save/SlotCompanion.h"
+
+#include <algorithm>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveTool.h"
+
+namespace Kestrow {
+namespace {
+using SlotCompanionJson = nlohmann::json;
+
+SlotCompanionJson& SlotCompanionSections() {
+    static SlotCompanionJson sections = SlotCompanionJson::object();
+    return sections;
+}
+
+std::string SlotCompanionKey(const SaveDateTime& t) { return std::to_string(t.ticks); }
+
+// The stored saves, oldest first; empty on any fault (error says which).
+SlotCompanionJson SlotCompanionLoad(const std::string& path, std::string* error, bool* damaged) {
+    *damaged = false;
+    if (!engine::files::Exists(path)) return SlotCompanionJson::array();
+    std::string why;
+    auto bytes = engine::files::ReadAll(path, &why);
+    if (!bytes) {
+        if (error) *error = why;
+        return SlotCompanionJson::array();
+    }
+    auto bad = [&](const std::string& what) {
+        *damaged = true;
+        if (error) *error = what;
+        return SlotCompanionJson::array();
+    };
+    if (bytes->size() > SlotCompanion::kMaxBytes) return bad("it is larger than 1 MB");
+    SlotCompanionJson doc = SlotCompanionJson::parse(*bytes, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return bad("it is not JSON");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() ||
+        doc["version"].get<int>() != SlotCompanion::kVersion)
+        return bad("it has an unknown version");
+    if (!doc.contains("saves") || !doc["saves"].is_array()) return bad("it has no list of saves");
+    for (const SlotCompanionJson& s : doc["saves"])
+        if (!s.is_object() || !s.contains("saved") || !s["saved"].is_string() || !s.contains("sections") ||
+            !s["sections"].is_object())
+            return bad("a save in it lacks its time or sections");
+    return doc["saves"];
+}
+}  // namespace
+
+void SlotCompanion::Set(const std::string& section, nlohmann::json value) { SlotCompanionSections()[section] = std::move(value); }
+
+const nlohmann::json* SlotCompanion::Find(const std::string& section) {
+    const SlotCompanionJson& s = SlotCompanionSections();
+    auto it = s.find(section);
+    return it == s.end() ? nullptr : &*it;
+}
+
+void SlotCompanion::Clear() { SlotCompanionSections() = SlotCompanionJson::object(); }
+
+std::string SlotCompanion::FileOf(const std::string& slot) {
+    return SaveTool::GetPath(slot + PlayerData::kExtension + kExtension);
+}
+
+bool SlotCompanion::Write(const std::string& slot, const SaveDateTime& saved, std::string* error) {
+    beforeWrite();
+    std::string path = FileOf(slot);
+    std::string why;
+    bool damaged = false;
+    SlotCompanionJson saves = SlotCompanionLoad(path, &why, &damaged);
+    if (damaged) {
+        std::string aside = engine::files::MoveAside(path, ".damaged");
+        engine::Log::Warning("The extra save file " + path + " is damaged (" + why + "); kept as " + aside);
+    }
+    std::string key = SlotCompanionKey(saved);
+    SlotCompanionJson kept = SlotCompanionJson::array();
+    for (SlotCompanionJson& s : saves)
+        if (s["saved"].get<std::string>() != key) kept.push_back(std::move(s));
+    kept.push_back({{"saved", key}, {"sections", SlotCompanionSections()}});
+    while (kept.size() > kKeep) kept.erase(kept.begin());
+    SlotCompanionJson doc = {{"version", kVersion}, {"slot", slot}, {"saves", kept}};
+    std::string fault = engine::files::WriteAtomic(path, doc.dump());
+    if (!fault.empty()) {
+        if (error) *error = fault;
+        engine::Log::Warning("The extra save file " + path + " could not be written: " + fault);
+        return false;
+    }
+    return true;
+}
+
+bool SlotCompanion::Read(const std::string& slot, const SaveDateTime& saved, std::string* error) {
+    Clear();
+    std::string path = FileOf(slot);
+    std::string why;
+    bool damaged = false;
+    SlotCompanionJson saves = SlotCompanionLoad(path, &why, &damaged);
+    if (damaged) {
+        std::string aside = engine::files::MoveAside(path, ".damaged");
+        engine::Log::Warning("The extra save file " + path + " is damaged (" + why + "); kept as " + aside +
+                             "; the map and tips start afresh");
+        if (error) *error = why;
+    } else if (!why.empty()) {
+        engine::Log::Warning("The extra save file " + path + " could not be read: " + why);
+        if (error) *error = why;
+    }
+    std::string key = SlotCompanionKey(saved);
+    bool found = false;
+    for (const SlotCompanionJson& s : saves)
+        if (s["saved"].get<std::string>() == key) {
+            SlotCompanionSections() = s["sections"];
+            found = true;
+        }
+    if (!found && !saves.empty())
+        engine::Log::Info("The extra save file " + path + " holds no state of this save; the map and tips start afresh");
+    afterRead();
+    return found;
+}
+
+}  // namespace Kestrow

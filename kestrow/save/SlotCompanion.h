@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "kestrow/save/SaveDateTime.h"
+
+namespace Kestrow {
+
+// Per-save state the slot's fixed format has no room for (the map's fog and markers, the tips
+// shown), in a file beside the slot: SLOT.kestrow.extra. .NET peers read the slot alone and
+// never see it. Each state is stored under the save time its slot carries, and the last few
+// stay, so whatever point a crash stops a save at, and whichever backup is restored, the slot
+// finds its own state or none, never another save's. A damaged file is set aside and the slot
+// still loads.
+class SlotCompanion {
+public:
+    static constexpr const char* kExtension = ".extra";
+    static constexpr int kVersion = 1;
+    static constexpr size_t kKeep = 6;  // the slot, its three backups and one save under way
+    static constexpr size_t kMaxBytes = size_t{1} << 20;
+
+    // The running game's sections, by name; owners fill them on beforeWrite.
+    static void Set(const std::string& section, nlohmann::json value);
+    static const nlohmann::json* Find(const std::string& section);
+    static void Clear();
+    static inline engine::Event<> beforeWrite;
+    static inline engine::Event<> afterRead;
+
+    // Adds the sections under the save's time, before the slot itself is written.
+    static bool Write(const std::string& slot, const SaveDateTime& saved, std::string* error = nullptr);
+    // Takes the sections stored for this save time; none (and a log line) when the file is
+    // missing, damaged or holds only other saves.
+    static bool Read(const std::string& slot, const SaveDateTime& saved, std::string* error = nullptr);
+    static std::string FileOf(const std::string& slot);
+};
+
+}  // namespace Kestrow
