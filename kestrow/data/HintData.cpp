@@ -4,9 +4,7 @@
 
 namespace Kestrow {
 
-std::vector<const HintData*> HintData::GetAll() {
-    return CatalogStore::GetHints();
-}
+std::vector<const HintData*> HintData::GetAll() { return CatalogStore::GetHints(); }
 
 const HintData* HintData::Get(const std::string& id) {
     for (const HintData* h : GetAll())

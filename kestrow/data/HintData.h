@@ -9,13 +9,13 @@ namespace Kestrow {
 
 // When a tip's moment has come.
 enum class HintCondition : int32_t {
-    CanCraft = 10,       // the items for recipe `target` are at hand and it was never made
+    CanCraft = 10,  // the items for recipe `target` are at hand and it was never made
     DuskWithoutFire = 20,
-    LowAttribute = 30,   // attribute `target` under `value` (a fraction of its maximum)
+    LowAttribute = 30,  // attribute `target` under `value` (a fraction of its maximum)
     FullInventory = 40,
-    ColdNight = 50,      // night, and warmth under `value` (a fraction)
-    NewItem = 60,        // an item the player never held before
-    Attacked = 70,       // a creature hurt the player
+    ColdNight = 50,  // night, and warmth under `value` (a fraction)
+    NewItem = 60,    // an item the player never held before
+    Attacked = 70,   // a creature hurt the player
     Death = 80
 };
 

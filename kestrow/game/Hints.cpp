@@ -36,7 +36,8 @@ bool HintsHostileNear(const Vec3& pos, float range) {
     for (Character* c : Character::GetAll()) {
         if (!c->GetObject() || c->IsDead()) continue;
         auto* wild = c->GetObject()->GetComponent<AnimalWild>();
-        if (!wild || (wild->behavior != AnimalBehavior::Aggressive && wild->behavior != AnimalBehavior::VeryAggressive))
+        if (!wild || (wild->behavior != AnimalBehavior::Aggressive &&
+                      wild->behavior != AnimalBehavior::VeryAggressive))
             continue;
         if (glm::distance(c->GetObject()->GetTransform().Position(), pos) < range) return true;
     }
@@ -105,9 +106,12 @@ bool Hints::Holds(const HintData& h, PlayerCharacter& p) {
             TheGame* g = TheGame::Get();
             return g && g->IsNight() && HintsFraction(p, AttributeType::Heat) < h.value;
         }
-        case HintCondition::NewItem: return false;  // raised by the inventory scan
-        case HintCondition::Attacked: return false;  // raised by the health watch
-        case HintCondition::Death: return p.IsDead();
+        case HintCondition::NewItem:
+            return false;  // raised by the inventory scan
+        case HintCondition::Attacked:
+            return false;  // raised by the health watch
+        case HintCondition::Death:
+            return p.IsDead();
     }
     return false;
 }

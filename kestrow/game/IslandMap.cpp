@@ -102,7 +102,8 @@ void IslandMap::Install() {
         if (!j)
             map.Clear();
         else if (!map.FromJson(*j, &why))
-            engine::Log::Warning("The saved map could not be read (" + why + "); its fog and markers start afresh");
+            engine::Log::Warning("The saved map could not be read (" + why +
+                                 "); its fog and markers start afresh");
     });
 }
 
@@ -110,7 +111,9 @@ Vec2 IslandMap::ToMap(const Vec3& p) const {
     return Vec2((p.x - origin_.x) / extent_, (p.z - origin_.y) / extent_);
 }
 
-Vec3 IslandMap::ToWorld(Vec2 t) const { return Vec3(origin_.x + t.x * extent_, 0, origin_.y + t.y * extent_); }
+Vec3 IslandMap::ToWorld(Vec2 t) const {
+    return Vec3(origin_.x + t.x * extent_, 0, origin_.y + t.y * extent_);
+}
 
 bool IslandMap::Rebuild() {
     WorldGenerator* gen = WorldGenerator::Get();
@@ -172,7 +175,8 @@ void IslandMap::DrawGenerated() {
             std::sort(xs.begin(), xs.end());
             for (size_t k = 0; k + 1 < xs.size(); k += 2) {
                 int x0 = static_cast<int>(std::ceil((xs[k] - origin_.x) / extent_ * kPictureSize - 0.5f));
-                int x1 = static_cast<int>(std::floor((xs[k + 1] - origin_.x) / extent_ * kPictureSize - 0.5f));
+                int x1 =
+                    static_cast<int>(std::floor((xs[k + 1] - origin_.x) / extent_ * kPictureSize - 0.5f));
                 x0 = std::max(x0, 0);
                 x1 = std::min(x1, kPictureSize - 1);
                 for (int x = x0; x <= x1; ++x) {
@@ -239,7 +243,9 @@ void IslandMap::DrawShore() {
             }
             if (!edge) continue;
             Rgb was = IslandMapGet(picture_, x, y);
-            IslandMapPut(out, x, y, c == kLandClass ? IslandMapMix(was, kSand, 0.7f) : IslandMapMix(was, kSeaShallow, 0.6f));
+            IslandMapPut(
+                out, x, y,
+                c == kLandClass ? IslandMapMix(was, kSand, 0.7f) : IslandMapMix(was, kSeaShallow, 0.6f));
         }
     picture_.pixels.swap(out.pixels);
 }
@@ -265,7 +271,8 @@ void IslandMap::Reveal(const Vec3& pos, float radius) {
 
 bool IslandMap::IsExplored(const Vec3& pos) const {
     Vec2 t = ToMap(pos);
-    int cx = static_cast<int>(std::floor(t.x * kFogCells)), cz = static_cast<int>(std::floor(t.y * kFogCells));
+    int cx = static_cast<int>(std::floor(t.x * kFogCells)),
+        cz = static_cast<int>(std::floor(t.y * kFogCells));
     if (cx < 0 || cz < 0 || cx >= kFogCells || cz >= kFogCells) return false;
     return IsCellExplored(cx, cz);
 }
@@ -281,8 +288,10 @@ float IslandMap::ExploredFraction() const {
     return land ? static_cast<float>(seen) / land : 0;
 }
 
-int IslandMap::AddMarker(const std::string& name, const Vec3& pos, const engine::Color& color, MarkerKind kind) {
-    if (!ValidName(name) || !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z)) return -1;
+int IslandMap::AddMarker(const std::string& name, const Vec3& pos, const engine::Color& color,
+                         MarkerKind kind) {
+    if (!ValidName(name) || !std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
+        return -1;
     if (static_cast<int>(markers_.size()) >= kMaxMarkers) return -1;
     Marker m;
     m.id = next_id_++;
@@ -404,7 +413,8 @@ bool IslandMap::FromJson(const nlohmann::json& j, std::string* error) {
                 !m["name"].is_string() || !m.contains("pos") || !m["pos"].is_array() || m["pos"].size() != 3)
                 return fail("a marker lacks its id, name or position");
             for (const auto& v : m["pos"])
-                if (!v.is_number() || !std::isfinite(v.get<double>())) return fail("a marker's position is no number");
+                if (!v.is_number() || !std::isfinite(v.get<double>()))
+                    return fail("a marker's position is no number");
             Marker k;
             k.id = m["id"].get<int>();
             k.name = CutName(m["name"].get<std::string>());
@@ -412,7 +422,8 @@ bool IslandMap::FromJson(const nlohmann::json& j, std::string* error) {
             if (m.contains("color") && m["color"].is_array() && m["color"].size() == 4) {
                 float c[4];
                 for (int i = 0; i < 4; ++i)
-                    c[i] = m["color"][i].is_number() ? std::clamp(m["color"][i].get<float>(), 0.0f, 1.0f) : 1.0f;
+                    c[i] =
+                        m["color"][i].is_number() ? std::clamp(m["color"][i].get<float>(), 0.0f, 1.0f) : 1.0f;
                 k.color = engine::Color(c[0], c[1], c[2], c[3]);
             }
             if (m.contains("kind") && m["kind"].is_number_integer()) {
@@ -443,7 +454,8 @@ void IslandMap::Clear() {
     was_dead_ = false;
 }
 
-void IslandMap::SetAutomatic(MarkerKind kind, const std::string& name, const Vec3& pos, const engine::Color& color) {
+void IslandMap::SetAutomatic(MarkerKind kind, const std::string& name, const Vec3& pos,
+                             const engine::Color& color) {
     for (Marker& m : markers_)
         if (m.kind == kind) {
             m.pos = pos;
@@ -458,13 +470,13 @@ void IslandMap::FollowAutomaticMarkers() {
     for (Construction* c : Construction::GetAll())
         if (c->data && c->GetObject() && (c->data->id == "bed" || (!bed && c->data->id == "tent"))) bed = c;
     if (bed)
-        SetAutomatic(MarkerKind::Bed, LanguageTexts::Get("map.marker.bed"), bed->GetObject()->GetTransform().Position(),
-                     engine::Color(0.35f, 0.6f, 1, 1));
+        SetAutomatic(MarkerKind::Bed, LanguageTexts::Get("map.marker.bed"),
+                     bed->GetObject()->GetTransform().Position(), engine::Color(0.35f, 0.6f, 1, 1));
     PlayerCharacter* p = PlayerCharacter::GetFirst();
     bool dead = p && p->IsDead();
     if (dead && !was_dead_ && p->GetObject())
-        SetAutomatic(MarkerKind::Death, LanguageTexts::Get("map.marker.death"), p->GetObject()->GetTransform().Position(),
-                     engine::Color(0.9f, 0.2f, 0.2f, 1));
+        SetAutomatic(MarkerKind::Death, LanguageTexts::Get("map.marker.death"),
+                     p->GetObject()->GetTransform().Position(), engine::Color(0.9f, 0.2f, 0.2f, 1));
     was_dead_ = dead;
 }
 
@@ -487,7 +499,8 @@ void IslandMap::OnEndFrame() {
     Vec3 pos = p->GetObject()->GetTransform().Position();
     // Fog clears only when the player steps into another cell: a frame costs nothing.
     Vec2 t = ToMap(pos);
-    int cell = static_cast<int>(std::floor(t.y * kFogCells * 4)) * 100000 + static_cast<int>(std::floor(t.x * kFogCells * 4));
+    int cell = static_cast<int>(std::floor(t.y * kFogCells * 4)) * 100000 +
+               static_cast<int>(std::floor(t.x * kFogCells * 4));
     if (cell != last_cell_) {
         last_cell_ = cell;
         Reveal(pos);

@@ -6,6 +6,7 @@
 #include "kestrow/game/IslandMap.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/MapPanel.h"
+#include "kestrow/ui/Minimap.h"
 
 namespace Kestrow {
 namespace {
@@ -86,12 +87,15 @@ const bool kMapConsoleRegistered = [] {
         if (action == "add") {
             int id = map.AddMarker(MapConsoleName(args), MapConsolePos(args),
                                    MapConsoleColor(args, engine::Color(1, 0.85f, 0.2f, 1)));
-            if (id < 0) throw ConsoleError("no more markers can be placed (at most 64, names without control characters)");
+            if (id < 0)
+                throw ConsoleError(
+                    "no more markers can be placed (at most 64, names without control characters)");
             return Json{{"id", id}};
         }
         if (action == "rename") {
             int id = MapConsoleId(args);
-            if (!map.RenameMarker(id, MapConsoleName(args))) throw ConsoleError("no such marker, or a bad name");
+            if (!map.RenameMarker(id, MapConsoleName(args)))
+                throw ConsoleError("no such marker, or a bad name");
             if (args.contains("color")) map.RecolourMarker(id, MapConsoleColor(args, {}));
             return Json::object();
         }
@@ -120,7 +124,11 @@ const bool kMapConsoleRegistered = [] {
         engine::Vec2 dir;
         float distance = 0;
         if (!p || !IslandMap::Get().TargetFrom(p->GetPosition(), dir, distance)) return;
-        s["target"] = {{"dir", {dir.x, dir.y}}, {"distance", distance}, {"id", IslandMap::Get().TargetId()}};
+        engine::Vec2 arrow = Minimap::ArrowDirection(dir);
+        s["target"] = {{"dir", {dir.x, dir.y}},
+                       {"arrow", {arrow.x, arrow.y}},
+                       {"distance", distance},
+                       {"id", IslandMap::Get().TargetId()}};
     });
     return true;
 }();

@@ -31,8 +31,10 @@ void MapDrawingBlend(engine::Image& img, int x, int y, Px c) {
 
 // A soft-edged disc centred at a pixel position.
 void MapDrawingDisc(engine::Image& img, engine::Vec2 at, float radius, Px c) {
-    int x0 = static_cast<int>(std::floor(at.x - radius - 1)), x1 = static_cast<int>(std::ceil(at.x + radius + 1));
-    int y0 = static_cast<int>(std::floor(at.y - radius - 1)), y1 = static_cast<int>(std::ceil(at.y + radius + 1));
+    int x0 = static_cast<int>(std::floor(at.x - radius - 1)),
+        x1 = static_cast<int>(std::ceil(at.x + radius + 1));
+    int y0 = static_cast<int>(std::floor(at.y - radius - 1)),
+        y1 = static_cast<int>(std::ceil(at.y + radius + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             float d = std::hypot(x + 0.5f - at.x, y + 0.5f - at.y);
@@ -51,8 +53,10 @@ void MapDrawingArrow(engine::Image& img, engine::Vec2 at, engine::Vec2 dir, floa
     auto edge = [](engine::Vec2 p, engine::Vec2 q, engine::Vec2 r) {
         return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
     };
-    int x0 = static_cast<int>(std::floor(std::min({a.x, b.x, d.x}))), x1 = static_cast<int>(std::ceil(std::max({a.x, b.x, d.x})));
-    int y0 = static_cast<int>(std::floor(std::min({a.y, b.y, d.y}))), y1 = static_cast<int>(std::ceil(std::max({a.y, b.y, d.y})));
+    int x0 = static_cast<int>(std::floor(std::min({a.x, b.x, d.x}))),
+        x1 = static_cast<int>(std::ceil(std::max({a.x, b.x, d.x})));
+    int y0 = static_cast<int>(std::floor(std::min({a.y, b.y, d.y}))),
+        y1 = static_cast<int>(std::ceil(std::max({a.y, b.y, d.y})));
     float area = edge(a, b, d);
     if (std::abs(area) < 1e-4f) return;
     for (int y = y0; y <= y1; ++y)
@@ -65,12 +69,18 @@ void MapDrawingArrow(engine::Image& img, engine::Vec2 at, engine::Vec2 dir, floa
 
 Px MapDrawingIconColour(IslandMap::IconKind k) {
     switch (k) {
-        case IslandMap::IconKind::Fire: return {1, 0.55f, 0.15f, 1};
-        case IslandMap::IconKind::Bed: return {0.4f, 0.65f, 1, 1};
-        case IslandMap::IconKind::Camp: return {0.95f, 0.9f, 0.75f, 1};
-        case IslandMap::IconKind::Chest: return {0.65f, 0.42f, 0.2f, 1};
-        case IslandMap::IconKind::Exit: return {0.1f, 0.1f, 0.1f, 1};
-        case IslandMap::IconKind::Building: return {0.78f, 0.72f, 0.62f, 1};
+        case IslandMap::IconKind::Fire:
+            return {1, 0.55f, 0.15f, 1};
+        case IslandMap::IconKind::Bed:
+            return {0.4f, 0.65f, 1, 1};
+        case IslandMap::IconKind::Camp:
+            return {0.95f, 0.9f, 0.75f, 1};
+        case IslandMap::IconKind::Chest:
+            return {0.65f, 0.42f, 0.2f, 1};
+        case IslandMap::IconKind::Exit:
+            return {0.1f, 0.1f, 0.1f, 1};
+        case IslandMap::IconKind::Building:
+            return {0.78f, 0.72f, 0.62f, 1};
     }
     return {1, 1, 1, 1};
 }
@@ -128,7 +138,8 @@ void MapDrawing::Draw(const IslandMap& map, const Frame& f, engine::Image& out) 
     const float scale = static_cast<float>(W) / 384;  // shapes are sized for the big view
     const float shape = std::max(1.5f, 4.0f * std::max(scale, 0.5f));
     auto inside = [&](engine::Vec2 v) {
-        return f.round ? glm::length(v - engine::Vec2(0.5f)) < 0.46f : (v.x >= 0 && v.y >= 0 && v.x <= 1 && v.y <= 1);
+        return f.round ? glm::length(v - engine::Vec2(0.5f)) < 0.46f
+                       : (v.x >= 0 && v.y >= 0 && v.x <= 1 && v.y <= 1);
     };
     // Constructions and the cave only where seen: the map shows what the player knows.
     for (const IslandMap::Icon& icon : map.Icons()) {
@@ -189,7 +200,8 @@ void MapDrawing::FillFromGame(Frame& f, float creature_range) {
         if (glm::distance(pos, f.player) > creature_range) continue;
         bool hostile = false;
         if (auto* wild = ch->GetObject()->GetComponent<AnimalWild>())
-            hostile = wild->behavior == AnimalBehavior::Aggressive || wild->behavior == AnimalBehavior::VeryAggressive;
+            hostile = wild->behavior == AnimalBehavior::Aggressive ||
+                      wild->behavior == AnimalBehavior::VeryAggressive;
         f.creatures.push_back({pos, hostile});
     }
 }

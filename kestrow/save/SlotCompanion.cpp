@@ -48,7 +48,9 @@ SlotCompanionJson SlotCompanionLoad(const std::string& path, std::string* error,
 }
 }  // namespace
 
-void SlotCompanion::Set(const std::string& section, nlohmann::json value) { SlotCompanionSections()[section] = std::move(value); }
+void SlotCompanion::Set(const std::string& section, nlohmann::json value) {
+    SlotCompanionSections()[section] = std::move(value);
+}
 
 const nlohmann::json* SlotCompanion::Find(const std::string& section) {
     const SlotCompanionJson& s = SlotCompanionSections();
@@ -111,7 +113,8 @@ bool SlotCompanion::Read(const std::string& slot, const SaveDateTime& saved, std
             found = true;
         }
     if (!found && !saves.empty())
-        engine::Log::Info("The extra save file " + path + " holds no state of this save; the map and tips start afresh");
+        engine::Log::Info("The extra save file " + path +
+                          " holds no state of this save; the map and tips start afresh");
     afterRead();
     return found;
 }

@@ -14,12 +14,12 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
+#include "kestrow/controls/PlayerControls.h"
 #include "kestrow/game/IslandMap.h"
 #include "kestrow/game/MapDrawing.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/player/PlayerCharacter.h"
-#include "kestrow/controls/PlayerControls.h"
 #include "kestrow/ui/CraftUiText.h"
 #include "kestrow/ui/TheUI.h"
 
@@ -30,7 +30,7 @@ constexpr int kMapPanelRows = 8;
 constexpr const char* kMapViewSprite = "Map.View";
 
 const engine::Color kMapPanelColours[] = {{1, 0.85f, 0.2f, 1}, {0.9f, 0.25f, 0.2f, 1}, {0.3f, 0.8f, 0.35f, 1},
-                                          {0.3f, 0.55f, 1, 1},  {0.8f, 0.4f, 0.9f, 1},  {1, 1, 1, 1}};
+                                          {0.3f, 0.55f, 1, 1}, {0.8f, 0.4f, 0.9f, 1},  {1, 1, 1, 1}};
 
 const bool kMapPanelMethods = [] {
     engine::UiMethods::Add<MapPanel>("MapPanel", "OnClickClose", &MapPanel::OnClickClose);
@@ -153,7 +153,8 @@ void MapPanel::Update() {
     if (Input::GetKeyDown(Key::Minus) || Input::GetKeyDown(Key::KeypadMinus)) Zoom(-1);
 
     const IslandMap& map = IslandMap::Get();
-    if (map.FogRevision() != fog_seen_ || map.Markers().size() != markers_seen_ || map.TargetId() != target_seen_)
+    if (map.FogRevision() != fog_seen_ || map.Markers().size() != markers_seen_ ||
+        map.TargetId() != target_seen_)
         dirty_ = true;
     if (dirty_) {
         Compose();
@@ -281,9 +282,13 @@ void MapPanel::RefreshList() {
         if (!shown) continue;
         const IslandMap::Marker& m = markers[static_cast<size_t>(i)];
         std::string line = (m.id == map.TargetId() ? "> " : "") + m.name;
-        if (p) line += "  " + std::to_string(static_cast<int>(std::lround(glm::distance(p->GetPosition(), m.pos)))) + " m";
+        if (p)
+            line += "  " +
+                    std::to_string(static_cast<int>(std::lround(glm::distance(p->GetPosition(), m.pos)))) +
+                    " m";
         CraftUiText::Set(root, path + "/Label", line, line);
-        CraftUiText::SetColor(root, path + "/Label", m.id == selected_ ? engine::Color(1, 0.9f, 0.4f, 1) : m.color);
+        CraftUiText::SetColor(root, path + "/Label",
+                              m.id == selected_ ? engine::Color(1, 0.9f, 0.4f, 1) : m.color);
     }
     std::string explored = LanguageTexts::Get("map.explored");
     auto at = explored.find("{n}");
@@ -302,7 +307,8 @@ void MapView::OnDrag(const engine::UiPointerEvent& e) {
     MapPanel* panel = MapPanel::Get();
     auto* rect = GetObject()->GetComponent<engine::UiRect>();
     engine::Vec2 a, b;
-    if (!panel || !rect || !MapPanelAcross(*rect, e.position, a) || !MapPanelAcross(*rect, e.position - e.delta, b))
+    if (!panel || !rect || !MapPanelAcross(*rect, e.position, a) ||
+        !MapPanelAcross(*rect, e.position - e.delta, b))
         return;
     panel->Pan(b - a);  // the picture follows the finger
 }

@@ -50,7 +50,7 @@ public:
 
     void Pan(engine::Vec2 view_delta);  // in view fractions
     void Zoom(float steps);
-    void PickAt(engine::Vec2 view_t);   // 0..1 across the view
+    void PickAt(engine::Vec2 view_t);  // 0..1 across the view
     float ZoomLevel() const { return zoom_; }
     int Selected() const { return selected_; }
     const engine::Image& View() const { return view_; }

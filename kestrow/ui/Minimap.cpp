@@ -1,7 +1,7 @@
 #include "kestrow/ui/Minimap.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -120,7 +120,19 @@ void Minimap::Redraw() {
     engine::UiSprites::Add(s);
     if (engine::Transform* v = GetTransform().Find("View"))
         if (auto* img = v->GetObject()->GetComponent<engine::UiImage>()) img->SetSprite(kMinimapSprite);
-    last_draw_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    last_draw_ms_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+engine::Vec2 Minimap::ArrowDirection(engine::Vec2 world_dir) {
+    // Into camera space: right is x, ahead is y.
+    float heading = 0;
+    if (TheCamera* cam = TheCamera::Get()) {
+        engine::Vec3 fw = cam->GetTransform().Forward();
+        if (std::hypot(fw.x, fw.z) > 1e-4f) heading = std::atan2(fw.x, fw.z);
+    }
+    float c = std::cos(heading), s = std::sin(heading);
+    return engine::Vec2(c * world_dir.x - s * world_dir.y, s * world_dir.x + c * world_dir.y);
 }
 
 // The arrow sits on the HUD's edge toward the target, as seen from the camera, with the
@@ -133,19 +145,13 @@ void Minimap::PlaceArrow() {
     CraftUiText::SetShown(GetTransform(), "Arrow", has);
     CraftUiText::SetShown(GetTransform(), "Distance", has);
     if (!has) return;
-    // Into camera space: right is x, ahead is y.
-    float heading = 0;
-    if (TheCamera* cam = TheCamera::Get()) {
-        engine::Vec3 fw = cam->GetTransform().Forward();
-        if (std::hypot(fw.x, fw.z) > 1e-4f) heading = std::atan2(fw.x, fw.z);
-    }
-    float c = std::cos(heading), s = std::sin(heading);
-    engine::Vec2 screen(c * dir.x - s * dir.y, s * dir.x + c * dir.y);
+    engine::Vec2 screen = ArrowDirection(dir);
     TheUI* ui = TheUI::Get();
     engine::Vec2 canvas = ui ? ui->GetCanvasSize() : engine::Vec2(1280, 720);
     // The arrow rides an ellipse around the middle of the screen, inside the HUD's bars and
     // clear of its corners at every aspect.
-    engine::Vec2 half(std::clamp(canvas.x * 0.5f - 420, 140.0f, 320.0f), std::max(100.0f, canvas.y * 0.5f - 150));
+    engine::Vec2 half(std::clamp(canvas.x * 0.5f - 420, 140.0f, 320.0f),
+                      std::max(100.0f, canvas.y * 0.5f - 150));
     engine::Vec2 at = screen * half;
     if (engine::Transform* a = GetTransform().Find("Arrow"))
         if (auto* rect = a->GetObject()->GetComponent<engine::UiRect>()) rect->SetAnchoredPosition(at);

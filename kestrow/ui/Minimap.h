@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Image.h"
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ namespace Kestrow {
 class Minimap : public engine::Component {
 public:
     static constexpr int kPixels = 128;
-    static constexpr float kSpanMetres = 70;     // world metres across the view
+    static constexpr float kSpanMetres = 70;  // world metres across the view
     static constexpr float kRedrawSeconds = 0.1f;
     static constexpr const char* kRotateKey = "minimap_rotate";
 
@@ -33,6 +34,8 @@ public:
     // Puts one under the running scene's HUD when it has a map and none yet.
     static Minimap* Ensure();
     static bool Rotates();
+    // The way a world direction (x-z) points on screen: x right, y up.
+    static engine::Vec2 ArrowDirection(engine::Vec2 world_dir);
 
     void OnClickMap();
     bool IsShown() const { return shown_; }
