@@ -72,9 +72,10 @@ int main() {
     std::printf("  map picture build, once per world %8.3f ms  %6.2fx the frame  (goal <= 20 ms)\n", build,
                 frame > 0 ? build / frame : 0.0);
     std::printf("  minimap redraw                    %8.3f ms\n", redraw);
-    std::printf("  minimap per frame (10 redraws/s)  %8.3f ms  %6.2fx the frame  (goal <= 0.2 ms)\n", per_frame,
-                frame > 0 ? per_frame / frame : 0.0);
-    std::printf("  saved map state                   %8zu bytes (goal <= 64 KB)\n", map.ToJson().dump().size());
+    std::printf("  minimap per frame (10 redraws/s)  %8.3f ms  %6.2fx the frame  (goal <= 0.2 ms)\n",
+                per_frame, frame > 0 ? per_frame / frame : 0.0);
+    std::printf("  saved map state                   %8zu bytes (goal <= 64 KB)\n",
+                map.ToJson().dump().size());
     fs::remove_all(data);
     return 0;
 }

@@ -143,7 +143,14 @@ void MapPanel::Update() {
         Hide(false);
         return;
     }
+    // The stick (or the movement keys) pans and the look stick's vertical zooms, for pads.
     engine::Vec2 pan(0);
+    float zoom = 0;
+    if (PlayerControls* c = PlayerControls::GetFirst()) {
+        pan += c->GetMove();
+        zoom += c->freelook.y;
+    }
+    if (std::abs(zoom) > 0.2f) Zoom(zoom * 4 * engine::Time::UnscaledDeltaTime());
     if (Input::GetKey(Key::LeftArrow)) pan.x -= 1;
     if (Input::GetKey(Key::RightArrow)) pan.x += 1;
     if (Input::GetKey(Key::UpArrow)) pan.y += 1;

@@ -21,6 +21,7 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/ui/CraftUiText.h"
+#include "kestrow/ui/HintPanel.h"
 #include "kestrow/ui/MapPanel.h"
 #include "kestrow/ui/TheUI.h"
 
@@ -141,7 +142,9 @@ void Minimap::PlaceArrow() {
     PlayerCharacter* player = PlayerCharacter::GetFirst();
     engine::Vec2 dir;
     float distance = 0;
-    bool has = player && IslandMap::Get().TargetFrom(player->GetPosition(), dir, distance) && distance > 3;
+    // A tip on screen lies where the arrow may ride, so the arrow waits for it.
+    bool has = player && IslandMap::Get().TargetFrom(player->GetPosition(), dir, distance) && distance > 3 &&
+               !HintPanel::IsShowing();
     CraftUiText::SetShown(GetTransform(), "Arrow", has);
     CraftUiText::SetShown(GetTransform(), "Distance", has);
     if (!has) return;

@@ -67,9 +67,15 @@ TEST(MapConsole, MarkersFogAndTipsSurviveSaveKillAndLoadAndADamagedExtraFileOnly
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keep"}, {"seed", 12}})["ok"], true);
         game.Op({{"op", "step"}, {"frames", 30}});
         Walk(game, -1, 0.5, 300);
-        int id = game.Op({{"op", "marker"}, {"action", "add"}, {"name", "Lake"}, {"pos", {20, 0, -30}}})["id"];
-        game.Op({{"op", "marker"}, {"action", "add"}, {"name", "Rocks"}, {"pos", {-40, 0, 10}}, {"color", {0.3, 0.5, 1}}});
-        ASSERT_EQ(game.Op({{"op", "marker"}, {"action", "rename"}, {"id", id}, {"name", "Big lake"}})["ok"], true);
+        int id =
+            game.Op({{"op", "marker"}, {"action", "add"}, {"name", "Lake"}, {"pos", {20, 0, -30}}})["id"];
+        game.Op({{"op", "marker"},
+                 {"action", "add"},
+                 {"name", "Rocks"},
+                 {"pos", {-40, 0, 10}},
+                 {"color", {0.3, 0.5, 1}}});
+        ASSERT_EQ(game.Op({{"op", "marker"}, {"action", "rename"}, {"id", id}, {"name", "Big lake"}})["ok"],
+                  true);
         ASSERT_EQ(game.Op({{"op", "marker"}, {"action", "target"}, {"id", id}})["ok"], true);
         game.Op({{"op", "set_attribute"}, {"name", "Thirst"}, {"value", 10}});
         game.Op({{"op", "step"}, {"frames", 60}});
@@ -89,7 +95,8 @@ TEST(MapConsole, MarkersFogAndTipsSurviveSaveKillAndLoadAndADamagedExtraFileOnly
         EXPECT_EQ(m["markers"], markers);
         EXPECT_NEAR(m["explored"].get<double>(), explored, 0.01);
         Json h = game.Op({{"op", "hints"}});
-        EXPECT_NE(std::find(h["shown"].begin(), h["shown"].end(), "hint_thirst"), h["shown"].end()) << h.dump();
+        EXPECT_NE(std::find(h["shown"].begin(), h["shown"].end(), "hint_thirst"), h["shown"].end())
+            << h.dump();
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
@@ -103,7 +110,8 @@ TEST(MapConsole, MarkersFogAndTipsSurviveSaveKillAndLoadAndADamagedExtraFileOnly
         EXPECT_LT(m["explored"].get<double>(), explored);
         Json log = game.Op({{"op", "log"}});
         bool said = false;
-        for (const auto& line : log["lines"]) said = said || line.get<std::string>().find("damaged") != std::string::npos;
+        for (const auto& line : log["lines"])
+            said = said || line.get<std::string>().find("damaged") != std::string::npos;
         EXPECT_TRUE(said) << "a log line says the extra file was damaged";
         Json s = game.Op({{"op", "state"}});
         EXPECT_EQ(s["slot"], "keep");
