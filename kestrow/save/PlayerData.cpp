@@ -193,8 +193,10 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
     data->version = AppVersion();
     if (current) TheCurrent().file_loaded = name;
     // The extra state first: until the slot's rename lands it is keyed to a save not yet there.
-    if (current) SlotCompanion::Write(name, data->last_save);
+    std::optional<std::string> companion_before;
+    if (current) SlotCompanion::Write(name, data->last_save, &companion_before);
     if (!SaveTool::SaveFile(SlotFile(name), *data, error)) {
+        if (current) SlotCompanion::Undo(name, companion_before);
         // Nothing was saved: the game stays bound to the slot it had.
         data->filename = std::move(old_name);
         data->version = std::move(old_version);

@@ -64,9 +64,14 @@ std::string SlotCompanion::FileOf(const std::string& slot) {
     return SaveTool::GetPath(slot + PlayerData::kExtension + kExtension);
 }
 
-bool SlotCompanion::Write(const std::string& slot, const SaveDateTime& saved, std::string* error) {
+bool SlotCompanion::Write(const std::string& slot, const SaveDateTime& saved,
+                          std::optional<std::string>* before, std::string* error) {
     beforeWrite();
     std::string path = FileOf(slot);
+    if (before) {
+        before->reset();
+        if (engine::files::Exists(path)) *before = engine::files::ReadAll(path);
+    }
     std::string why;
     bool damaged = false;
     SlotCompanionJson saves = SlotCompanionLoad(path, &why, &damaged);
@@ -88,6 +93,17 @@ bool SlotCompanion::Write(const std::string& slot, const SaveDateTime& saved, st
         return false;
     }
     return true;
+}
+
+void SlotCompanion::Undo(const std::string& slot, const std::optional<std::string>& before) {
+    std::string path = FileOf(slot);
+    if (!before) {
+        engine::files::Remove(path);
+        return;
+    }
+    std::string fault = engine::files::WriteAtomic(path, *before);
+    if (!fault.empty())
+        engine::Log::Warning("The extra save file " + path + " could not be put back: " + fault);
 }
 
 bool SlotCompanion::Read(const std::string& slot, const SaveDateTime& saved, std::string* error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,8 +29,13 @@ public:
     static inline engine::Event<> beforeWrite;
     static inline engine::Event<> afterRead;
 
-    // Adds the sections under the save's time, before the slot itself is written.
-    static bool Write(const std::string& slot, const SaveDateTime& saved, std::string* error = nullptr);
+    // Adds the sections under the save's time, before the slot itself is written. `before`
+    // gets the file as it was (empty optional: there was none), for Undo.
+    static bool Write(const std::string& slot, const SaveDateTime& saved, std::optional<std::string>* before,
+                      std::string* error = nullptr);
+    // Puts the file back as Write found it, after the slot's own write failed: a failed save
+    // changes nothing on disk.
+    static void Undo(const std::string& slot, const std::optional<std::string>& before);
     // Takes the sections stored for this save time; none (and a log line) when the file is
     // missing, damaged or holds only other saves.
     static bool Read(const std::string& slot, const SaveDateTime& saved, std::string* error = nullptr);

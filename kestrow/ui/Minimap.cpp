@@ -85,6 +85,7 @@ void Minimap::Update() {
         shown_ = show;
         CraftUiText::SetShown(GetTransform(), "View", show);
         CraftUiText::SetShown(GetTransform(), "Frame", show);
+        CraftUiText::SetShown(GetTransform(), "MapButton", show);
         if (!show) {
             CraftUiText::SetShown(GetTransform(), "Arrow", false);
             CraftUiText::SetShown(GetTransform(), "Distance", false);

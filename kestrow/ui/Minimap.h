@@ -14,7 +14,8 @@ namespace Kestrow {
 // The small round map in a HUD corner: the island around the player, nearby creatures as dots
 // (hostile ones red), the target pinned to the rim, and an arrow at the screen's edge with the
 // target's distance. North up, or turning with the camera when the setting says so. Hidden in
-// build mode and under panels. A tap on it, or the M key, opens the big map.
+// build mode and under panels. Taps pass through it to the world; its Map button, or the M
+// key, opens the big map.
 class Minimap : public engine::Component {
 public:
     static constexpr int kPixels = 128;

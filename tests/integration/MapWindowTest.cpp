@@ -31,7 +31,8 @@ void MapWindowExpectTextsFit(const Json& ui, const std::string& prefix, const st
     for (const Json& t : ui["texts"])
         if (t["path"].get<std::string>().find(prefix) != std::string::npos) mine.push_back(t);
     EXPECT_FALSE(mine.empty()) << prefix;
-    for (const Json& t : mine) EXPECT_FALSE(t["overflow"].get<bool>()) << lang << ": " << t["path"] << " " << t["text"];
+    for (const Json& t : mine)
+        EXPECT_FALSE(t["overflow"].get<bool>()) << lang << ": " << t["path"] << " " << t["text"];
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ void MapWindowExpectTextsFit(const Json& ui, const std::string& prefix, const st
 TEST(MapWindow, MapMinimapArrowAndTipsAreDrawnInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     std::string dir = GameProcess::TempDir("map_window");
-    GameProcess game({GameProcess::kWindow, "--seed", "5", "--scene", "LargeMap", "--fixed-dt", "0.0166667"}, dir);
+    GameProcess game({GameProcess::kWindow, "--seed", "5", "--scene", "LargeMap", "--fixed-dt", "0.0166667"},
+                     dir);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "mapwin"}, {"seed", 21}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 30}});
     Json start = game.Op({{"op", "state"}})["player"]["position"];
@@ -60,8 +62,9 @@ TEST(MapWindow, MapMinimapArrowAndTipsAreDrawnInBothLanguages) {
         Json ui = game.Op({{"op", "ui"}});
         bool distance = false;
         for (const Json& t : ui["texts"])
-            distance = distance || (t["path"].get<std::string>().find("Minimap/Distance") != std::string::npos &&
-                                    t["text"].get<std::string>().find(" m") != std::string::npos);
+            distance =
+                distance || (t["path"].get<std::string>().find("Minimap/Distance") != std::string::npos &&
+                             t["text"].get<std::string>().find(" m") != std::string::npos);
         EXPECT_TRUE(distance) << "the arrow shows the distance";
         MapWindowKeep(hud, std::string("map_hud_") + lang + ".png");
 
