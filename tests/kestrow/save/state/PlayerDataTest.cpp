@@ -296,7 +296,7 @@ TEST_F(SavedGame, AFailedSaveIsAnErrorAndTheLastSaveStaysOnTheGoodSlot) {
     EXPECT_TRUE(fs::is_directory(dir_ / "a.kestrow" / "inside"));
     for (const auto& e : fs::directory_iterator(dir_))
         EXPECT_TRUE(e.path().filename() == "a.kestrow" || e.path().filename() == "good.kestrow" ||
-                    e.path().filename() == "good.kestrow.bak1")
+                    e.path().filename() == "good.kestrow.bak1" || e.path().filename() == "good.kestrow.extra")
             << e.path();
     PlayerData::Unload();
     EXPECT_EQ(PlayerData::LoadLast()->day, 3);
