@@ -204,6 +204,7 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
         if (current) TheCurrent().file_loaded = std::move(old_loaded);
         return false;
     }
+    if (current) SlotCompanion::Landed(name, data->last_save);
     SetLastSave(name);
     return true;
 }

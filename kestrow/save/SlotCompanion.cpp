@@ -46,6 +46,28 @@ SlotCompanionJson SlotCompanionLoad(const std::string& path, std::string* error,
             return bad("a save in it lacks its time or sections");
     return doc["saves"];
 }
+// Keeps the states the slot and its backups may still ask for: the newest landed saves (whose
+// slot file was put in place), and the newest of those a kill may have stopped before or after
+// their slot landed. States of saves killed early never push out the ones on disk.
+SlotCompanionJson SlotCompanionPrune(SlotCompanionJson saves) {
+    size_t landed = 0, pending = 0;
+    SlotCompanionJson kept = SlotCompanionJson::array();
+    for (auto it = saves.rbegin(); it != saves.rend(); ++it) {
+        bool is_landed = it->value("landed", true);
+        size_t& count = is_landed ? landed : pending;
+        if (count >= (is_landed ? SlotCompanion::kKeepLanded : SlotCompanion::kKeepPending)) continue;
+        count++;
+        kept.insert(kept.begin(), std::move(*it));
+    }
+    return kept;
+}
+
+std::string SlotCompanionStore(const std::string& path, const std::string& slot, SlotCompanionJson saves) {
+    SlotCompanionJson doc = {{"version", SlotCompanion::kVersion},
+                             {"slot", slot},
+                             {"saves", SlotCompanionPrune(std::move(saves))}};
+    return engine::files::WriteAtomic(path, doc.dump());
+}
 }  // namespace
 
 void SlotCompanion::Set(const std::string& section, nlohmann::json value) {
@@ -83,16 +105,27 @@ bool SlotCompanion::Write(const std::string& slot, const SaveDateTime& saved,
     SlotCompanionJson kept = SlotCompanionJson::array();
     for (SlotCompanionJson& s : saves)
         if (s["saved"].get<std::string>() != key) kept.push_back(std::move(s));
-    kept.push_back({{"saved", key}, {"sections", SlotCompanionSections()}});
-    while (kept.size() > kKeep) kept.erase(kept.begin());
-    SlotCompanionJson doc = {{"version", kVersion}, {"slot", slot}, {"saves", kept}};
-    std::string fault = engine::files::WriteAtomic(path, doc.dump());
+    kept.push_back({{"saved", key}, {"landed", false}, {"sections", SlotCompanionSections()}});
+    std::string fault = SlotCompanionStore(path, slot, std::move(kept));
     if (!fault.empty()) {
         if (error) *error = fault;
         engine::Log::Warning("The extra save file " + path + " could not be written: " + fault);
         return false;
     }
     return true;
+}
+
+void SlotCompanion::Landed(const std::string& slot, const SaveDateTime& saved) {
+    std::string path = FileOf(slot), why;
+    bool damaged = false;
+    SlotCompanionJson saves = SlotCompanionLoad(path, &why, &damaged);
+    if (damaged || !why.empty()) return;  // Write said so already
+    std::string key = SlotCompanionKey(saved);
+    for (SlotCompanionJson& s : saves)
+        if (s["saved"].get<std::string>() == key) s["landed"] = true;
+    std::string fault = SlotCompanionStore(path, slot, std::move(saves));
+    if (!fault.empty())
+        engine::Log::Warning("The extra save file " + path + " could not be written: " + fault);
 }
 
 void SlotCompanion::Undo(const std::string& slot, const std::optional<std::string>& before) {

@@ -11,15 +11,17 @@ namespace Kestrow {
 
 // Per-save state the slot's fixed format has no room for (the map's fog and markers, the tips
 // shown), in a file beside the slot: SLOT.kestrow.extra. .NET peers read the slot alone and
-// never see it. Each state is stored under the save time its slot carries, and the last few
-// stay, so whatever point a crash stops a save at, and whichever backup is restored, the slot
-// finds its own state or none, never another save's. A damaged file is set aside and the slot
+// never see it. Each state is stored under the save time its slot carries, written before the
+// slot and marked once the slot is in place; the last few of each stay, so whatever point a
+// crash stops a save at, and whichever backup is restored, the slot finds its own state or
+// none, never another save's. A damaged file is set aside and the slot
 // still loads.
 class SlotCompanion {
 public:
     static constexpr const char* kExtension = ".extra";
     static constexpr int kVersion = 1;
-    static constexpr size_t kKeep = 6;  // the slot, its three backups and one save under way
+    static constexpr size_t kKeepLanded = 4;   // the slot and its three backups
+    static constexpr size_t kKeepPending = 4;  // saves a kill may have stopped
     static constexpr size_t kMaxBytes = size_t{1} << 20;
 
     // The running game's sections, by name; owners fill them on beforeWrite.
@@ -33,6 +35,8 @@ public:
     // gets the file as it was (empty optional: there was none), for Undo.
     static bool Write(const std::string& slot, const SaveDateTime& saved, std::optional<std::string>* before,
                       std::string* error = nullptr);
+    // Marks the save's state as the one its slot file now holds, once the slot is in place.
+    static void Landed(const std::string& slot, const SaveDateTime& saved);
     // Puts the file back as Write found it, after the slot's own write failed: a failed save
     // changes nothing on disk.
     static void Undo(const std::string& slot, const std::optional<std::string>& before);
