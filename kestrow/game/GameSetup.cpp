@@ -13,6 +13,8 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AutoSave.h"
+#include "kestrow/game/Hints.h"
+#include "kestrow/game/IslandMap.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"
@@ -94,6 +96,8 @@ void GameSetup::Install() {
     });
 
     AutoSave::Install();
+    IslandMap::Install();
+    Hints::Install();
     RegisterConsole();
     SlotsConsole::Register();
 }

@@ -103,6 +103,9 @@ public:
     // The slot the current game was opened from or created for: every save of the running game
     // goes there. The filename field is only what the file says about itself.
     static const std::string& FileLoaded();
+    // Counts the saved games made current (loads, new games), so state kept beside one knows
+    // when to read its own back.
+    static uint64_t Generation();
 
     // Replaces maps missing from older files (nothing to do in memory) and repairs the
     // characters and inventories.
