@@ -429,9 +429,9 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, Tr
     return Instantiate(name, pos, rot, parent);
 }
 
-std::vector<std::string> TemplateLoader::Check(const Json& nodes, const std::string& file,
-                                               const std::string& template_name,
-                                               const std::function<void(const std::vector<Object*>&)>& inspect) {
+std::vector<std::string> TemplateLoader::Check(
+    const Json& nodes, const std::string& file, const std::string& template_name,
+    const std::function<void(const std::vector<Object*>&)>& inspect) {
     LoadContext ctx;
     ctx.file = file;
     if (!template_name.empty()) {

@@ -185,7 +185,8 @@ void Hints::Clear() {
 
 void Hints::FollowSavedGame() {
     if (watch_.Changed()) {
-        const nlohmann::json* j = CompanionWatch::Current() ? CompanionWatch::Current()->Find("hints") : nullptr;
+        const nlohmann::json* j =
+            CompanionWatch::Current() ? CompanionWatch::Current()->Find("hints") : nullptr;
         if (j)
             FromJson(*j);
         else

@@ -478,12 +478,14 @@ void IslandMap::FollowAutomaticMarkers() {
 // becomes current, written whenever it changes, so any save takes it as it is.
 void IslandMap::FollowSavedGame() {
     if (watch_.Changed()) {
-        const nlohmann::json* j = CompanionWatch::Current() ? CompanionWatch::Current()->Find("map") : nullptr;
+        const nlohmann::json* j =
+            CompanionWatch::Current() ? CompanionWatch::Current()->Find("map") : nullptr;
         std::string why;
         if (!j)
             Clear();
         else if (!FromJson(*j, &why))
-            engine::Log::Warning("The saved map could not be read (" + why + "); its fog and markers start afresh");
+            engine::Log::Warning("The saved map could not be read (" + why +
+                                 "); its fog and markers start afresh");
         stored_ = Revision();
         return;
     }

@@ -51,7 +51,8 @@ void DeathFall::Begin(Destructible& d, engine::Vec3 from_pos) {
     if (glm::length(away) < 0.01f) away = engine::Vec3(0, 0, 1);
     away = glm::normalize(away);
     f->axis_ = glm::normalize(glm::cross(engine::Vec3(0, 1, 0), away));
-    for (engine::MeshRenderer* r : shown->GetComponentsInChildren<engine::MeshRenderer>()) r->SetCastShadows(false);
+    for (engine::MeshRenderer* r : shown->GetComponentsInChildren<engine::MeshRenderer>())
+        r->SetCastShadows(false);
     engine::Object::Destroy(shown, (f->kind_ == Kind::Topple ? kToppleSeconds : 0.2f) + kFadeSeconds + 0.1f);
 }
 
