@@ -161,7 +161,7 @@ void BuildAndInspect(const std::string& content_dir, Reach& r) {
         const Json* t = engine::TemplateLibrary::Get(name);
         if (!t) continue;  // the object check reports it
         const bool placed = r.placed_templates.count(name) > 0;
-        engine::TemplateLoader::Check(*t, "templates/" + name + ".json",
+        engine::TemplateLoader::Check(*t, "templates/" + name + ".json", name,
                                       [&](const std::vector<engine::Object*>& built) {
                                           Inspect(built, templates + "/" + name + ".json", name, placed, r);
                                       });
@@ -171,7 +171,7 @@ void BuildAndInspect(const std::string& content_dir, Reach& r) {
         if (name == "build") continue;
         auto j = ContentReadTree(scenes + "/" + name + ".json");
         if (!j || !j->is_object() || !j->contains("objects")) continue;
-        engine::TemplateLoader::Check((*j)["objects"], "scenes/" + name + ".json",
+        engine::TemplateLoader::Check((*j)["objects"], "scenes/" + name + ".json", "",
                                       [&](const std::vector<engine::Object*>& built) {
                                           Inspect(built, scenes + "/" + name + ".json", "", true, r);
                                       });

@@ -103,11 +103,6 @@ PlayerCharacter* Buildable::GetBuildingCharacter() const { return building_chara
 Selectable* Buildable::GetSelectable() const { return GetComponent<Selectable>(); }
 std::string Buildable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
-bool Buildable::IsPreview(const engine::Object* obj) {
-    const Buildable* b = obj ? obj->GetComponentInParent<Buildable>() : nullptr;
-    return b && b->IsBuilding();
-}
-
 void Buildable::StartBuild(PlayerCharacter* character) {
     CollectParts();
     building_character_ = character;

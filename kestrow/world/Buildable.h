@@ -96,9 +96,6 @@ public:
     engine::Color ShownColor() const;
 
     static engine::Registry<Buildable>::Walk GetAll();
-    // True while obj, or the object it is part of, is a placement preview following the
-    // player's choice of spot: nothing it carries may act on the world yet.
-    static bool IsPreview(const engine::Object* obj);
 
 private:
     void CollectParts();
