@@ -20,10 +20,11 @@ struct AudioState {
     std::string dir = "content/sounds";
     std::map<std::string, AudioClipPtr> clips;
     std::set<std::string> failed;  // logged once
+    // Before the music: members go in reverse order, and the music leaves this list as it goes.
+    std::set<AudioSource*> sources;
     std::unique_ptr<AudioSource> music;
     float master = 1;
     float player_master = 1, music_volume = 1, effects_volume = 1;
-    std::set<AudioSource*> sources;
 };
 
 AudioState& AudioS() {

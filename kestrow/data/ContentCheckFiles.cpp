@@ -41,8 +41,9 @@ std::vector<std::string> ContentJsonFiles(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
+        // Not only regular files: a pipe or a device named like content is reported by the reader.
+        if (!it->is_directory(ec) && it->path().extension() == ".json")
+            out.push_back(it->path().lexically_relative(dir).replace_extension("").generic_string());
     std::sort(out.begin(), out.end());
     return out;
 }

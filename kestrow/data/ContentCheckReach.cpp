@@ -23,13 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-// Temporary, until the work placing them lands: the action records and items known to be still
-// out of reach on the shipped content. Each name goes as soon as its action is listed or its item
-// given; a name that is reachable already is reported, so the list cannot outlive its reason.
-const std::set<std::string> kStillUnreachedActions = {"Attack",    "Destroy",        "Repair", "OpenParcel",
-                                                      "CutPlanks", "FillBottleWell", "Take"};
-const std::set<std::string> kStillUnreachedItems = {"puppy", "chicken_cage"};
-
 // Fields of action records whose item the action gives the player.
 const char* const kActionOutputs[] = {"cooked_item", "cut_item", "filled_item", "melt_item"};
 
@@ -255,26 +248,14 @@ void ContentCheck::CheckReach(const std::string& content_dir, std::vector<Conten
     ReadActions(content_dir, r, problems);
     GiveFromCatalog(content_dir, r);
     problems.insert(problems.end(), r.placed_without_data.begin(), r.placed_without_data.end());
-    for (const auto& [name, rec] : r.actions) {
-        const bool listed = r.listed_actions.count(name) > 0,
-                   pending = kStillUnreachedActions.count(name) > 0;
-        if (!listed && !pending)
+    for (const auto& [name, rec] : r.actions)
+        if (!r.listed_actions.count(name))
             problems.push_back({rec.file, "action '" + name + "'", "name", kUnlistedAction});
-        if (listed && pending)
-            problems.push_back({rec.file, "action '" + name + "'", "name",
-                                "is listed now: take it off the check's list of actions still out of reach"});
-    }
-    for (const auto& [id, rec] : r.items) {
-        const bool given = r.given.count(id) > 0, pending = kStillUnreachedItems.count(id) > 0;
-        if (!given && !pending)
+    for (const auto& [id, rec] : r.items)
+        if (!r.given.count(id))
             problems.push_back(
                 {rec.file, "item '" + id + "'", "id",
                  "nothing gives this item: no recipe, loot, provider, spawn, reward or scene"});
-        if (given && pending)
-            problems.push_back({rec.file, "item '" + id + "'", "id",
-                                "is given now (" + r.given[id] +
-                                    "): take it off the check's list of items still out of reach"});
-    }
 }
 
 }  // namespace Kestrow

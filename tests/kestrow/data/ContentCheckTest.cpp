@@ -199,7 +199,7 @@ TEST(ContentCheck, RegisteredChecksRunAfterTheCatalogAndAMissingFolderIsAProblem
 
 TEST(ContentCheck, ATemplateTreeThatMultipliesNamesEachFileOverTheBoundOnce) {
     // Eight levels of eight copies each: the top three pass 10,000 objects, the rest do not.
-    std::vector<std::string> got = Check(kFixtures + "doubling_templates");
+    std::vector<std::string> got = CheckBesidesReach(kFixtures + "doubling_templates");
     ASSERT_EQ(got.size(), 3u) << testing::PrintToString(got);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(got[static_cast<size_t>(k)],
