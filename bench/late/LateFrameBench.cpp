@@ -36,7 +36,9 @@ namespace {
 
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
-double Since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double Since(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // The game as a child process, spoken to over its console.
 class Game {
@@ -44,8 +46,10 @@ public:
     Game(const std::string& data_dir, bool window) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> argv{KESTROW_GAME, "--control", "-", "--scene", "Island", "--data-dir", data_dir,
-                                      "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
+        std::vector<std::string> argv{
+            KESTROW_GAME, "--control", "-",
+            "--scene",    "Island",    "--data-dir",
+            data_dir,     "--content", std::string(KESTROW_SOURCE_DIR) + "/content"};
         if (!window) argv.insert(argv.begin() + 1, "--headless");
         started_ = Clock::now();
         pid_ = ::fork();
@@ -79,7 +83,8 @@ public:
 
     Json Op(const Json& request) {
         std::string l = request.dump() + "\n";
-        if (::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size())) throw std::runtime_error("stdin");
+        if (::write(in_, l.data(), l.size()) != static_cast<ssize_t>(l.size()))
+            throw std::runtime_error("stdin");
         for (;;) {
             auto nl = buffer_.find('\n');
             if (nl != std::string::npos) {
@@ -164,8 +169,8 @@ Run Best(const std::string& data, bool window, int frames, int runs) {
 }
 
 bool WriteSave(const std::string& dir, double scale, bool dense) {
-    std::string cmd = std::string("'") + KESTROW_LATEGAME + "' --island '" + dir + "' " + std::to_string(scale) +
-                      (dense ? " --dense" : "") + " 2>/dev/null";
+    std::string cmd = std::string("'") + KESTROW_LATEGAME + "' --island '" + dir + "' " +
+                      std::to_string(scale) + (dense ? " --dense" : "") + " 2>/dev/null";
     return std::system(cmd.c_str()) == 0;
 }
 
@@ -211,6 +216,7 @@ int main(int argc, char** argv) {
         frames = 60;
         mono_runs = 0;
     }
+    if (window) frames = std::min(frames, 180);  // software GL takes tens of milliseconds a frame
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("kestrow_bench_late_" + std::to_string(::getpid()));
@@ -220,10 +226,13 @@ int main(int argc, char** argv) {
 
     fs::create_directories(root / "fresh");
     Run fresh = Best((root / "fresh").string(), window, frames, runs);
-    std::printf("fresh island, %s: load to first frame %.1f ms, frame mean %.3f ms (last-frame median %.3f, p95 %.3f), quit %.1f ms\n",
-                kind, fresh.load_ms, fresh.mean_ms, fresh.median_ms, fresh.p95_ms, fresh.quit_ms);
+    std::printf(
+        "fresh island, %s: load to first frame %.1f ms, frame mean %.3f ms (last-frame median %.3f, p95 "
+        "%.3f), quit %.1f ms\n",
+        kind, fresh.load_ms, fresh.mean_ms, fresh.median_ms, fresh.p95_ms, fresh.quit_ms);
 
-    std::vector<double> scales = quick ? std::vector<double>{0.25, 1} : std::vector<double>{0.25, 0.5, 1, 2, 4};
+    std::vector<double> scales =
+        quick ? std::vector<double>{0.25, 1} : std::vector<double>{0.25, 0.5, 1, 2, 4};
     if (window) scales = {1};
     std::vector<double> loads, means;
     Run one;
@@ -238,7 +247,8 @@ int main(int argc, char** argv) {
         loads.push_back(r.load_ms);
         means.push_back(r.mean_ms);
         std::printf(
-            "late game %4gx, %s: load to first frame %8.1f ms (%.1fx the fresh island's), frame mean %7.3f ms "
+            "late game %4gx, %s: load to first frame %8.1f ms (%.1fx the fresh island's), frame mean %7.3f "
+            "ms "
             "(%.1fx the fresh island's; last-frame median %.3f, p95 %.3f), quit %.1f ms\n",
             s, kind, r.load_ms, r.load_ms / fresh.load_ms, r.mean_ms, r.mean_ms / fresh.mean_ms, r.median_ms,
             r.p95_ms, r.quit_ms);
@@ -254,12 +264,16 @@ int main(int argc, char** argv) {
         fs::path dir = root / "dense";
         if (!WriteSave(dir.string(), 3, true)) return 1;
         dense = Best(dir.string(), false, frames / 4, 1);
-        std::printf("dense worst case (100,000 items heaped by the camp): load %.1f ms, frame mean %.3f ms, quit %.1f ms\n",
-                    dense.load_ms, dense.mean_ms, dense.quit_ms);
+        std::printf(
+            "dense worst case (100,000 items heaped by the camp): load %.1f ms, frame mean %.3f ms, quit "
+            "%.1f ms\n",
+            dense.load_ms, dense.mean_ms, dense.quit_ms);
     }
     if (mono > 0)
-        std::printf("mono, whole process reading the 1x save (%.1f MB): %.1f ms; the game's load to first frame is %.2fx faster\n",
-                    file_mb, mono, mono / one.load_ms);
+        std::printf(
+            "mono, whole process reading the 1x save (%.1f MB): %.1f ms; the game's load to first frame is "
+            "%.2fx faster\n",
+            file_mb, mono, mono / one.load_ms);
 
     std::printf("goals:\n");
     if (window) {
@@ -272,7 +286,8 @@ int main(int argc, char** argv) {
         Goal("load to first frame at 1x, ms", one.load_ms, "<=", 1000);
         // n log n from 0.25x to 4x: 16 x log(16 n) / log(n) stays below ~1.3 for these n.
         Goal("load growth exponent over the scales (n log n ~ 1.1)", Growth(scales, loads), "<=", 1.15);
-        if (mono > 0) Goal("load to first frame, x faster than mono's whole read", mono / one.load_ms, ">=", 3);
+        if (mono > 0)
+            Goal("load to first frame, x faster than mono's whole read", mono / one.load_ms, ">=", 3);
         if (!quick) Goal("quit of the dense worst case, ms", dense.quit_ms, "<=", 1000);
     }
     fs::remove_all(root);
