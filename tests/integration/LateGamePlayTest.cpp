@@ -37,7 +37,8 @@ double LateGamePlayTestDistance(const Json& a, const Json& b) {
 }  // namespace
 
 TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
-    if (!std::filesystem::exists(KESTROW_LATEGAME)) GTEST_SKIP() << "kestrow-lategame is built with the benchmarks";
+    if (!std::filesystem::exists(KESTROW_LATEGAME))
+        GTEST_SKIP() << "kestrow-lategame is built with the benchmarks";
     std::string data = GameProcess::TempDir("lategame");
     std::string cmd = std::string("'") + KESTROW_LATEGAME + "' --island '" + data + "' 1 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -54,7 +55,8 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         Json camp = s["player"]["position"];
         EXPECT_LT(LateGamePlayTestDistance(camp, Json::array({0, camp[1], -45})), 1.0) << camp.dump();
         Json near = game.Op({{"op", "find"}, {"near", camp}, {"range", 6}})["objects"];
-        EXPECT_GT(std::count_if(near.begin(), near.end(), [](const Json& o) { return o["type"] == "item"; }), 5);
+        EXPECT_GT(std::count_if(near.begin(), near.end(), [](const Json& o) { return o["type"] == "item"; }),
+                  5);
 
         // A game hour at 60 frames a second is 9,000 frames: up and down the path between
         // the rows of constructions, with a step aside now and then.
@@ -64,7 +66,8 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         double worst = 0, sum = 0;
         int samples = 0;
         for (int leg = 0; leg < 36; ++leg) {
-            ASSERT_EQ(game.Op({{"op", "joystick"}, {"dir", legs[leg % 4]}, {"frames", 250}}, 120)["ok"], true);
+            ASSERT_EQ(game.Op({{"op", "joystick"}, {"dir", legs[leg % 4]}, {"frames", 250}}, 120)["ok"],
+                      true);
             double ms = game.Op({{"op", "state"}})["frame_ms"].get<double>();
             worst = std::max(worst, ms);
             sum += ms;
@@ -73,8 +76,9 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         s = game.Op({{"op", "state"}});
         EXPECT_NEAR(s["day_time"].get<double>() - start_hours, 1.0, 0.05);
         EXPECT_EQ(s["scene"], "Island");
-        std::printf("late game, walking the camp for a game hour: frame_ms mean %.3f, worst %.3f over %d samples\n",
-                    sum / samples, worst, samples);
+        std::printf(
+            "late game, walking the camp for a game hour: frame_ms mean %.3f, worst %.3f over %d samples\n",
+            sum / samples, worst, samples);
         RecordProperty("frame_ms_mean", std::to_string(sum / samples));
 
         // Something dropped long ago is picked up as on the first day: the tap takes the pile
@@ -84,7 +88,8 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         // One lying in the open: nothing but items within reach of the pointer around it.
         auto it = std::find_if(items.begin(), items.end(), [&](const Json& o) {
             return o["type"] == "item" && std::none_of(items.begin(), items.end(), [&](const Json& other) {
-                       return other["type"] != "item" && LateGamePlayTestDistance(other["pos"], o["pos"]) < 1.5;
+                       return other["type"] != "item" &&
+                              LateGamePlayTestDistance(other["pos"], o["pos"]) < 1.5;
                    });
         });
         ASSERT_NE(it, items.end());
@@ -108,8 +113,9 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         auto quit = std::chrono::steady_clock::now();
         EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
         EXPECT_EQ(game.Wait(60), 0);
-        std::printf("late game quit in %.0f ms\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - quit).count());
+        std::printf(
+            "late game quit in %.0f ms\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - quit).count());
     }
     {
         GameProcess game({"--scene", "Island"}, data);
