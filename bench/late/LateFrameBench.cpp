@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
         frames = 60;
         mono_runs = 0;
     }
+    if (window) frames = std::min(frames, 180);  // software GL takes tens of milliseconds a frame
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("kestrow_bench_late_" + std::to_string(::getpid()));

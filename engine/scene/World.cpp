@@ -457,6 +457,7 @@ void World::ProcessDestroyQueue() {
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) {
                     v.erase(it);
+                    ++o->components_version_;
                     break;
                 }
         }

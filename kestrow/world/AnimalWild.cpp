@@ -393,7 +393,7 @@ void AnimalWild::DetectThreat(float range) {
         Vec3 spos = s->GetPosition();
         float d = math::Distance(spos, pos);
         if (d >= best) return -1.0f;
-        Destructible* other = s->GetComponent<Destructible>();
+        Destructible* other = s->GetDestructible();
         if (!other || other->IsDead()) return -1.0f;
         bool threat = false;
         if (attacks) {
@@ -406,7 +406,7 @@ void AnimalWild::DetectThreat(float range) {
         return threat && Sees(spos, d) ? d : -1.0f;
     });
     if (found) {
-        attack_target_ = found->GetComponent<Destructible>();
+        attack_target_ = found->GetDestructible();
         player_target_.reset();
     }
 }

@@ -223,7 +223,7 @@ void Bird::DetectThreat() {
             if (s == me) return -1.0f;
             float d = math::Distance(s->GetPosition(), pos);
             const Character* ch = s->GetCharacter();
-            const Destructible* other = s->GetComponent<Destructible>();
+            const Destructible* other = s->GetDestructible();
             bool hunter =
                 ch && ch->attack_enabled && other && !other->IsDead() && other->target_group != own_group;
             return hunter ? d : -1.0f;

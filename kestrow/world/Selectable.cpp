@@ -290,8 +290,23 @@ bool Selectable::IsNearCamera(float distance) const {
     return glm::distance(GetPosition(), CameraTarget()) < distance;
 }
 
-Character* Selectable::GetCharacter() const { return GetComponent<Character>(); }
-Destructible* Selectable::GetDestructible() const { return GetComponent<Destructible>(); }
+void Selectable::FindCompanions() const {
+    const engine::Object* o = GetObject();
+    if (!o || companions_version_ == o->ComponentsVersion()) return;
+    companions_version_ = o->ComponentsVersion();
+    destructible_ = engine::Ref<engine::Component>(GetComponent<Destructible>());
+    character_ = engine::Ref<engine::Component>(GetComponent<Character>());
+}
+
+Character* Selectable::GetCharacter() const {
+    FindCompanions();
+    return static_cast<Character*>(character_.get());
+}
+
+Destructible* Selectable::GetDestructible() const {
+    FindCompanions();
+    return static_cast<Destructible*>(destructible_.get());
+}
 std::string Selectable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 float Selectable::AutoInteractDistance(engine::Vec3 pos) const {

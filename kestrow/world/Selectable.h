@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -144,6 +145,12 @@ private:
     std::vector<engine::Ref<engine::Collider>> colliders_;
     std::vector<engine::Ref<engine::Component>> scripts_;
     std::vector<engine::Ref<engine::Component>> animators_;  // kind "Animator"
+    // The object's Destructible and Character, found again only when its components change:
+    // creatures ask for them of every object near them.
+    void FindCompanions() const;
+    mutable uint32_t companions_version_ = ~uint32_t(0);
+    mutable engine::Ref<engine::Component> destructible_;
+    mutable engine::Ref<engine::Component> character_;
     std::vector<const GroupData*> active_groups_;
     bool is_hovered_ = false;
     bool is_active_ = true;

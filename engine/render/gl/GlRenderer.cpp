@@ -1,4 +1,5 @@
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/DetailCull.h"
 
 #include <algorithm>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -123,8 +124,10 @@ void GlRenderer::Collect(const RenderWorld& world, const Camera& camera) {
                                 glm::length(Vec3(inst.world[2]))});
         float radius = glm::length(b.extents) * scale;
         float dist = glm::length(c - camera.position);
-        bool in_view = dist - radius < draw_distance && view.Sphere(c, radius);
-        bool casts = shadow_on_ && inst.cast_shadows && light.Sphere(c, radius);
+        bool in_view = dist - radius < draw_distance && !detail_cull::TooSmallToDraw(radius, dist) &&
+                       view.Sphere(c, radius);
+        bool casts = shadow_on_ && inst.cast_shadows && !detail_cull::TooSmallForShadow(radius, dist) &&
+                     light.Sphere(c, radius);
         if (!in_view && !casts) return;
         GpuMesh* gpu = Upload(inst.mesh);
         if (!gpu) return;
