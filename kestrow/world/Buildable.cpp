@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/LightComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -113,6 +114,12 @@ void Buildable::StartBuild(PlayerCharacter* character) {
     // Being placed, the object must not push the player or anything else around.
     for (auto& c : colliders_)
         if (engine::Collider* col = c.get()) col->SetTrigger(true);
+    // A preview lights nothing around it: the fire is not there yet.
+    for (engine::LightComponent* l : GetObject()->GetComponentsInChildren<engine::LightComponent>(false))
+        if (l->Enabled()) {
+            l->SetEnabled(false);
+            preview_lights_.emplace_back(l);
+        }
     if (TheGame::IsMobile()) SetBuildVisible(false);
 }
 
@@ -158,6 +165,9 @@ void Buildable::FinishBuild() {
     building_character_ = nullptr;
     for (auto& c : colliders_)
         if (engine::Collider* col = c.get()) col->SetTrigger(false);
+    for (auto& l : preview_lights_)
+        if (engine::LightComponent* light = l.get()) light->SetEnabled(true);
+    preview_lights_.clear();
     SetBuildVisible(true);
     if (Selectable* s = GetSelectable()) s->SetEnabled(true);
     if (Destructible* d = GetComponent<Destructible>()) d->SetEnabled(true);

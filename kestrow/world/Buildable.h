@@ -11,6 +11,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
+class LightComponent;
 class Collider;
 class MeshRenderer;
 class TypeBuilder;
@@ -105,6 +106,7 @@ private:
     engine::Registry<Buildable>::Membership registered_;
     engine::Ref<PlayerCharacter> building_character_;
     std::vector<engine::Ref<engine::Collider>> colliders_;
+    std::vector<engine::Ref<engine::LightComponent>> preview_lights_;  // switched off while placed
     std::vector<engine::Ref<engine::MeshRenderer>> renders_;
     std::vector<engine::MaterialPtr> materials_;              // opaque copies, per slot
     std::vector<engine::MaterialPtr> materials_transparent_;  // fade copies, per slot

@@ -54,7 +54,7 @@ const GenObjectRules& GenObjectRules::Of(const std::string& name) {
     GenObjectRules r;
     if (const engine::Json* t = engine::TemplateLibrary::Get(name); t && t->contains("components")) {
         for (const engine::Json& c : (*t)["components"]) {
-            if (!c.is_object() || c.value("type", "") != "WorldGenObject") continue;
+            if (!c.is_object() || c.value("type", engine::Json()) != "WorldGenObject") continue;
             r.has_rules = true;
             r.size = JsonFloat(c, "size", 1);
             r.size_group = JsonFloat(c, "size_group", 1);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/LightComponent.h"
+#include "engine/scene/Object.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/world/CraftStation.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/Firepit.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/player/CraftFixture.h"
@@ -104,6 +108,28 @@ TEST_F(BuildableTest, StationsInRangeIgnoreOnesTooFarForTheirRangeAndOnesBeingPl
     EXPECT_EQ(CraftStation::GetNearestInRange(engine::Vec3(0)), nullptr);
     placing->FinishBuild();
     EXPECT_EQ(CraftStation::GetNearestInRange(engine::Vec3(0)), placing->GetComponent<CraftStation>());
+}
+
+TEST_F(BuildableTest, APreviewLightsNothingAndBurnsNoFuelUntilItStands) {
+    engine::Object::Create("game")->AddComponent<TheGame>();  // the clock that burns fuel
+    Construction* c = Construction::CreateBuildMode(ConstructionData::Get("bench"), engine::Vec3(0));
+    ASSERT_NE(c, nullptr);
+    auto* light = engine::Object::Create("glow", &c->GetTransform())->AddComponent<engine::LightComponent>();
+    light->type = engine::LightType::Point;
+    auto* pit = c->GetObject()->AddComponent<Firepit>();
+    pit->start_fuel = 10;
+    pit->fuel_per_hour = 1;
+    Buildable* b = c->GetComponent<Buildable>();
+    b->StartBuild(player);
+    Frame();
+    EXPECT_FALSE(light->Enabled());
+    const float fuel = pit->GetFuel();
+    for (int i = 0; i < 60; ++i) Frame(1);
+    EXPECT_FLOAT_EQ(pit->GetFuel(), fuel) << "nothing burns while it is placed";
+    b->FinishBuild();
+    EXPECT_TRUE(light->Enabled());
+    for (int i = 0; i < 60; ++i) Frame(1);
+    EXPECT_LT(pit->GetFuel(), fuel) << "and it burns once it stands";
 }
 
 TEST_F(BuildableTest, SavedConstructionsComeBackUnlessTheirIdIsUnknownOrTheirSceneIsAnother) {
