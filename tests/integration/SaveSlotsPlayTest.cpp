@@ -121,37 +121,41 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
     EXPECT_EQ(first.Wait(), 0);
 }
 
-// Home to the menu and Play again: the player stands where he was, not at the spawn point.
+// Home to the menu and Play again, and Play at the next start: the player stands where he
+// was, not at the spawn point.
 TEST(SaveSlotsPlay, PlayFromTheMenuGoesOnWhereThePlayerStood) {
     const std::string dir = GameProcess::TempDir("slots_play");
-    for (int run = 0; run < 2; ++run) {
+    auto play = [](GameProcess& game) {
+        game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
+        SaveSlotsStep(game, 40);
+        SaveSlotsOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+        game.WaitFor(
+            600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+        SaveSlotsStep(game, 10);
+        return SaveSlotsPos(SaveSlotsState(game));
+    };
+    Json stood;
+    {
         GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, dir);
         Json s = game.WaitFor(400, [](const Json& st) { return st.contains("player"); });
         ASSERT_TRUE(s.contains("player")) << s.dump();
         const Json start = SaveSlotsPos(s);
-        if (run == 0) {
-            game.Op({{"op", "joystick"}, {"dir", {1, 0}}, {"frames", 240}});
-            game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 120}});
-            SaveSlotsStep(game, 20);
-        }
-        const Json stood = SaveSlotsPos(SaveSlotsState(game));
-        if (run == 0) {
-            ASSERT_GT(SaveSlotsDistance(stood, start), 5) << "did not walk away from the start";
-        }
+        game.Op({{"op", "joystick"}, {"dir", {1, 0}}, {"frames", 240}});
+        game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 120}});
+        SaveSlotsStep(game, 20);
+        stood = SaveSlotsPos(SaveSlotsState(game));
+        ASSERT_GT(SaveSlotsDistance(stood, start), 5) << "did not walk away from the start";
         SaveSlotsOk(game.Op({{"op", "save"}}));
-        // The second run starts in the menu: the game is read from its file there.
         SaveSlotsOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
-        game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
-        SaveSlotsStep(game, 40);
-        SaveSlotsOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
-        s = game.WaitFor(
-            600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
-        ASSERT_EQ(s["scene"], "LargeMap") << s.dump();
-        SaveSlotsStep(game, 10);
-        EXPECT_LT(SaveSlotsDistance(SaveSlotsPos(SaveSlotsState(game)), stood), 1.0) << "run " << run;
+        EXPECT_LT(SaveSlotsDistance(play(game), stood), 1.0) << "home and back";
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
+    // The next start opens on the menu, where no game is read yet.
+    GameProcess game({"--seed", "3", "--scene", "mainMenu", "--lang", "en"}, dir);
+    EXPECT_LT(SaveSlotsDistance(play(game), stood), 1.0) << "Play at the next start";
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 // Once the player is dead the clock stops: skip says how many hours really passed.
