@@ -96,7 +96,7 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
     const std::string farm = Bytes(fs::path(dir) / "farm.kestrow");
     const std::string settings = Bytes(fs::path(dir) / "settings.json");
 
-    GameProcess second({"--seed", "3", "--scene", "Island"}, dir);
+    GameProcess second({"--seed", "3", "--scene", "Island", "--lang", "en"}, dir);
     SaveSlotsStep(second, 5);
     const std::string log = second.Op({{"op", "log"}})["lines"].dump();
     EXPECT_NE(
@@ -109,6 +109,10 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
         EXPECT_NE(r.value("error", "").find("another Kestrow"), std::string::npos) << r.dump();
     }
     SaveSlotsOk(second.Op({{"op", "skip"}, {"hours", 4}}));
+    // The player reads it too, once: the scene's first autosave already failed.
+    const std::string texts = second.Op({{"op", "ui"}})["texts"].dump();
+    EXPECT_NE(texts.find("Not saved"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("another Kestrow"), std::string::npos) << texts;
     second.Op({{"op", "quit"}});
     EXPECT_EQ(second.Wait(), 0);
 
