@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "GameProcess.h"
@@ -209,6 +210,41 @@ TEST(SaveSlotsPlay, ASwimmerKeepsHisHeightAcrossASaveAndLoad) {
     EXPECT_TRUE(s["player"]["swimming"].get<bool>());
     EXPECT_NEAR(lowest, y, 0.05);
     EXPECT_NEAR(highest, y, 0.05);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// The island's animals wander; saved and loaded, each stands where it was saved, not where the
+// world put it at first.
+TEST(SaveSlotsPlay, CreaturesStandWhereTheyWereSavedAfterALoad) {
+    const std::string dir = GameProcess::TempDir("slots_creatures");
+    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, dir);
+    game.WaitFor(400, [](const Json& st) { return st.contains("player"); });
+    auto creatures = [&] {
+        std::map<std::string, Json> out;
+        const Json r = game.Op({{"op", "find"}, {"near", {0, 0, 0}}, {"range", 2000}});
+        for (const Json& o : r["objects"])
+            if (o.contains("creature") && !o["uid"].get<std::string>().empty()) out[o["uid"]] = o["pos"];
+        return out;
+    };
+    const auto first = creatures();
+    ASSERT_FALSE(first.empty());
+    SaveSlotsStep(game, 1800);
+    const auto saved = creatures();
+    SaveSlotsOk(game.Op({{"op", "save"}}));
+    SaveSlotsOk(game.Op({{"op", "load"}}));
+    SaveSlotsStep(game, 2);
+    const auto loaded = creatures();
+    int moved = 0, back_at_start = 0;
+    for (const auto& [uid, pos] : saved) {
+        auto f = first.find(uid), l = loaded.find(uid);
+        if (f == first.end() || l == loaded.end() || SaveSlotsDistance(f->second, pos) < 2) continue;
+        ++moved;
+        EXPECT_LT(SaveSlotsDistance(l->second, pos), 0.5) << uid;
+        back_at_start += SaveSlotsDistance(l->second, f->second) < 0.5;
+    }
+    EXPECT_GT(moved, 0) << "no creature wandered off in 30 s";
+    EXPECT_EQ(back_at_start, 0);
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
