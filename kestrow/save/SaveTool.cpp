@@ -522,7 +522,7 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > SaveCompanion::kMaxBytes) {
             error = "not a regular file of at most " + std::to_string(SaveCompanion::kMaxBytes >> 20) + " MB";
         } else if (std::string what = SaveTool::ReadSaveBytes(candidate, text); !what.empty()) {
-            engine::Log::Error("Error Loading Data " + what + "; the save loads without it");
+            engine::Log::Error("Save companion not read: " + what + "; the save loads without it");
             continue;
         }
         SaveCompanion read;
@@ -540,7 +540,7 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         }
         std::string aside =
             SaveTool::ReadOnlyReason().empty() ? engine::files::MoveAside(beside, ".damaged") : "";
-        engine::Log::Error("Error Loading Data " + beside + ": " + error + "; kept as " +
+        engine::Log::Error("Save companion " + beside + " is damaged (" + error + "); kept as " +
                            (aside.empty() ? std::string("it is") : aside) + ", the save loads without it");
     }
     if (other && SaveTool::ReadOnlyReason().empty() &&
