@@ -52,12 +52,13 @@ void AutoSave::ResetForTests() {
     count_ = 0;
     failures_ = 0;
     retry_at_ = 0;
+    told_unremembered_ = false;
 }
 
-void AutoSave::TellPlayerNotSaved(const std::string& error) {
+void AutoSave::TellPlayerNotSaved(const std::string& error, bool written) {
     PanelRequests::Read page;
-    page.title = LanguageTexts::Get("save.failed.title");
-    page.text = LanguageTexts::Get("save.failed.text") + "\n\n" + error;
+    page.title = LanguageTexts::Get(written ? "save.unremembered.title" : "save.failed.title");
+    page.text = LanguageTexts::Get(written ? "save.unremembered.text" : "save.failed.text") + "\n\n" + error;
     PanelRequests::OpenRead(page);
 }
 
@@ -72,13 +73,22 @@ bool AutoSave::SaveNow(const std::string& reason) {
     }
     std::string error;
     const std::string slot = PlayerData::FileLoaded();
-    if (!game->Save(slot, &error)) {
+    const SaveDateTime before = data->last_save;
+    if (!game->Save(slot, &error) && data->last_save == before) {
         engine::Log::Warning("autosave failed (" + reason + "): " + error);
         double wait = kFirstRetrySeconds;
         for (int i = 0; i < failures_ && wait < kMaxRetrySeconds; ++i) wait *= 2;
         retry_at_ = engine::Time::RealtimeSinceStartup() + std::min(wait, kMaxRetrySeconds);
         if (failures_++ == 0) TellPlayerNotSaved(error);
         return false;
+    }
+    if (!error.empty()) {
+        // Written, but the slot to continue from was not stored: a save, and worth one word.
+        engine::Log::Warning("autosaved " + slot + " (" + reason + "), but " + error);
+        if (!told_unremembered_) TellPlayerNotSaved(error, true);
+        told_unremembered_ = true;
+    } else {
+        told_unremembered_ = false;
     }
     if (failures_ > 0)
         engine::Log::Info("autosave works again after " + std::to_string(failures_) + " failures");

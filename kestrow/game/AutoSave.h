@@ -29,8 +29,9 @@ public:
     // Failed saves since the last one that worked.
     int Failures() const { return failures_; }
     void ResetForTests();
-    // Tells the player, on a page of the reading panel, that the game was not saved and why.
-    static void TellPlayerNotSaved(const std::string& error);
+    // Tells the player, on a page of the reading panel, that the game was not saved and why
+    // (written: it was, but the slot to continue from could not be stored).
+    static void TellPlayerNotSaved(const std::string& error, bool written = false);
 
     void OnEndFrame() override;
 
@@ -42,6 +43,7 @@ private:
     int count_ = 0;
     int failures_ = 0;
     double retry_at_ = 0;  // real time before which the timer does not try again
+    bool told_unremembered_ = false;
 };
 
 }  // namespace Kestrow

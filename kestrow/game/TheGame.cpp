@@ -278,20 +278,13 @@ std::string TheGame::ScenePlayed(const PlayerData* data) {
     return data && data == played_data_ ? played_scene_ : std::string();
 }
 
-void TheGame::Continue(const std::string& fallback_scene) {
+void TheGame::Continue(const std::string& scene) {
     PlayerData* data = PlayerData::LoadLast();
-    std::string scene = fallback_scene;
-    int entry = 0;
-    if (data && !data->IsNewGame()) {
-        if (std::string played = ScenePlayed(data); !played.empty()) {
-            scene = played;
-            entry = -1;
-        } else if (!data->current_scene.empty() && SceneNav::DoSceneExist(data->current_scene)) {
-            scene = data->current_scene;
-            entry = data->current_entry_index;
-        }
-    }
-    GoToScene(scene, entry);
+    // Where the game stands: the scene last played here, or for a game just read from its
+    // file, the scene it was saved in (at the saved position).
+    std::string stands = ScenePlayed(data);
+    if (stands.empty() && data && data->current_entry_index < 0) stands = data->current_scene;
+    GoToScene(scene, data && !data->IsNewGame() && stands == scene ? -1 : 0);
 }
 
 void TheGame::GoToScene(const std::string& scene, int entry_index) {

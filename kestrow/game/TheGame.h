@@ -98,10 +98,10 @@ public:
     // The gameplay scene this saved game was last played in by this process ("" when none):
     // the player's saved position belongs to it, even after a trip to the menu.
     static std::string ScenePlayed(const PlayerData* data);
-    // Into the saved game where it stands: the scene last played (or, for a game read from its
-    // file, the scene it was saved in) at the player's saved position; a new game at the
-    // entry of fallback_scene.
-    static void Continue(const std::string& fallback_scene);
+    // Into scene with the saved game: where the player stood when the game stands in that
+    // scene (last played there, or saved there), else (a new game, another scene) at the
+    // scene's entry.
+    static void Continue(const std::string& scene);
 
 private:
     static inline bool mobile_ = true;

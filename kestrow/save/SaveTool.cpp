@@ -162,17 +162,14 @@ void FinishKilledRotation(const std::string& path) {
     ::unlink(pending.c_str());
 }
 
-// The slot's current file by the name ".bak0", when it is a good save; false
-// when there is none to keep (or it could not be linked, which only costs this save its backup).
+// The slot's current file by the name ".bak0", when it is a good save; false when there is none
+// to keep (or it could not be linked, which only costs this save its backup).
 bool KeepPreviousFile(const std::string& path) {
     if (!IsGoodSave(path)) return false;
     if (::link(path.c_str(), BackupPath(path, 0).c_str()) == 0) return true;
     engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
     return false;
 }
-
-// Writes a small file whole and flushes it; empty on success, else what went wrong.
-std::string WriteFlushed(int fd, const std::string& path, std::string_view bytes);
 
 // Creates the temporary file for path: never through a link planted in its place, never into
 // a file of the same name (a killed save of a process that had our id): that one goes first.
@@ -185,6 +182,7 @@ int CreateTemporary(const std::string& tmp) {
 
 bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// Writes a small file whole and flushes it; empty on success, else what went wrong.
 std::string WriteFlushed(int fd, const std::string& path, std::string_view bytes) {
     size_t off = 0;
     while (off < bytes.size()) {
@@ -522,7 +520,7 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > SaveCompanion::kMaxBytes) {
             error = "not a regular file of at most " + std::to_string(SaveCompanion::kMaxBytes >> 20) + " MB";
         } else if (std::string what = SaveTool::ReadSaveBytes(candidate, text); !what.empty()) {
-            engine::Log::Error("Error Loading Data " + what + "; the save loads without it");
+            engine::Log::Error("Save companion not read: " + what + "; the save loads without it");
             continue;
         }
         SaveCompanion read;
@@ -540,7 +538,7 @@ void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanio
         }
         std::string aside =
             SaveTool::ReadOnlyReason().empty() ? engine::files::MoveAside(beside, ".damaged") : "";
-        engine::Log::Error("Error Loading Data " + beside + ": " + error + "; kept as " +
+        engine::Log::Error("Save companion " + beside + " is damaged (" + error + "); kept as " +
                            (aside.empty() ? std::string("it is") : aside) + ", the save loads without it");
     }
     if (other && SaveTool::ReadOnlyReason().empty() &&

@@ -113,8 +113,11 @@ void PausePanel::OnClickResume() {
 
 void PausePanel::OnClickSave() {
     std::string error;
-    if (TheGame* game = TheGame::Get(); game && !game->Save(PlayerData::FileLoaded(), &error))
-        AutoSave::TellPlayerNotSaved(error);
+    TheGame* game = TheGame::Get();
+    const PlayerData* data = PlayerData::Get();
+    const SaveDateTime before = data ? data->last_save : SaveDateTime{};
+    if (game && !game->Save(PlayerData::FileLoaded(), &error))
+        AutoSave::TellPlayerNotSaved(error, data && !(data->last_save == before));
     else if (game)
         FeedbackToast::Saved(false);
 }

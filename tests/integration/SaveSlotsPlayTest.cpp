@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "GameProcess.h"
@@ -96,7 +97,7 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
     const std::string farm = Bytes(fs::path(dir) / "farm.kestrow");
     const std::string settings = Bytes(fs::path(dir) / "settings.json");
 
-    GameProcess second({"--seed", "3", "--scene", "Island"}, dir);
+    GameProcess second({"--seed", "3", "--scene", "Island", "--lang", "en"}, dir);
     SaveSlotsStep(second, 5);
     const std::string log = second.Op({{"op", "log"}})["lines"].dump();
     EXPECT_NE(
@@ -109,6 +110,10 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
         EXPECT_NE(r.value("error", "").find("another Kestrow"), std::string::npos) << r.dump();
     }
     SaveSlotsOk(second.Op({{"op", "skip"}, {"hours", 4}}));
+    // The player reads it too, once: the scene's first autosave already failed.
+    const std::string texts = second.Op({{"op", "ui"}})["texts"].dump();
+    EXPECT_NE(texts.find("Not saved"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("another Kestrow"), std::string::npos) << texts;
     second.Op({{"op", "quit"}});
     EXPECT_EQ(second.Wait(), 0);
 
@@ -121,37 +126,41 @@ TEST(SaveSlotsPlay, ASecondGameOnTheDataFolderSaysSoAndNeverWritesASlot) {
     EXPECT_EQ(first.Wait(), 0);
 }
 
-// Home to the menu and Play again: the player stands where he was, not at the spawn point.
+// Home to the menu and Play again, and Play at the next start: the player stands where he
+// was, not at the spawn point.
 TEST(SaveSlotsPlay, PlayFromTheMenuGoesOnWhereThePlayerStood) {
     const std::string dir = GameProcess::TempDir("slots_play");
-    for (int run = 0; run < 2; ++run) {
+    auto play = [](GameProcess& game) {
+        game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
+        SaveSlotsStep(game, 40);
+        SaveSlotsOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
+        game.WaitFor(
+            600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+        SaveSlotsStep(game, 10);
+        return SaveSlotsPos(SaveSlotsState(game));
+    };
+    Json stood;
+    {
         GameProcess game({"--seed", "3", "--scene", "LargeMap", "--lang", "en"}, dir);
         Json s = game.WaitFor(400, [](const Json& st) { return st.contains("player"); });
         ASSERT_TRUE(s.contains("player")) << s.dump();
         const Json start = SaveSlotsPos(s);
-        if (run == 0) {
-            game.Op({{"op", "joystick"}, {"dir", {1, 0}}, {"frames", 240}});
-            game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 120}});
-            SaveSlotsStep(game, 20);
-        }
-        const Json stood = SaveSlotsPos(SaveSlotsState(game));
-        if (run == 0) {
-            ASSERT_GT(SaveSlotsDistance(stood, start), 5) << "did not walk away from the start";
-        }
+        game.Op({{"op", "joystick"}, {"dir", {1, 0}}, {"frames", 240}});
+        game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 120}});
+        SaveSlotsStep(game, 20);
+        stood = SaveSlotsPos(SaveSlotsState(game));
+        ASSERT_GT(SaveSlotsDistance(stood, start), 5) << "did not walk away from the start";
         SaveSlotsOk(game.Op({{"op", "save"}}));
-        // The second run starts in the menu: the game is read from its file there.
         SaveSlotsOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
-        game.WaitFor(200, [](const Json& st) { return st["scene"] == "mainMenu"; });
-        SaveSlotsStep(game, 40);
-        SaveSlotsOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
-        s = game.WaitFor(
-            600, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
-        ASSERT_EQ(s["scene"], "LargeMap") << s.dump();
-        SaveSlotsStep(game, 10);
-        EXPECT_LT(SaveSlotsDistance(SaveSlotsPos(SaveSlotsState(game)), stood), 1.0) << "run " << run;
+        EXPECT_LT(SaveSlotsDistance(play(game), stood), 1.0) << "home and back";
         game.Op({{"op", "quit"}});
         EXPECT_EQ(game.Wait(), 0);
     }
+    // The next start opens on the menu, where no game is read yet.
+    GameProcess game({"--seed", "3", "--scene", "mainMenu", "--lang", "en"}, dir);
+    EXPECT_LT(SaveSlotsDistance(play(game), stood), 1.0) << "Play at the next start";
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
 }
 
 // Once the player is dead the clock stops: skip says how many hours really passed.
@@ -201,6 +210,41 @@ TEST(SaveSlotsPlay, ASwimmerKeepsHisHeightAcrossASaveAndLoad) {
     EXPECT_TRUE(s["player"]["swimming"].get<bool>());
     EXPECT_NEAR(lowest, y, 0.05);
     EXPECT_NEAR(highest, y, 0.05);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// The island's animals wander; saved and loaded, each stands where it was saved, not where the
+// world put it at first.
+TEST(SaveSlotsPlay, CreaturesStandWhereTheyWereSavedAfterALoad) {
+    const std::string dir = GameProcess::TempDir("slots_creatures");
+    GameProcess game({"--seed", "3", "--scene", "LargeMap"}, dir);
+    game.WaitFor(400, [](const Json& st) { return st.contains("player"); });
+    auto creatures = [&] {
+        std::map<std::string, Json> out;
+        const Json r = game.Op({{"op", "find"}, {"near", {0, 0, 0}}, {"range", 2000}});
+        for (const Json& o : r["objects"])
+            if (o.contains("creature") && !o["uid"].get<std::string>().empty()) out[o["uid"]] = o["pos"];
+        return out;
+    };
+    const auto first = creatures();
+    ASSERT_FALSE(first.empty());
+    SaveSlotsStep(game, 1800);
+    const auto saved = creatures();
+    SaveSlotsOk(game.Op({{"op", "save"}}));
+    SaveSlotsOk(game.Op({{"op", "load"}}));
+    SaveSlotsStep(game, 2);
+    const auto loaded = creatures();
+    int moved = 0, back_at_start = 0;
+    for (const auto& [uid, pos] : saved) {
+        auto f = first.find(uid), l = loaded.find(uid);
+        if (f == first.end() || l == loaded.end() || SaveSlotsDistance(f->second, pos) < 2) continue;
+        ++moved;
+        EXPECT_LT(SaveSlotsDistance(l->second, pos), 0.5) << uid;
+        back_at_start += SaveSlotsDistance(l->second, f->second) < 0.5;
+    }
+    EXPECT_GT(moved, 0) << "no creature wandered off in 30 s";
+    EXPECT_EQ(back_at_start, 0);
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }

@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
@@ -165,4 +166,20 @@ TEST_F(AutoSaveTest, AfterAFailureTheTimerBacksOffAndThePlayerIsToldOnce) {
     EXPECT_TRUE(Saved());
     EXPECT_EQ(a.Failures(), 0);
     EXPECT_EQ(pages, 1);
+}
+
+// The slot is written but the slot to continue from cannot be stored: a save all the same (the
+// timer does not back off), and the player hears of it once.
+TEST_F(AutoSaveTest, ASaveWhoseLastSlotCannotBeStoredCountsAndIsToldOnce) {
+    std::vector<std::string> titles;
+    PanelRequests::onRead().Add([&](const PanelRequests::Read& r) { titles.push_back(r.title); });
+    std::filesystem::remove_all(folder_ / "settings.json");
+    std::filesystem::create_directories(folder_ / "settings.json" / "inside");
+    EXPECT_TRUE(AutoSave::Get().SaveNow("test"));
+    EXPECT_TRUE(Saved());
+    EXPECT_TRUE(AutoSave::Get().SaveNow("test"));
+    EXPECT_EQ(AutoSave::Get().Failures(), 0);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], LanguageTexts::Get("save.unremembered.title"));
+    EXPECT_TRUE(engine::Log::Contains("but the game was saved to slot 'auto'"));
 }
