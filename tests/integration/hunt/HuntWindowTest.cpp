@@ -41,7 +41,7 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
                                                 {0, 2.5, -38}, {}, true);
         // A window runs in real time: the walk there takes a while.
         Json made =
-            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.5, -32}}}, 240);
+            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.2, -32}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         // Back off to the south, the trap straight ahead in the camera's view.
         kestrow_test::HuntPlayWaitFree(*game);
@@ -52,8 +52,9 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             sprung = !game->Op({{"op", "station"}, {"uid", made["uid"]}})["trap"]["active"].get<bool>();
         }
         ASSERT_TRUE(sprung);
-        // Up to the trap for a look before the catch is carried off (three seconds).
-        game->Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 95}});
+        // Up beside the trap for a look before the catch is carried off (three seconds), not
+        // into the camera's line to it.
+        game->Op({{"op", "joystick"}, {"dir", {0.35, 0.94}}, {"frames", 85}});
         HuntWindowShots(*game, data, "trap");
         kestrow_test::HuntPlayQuit(game);
     }
@@ -74,8 +75,12 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         kestrow_test::HuntPlayWaitFree(*game);
-        // Stand well back to the south so the whole tower and the wolves beyond are in view.
-        kestrow_test::HuntPlayWalkTo(*game, -26, 4);
+        // Wolves come at the tower from the north-west: stand south-west of it and look north-east,
+        // so tower, arrow and wolf cross the view.
+        kestrow_test::HuntPlayWalkTo(*game, -31.4, 13.7);
+        kestrow_test::HuntPlayOk(*game, {{"op", "key"}, {"key", "e"}, {"down", true}});
+        game->Op({{"op", "step"}, {"frames", 17}});
+        kestrow_test::HuntPlayOk(*game, {{"op", "key"}, {"key", "e"}, {"down", false}});
         // Wait for the first hit; the next arrow leaves two seconds after the first, about a
         // second before that hit, so 1.4 s on it is in the air.
         Json at = kestrow_test::HuntPlayByUid(*game, Json{-27.5, 4, 19.5}, 4, made["uid"])["pos"];
