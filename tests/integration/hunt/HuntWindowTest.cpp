@@ -15,20 +15,23 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Takes the picture in both languages, frames apart, and says whether each was written.
+// Takes the picture in one language.
+void HuntWindowShot(GameProcess& game, const std::string& dir, const std::string& name, const char* lang) {
+    kestrow_test::HuntPlayOk(game, {{"op", "language"}, {"lang", lang}});
+    game.Op({{"op", "step"}, {"frames", 1}});
+    std::string file = dir + "/" + name + "_" + lang + ".png";
+    Json r = game.Op({{"op", "screenshot"}, {"file", file}}, 120);
+    EXPECT_EQ(r["ok"], true) << r.dump();
+    Shot s;
+    EXPECT_TRUE(s.Load(file)) << file;
+    if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
+        std::filesystem::copy_file(file, std::string(keep) + "/" + name + "_" + lang + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// The same moment in both languages, frames apart.
 void HuntWindowShots(GameProcess& game, const std::string& dir, const std::string& name) {
-    for (const char* lang : {"en", "zh"}) {
-        kestrow_test::HuntPlayOk(game, {{"op", "language"}, {"lang", lang}});
-        game.Op({{"op", "step"}, {"frames", 2}});
-        std::string file = dir + "/" + name + "_" + lang + ".png";
-        Json r = game.Op({{"op", "screenshot"}, {"file", file}}, 120);
-        EXPECT_EQ(r["ok"], true) << r.dump();
-        Shot s;
-        EXPECT_TRUE(s.Load(file)) << file;
-        if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
-            std::filesystem::copy_file(file, std::string(keep) + "/" + name + "_" + lang + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
+    for (const char* lang : {"en", "zh"}) HuntWindowShot(game, dir, name, lang);
 }
 
 }  // namespace
@@ -75,14 +78,9 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         kestrow_test::HuntPlayWaitFree(*game);
-        // Wolves come at the tower from the north-west: stand south-west of it and look north-east,
-        // so tower, arrow and wolf cross the view.
-        kestrow_test::HuntPlayWalkTo(*game, -31.4, 13.7);
-        kestrow_test::HuntPlayOk(*game, {{"op", "key"}, {"key", "e"}, {"down", true}});
-        game->Op({{"op", "step"}, {"frames", 17}});
-        kestrow_test::HuntPlayOk(*game, {{"op", "key"}, {"key", "e"}, {"down", false}});
-        // Wait for the first hit; the next arrow leaves two seconds after the first, about a
-        // second before that hit, so 1.4 s on it is in the air.
+        // Stand a little north-east of the tower: the follow camera, looking north from behind,
+        // shows it whole, and the wolves come at it from the north-west into the view.
+        kestrow_test::HuntPlayWalkTo(*game, -23.5, 21);
         Json at = kestrow_test::HuntPlayByUid(*game, Json{-27.5, 4, 19.5}, 4, made["uid"])["pos"];
         bool hit = false;
         for (int i = 0; i < 400 && !hit; ++i) {
@@ -91,8 +89,18 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
                 hit = hit || w["hp"] < w["max_hp"];
         }
         ASSERT_TRUE(hit);
-        game->Op({{"op", "step"}, {"frames", 80}});
-        HuntWindowShots(*game, data, "tower");
+        // Each picture a few frames after a shot leaves, with the arrow in the air.
+        for (const char* lang : {"en", "zh"}) {
+            double last = -1;
+            for (int i = 0; i < 200; ++i) {
+                game->Op({{"op", "step"}, {"frames", 1}});
+                double t = game->Op({{"op", "station"}, {"uid", made["uid"]}})["tower"]["timer"];
+                if (last >= 0 && t < last - 1) break;  // the cooldown ran out and it shot
+                last = t;
+            }
+            game->Op({{"op", "step"}, {"frames", 6}});
+            HuntWindowShot(*game, data, "tower", lang);
+        }
         kestrow_test::HuntPlayQuit(game);
     }
 }
