@@ -78,9 +78,11 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         kestrow_test::HuntPlayWaitFree(*game);
-        // Stand a little north-east of the tower: the follow camera, looking north from behind,
-        // shows it whole, and the wolves come at it from the north-west into the view.
-        kestrow_test::HuntPlayWalkTo(*game, -23.5, 21);
+        // Round the tower to stand a little north-west of it: the follow camera, looking north
+        // from behind, shows it whole on the right, clear of the bars, and the wolves come at it
+        // from the north-west across the view.
+        kestrow_test::HuntPlayWalkTo(*game, -25, 23);
+        kestrow_test::HuntPlayWalkTo(*game, -31.5, 21);
         Json at = kestrow_test::HuntPlayByUid(*game, Json{-27.5, 4, 19.5}, 4, made["uid"])["pos"];
         bool hit = false;
         for (int i = 0; i < 400 && !hit; ++i) {
