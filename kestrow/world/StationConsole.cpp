@@ -22,6 +22,7 @@
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Storage.h"
+#include "kestrow/world/TowerAttack.h"
 #include "kestrow/world/Trap.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -75,6 +76,9 @@ Json StationConsoleDescribe(Selectable& s) {
                           {"duration", f->Duration()},
                           {"space", f->CountItemSpace()}};
     if (auto* t = o->GetComponent<Trap>()) out["trap"] = {{"active", t->IsActive()}};
+    if (auto* t = o->GetComponent<TowerAttack>())
+        out["tower"] = {
+            {"timer", t->GetTimer()}, {"cooldown", t->attack_cooldown}, {"range", t->attack_range}};
     if (auto* st = o->GetComponent<Storage>())
         out["storage"] = {{"inventory", st->GetUID()}, {"size", st->storage_size}};
     if (auto* d = o->GetComponent<Door>()) out["door"] = {{"opened", d->IsOpened()}};

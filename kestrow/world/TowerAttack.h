@@ -39,6 +39,8 @@ public:
     Destructible* ShootNearestEnemy();
     void Shoot(Destructible* target);
     engine::Vec3 GetShootPos() const;
+    // Real seconds since the last shot (or since it was set down).
+    float GetTimer() const { return timer_; }
 
     static engine::Registry<TowerAttack>::Walk GetAll();
 

@@ -1,7 +1,10 @@
 #include "kestrow/world/Trap.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
@@ -70,7 +73,11 @@ void Trap::Trigger(Character* triggerer) {
 void Trap::HoldCatch(Character* caught) {
     engine::Transform& t = caught->GetTransform();
     engine::Vec3 at = GetTransform().Position();
-    t.SetPosition({at.x, t.Position().y, at.z});
+    // On the trap's floor: a trap set down a little above the ground would hide it underneath.
+    engine::Vec3 in{at.x, std::max(t.Position().y, at.y), at.z};
+    t.SetPosition(in);
+    // The body has its own idea of where it is and would put the creature back.
+    if (engine::Rigidbody* body = caught->GetComponent<engine::Rigidbody>()) body->MovePosition(in);
 }
 
 void Trap::Activate() {

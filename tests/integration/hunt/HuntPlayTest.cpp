@@ -31,7 +31,7 @@ TEST(HuntPlay, ASetTrapCatchesARabbitItsBaitDrewInAndIsSetAgain) {
     std::string data = GameProcess::TempDir("trap");
     auto game = HuntPlayStart(data, {{"branch", 2}, {"rope", 1}, {"stone", 1}}, {0, 2.5, -38});
     // Four rabbits graze around (-11, -27); the trap goes down on their edge, out of their sight.
-    Json made = HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.5, -32}}});
+    Json made = HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.2, -32}}});
     ASSERT_TRUE(made.contains("uid")) << made.dump();
     const std::string trap = made["uid"];
     Json at = HuntPlayByUid(*game, Json{-3, 2.5, -32}, 3, trap)["pos"];

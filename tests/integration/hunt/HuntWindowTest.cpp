@@ -15,20 +15,23 @@ using Json = nlohmann::json;
 
 namespace {
 
-// Takes the picture in both languages, frames apart, and says whether each was written.
+// Takes the picture in one language.
+void HuntWindowShot(GameProcess& game, const std::string& dir, const std::string& name, const char* lang) {
+    kestrow_test::HuntPlayOk(game, {{"op", "language"}, {"lang", lang}});
+    game.Op({{"op", "step"}, {"frames", 1}});
+    std::string file = dir + "/" + name + "_" + lang + ".png";
+    Json r = game.Op({{"op", "screenshot"}, {"file", file}}, 120);
+    EXPECT_EQ(r["ok"], true) << r.dump();
+    Shot s;
+    EXPECT_TRUE(s.Load(file)) << file;
+    if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
+        std::filesystem::copy_file(file, std::string(keep) + "/" + name + "_" + lang + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// The same moment in both languages, frames apart.
 void HuntWindowShots(GameProcess& game, const std::string& dir, const std::string& name) {
-    for (const char* lang : {"en", "zh"}) {
-        kestrow_test::HuntPlayOk(game, {{"op", "language"}, {"lang", lang}});
-        game.Op({{"op", "step"}, {"frames", 2}});
-        std::string file = dir + "/" + name + "_" + lang + ".png";
-        Json r = game.Op({{"op", "screenshot"}, {"file", file}}, 120);
-        EXPECT_EQ(r["ok"], true) << r.dump();
-        Shot s;
-        EXPECT_TRUE(s.Load(file)) << file;
-        if (const char* keep = std::getenv("KESTROW_SHOTS_DIR"))
-            std::filesystem::copy_file(file, std::string(keep) + "/" + name + "_" + lang + ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
+    for (const char* lang : {"en", "zh"}) HuntWindowShot(game, dir, name, lang);
 }
 
 }  // namespace
@@ -41,7 +44,7 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
                                                 {0, 2.5, -38}, {}, true);
         // A window runs in real time: the walk there takes a while.
         Json made =
-            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.5, -32}}}, 240);
+            kestrow_test::HuntPlayOk(*game, {{"op", "craft"}, {"id", "trap"}, {"pos", {-3, 2.2, -32}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         // Back off to the south, the trap straight ahead in the camera's view.
         kestrow_test::HuntPlayWaitFree(*game);
@@ -52,8 +55,9 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             sprung = !game->Op({{"op", "station"}, {"uid", made["uid"]}})["trap"]["active"].get<bool>();
         }
         ASSERT_TRUE(sprung);
-        // Up to the trap for a look before the catch is carried off (three seconds).
-        game->Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 95}});
+        // Up beside the trap for a look before the catch is carried off (three seconds), not
+        // into the camera's line to it.
+        game->Op({{"op", "joystick"}, {"dir", {0.35, 0.94}}, {"frames", 85}});
         HuntWindowShots(*game, data, "trap");
         kestrow_test::HuntPlayQuit(game);
     }
@@ -74,10 +78,11 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
             *game, {{"op", "craft"}, {"id", "tower"}, {"pos", {-27.5, 3, 19.5}}}, 240);
         ASSERT_TRUE(made.contains("uid"));
         kestrow_test::HuntPlayWaitFree(*game);
-        // Stand well back to the south so the whole tower and the wolves beyond are in view.
-        kestrow_test::HuntPlayWalkTo(*game, -26, 4);
-        // Wait for the first hit; the next arrow leaves two seconds after the first, about a
-        // second before that hit, so 1.4 s on it is in the air.
+        // Round the tower to stand a little north-west of it: the follow camera, looking north
+        // from behind, shows it whole on the right, clear of the bars, and the wolves come at it
+        // from the north-west across the view.
+        kestrow_test::HuntPlayWalkTo(*game, -25, 23);
+        kestrow_test::HuntPlayWalkTo(*game, -31.5, 21);
         Json at = kestrow_test::HuntPlayByUid(*game, Json{-27.5, 4, 19.5}, 4, made["uid"])["pos"];
         bool hit = false;
         for (int i = 0; i < 400 && !hit; ++i) {
@@ -86,8 +91,18 @@ TEST(HuntWindow, ARabbitCaughtInATrapAndATowerShootingAWolfInBothLanguages) {
                 hit = hit || w["hp"] < w["max_hp"];
         }
         ASSERT_TRUE(hit);
-        game->Op({{"op", "step"}, {"frames", 80}});
-        HuntWindowShots(*game, data, "tower");
+        // Each picture a few frames after a shot leaves, with the arrow in the air.
+        for (const char* lang : {"en", "zh"}) {
+            double last = -1;
+            for (int i = 0; i < 200; ++i) {
+                game->Op({{"op", "step"}, {"frames", 1}});
+                double t = game->Op({{"op", "station"}, {"uid", made["uid"]}})["tower"]["timer"];
+                if (last >= 0 && t < last - 1) break;  // the cooldown ran out and it shot
+                last = t;
+            }
+            game->Op({{"op", "step"}, {"frames", 6}});
+            HuntWindowShot(*game, data, "tower", lang);
+        }
         kestrow_test::HuntPlayQuit(game);
     }
 }

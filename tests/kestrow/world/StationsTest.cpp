@@ -414,6 +414,7 @@ TEST_F(StationsTest, ATrapBeingPlacedNeitherSpringsNorBaitsAndOneThatKillsKeepsT
 
     // Killed, it lies in the trap; the sprung trap's bait draws nothing until set again.
     EXPECT_TRUE(weak->IsDead());
+    for (int i = 0; i < 30; ++i) Frame();
     Vec3 lies = weak->GetTransform().Position();
     EXPECT_NEAR(lies.x, 0, 1e-4);
     EXPECT_NEAR(lies.z, 0, 1e-4);
