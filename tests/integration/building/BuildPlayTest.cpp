@@ -127,9 +127,9 @@ Json BuildPlayAct(GameProcess& game, const std::string& action, int slot) {
 
 }  // namespace
 
-TEST(BuildPlay, SetsDownAPuppyThatThenFollows) {
+TEST(BuildPlay, SetsDownAPuppyThatThenFollowsNotIntoTheLakeAndLetsAHenOut) {
     const std::string data = GameProcess::TempDir("build_puppy");
-    BuildPlayStart(data, Json::array({Json::array({"puppy", 1})}));
+    BuildPlayStart(data, Json::array({Json::array({"puppy", 1}), Json::array({"chicken_cage", 1})}));
     if (testing::Test::HasFatalFailure()) return;
     GameProcess game({"--seed", "3", "--scene", "Island"}, data);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "kit"}})["ok"], true);
@@ -142,6 +142,16 @@ TEST(BuildPlay, SetsDownAPuppyThatThenFollows) {
     EXPECT_EQ(s["player"]["build_mode"], true) << "the puppy is a preview first";
     EXPECT_EQ(BuildPlayCount(s, "puppy"), 1) << "nothing is paid before it is set down";
 
+    // Not into the lake.
+    Json lake = BuildPlayFind(game, s["player"]["position"], kBuildPlayLake, 60);
+    ASSERT_FALSE(lake.is_null());
+    ASSERT_EQ(game.Op({{"op", "tap_world"}, {"pos", lake["pos"]}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["player"]["auto_move"], false);
+    EXPECT_EQ(s["player"]["build_mode"], true);
+    EXPECT_EQ(BuildPlayCount(s, "puppy"), 1);
+
     Json spot = s["player"]["position"];
     spot[0] = spot[0].get<double>() - 3;
     BuildPlayTapAndWait(game, spot);
@@ -151,6 +161,17 @@ TEST(BuildPlay, SetsDownAPuppyThatThenFollows) {
     EXPECT_EQ(BuildPlayCount(s, "puppy"), 0);
     EXPECT_EQ(s["player"]["build_mode"], false);
     EXPECT_LT(BuildPlayDist(s["pets"][0]["pos"], spot), 1.5) << "it stands where it was set down";
+
+    // The hen comes out of her cage where she is set down, a farm animal and no pet.
+    const int creatures = s["creatures"];
+    ASSERT_EQ(BuildPlayAct(game, "Build", BuildPlaySlotOf(s, "chicken_cage"))["ok"], true);
+    Json coop = BuildPlayFreeSpot(game, s["player"]["position"], 1.5);
+    BuildPlayTapAndWait(game, coop);
+    s = game.WaitFor(300, [&](const Json& st) { return st["creatures"] == creatures + 1; });
+    EXPECT_EQ(s["creatures"], creatures + 1);
+    EXPECT_EQ(BuildPlayCount(s, "chicken_cage"), 0);
+    EXPECT_EQ(s["pets"].size(), 1u);
+    EXPECT_FALSE(BuildPlayFind(game, coop, "chicken", 8).is_null()) << "and may run a little way off";
 
     // The player walks off; the dog comes after.
     game.Op({{"op", "joystick"}, {"dir", {0, 1}}, {"frames", 240}});
