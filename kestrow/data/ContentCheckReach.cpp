@@ -178,15 +178,17 @@ void BuildAndInspect(const std::string& content_dir, Reach& r) {
     }
 }
 
-// Actions records name: what a listed one gives, and the sounds any of them name.
+// Actions records name: what a listed one gives, and the sounds and pictures any of them name.
 void ReadActions(const std::string& content_dir, Reach& r, std::vector<ContentProblem>& problems) {
     for (const auto& [name, rec] : r.actions) {
         const std::string where = "action '" + name + "'";
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it)
-            if (IsSoundField(it.key()))
+            if (NameField kind = NameFieldOf(it.key()); kind != NameField::None)
                 for (const std::string& s : Strings(it.value()))
-                    if (!s.empty() && !ContentSoundExists(content_dir, s))
-                        problems.push_back({rec.file, where, it.key(), "no sound named \"" + s + "\""});
+                    if (!s.empty() && !NameResolves(content_dir, kind, s))
+                        problems.push_back(
+                            {rec.file, where, it.key(),
+                             std::string("no ") + NameFieldNoun(kind) + " named \"" + s + "\""});
         if (!r.listed_actions.count(name)) continue;
         for (const char* f : kActionOutputs)
             if (rec.json.contains(f))
@@ -249,6 +251,7 @@ bool ContentCheck::IsUnreached(const ContentProblem& p) {
 
 void ContentCheck::CheckReach(const std::string& content_dir, std::vector<ContentProblem>& problems) {
     (void)kContentCheckReachRegistered;
+    ContentCheckRoots roots(content_dir);
     Reach r;
     ReadCatalog(content_dir, r);
     BuildAndInspect(content_dir, r);
