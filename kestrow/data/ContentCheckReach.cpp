@@ -60,6 +60,21 @@ std::vector<std::string> Strings(const Json& v) {
     return out;
 }
 
+// A record's field of one type, or the fallback: a field of the wrong type is the catalog
+// check's to report, and must not stop this one.
+std::string TextOf(const Json& rec, const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_string() ? it->get<std::string>() : "";
+}
+bool FlagOf(const Json& rec, const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_boolean() && it->get<bool>();
+}
+int64_t NumberOf(const Json& rec, const char* key, int64_t fallback) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
 std::string ObjectPath(const engine::Object& o) {
     std::string path;
     for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
@@ -80,11 +95,7 @@ void ReadCatalog(const std::string& content_dir, Reach& r) {
         if (!j || !j->is_array()) continue;  // the catalog check says why
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
-            const std::string kind = rec.value("kind", "");
-            const std::string id =
-                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
-            const std::string name =
-                rec.contains("name") && rec["name"].is_string() ? rec["name"].get<std::string>() : "";
+            const std::string kind = TextOf(rec, "kind"), id = TextOf(rec, "id"), name = TextOf(rec, "name");
             if (kind == "item" && !id.empty()) r.items.emplace(id, ReachRecord{path, rec});
             if (kind == "action" && !name.empty()) r.actions.emplace(name, ReachRecord{path, rec});
             if (kind == "loot" && !name.empty() && rec.contains("item"))
@@ -137,7 +148,7 @@ void Inspect(const std::vector<engine::Object*>& roots, const std::string& file,
                 // An item's own template shows that item; it is not a second source of it.
                 auto it = r.items.find(id);
                 const bool own = o->GetTransform().Parent() == nullptr && it != r.items.end() &&
-                                 it->second.json.value("item_template", "") == template_name;
+                                 TextOf(it->second.json, "item_template") == template_name;
                 if (!own) r.Give(id, "placed in " + file);
             }
             if (kind == "Plant" || kind == "Character" || kind == "Construction") {
@@ -195,9 +206,9 @@ void ReadActions(const std::string& content_dir, Reach& r, std::vector<ContentPr
                 for (const std::string& i : Strings(rec.json[f])) r.Give(i, "the action " + name);
         if (rec.json.contains("items") && rec.json["items"].is_array())
             for (const Json& e : rec.json["items"]) {
-                std::string id = e.is_string()                         ? e.get<std::string>()
-                                 : e.is_object() && e.contains("item") ? e["item"].get<std::string>()
-                                                                       : "";
+                const std::string id = e.is_object()   ? TextOf(e, "item")
+                                       : e.is_string() ? e.get<std::string>()
+                                                       : "";
                 if (r.items.count(id))
                     r.Give(id, "the action " + name);
                 else
@@ -214,15 +225,13 @@ void GiveFromCatalog(const std::string& content_dir, Reach& r) {
         if (!j || !j->is_array()) continue;
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
-            const std::string kind = rec.value("kind", "");
-            const std::string id =
-                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
+            const std::string kind = TextOf(rec, "kind"), id = TextOf(rec, "id");
             if (kind == "item") {
                 const bool has_cost =
                     (rec.contains("craft_items") && !Strings(rec["craft_items"]).empty()) ||
                     (rec.contains("craft_fillers") && !Strings(rec["craft_fillers"]).empty());
-                const bool learnable = rec.value("craftable", false) || r.unlocked.count(id);
-                if (has_cost && learnable && rec.value("craft_quantity", 1) > 0) r.Give(id, "a recipe");
+                const bool learnable = FlagOf(rec, "craftable") || r.unlocked.count(id);
+                if (has_cost && learnable && NumberOf(rec, "craft_quantity", 1) > 0) r.Give(id, "a recipe");
                 if (rec.contains("container_data"))
                     for (const std::string& c : Strings(rec["container_data"])) r.Give(c, "emptying " + id);
             }

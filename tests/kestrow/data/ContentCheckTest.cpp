@@ -147,6 +147,26 @@ TEST(ContentCheck, AMisspeltNameIsReportedInEveryFieldThatHoldsOne) {
     fs::remove_all(dir);
 }
 
+TEST(ContentCheck, RecordsOfTheWrongShapeAreReportedAndStopNoPartOfTheCheck) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_shapes" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data" / "actions");
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "data/items.json").string(), R"([
+      {"kind": "item", "id": "x", "craftable": "yes", "craft_quantity": "two", "item_template": 5,
+       "container_data": 3, "actions": "Drop"},
+      {"kind": 7, "id": ["y"]}, "not a record"])"),
+              "");
+    ASSERT_EQ(engine::files::WriteAtomic(
+                  (dir / "data/actions/a.json").string(),
+                  R"([{"kind": "action", "name": "A", "type": "ActionOpen", "items": [{"item": 4}, 9]}])"),
+              "");
+    std::vector<std::string> got;
+    ASSERT_NO_THROW(got = Check(dir.string()));
+    EXPECT_GT(got.size(), 2u);
+    fs::remove_all(dir);
+}
+
 TEST(ContentCheck, TheShippedContentHasNoProblems) {
     std::vector<std::string> got = Check(std::string(KESTROW_SOURCE_DIR) + "/content");
     for (const std::string& p : got) ADD_FAILURE() << p;
