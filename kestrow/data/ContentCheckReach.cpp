@@ -30,6 +30,15 @@ const std::set<std::string> kStillUnreachedActions = {"Attack",    "Destroy",   
                                                       "CutPlanks", "FillBottleWell", "Take"};
 const std::set<std::string> kStillUnreachedItems = {"puppy", "chicken_cage"};
 
+// Component fields whose items the object hands to the player, and those naming the loot
+// tables it drops. A component that gives items some new way joins these lists.
+struct ComponentField {
+    const char* kind;
+    const char* field;
+};
+const ComponentField kGivingFields[] = {{"ItemProvider", "items"}, {"Plant", "fruit"}};
+const ComponentField kDroppingFields[] = {{"Destructible", "loots"}};
+
 // Fields of action records whose item the action gives the player.
 const char* const kActionOutputs[] = {"cooked_item", "cut_item", "filled_item", "melt_item"};
 
@@ -134,14 +143,13 @@ void Inspect(const std::vector<engine::Object*>& roots, const std::string& file,
                 r.listed_actions.insert(a);
                 offers_take |= a == "Take";
             }
-            if (kind == "Destructible")
-                for (const std::string& l : Strings(FieldValue(*c, "loots"))) r.used_loots.insert(l);
-            if (kind == "ItemProvider")
-                for (const std::string& i : Strings(FieldValue(*c, "items")))
-                    r.Give(i, "a provider in " + file);
-            if (kind == "Plant")
-                for (const std::string& i : Strings(FieldValue(*c, "fruit")))
-                    r.Give(i, "a plant's fruit in " + file);
+            for (const ComponentField& f : kDroppingFields)
+                if (kind == f.kind)
+                    for (const std::string& l : Strings(FieldValue(*c, f.field))) r.used_loots.insert(l);
+            for (const ComponentField& f : kGivingFields)
+                if (kind == f.kind)
+                    for (const std::string& i : Strings(FieldValue(*c, f.field)))
+                        r.Give(i, kind + "." + f.field + " in " + file);
             if (kind == "Item") {
                 const Json data = FieldValue(*c, "data");
                 const std::string id = data.is_string() ? data.get<std::string>() : "";
