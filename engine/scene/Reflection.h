@@ -72,6 +72,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
     std::function<Json(const Component&)> write;
+    std::type_index type = typeid(void);  // the member's type; void for a custom field
 };
 
 struct TypeInfo {
@@ -105,7 +106,8 @@ public:
             [member](Component& c, const Json& j, LoadContext& ctx) {
                 FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx);
             },
-            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const C&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const C&>(c).*member); },
+            typeid(F)});
         return *this;
     }
     // A field read through custom code (a setter, a derived value).

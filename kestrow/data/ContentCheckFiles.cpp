@@ -7,6 +7,7 @@
 #include "engine/core/JsonDepth.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/UiPanels.h"
+#include "engine/ui/UiSprites.h"
 
 namespace Kestrow {
 namespace {
@@ -60,8 +61,50 @@ bool ContentSoundExists(const std::string& content_dir, const std::string& name)
     return ContentSafeName(name) && engine::files::Exists(content_dir + "/sounds/" + name + ".json");
 }
 
-bool IsSoundField(const std::string& field) {
-    return field == "sound" || field == "audio" || EndsWith(field, "_sound") || EndsWith(field, "_audio");
+NameField NameFieldOf(const std::string& field) {
+    if (field == "sound" || field == "audio" || EndsWith(field, "_sound") || EndsWith(field, "_audio"))
+        return NameField::Sound;
+    if (EndsWith(field, "_fx") || EndsWith(field, "_template")) return NameField::Template;
+    if (field == "icon" || field == "image" || field == "sprite" || EndsWith(field, "_icon") ||
+        EndsWith(field, "_image") || EndsWith(field, "_sprite") || field.rfind("speaker_", 0) == 0)
+        return NameField::Sprite;
+    return NameField::None;
+}
+
+bool IsSoundField(const std::string& field) { return NameFieldOf(field) == NameField::Sound; }
+
+NameField NameFieldOf(const engine::FieldInfo& field) {
+    if (field.type != typeid(std::string) && field.type != typeid(std::vector<std::string>))
+        return NameField::None;
+    return NameFieldOf(field.name);
+}
+
+bool NameResolves(const std::string& content_dir, NameField kind, const std::string& name) {
+    switch (kind) {
+        case NameField::Sound:
+            return ContentSoundExists(content_dir, name);
+        case NameField::Template:
+            return engine::TemplateLibrary::Exists(name);
+        case NameField::Sprite:
+            return engine::UiSprites::Find(name) || engine::TemplateLibrary::Exists(name);
+        case NameField::None:
+            break;
+    }
+    return true;
+}
+
+const char* NameFieldNoun(NameField kind) {
+    switch (kind) {
+        case NameField::Sound:
+            return "sound";
+        case NameField::Template:
+            return "template";
+        case NameField::Sprite:
+            return "sprite or template";
+        case NameField::None:
+            break;
+    }
+    return "name";
 }
 
 }  // namespace Kestrow

@@ -33,7 +33,17 @@ bool ContentSafeName(const std::string& name);
 // A sound of that name exists under content_dir/sounds.
 bool ContentSoundExists(const std::string& content_dir, const std::string& name);
 
-// A component field that holds a sound's name, by the field's name ("hit_sound", "take_audio").
+// What a field that holds a plain name names, told by the field's name: "hit_sound" and
+// "take_audio" a sound, "gather_fx" a template, "icon" or "speaker_on" a sprite (or the template
+// drawn as one).
+enum class NameField { None, Sound, Template, Sprite };
+NameField NameFieldOf(const std::string& field);
 bool IsSoundField(const std::string& field);
+// The same for a reflected component field: only a string or a list of strings holds a plain
+// name (a reference, a template or sprite field checks itself where it loads).
+NameField NameFieldOf(const engine::FieldInfo& field);
+// Whether a plain name of that kind resolves under content_dir (the roots set for the check).
+bool NameResolves(const std::string& content_dir, NameField kind, const std::string& name);
+const char* NameFieldNoun(NameField kind);
 
 }  // namespace Kestrow

@@ -20,17 +20,23 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-// Component fields that hold a sound's name: every reflected field named as one, of every kind
-// linked into the program, so a new sound field is checked without being listed anywhere.
-struct SoundField {
+// Component fields that hold a plain name (a sound, a template, a sprite): every reflected
+// string field named as one, of every kind linked into the program, so a new such field is
+// checked without being listed anywhere.
+struct NameFieldOfKind {
     std::string kind, field;
+    NameField names;
 };
-std::vector<SoundField> SoundFields() {
-    std::vector<SoundField> out;
+std::vector<NameFieldOfKind> NameFields() {
+    std::vector<NameFieldOfKind> out;
     for (const engine::TypeInfo* t : engine::TypeRegistry::All())
         for (const engine::FieldInfo& f : t->fields)
-            if (IsSoundField(f.name)) out.push_back({t->name, f.name});
+            if (NameField n = NameFieldOf(f); n != NameField::None) out.push_back({t->name, f.name, n});
     return out;
+}
+
+std::string NotFound(NameField kind, const std::string& name) {
+    return std::string("no ") + NameFieldNoun(kind) + " named \"" + name + "\"";
 }
 
 // A loader message ("templates/a.json: Obj: field: what") as a problem of that file.
@@ -40,21 +46,22 @@ ContentProblem FromLoader(const std::string& content_dir, const std::string& err
     return {content_dir + "/" + error.substr(0, colon), "", "", error.substr(colon + 2)};
 }
 
-// Sound names in the components of a template, scene or panel tree (overrides included).
-void CheckSounds(const std::string& content_dir, const std::string& file, const Json& root,
-                 std::vector<ContentProblem>& problems) {
+// Plain names in the components of a template, scene or panel tree (overrides included).
+void CheckNameFields(const std::string& content_dir, const std::string& file, const Json& root,
+                     std::vector<ContentProblem>& problems) {
+    const std::vector<NameFieldOfKind> fields_of = NameFields();
     auto check = [&](const std::string& where, const std::string& kind, const Json& fields) {
         if (!fields.is_object()) return;
-        for (const SoundField& s : SoundFields()) {
+        for (const NameFieldOfKind& s : fields_of) {
             if (kind != s.kind) continue;
             auto it = fields.find(s.field);
             if (it == fields.end()) continue;
             const Json values = it->is_array() ? *it : Json::array({*it});
             for (const Json& v : values)
                 if (v.is_string() && !v.get<std::string>().empty() &&
-                    !ContentSoundExists(content_dir, v.get<std::string>()))
-                    problems.push_back({file, where, s.kind + "." + s.field,
-                                        "no sound named \"" + v.get<std::string>() + "\""});
+                    !NameResolves(content_dir, s.names, v.get<std::string>()))
+                    problems.push_back(
+                        {file, where, s.kind + "." + s.field, NotFound(s.names, v.get<std::string>())});
         }
     };
     std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
@@ -126,18 +133,19 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
 }
 
 void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems) {
-    // A sound a kind names in its own code, which no content file shows.
-    for (const SoundField& s : SoundFields()) {
+    ContentCheckRoots roots(content_dir);
+    // A name a kind gives in its own code, which no content file shows.
+    for (const NameFieldOfKind& s : NameFields()) {
         const engine::TypeInfo* t = engine::TypeRegistry::Find(s.kind);
         const engine::FieldInfo* f = t ? t->FindField(s.field) : nullptr;
         if (!f || !f->write || !t->create) continue;
         const Json v = f->write(*t->create());
-        if (v.is_string() && !v.get<std::string>().empty() &&
-            !ContentSoundExists(content_dir, v.get<std::string>()))
-            problems.push_back({"", s.kind, s.kind + "." + s.field,
-                                "its default names no sound (\"" + v.get<std::string>() + "\")"});
+        for (const Json& name : v.is_array() ? v : Json::array({v}))
+            if (name.is_string() && !name.get<std::string>().empty() &&
+                !NameResolves(content_dir, s.names, name.get<std::string>()))
+                problems.push_back({"", s.kind, s.kind + "." + s.field,
+                                    "its default: " + NotFound(s.names, name.get<std::string>())});
     }
-    ContentCheckRoots roots(content_dir);
     // Nothing the check builds may join the running game's objects.
     engine::ScratchWorld scratch;
     auto report = [&](const std::vector<std::string>& errors) {
@@ -155,7 +163,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
             continue;
         }
         report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json", name));
-        CheckSounds(content_dir, (templates / (name + ".json")).string(), *t, problems);
+        CheckNameFields(content_dir, (templates / (name + ".json")).string(), *t, problems);
     }
 
     const fs::path scenes = fs::path(content_dir) / "scenes";
@@ -187,13 +195,13 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
             continue;
         }
         report(engine::TemplateLoader::Check(j["objects"], "scenes/" + name + ".json"));
-        CheckSounds(content_dir, path, j, problems);
+        CheckNameFields(content_dir, path, j, problems);
     }
 
     for (const std::string& name : engine::UiPanels::List()) {
         report(engine::UiPanels::Check(name));
         if (auto j = ContentReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
-            CheckSounds(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
+            CheckNameFields(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
     }
 }
 

@@ -23,6 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
+// Component fields whose items the object hands to the player, and those naming the loot
+// tables it drops. A component that gives items some new way joins these lists.
+struct ComponentField {
+    const char* kind;
+    const char* field;
+};
+const ComponentField kGivingFields[] = {{"ItemProvider", "items"}, {"Plant", "fruit"}};
+const ComponentField kDroppingFields[] = {{"Destructible", "loots"}};
+
 // Fields of action records whose item the action gives the player.
 const char* const kActionOutputs[] = {"cooked_item", "cut_item", "filled_item", "melt_item"};
 
@@ -53,6 +62,21 @@ std::vector<std::string> Strings(const Json& v) {
     return out;
 }
 
+// A record's field of one type, or the fallback: a field of the wrong type is the catalog
+// check's to report, and must not stop this one.
+std::string TextOf(const Json& rec, const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_string() ? it->get<std::string>() : "";
+}
+bool FlagOf(const Json& rec, const char* key) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_boolean() && it->get<bool>();
+}
+int64_t NumberOf(const Json& rec, const char* key, int64_t fallback) {
+    auto it = rec.find(key);
+    return it != rec.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
 std::string ObjectPath(const engine::Object& o) {
     std::string path;
     for (const engine::Transform* t = &o.GetTransform(); t; t = t->Parent())
@@ -73,11 +97,7 @@ void ReadCatalog(const std::string& content_dir, Reach& r) {
         if (!j || !j->is_array()) continue;  // the catalog check says why
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
-            const std::string kind = rec.value("kind", "");
-            const std::string id =
-                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
-            const std::string name =
-                rec.contains("name") && rec["name"].is_string() ? rec["name"].get<std::string>() : "";
+            const std::string kind = TextOf(rec, "kind"), id = TextOf(rec, "id"), name = TextOf(rec, "name");
             if (kind == "item" && !id.empty()) r.items.emplace(id, ReachRecord{path, rec});
             if (kind == "action" && !name.empty()) r.actions.emplace(name, ReachRecord{path, rec});
             if (kind == "loot" && !name.empty() && rec.contains("item"))
@@ -116,21 +136,20 @@ void Inspect(const std::vector<engine::Object*>& roots, const std::string& file,
                 r.listed_actions.insert(a);
                 offers_take |= a == "Take";
             }
-            if (kind == "Destructible")
-                for (const std::string& l : Strings(FieldValue(*c, "loots"))) r.used_loots.insert(l);
-            if (kind == "ItemProvider")
-                for (const std::string& i : Strings(FieldValue(*c, "items")))
-                    r.Give(i, "a provider in " + file);
-            if (kind == "Plant")
-                for (const std::string& i : Strings(FieldValue(*c, "fruit")))
-                    r.Give(i, "a plant's fruit in " + file);
+            for (const ComponentField& f : kDroppingFields)
+                if (kind == f.kind)
+                    for (const std::string& l : Strings(FieldValue(*c, f.field))) r.used_loots.insert(l);
+            for (const ComponentField& f : kGivingFields)
+                if (kind == f.kind)
+                    for (const std::string& i : Strings(FieldValue(*c, f.field)))
+                        r.Give(i, kind + "." + f.field + " in " + file);
             if (kind == "Item") {
                 const Json data = FieldValue(*c, "data");
                 const std::string id = data.is_string() ? data.get<std::string>() : "";
                 // An item's own template shows that item; it is not a second source of it.
                 auto it = r.items.find(id);
                 const bool own = o->GetTransform().Parent() == nullptr && it != r.items.end() &&
-                                 it->second.json.value("item_template", "") == template_name;
+                                 TextOf(it->second.json, "item_template") == template_name;
                 if (!own) r.Give(id, "placed in " + file);
             }
             if (kind == "Plant" || kind == "Character" || kind == "Construction") {
@@ -171,24 +190,26 @@ void BuildAndInspect(const std::string& content_dir, Reach& r) {
     }
 }
 
-// Actions records name: what a listed one gives, and the sounds any of them name.
+// Actions records name: what a listed one gives, and the sounds and pictures any of them name.
 void ReadActions(const std::string& content_dir, Reach& r, std::vector<ContentProblem>& problems) {
     for (const auto& [name, rec] : r.actions) {
         const std::string where = "action '" + name + "'";
         for (auto it = rec.json.begin(); it != rec.json.end(); ++it)
-            if (IsSoundField(it.key()))
+            if (NameField kind = NameFieldOf(it.key()); kind != NameField::None)
                 for (const std::string& s : Strings(it.value()))
-                    if (!s.empty() && !ContentSoundExists(content_dir, s))
-                        problems.push_back({rec.file, where, it.key(), "no sound named \"" + s + "\""});
+                    if (!s.empty() && !NameResolves(content_dir, kind, s))
+                        problems.push_back(
+                            {rec.file, where, it.key(),
+                             std::string("no ") + NameFieldNoun(kind) + " named \"" + s + "\""});
         if (!r.listed_actions.count(name)) continue;
         for (const char* f : kActionOutputs)
             if (rec.json.contains(f))
                 for (const std::string& i : Strings(rec.json[f])) r.Give(i, "the action " + name);
         if (rec.json.contains("items") && rec.json["items"].is_array())
             for (const Json& e : rec.json["items"]) {
-                std::string id = e.is_string()                         ? e.get<std::string>()
-                                 : e.is_object() && e.contains("item") ? e["item"].get<std::string>()
-                                                                       : "";
+                const std::string id = e.is_object()   ? TextOf(e, "item")
+                                       : e.is_string() ? e.get<std::string>()
+                                                       : "";
                 if (r.items.count(id))
                     r.Give(id, "the action " + name);
                 else
@@ -205,15 +226,13 @@ void GiveFromCatalog(const std::string& content_dir, Reach& r) {
         if (!j || !j->is_array()) continue;
         for (const Json& rec : *j) {
             if (!rec.is_object()) continue;
-            const std::string kind = rec.value("kind", "");
-            const std::string id =
-                rec.contains("id") && rec["id"].is_string() ? rec["id"].get<std::string>() : "";
+            const std::string kind = TextOf(rec, "kind"), id = TextOf(rec, "id");
             if (kind == "item") {
                 const bool has_cost =
                     (rec.contains("craft_items") && !Strings(rec["craft_items"]).empty()) ||
                     (rec.contains("craft_fillers") && !Strings(rec["craft_fillers"]).empty());
-                const bool learnable = rec.value("craftable", false) || r.unlocked.count(id);
-                if (has_cost && learnable && rec.value("craft_quantity", 1) > 0) r.Give(id, "a recipe");
+                const bool learnable = FlagOf(rec, "craftable") || r.unlocked.count(id);
+                if (has_cost && learnable && NumberOf(rec, "craft_quantity", 1) > 0) r.Give(id, "a recipe");
                 if (rec.contains("container_data"))
                     for (const std::string& c : Strings(rec["container_data"])) r.Give(c, "emptying " + id);
             }
@@ -242,6 +261,7 @@ bool ContentCheck::IsUnreached(const ContentProblem& p) {
 
 void ContentCheck::CheckReach(const std::string& content_dir, std::vector<ContentProblem>& problems) {
     (void)kContentCheckReachRegistered;
+    ContentCheckRoots roots(content_dir);
     Reach r;
     ReadCatalog(content_dir, r);
     BuildAndInspect(content_dir, r);

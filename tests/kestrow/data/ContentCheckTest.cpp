@@ -93,56 +93,87 @@ TEST(ContentCheck, WhatPlayCannotReachIsReportedWithItsFileAndField) {
     EXPECT_EQ(Check(dir), expected);
 }
 
-TEST(ContentCheck, AMisspeltSoundIsReportedInEveryFieldThatNamesOne) {
+TEST(ContentCheck, AMisspeltNameIsReportedInEveryFieldThatHoldsOne) {
     namespace fs = std::filesystem;
     struct Field {
         const char* kind;
         const char* field;
+        const char* noun;
     };
-    // Every field of the game that holds a sound's name; the check finds them by their names, so
-    // this list only proves it finds each.
-    const Field fields[] = {{"TheUI", "ui_sound"},
-                            {"Plant", "gather_audio"},
-                            {"Destructible", "hit_sound"},
-                            {"Destructible", "death_sound"},
-                            {"Furnace", "put_audio"},
-                            {"Furnace", "finish_audio"},
-                            {"Character", "attack_audio"},
-                            {"ItemProvider", "take_sound"},
-                            {"Buildable", "build_audio"},
-                            {"Projectile", "shoot_sound"},
-                            {"Item", "take_audio"},
-                            {"PlayerCharacterSwim", "swim_start_audio"},
-                            {"PlayerCharacterCombat", "hit_sound"},
-                            {"PlayerCharacterCombat", "death_sound"}};
-    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_sounds" / std::to_string(::getpid());
+    // Every plain-string field of the game that holds a sound's, a template's or a sprite's name;
+    // the check finds them by their names and types, so this list only proves it finds each.
+    const Field fields[] = {{"TheUI", "ui_sound", "sound"},
+                            {"Plant", "gather_audio", "sound"},
+                            {"Destructible", "hit_sound", "sound"},
+                            {"Destructible", "death_sound", "sound"},
+                            {"Furnace", "put_audio", "sound"},
+                            {"Furnace", "finish_audio", "sound"},
+                            {"Character", "attack_audio", "sound"},
+                            {"ItemProvider", "take_sound", "sound"},
+                            {"Buildable", "build_audio", "sound"},
+                            {"Projectile", "shoot_sound", "sound"},
+                            {"Item", "take_audio", "sound"},
+                            {"PlayerCharacterSwim", "swim_start_audio", "sound"},
+                            {"PlayerCharacterCombat", "hit_sound", "sound"},
+                            {"PlayerCharacterCombat", "death_sound", "sound"},
+                            {"Plant", "gather_fx", "template"},
+                            {"PlayerCharacterSwim", "swim_start_fx", "template"},
+                            {"PlayerCharacterSwim", "swim_ongoing_fx", "template"},
+                            {"PausePanel", "speaker_on", "sprite or template"},
+                            {"PausePanel", "speaker_off", "sprite or template"},
+                            {"TooltipTarget", "icon", "sprite or template"},
+                            {"TooltipTargetUI", "icon", "sprite or template"}};
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_names" / std::to_string(::getpid());
     fs::remove_all(dir);
     fs::create_directories(dir.parent_path());
     fs::copy(kFixtures + "unreachable", dir, fs::copy_options::recursive);
     engine::Json children = engine::Json::array();
     for (const Field& f : fields)
         children.push_back({{"name", std::string(f.kind) + "_" + f.field},
-                            {"components", {{{"type", f.kind}, {f.field, "no_such_sound"}}}}});
-    ASSERT_EQ(engine::files::WriteAtomic((dir / "templates/Sounds.json").string(),
-                                         engine::Json{{"name", "Sounds"}, {"children", children}}.dump()),
+                            {"components", {{{"type", f.kind}, {f.field, "no_such_name"}}}}});
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "templates/Names.json").string(),
+                                         engine::Json{{"name", "Names"}, {"children", children}}.dump()),
               "");
-    ASSERT_EQ(
-        engine::files::WriteAtomic(
-            (dir / "data/actions/learn.json").string(),
-            R"([{"kind": "action", "name": "Learn", "type": "ActionLearn", "learn_audio": "no_such_sound"}])"),
-        "");
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "data/actions/learn.json").string(), R"([
+      {"kind": "action", "name": "Learn", "type": "ActionLearn", "learn_audio": "no_such_name"},
+      {"kind": "action", "name": "Look", "type": "ActionReadImage", "image": "no_such_name"}])"),
+              "");
     const std::vector<std::string> got = Check(dir.string());
-    auto reported = [&](const std::string& file, const std::string& field) {
+    auto reported = [&](const std::string& file, const std::string& field, const std::string& noun) {
         for (const std::string& p : got)
             if (p.rfind(file, 0) == 0 &&
-                p.find("field '" + field + "': no sound named \"no_such_sound\"") != std::string::npos)
+                p.find("field '" + field + "': no " + noun + " named \"no_such_name\"") != std::string::npos)
                 return true;
         return false;
     };
     for (const Field& f : fields)
-        EXPECT_TRUE(reported((dir / "templates/Sounds.json").string(), std::string(f.kind) + "." + f.field))
+        EXPECT_TRUE(
+            reported((dir / "templates/Names.json").string(), std::string(f.kind) + "." + f.field, f.noun))
             << f.kind << "." << f.field;
-    EXPECT_TRUE(reported((dir / "data/actions/learn.json").string(), "learn_audio"));
+    EXPECT_TRUE(reported((dir / "data/actions/learn.json").string(), "learn_audio", "sound"));
+    EXPECT_TRUE(reported((dir / "data/actions/learn.json").string(), "image", "sprite or template"));
+    // A field that holds a path to an object, named like a picture, is not taken for a name.
+    for (const std::string& p : got) EXPECT_EQ(p.find("ItemSlot.icon"), std::string::npos) << p;
+    fs::remove_all(dir);
+}
+
+TEST(ContentCheck, RecordsOfTheWrongShapeAreReportedAndStopNoPartOfTheCheck) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(KESTROW_BINARY_DIR) / "content_check_shapes" / std::to_string(::getpid());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data" / "actions");
+    ASSERT_EQ(engine::files::WriteAtomic((dir / "data/items.json").string(), R"([
+      {"kind": "item", "id": "x", "craftable": "yes", "craft_quantity": "two", "item_template": 5,
+       "container_data": 3, "actions": "Drop"},
+      {"kind": 7, "id": ["y"]}, "not a record"])"),
+              "");
+    ASSERT_EQ(engine::files::WriteAtomic(
+                  (dir / "data/actions/a.json").string(),
+                  R"([{"kind": "action", "name": "A", "type": "ActionOpen", "items": [{"item": 4}, 9]}])"),
+              "");
+    std::vector<std::string> got;
+    ASSERT_NO_THROW(got = Check(dir.string()));
+    EXPECT_GT(got.size(), 2u);
     fs::remove_all(dir);
 }
 
