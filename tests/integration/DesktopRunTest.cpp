@@ -59,9 +59,7 @@ TEST(DesktopRun, VersionNamesTheVersionAndTheCommit) {
 // its world torn down in order (the sanitizer build reports a use after free otherwise).
 TEST(DesktopRun, AFirstSceneThatCannotLoadExitsOneCleanly) {
     std::string dir = GameProcess::TempDir("desktop_bad_scene");
-    fs::create_directories(dir + "/content/scenes");
-    for (const char* sub : {"data", "templates", "text", "ui", "sounds"})
-        fs::create_directory_symlink(fs::path(KESTROW_SOURCE_DIR) / "content" / sub, dir + "/content/" + sub);
+    fs::copy(fs::path(KESTROW_SOURCE_DIR) / "content", dir + "/content", fs::copy_options::recursive);
     std::ofstream(dir + "/content/scenes/Broken.json")
         << R"({"objects": [{"name": "Game", "components": [{"type": "NoSuchKind"}]}]})";
     struct Case {
