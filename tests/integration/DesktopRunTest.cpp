@@ -136,3 +136,51 @@ TEST(DesktopRun, ACrashLeavesAReportThatTheNextStartNamesOnce) {
         ASSERT_EQ(after.Wait(), 0);
     }
 }
+
+// The screen page's bars are sliders: a press sets the value where the pointer is along the
+// bar and a drag carries it along, applied as it goes.
+TEST(DesktopRun, TheScreenPageBarsFollowAPressAndADrag) {
+    std::string dir = GameProcess::TempDir("desktop_sliders");
+    GameProcess game({}, dir + "/data");
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "SettingPanel/Form/Screen"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 40}});
+    auto bar = [&](const std::string& row) {
+        const nlohmann::json ui = game.Op({{"op", "ui"}});
+        for (const auto& t : ui["texts"])
+            if (t["path"] == "ScreenSettingPanel/Form/" + row + "/Bar/Value") return t["screen_rect"];
+        return nlohmann::json();
+    };
+    struct Case {
+        const char* row;
+        const char* field;
+        double press, drag, at_press, at_drag;
+    } cases[] = {{"Music", "music_volume", 0.25, 0.75, 0.25, 0.75},
+                 {"Effects", "effects_volume", 0.9, 0.1, 0.9, 0.1},
+                 {"RenderScale", "render_scale", 0.0, 0.5, 50, 75}};
+    for (const Case& c : cases) {
+        const auto r = bar(c.row);
+        ASSERT_TRUE(r.is_array()) << c.row;
+        const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+        auto x = [&](double f) { return r[0].get<double>() + f * (r[2].get<double>() - r[0].get<double>()); };
+        auto pointer = [&](double f, int down) {
+            nlohmann::json o{{"op", "pointer"}, {"x", x(f)}, {"y", y}};
+            if (down >= 0) o["button"] = 0, o["down"] = down == 1;
+            game.Op(o);
+            game.Op({{"op", "step"}, {"frames", 2}});
+        };
+        pointer(c.press, -1);
+        pointer(c.press, 1);
+        EXPECT_NEAR(game.Op({{"op", "state"}})["screen"][c.field].get<double>(), c.at_press, 0.011) << c.row;
+        for (int step = 1; step <= 4; ++step) pointer(c.press + (c.drag - c.press) * step / 4, -1);
+        const auto s = game.Op({{"op", "state"}})["screen"];
+        EXPECT_NEAR(s[c.field].get<double>(), c.at_drag, 0.011) << c.row;
+        pointer(c.drag, 0);
+    }
+    const auto s = game.Op({{"op", "state"}})["screen"];
+    EXPECT_NEAR(s["applied"]["music_volume"].get<double>(), 0.75, 0.011);
+    EXPECT_NEAR(s["applied"]["render_scale"].get<double>(), 0.75, 0.011);
+    ASSERT_EQ(game.Wait(), 0);
+}
