@@ -184,3 +184,31 @@ TEST(DesktopRun, TheScreenPageBarsFollowAPressAndADrag) {
     EXPECT_NEAR(s["applied"]["render_scale"].get<double>(), 0.75, 0.011);
     ASSERT_EQ(game.Wait(), 0);
 }
+
+// In play, the pause panel opens the same page over itself; backing out of the page leaves the
+// game paused with the pause panel, where it was.
+TEST(DesktopRun, ThePausePanelOpensTheScreenPage) {
+    std::string dir = GameProcess::TempDir("desktop_pause_screen");
+    GameProcess game({"--scene", "Island"}, dir + "/data");
+    game.Op({{"op", "new_game"}, {"slot", "pause"}});
+    game.Op({{"op", "step"}, {"frames", 30}});
+    auto press = [&](const char* key) {
+        game.Op({{"op", "key"}, {"key", key}, {"down", true}});
+        game.Op({{"op", "step"}, {"frames", 2}});
+        game.Op({{"op", "key"}, {"key", key}, {"down", false}});
+        game.Op({{"op", "step"}, {"frames", 40}});
+    };
+    press("escape");
+    ASSERT_EQ(game.Op({{"op", "state"}})["paused"], true);
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "PausePanel/Window/Screen"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 40}});
+    auto s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["meta_panels"], nlohmann::json::array({"ScreenSettingPanel"}));
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "ScreenSettingPanel/Form/Shadows"}})["ok"], true);
+    EXPECT_EQ(game.Op({{"op", "state"}})["screen"]["shadows"], "off") << "high, then off";
+    press("escape");
+    s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["meta_panels"], nlohmann::json::array());
+    EXPECT_EQ(s["paused"], true);
+    ASSERT_EQ(game.Wait(), 0);
+}
