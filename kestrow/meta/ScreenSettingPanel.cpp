@@ -48,7 +48,29 @@ void ScreenSettingPanel::Reflect(engine::TypeBuilder& t) {
     BasePanel::Reflect(t);
 }
 
-void ScreenSettingPanel::Init() { Refresh(); }
+void ScreenSettingPanel::Init() {
+    // A bar follows the pointer: pressed where the value should be, or dragged along.
+    auto wire = [this](const std::string& row, std::function<void(float)> set) {
+        engine::Object* o = Child("Form/" + row + "/Bar");
+        auto* slider = o ? o->GetComponent<engine::UiSlider>() : nullptr;
+        if (!slider) return;
+        slider->interactable = true;
+        engine::Ref<ScreenSettingPanel> self(this);
+        slider->on_change.Add(this, [self, set](float v) {
+            set(v);
+            if (self) self->Refresh();
+        });
+    };
+    // The scale bar runs from 50 % to 100 % in steps of 5.
+    wire("RenderScale",
+         [](float t) { ScreenOptions::SetRenderScale(50 + static_cast<int>(std::lround(t * 10)) * 5); });
+    for (int i = 0; i < 3; ++i) {
+        const char* key = kScreenVolumeKeys[i];
+        wire(kScreenVolumeRows[i],
+             [key](float v) { ScreenOptions::SetVolume(key, std::round(v * 100) / 100); });
+    }
+    Refresh();
+}
 
 void ScreenSettingPanel::ShowPanel() {
     PanelFadeIn();

@@ -59,9 +59,7 @@ TEST(DesktopRun, VersionNamesTheVersionAndTheCommit) {
 // its world torn down in order (the sanitizer build reports a use after free otherwise).
 TEST(DesktopRun, AFirstSceneThatCannotLoadExitsOneCleanly) {
     std::string dir = GameProcess::TempDir("desktop_bad_scene");
-    fs::create_directories(dir + "/content/scenes");
-    for (const char* sub : {"data", "templates", "text", "ui", "sounds"})
-        fs::create_directory_symlink(fs::path(KESTROW_SOURCE_DIR) / "content" / sub, dir + "/content/" + sub);
+    fs::copy(fs::path(KESTROW_SOURCE_DIR) / "content", dir + "/content", fs::copy_options::recursive);
     std::ofstream(dir + "/content/scenes/Broken.json")
         << R"({"objects": [{"name": "Game", "components": [{"type": "NoSuchKind"}]}]})";
     struct Case {
@@ -137,4 +135,80 @@ TEST(DesktopRun, ACrashLeavesAReportThatTheNextStartNamesOnce) {
         EXPECT_FALSE(after.Op({{"op", "state"}}).contains("crash_report")) << "named once only";
         ASSERT_EQ(after.Wait(), 0);
     }
+}
+
+// The screen page's bars are sliders: a press sets the value where the pointer is along the
+// bar and a drag carries it along, applied as it goes.
+TEST(DesktopRun, TheScreenPageBarsFollowAPressAndADrag) {
+    std::string dir = GameProcess::TempDir("desktop_sliders");
+    GameProcess game({}, dir + "/data");
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Settings"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "SettingPanel/Form/Screen"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 40}});
+    auto bar = [&](const std::string& row) {
+        const nlohmann::json ui = game.Op({{"op", "ui"}});
+        for (const auto& t : ui["texts"])
+            if (t["path"] == "ScreenSettingPanel/Form/" + row + "/Bar/Value") return t["screen_rect"];
+        return nlohmann::json();
+    };
+    struct Case {
+        const char* row;
+        const char* field;
+        double press, drag, at_press, at_drag;
+    } cases[] = {{"Music", "music_volume", 0.25, 0.75, 0.25, 0.75},
+                 {"Effects", "effects_volume", 0.9, 0.1, 0.9, 0.1},
+                 {"RenderScale", "render_scale", 0.0, 0.5, 50, 75}};
+    for (const Case& c : cases) {
+        const auto r = bar(c.row);
+        ASSERT_TRUE(r.is_array()) << c.row;
+        const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+        auto x = [&](double f) { return r[0].get<double>() + f * (r[2].get<double>() - r[0].get<double>()); };
+        auto pointer = [&](double f, int down) {
+            nlohmann::json o{{"op", "pointer"}, {"x", x(f)}, {"y", y}};
+            if (down >= 0) o["button"] = 0, o["down"] = down == 1;
+            game.Op(o);
+            game.Op({{"op", "step"}, {"frames", 2}});
+        };
+        pointer(c.press, -1);
+        pointer(c.press, 1);
+        EXPECT_NEAR(game.Op({{"op", "state"}})["screen"][c.field].get<double>(), c.at_press, 0.011) << c.row;
+        for (int step = 1; step <= 4; ++step) pointer(c.press + (c.drag - c.press) * step / 4, -1);
+        const auto s = game.Op({{"op", "state"}})["screen"];
+        EXPECT_NEAR(s[c.field].get<double>(), c.at_drag, 0.011) << c.row;
+        pointer(c.drag, 0);
+    }
+    const auto s = game.Op({{"op", "state"}})["screen"];
+    EXPECT_NEAR(s["applied"]["music_volume"].get<double>(), 0.75, 0.011);
+    EXPECT_NEAR(s["applied"]["render_scale"].get<double>(), 0.75, 0.011);
+    ASSERT_EQ(game.Wait(), 0);
+}
+
+// In play, the pause panel opens the same page over itself; backing out of the page leaves the
+// game paused with the pause panel, where it was.
+TEST(DesktopRun, ThePausePanelOpensTheScreenPage) {
+    std::string dir = GameProcess::TempDir("desktop_pause_screen");
+    GameProcess game({"--scene", "Island"}, dir + "/data");
+    game.Op({{"op", "new_game"}, {"slot", "pause"}});
+    game.Op({{"op", "step"}, {"frames", 30}});
+    auto press = [&](const char* key) {
+        game.Op({{"op", "key"}, {"key", key}, {"down", true}});
+        game.Op({{"op", "step"}, {"frames", 2}});
+        game.Op({{"op", "key"}, {"key", key}, {"down", false}});
+        game.Op({{"op", "step"}, {"frames", 40}});
+    };
+    press("escape");
+    ASSERT_EQ(game.Op({{"op", "state"}})["paused"], true);
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "PausePanel/Window/Screen"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 40}});
+    auto s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["meta_panels"], nlohmann::json::array({"ScreenSettingPanel"}));
+    ASSERT_EQ(game.Op({{"op", "click"}, {"path", "ScreenSettingPanel/Form/Shadows"}})["ok"], true);
+    EXPECT_EQ(game.Op({{"op", "state"}})["screen"]["shadows"], "off") << "high, then off";
+    press("escape");
+    s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["meta_panels"], nlohmann::json::array());
+    EXPECT_EQ(s["paused"], true);
+    ASSERT_EQ(game.Wait(), 0);
 }

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -30,9 +32,19 @@ std::vector<std::string>& Made() {
 struct GameProcessStateHome {
     std::string dir;
     GameProcessStateHome() {
-        dir = (std::filesystem::temp_directory_path() / ("kestrow_it_state_" + std::to_string(::getpid())))
-                  .string();
+        namespace fs = std::filesystem;
+        const std::string prefix = "kestrow_it_state_";
+        dir = (fs::temp_directory_path() / (prefix + std::to_string(::getpid()))).string();
         ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+        // A test program that was killed left its folder: gone once its process is.
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(e.path(), ec);
+        }
     }
     ~GameProcessStateHome() {
         std::error_code ec;
