@@ -145,6 +145,36 @@ void Gallery(Platform& p, const std::string& dir) {
     }
 }
 
+// The same forest at night with what the night adds: a dozen fires and torches (the renderer
+// lights with the four nearest), the player's light-blocking capsule, rain with its splashes
+// and the sea plane to the horizon.
+void AddNightEffects(RenderWorld& w, bool lights = true, bool sea_plane = true, bool rain = true) {
+    w.environment.SetTimeOfDay(23);
+    w.light.intensity = 0.2f;
+    w.environment.ambient_intensity = 0.5f;
+    Scatter r;
+    for (int i = 0; i < 12 && lights; ++i)
+        w.local_lights.lights.push_back(
+            PointLight{Vec3(r.Next() * 30 - 15, 0.6f, r.Next() * 30 - 10), Vec3(2.2f, 1.3f, 0.6f), 10});
+    if (lights) w.local_lights.capsules.push_back(ShadowCapsule{Vec3(0, 0, 1), 1.7f, 0.3f});
+    auto sea = Material::Create("sea", {0.16f, 0.48f, 0.72f, 0.94f}, Shading::Water);
+    sea->SetRenderMode(BlendMode::Transparent);
+    MeshBuilder plane;
+    plane.Plane(700, 700, 1, 1);
+    if (sea_plane)
+        fixture::AddMesh(w, plane.Build("Sea"), sea, math::TRS({0, -0.6f, 0}, math::kIdentity, Vec3(1)));
+    for (const char* preset : {"rain", "rain_splash"}) {
+        if (!rain) break;
+        RenderHandle h = w.CreateEmitter();
+        ParticleEmitter* e = w.GetEmitter(h);
+        e->settings = ParticleSettings::Preset(preset);
+        e->transform =
+            math::TRS({0, std::strcmp(preset, "rain") ? 0.08f : 12.0f, 1}, math::kIdentity, Vec3(1));
+        e->Play();
+    }
+    for (int i = 0; i < 120; ++i) w.SimulateParticles(1.0f / 60);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +237,39 @@ int main(int argc, char** argv) {
         "triangles\n",
         all.median_ms, all.median_ms / empty.median_ms, all.submit_ms, all.stats.draw_calls,
         static_cast<long long>(all.stats.triangles));
+    // Night: the same view with and without the lights, rain and sea, in the same run.
+    RenderWorld plain_night;
+    BuildForest(plain_night);
+    plain_night.environment.SetTimeOfDay(23);
+    plain_night.light.intensity = 0.2f;
+    plain_night.environment.ambient_intensity = 0.5f;
+    RenderWorld night;
+    BuildForest(night);
+    AddNightEffects(night);
+    // The machine may be shared: the variants take turns, and each keeps its best round.
+    RenderWorld parts[3];
+    for (int k = 0; k < 3; ++k) {
+        BuildForest(parts[k]);
+        AddNightEffects(parts[k], k == 0, k == 1, k == 2);
+    }
+    const RenderWorld* variants[] = {&plain_night, &night, &parts[0], &parts[1], &parts[2]};
+    Result best[5];
+    for (int round = 0; round < 3; ++round)
+        for (int v = 0; v < 5; ++v) {
+            Result r = Measure(*p, variants[v], play, frames);
+            if (round == 0 || r.median_ms < best[v].median_ms) best[v] = r;
+        }
+    const Result &dark = best[0], &lit = best[1];
+    if (!shots.empty()) {
+        Measure(*p, &night, play, 1);
+        p->GetRenderer().SaveScreenshot(shots + "/forest_night_lit.png");
+    }
+    std::printf("night view: %.2f ms; with fires, rain and sea: %.2f ms (%+.2f ms, %.2fx), %d draw calls\n",
+                dark.median_ms, lit.median_ms, lit.median_ms - dark.median_ms, lit.median_ms / dark.median_ms,
+                lit.stats.draw_calls);
+    const char* names[] = {"fires", "sea", "rain"};
+    for (int k = 0; k < 3; ++k)
+        std::printf("  %s alone: %+.2f ms\n", names[k], best[2 + k].median_ms - dark.median_ms);
     bool ok = game.stats.draw_calls <= 30 && all.stats.draw_calls <= 30;
     std::printf("draw calls <= 30: %s\n", ok ? "yes" : "NO");
     return ok ? 0 : 1;

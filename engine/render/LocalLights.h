@@ -24,7 +24,7 @@ struct ShadowCapsule {
 // kMaxLit of them, the nearest to the camera's focus first, so the cost per pixel is bounded
 // however many fires burn.
 struct LocalLights {
-    static constexpr int kMaxLit = 4;
+    static constexpr int kMaxLit = 3;
     static constexpr int kMaxCapsules = 2;
     std::vector<PointLight> lights;
     std::vector<ShadowCapsule> capsules;

@@ -142,6 +142,17 @@ void TheCamera::UpdateControls() {
         current_zoom += mouse->GetTouchZoom() * zoom_speed_touch;
         current_zoom += mouse->GetMouseScroll() * zoom_speed;
     }
+    // A pad's left shoulder steps the zoom out, notch by notch, and from the farthest back in.
+    if (engine::Input::GetPadButtonDown(engine::PadButton::LeftShoulder)) {
+        const float notches[] = {zoom_in_max, zoom_in_max * 0.5f, 0, -zoom_out_max * 0.5f, -zoom_out_max};
+        float next = notches[0];
+        for (float n : notches)
+            if (n < current_zoom - 1e-3f) {
+                next = n;
+                break;
+            }
+        current_zoom = next;
+    }
     current_zoom = math::Clamp(current_zoom, -zoom_out_max, zoom_in_max);
 
     switch (freelook_mode) {

@@ -1,5 +1,6 @@
 // The meta-game's reward pictures, drawn once into a white sheet that images tint: the four
-// wheel weapons, a revive ticket, a gift box, a lucky bag, a tick and a padlock.
+// wheel weapons, a revive ticket, a gift box, a lucky bag, a tick and a padlock; and the menu's
+// buttons: a lucky wheel, a shirt for the skins, a gear for the settings and a door to leave.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -84,6 +85,46 @@ const std::vector<std::pair<const char*, Inside>>& MetaIconsIcons() {
          [](float x, float y) {
              return MetaIconsSegment(x, y, 0.18f, 0.5f, 0.42f, 0.25f, 0.08f) ||
                     MetaIconsSegment(x, y, 0.42f, 0.25f, 0.84f, 0.78f, 0.08f);
+         }},
+        {"Meta.Wheel",
+         [](float x, float y) {
+             // A rim, eight spokes, a hub, and the pointer on top.
+             const float dx = x - 0.5f, dy = y - 0.46f, d = std::hypot(dx, dy);
+             const float a = std::atan2(dy, dx) * 4 / 3.14159265f;
+             const bool spoke = d < 0.36f && std::fabs(a - std::round(a)) * d < 0.035f;
+             return (d > 0.3f && d < 0.38f) || spoke || d < 0.08f ||
+                    MetaIconsInPolygon(x, y, {{0.42f, 0.95f}, {0.58f, 0.95f}, {0.5f, 0.8f}});
+         }},
+        {"Meta.Shirt",
+         [](float x, float y) {
+             return MetaIconsInPolygon(x, y,
+                                       {{0.3f, 0.1f},
+                                        {0.7f, 0.1f},
+                                        {0.7f, 0.55f},
+                                        {0.8f, 0.48f},
+                                        {0.94f, 0.68f},
+                                        {0.66f, 0.88f},
+                                        {0.58f, 0.88f},
+                                        {0.5f, 0.78f},
+                                        {0.42f, 0.88f},
+                                        {0.34f, 0.88f},
+                                        {0.06f, 0.68f},
+                                        {0.2f, 0.48f},
+                                        {0.3f, 0.55f}});
+         }},
+        {"Meta.Gear",
+         [](float x, float y) {
+             const float dx = x - 0.5f, dy = y - 0.5f, d = std::hypot(dx, dy);
+             const float a = std::atan2(dy, dx) * 8 / (2 * 3.14159265f);
+             const bool tooth = std::fabs(a - std::round(a)) < 0.22f && d < 0.44f;
+             return (d < 0.33f || tooth) && d > 0.13f;
+         }},
+        {"Meta.Exit",
+         [](float x, float y) {
+             // A door frame with an arrow leaving it.
+             const bool frame = Box(x, y, 0.12f, 0.1f, 0.56f, 0.9f) && !Box(x, y, 0.2f, 0.18f, 0.48f, 0.82f);
+             return frame || MetaIconsSegment(x, y, 0.36f, 0.5f, 0.8f, 0.5f, 0.05f) ||
+                    MetaIconsInPolygon(x, y, {{0.92f, 0.5f}, {0.72f, 0.68f}, {0.72f, 0.32f}});
          }},
         {"Meta.Lock",
          [](float x, float y) {

@@ -13,8 +13,7 @@
 KESTROW_REGISTER_COMPONENT(PlayerSkin);
 KESTROW_REGISTER_COMPONENT(WearEquip);
 
-namespace {
-engine::MeshPtr WearMesh(const std::string& kind) {
+engine::MeshPtr PlayerSkin::WearMesh(const std::string& kind) {
     static engine::MeshPtr hat, cap;
     engine::MeshPtr& m = kind == "hat" ? hat : cap;
     if (!m) {
@@ -31,6 +30,7 @@ engine::MeshPtr WearMesh(const std::string& kind) {
     return m;
 }
 
+namespace {
 nlohmann::json PlayerSkinRgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
 }  // namespace
 

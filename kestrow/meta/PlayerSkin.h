@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ public:
     int Applied() const { return applied_; }
     // The first player's look, as drawn: {"id", "shirt", "pants", "wear"}; null without one.
     static nlohmann::json Describe();
+    // The mesh of a worn piece ("hat" or "cap"), resting on the top of the head.
+    static engine::MeshPtr WearMesh(const std::string& kind);
 
 private:
     int applied_ = -1;

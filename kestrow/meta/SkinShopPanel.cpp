@@ -1,4 +1,10 @@
 #include "kestrow/meta/SkinShopPanel.h"
+#include "engine/render/IconRenderer.h"
+#include "engine/render/Models.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiSprites.h"
+#include "kestrow/meta/PlayerSkin.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -28,6 +34,32 @@ const bool kSkinShopPanelWired = [] {
     return true;
 }();
 
+const engine::UiSprite* SkinShopPanelPortrait(int id, const SkinLook& look) {
+    const std::string name = "skin:" + std::to_string(id);
+    if (const engine::UiSprite* s = engine::UiSprites::Find(name)) return s;
+    engine::Renderer* renderer = engine::RenderSystem::Get().GetRenderer();
+    if (!renderer || renderer->IsNull()) return nullptr;
+    engine::Model m = engine::models::Person(look.shirt, look.pants, {0.96f, 0.78f, 0.62f, 1});
+    if (!look.wear.empty()) {
+        m.materials.push_back(engine::Material::Create("wear", look.wear_color));
+        m.parts.push_back({"wear",
+                           m.Find("head"),
+                           {0, 0.18f, 0},
+                           engine::math::kIdentity,
+                           engine::Vec3(1),
+                           PlayerSkin::WearMesh(look.wear),
+                           static_cast<int>(m.materials.size()) - 1});
+    }
+    engine::Image img;
+    if (!engine::IconRenderer::Render(*renderer, m.Bake(name), m.materials, 128, img)) return nullptr;
+    engine::UiSprite s;
+    s.name = name;
+    s.atlas = engine::UiSprites::AddAtlas(name, std::move(img));
+    s.w = s.h = 128;
+    engine::UiSprites::Add(s);
+    return engine::UiSprites::Find(name);
+}
+
 void Show(engine::Component& c, const char* child, bool on) {
     if (engine::Transform* t = c.GetObject()->GetTransform().Find(child)) t->GetObject()->SetActive(on);
 }
@@ -44,10 +76,17 @@ void SkinItem::Awake() {
             text->text = "X" + std::to_string(price);
             text->text_zh = text->text;
         }
-    // The swatch shows the skin's shirt.
+    // The swatch shows the character dressed in the skin, drawn as item icons are; without a
+    // renderer (headless) it shows the shirt's colour.
     if (const SkinLook* look = Skins::Find(id))
         if (engine::Transform* t = GetObject()->GetTransform().Find("Swatch"))
-            if (auto* img = t->GetObject()->GetComponent<engine::UiImage>()) img->color = look->shirt;
+            if (auto* img = t->GetObject()->GetComponent<engine::UiImage>()) {
+                img->color = look->shirt;
+                if (const engine::UiSprite* s = SkinShopPanelPortrait(id, *look)) {
+                    img->SetSprite(s);
+                    img->color = engine::Color(1, 1, 1, 1);
+                }
+            }
 }
 
 void SkinItem::UpdateState(int s) {

@@ -1,4 +1,6 @@
 #include "kestrow/ui/TooltipPanel.h"
+#include "kestrow/lang/LanguageTexts.h"
+#include "kestrow/world/Firepit.h"
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -72,10 +74,14 @@ void TooltipPanel::Set(const std::string& t, const std::string& d, const std::st
 void TooltipPanel::Set(engine::Object* t, const std::string& title_text, const std::string& desc_text,
                        const std::string& icon_name) {
     target = t;
+    // A fire about to burn out says so under its description.
+    std::string text = desc_text;
+    if (const Firepit* fire = t ? t->GetComponent<Firepit>() : nullptr; fire && fire->IsLow())
+        text += (text.empty() ? "" : "\n") + LanguageTexts::Get("toast.fire_low");
     SetTip(title, title_text);
-    SetTip(desc, desc_text);
+    SetTip(desc, text);
     SetTip(title2, title_text);
-    SetTip(desc2, desc_text);
+    SetTip(desc2, text);
     const bool has_icon = !icon_name.empty();
     if (engine::UiImage* img = icon.get(); img && has_icon) img->SetSprite(icon_name);
     if (engine::Object* g = icon_group.get()) g->SetActive(has_icon);

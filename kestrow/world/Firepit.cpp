@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/render/LightComponent.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "kestrow/data/CatalogCodecs.h"
@@ -31,7 +32,8 @@ void Firepit::Reflect(engine::TypeBuilder& t) {
         .Field("fuel_model", &Firepit::fuel_model)
         .Field("start_fuel", &Firepit::start_fuel)
         .Field("fuel_per_hour", &Firepit::fuel_per_hour)
-        .Field("wood_add_fuel", &Firepit::wood_add_fuel);
+        .Field("wood_add_fuel", &Firepit::wood_add_fuel)
+        .Field("low_fuel", &Firepit::low_fuel);
 }
 
 void Firepit::Awake() {
@@ -92,6 +94,17 @@ void Firepit::Refresh() {
             select_->RemoveGroup(fire_group);
     }
     if (heat_ && heat_->Enabled() != is_on_) heat_->SetEnabled(is_on_);
+    // About to burn out: the flames' light sinks and dances.
+    if (engine::Object* fx = fire_fx.get())
+        if (auto* light = fx->GetComponentInChildren<engine::LightComponent>(true)) {
+            if (light_intensity_ < 0) {
+                light_intensity_ = light->intensity;
+                light_flicker_ = light->flicker;
+            }
+            const float k = IsLow() ? std::clamp(fuel_ / std::max(low_fuel, 0.01f), 0.0f, 1.0f) : 1.0f;
+            light->intensity = light_intensity_ * (0.45f + 0.55f * k);
+            light->flicker = IsLow() ? std::max(light_flicker_, 0.75f) : light_flicker_;
+        }
 }
 
 std::string Firepit::FuelKey() const {

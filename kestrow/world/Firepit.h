@@ -27,6 +27,7 @@ public:
     float start_fuel = 10;  // game hours of burning at 1 per hour
     float fuel_per_hour = 1;
     float wood_add_fuel = 2;  // fuel one item gives
+    float low_fuel = 1;       // hours left under which the fire gutters and its tooltip warns
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
@@ -37,6 +38,8 @@ public:
     void AddFuel(float value);
     bool IsOn() const { return is_on_; }
     float GetFuel() const { return fuel_; }
+    // Lit, with less than low_fuel hours left.
+    bool IsLow() const { return is_on_ && fuel_ < low_fuel; }
     // Burns for that many game hours and refreshes what shows (what Update runs).
     void Burn(float game_hours);
 
@@ -50,6 +53,7 @@ private:
 
     bool is_on_ = false;
     float fuel_ = 0;
+    float light_intensity_ = -1, light_flicker_ = 0;  // the light as authored, before guttering
     engine::Ref<Selectable> select_;
     engine::Ref<HeatSource> heat_;
     engine::Registry<Firepit>::Membership registered_;

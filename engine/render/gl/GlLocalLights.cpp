@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/render/gl/GlRenderer.h"
 
 namespace engine::gl {
@@ -22,6 +24,14 @@ void GlRenderer::SetupLocalLights(const RenderWorld& world, const Camera& camera
         cap[i] = Vec4(caps[i].base, caps[i].radius);
         height[i] = std::max(caps[i].height, 0.1f);
     }
+    Vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+    for (int i = 0; i < n; ++i) {
+        box.x = std::min(box.x, lit[i].position.x - lit[i].range);
+        box.y = std::min(box.y, lit[i].position.z - lit[i].range);
+        box.z = std::max(box.z, lit[i].position.x + lit[i].range);
+        box.w = std::max(box.w, lit[i].position.z + lit[i].range);
+    }
+    glUniform4fv(lit_.U("u_point_box"), 1, &box[0]);
     glUniform1i(lit_.U("u_point_count"), n);
     if (n) {
         glUniform4fv(lit_.U("u_point_pos"), n, &pos[0][0]);

@@ -82,6 +82,7 @@ uniform vec3 u_camera_pos;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog;             // start, end, on
 uniform int u_point_count;
+uniform vec4 u_point_box;       // x/z extent of every lit light's reach: min x, min z, max x, max z
 uniform vec4 u_point_pos[4];    // position, range
 uniform vec3 u_point_color[4];  // colour times intensity
 uniform int u_capsule_count;
@@ -121,7 +122,9 @@ vec3 PointLights(vec3 n) {
         float att = 1.0 - dist / range;
         att *= att;
         float k = att * clamp(dot(n, l) * 0.8 + 0.2, 0.0, 1.0);
-        for (int c = 0; c < u_capsule_count; ++c) k *= CapsuleLight(v_world, u_point_pos[i].xyz, c);
+        // A body farther from this point than the light is cannot stand between them.
+        for (int c = 0; c < u_capsule_count; ++c)
+            if (length(u_capsule[c].xz - v_world.xz) < dist) k *= CapsuleLight(v_world, u_point_pos[i].xyz, c);
         sum += u_point_color[i] * k;
     }
     return sum;
@@ -165,7 +168,10 @@ void main() {
         float sh = Shadow(dist);
         if (ndl <= 0.0) sh = min(sh, 1.0);
         vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-        vec3 local = u_point_count > 0 ? PointLights(n) : vec3(0.0);
+        // Most of the screen lies beyond every fire's reach: one box test spares it the loop.
+        bool near_light = u_point_count > 0 && v_world.x > u_point_box.x && v_world.z > u_point_box.y &&
+                          v_world.x < u_point_box.z && v_world.z < u_point_box.w;
+        vec3 local = near_light ? PointLights(n) : vec3(0.0);
         color = albedo.rgb * (ambient + u_light_color * diffuse * sh + local);
         if (u_shading == 3) {
             vec3 h = normalize(view - u_light_dir);

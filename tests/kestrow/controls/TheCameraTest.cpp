@@ -99,6 +99,24 @@ TEST_F(CameraTest, ZoomStopsAtHalfAndTwiceTheOffset) {
     TheCameraTestExpectNear(CamPos(), (kOffset + Vec3(0, 2, 0)) * 2.0f);
 }
 
+TEST_F(CameraTest, APadsLeftShoulderStepsTheZoomOutAndWrapsBackIn) {
+    auto press = [&] {
+        Input::InjectPadButton(PadButton::LeftShoulder, true);
+        Frame();
+        Input::InjectPadButton(PadButton::LeftShoulder, false);
+        Frame();
+        return cam->current_zoom;
+    };
+    Input::InjectPadConnected(true);
+    const float in = cam->zoom_in_max, out = cam->zoom_out_max;
+    EXPECT_FLOAT_EQ(press(), -out * 0.5f) << "from the middle, one notch out";
+    EXPECT_FLOAT_EQ(press(), -out);
+    EXPECT_FLOAT_EQ(press(), in) << "from the farthest, back to the nearest";
+    EXPECT_FLOAT_EQ(press(), in * 0.5f);
+    EXPECT_FLOAT_EQ(press(), 0);
+    Input::InjectPadConnected(false);
+}
+
 TEST_F(CameraTest, RotateKeysTurnThePivotAndCancelTogether) {
     Input::InjectKey(Key::Q, true);
     Input::InjectKey(Key::E, true);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/LightComponent.h"
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/ContentCheck.h"
 #include "kestrow/data/LootData.h"
@@ -181,6 +182,31 @@ TEST_F(StationsTest, FirePitBurnsItsFuelByGameHoursAndTakesMore) {
     EXPECT_FALSE(damaged->IsOn());
     damaged->AddFuel(2);
     EXPECT_TRUE(damaged->IsOn());
+}
+
+TEST_F(StationsTest, AFireAboutToBurnOutDimsAndFlickersUntilFed) {
+    Object* o = Object::Create("pit");
+    o->AddComponent<Selectable>();
+    Object* flames = Object::Create("flames", &o->GetTransform());
+    auto* light = Object::Create("light", &flames->GetTransform())->AddComponent<engine::LightComponent>();
+    light->type = engine::LightType::Point;
+    light->intensity = 2;
+    light->flicker = 0.3f;
+    auto* pit = o->AddComponent<Firepit>();
+    pit->fire_fx = flames;
+    Frame();
+    ASSERT_FALSE(pit->IsLow());
+    EXPECT_FLOAT_EQ(light->intensity, 2);
+    pit->Burn(pit->start_fuel - 0.5f);  // half an hour left
+    ASSERT_TRUE(pit->IsLow());
+    EXPECT_LT(light->intensity, 2 * 0.8f) << "the light sinks";
+    EXPECT_GE(light->flicker, 0.75f) << "and dances";
+    pit->AddFuel(2);
+    EXPECT_FALSE(pit->IsLow());
+    EXPECT_FLOAT_EQ(light->intensity, 2) << "fed, it burns as authored";
+    EXPECT_FLOAT_EQ(light->flicker, 0.3f);
+    pit->Burn(10);
+    EXPECT_FALSE(pit->IsLow()) << "out is not low";
 }
 
 TEST_F(StationsTest, FurnaceTakesMoreOfTheSameOutputRefusesOthersAndDropsTheBatch) {
