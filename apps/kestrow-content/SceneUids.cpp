@@ -214,7 +214,8 @@ int FillSceneUids(const std::string& dir) {
             (*component)["unique_id"] = id;
         else if (override_fields)
             (*override_fields)["unique_id"] = id;
-        else if (templates.RootKinds(node.value("template", "")).count("UniqueID"))
+        else if (node.contains("template") && node["template"].is_string() &&
+                 templates.RootKinds(node["template"].get<std::string>()).count("UniqueID"))
             node["fields"]["UniqueID"]["unique_id"] = id;
         else
             node["components"].push_back({{"type", "UniqueID"}, {"unique_id", id}});

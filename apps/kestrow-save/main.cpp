@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <set>
 #include <string>
 #include "engine/core/JsonDepth.h"
@@ -72,9 +71,9 @@ int Dump(const std::string& path) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
-    std::cout << SaveJson::ToJson(*data).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << "\n";
-    return 0;
+    std::string text = SaveJson::DumpText(*data);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 int Build(const std::string& json_path, const std::string& out) {
@@ -88,9 +87,9 @@ int Build(const std::string& json_path, const std::string& out) {
         std::fprintf(stderr, "%s: %s\n", json_path.c_str(), deep.c_str());
         return 1;
     }
-    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+    nlohmann::ordered_json j = SaveJson::Parse(text, error);
     if (j.is_discarded()) {
-        std::fprintf(stderr, "%s: not valid JSON\n", json_path.c_str());
+        std::fprintf(stderr, "%s: %s\n", json_path.c_str(), error.c_str());
         return 1;
     }
     auto data = SaveJson::FromJson(j, error);

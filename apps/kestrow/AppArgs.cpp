@@ -35,7 +35,10 @@ std::string DefaultContentDir(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    // build/<type>/apps/kestrow/kestrow -> the source tree's content/
+    // Installed: PREFIX/bin/kestrow beside PREFIX/share/kestrow, wherever the prefix is.
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "kestrow";
+    if (fs::is_directory(installed / "scenes", ec)) return installed.string();
+    // A build: build/<type>/apps/kestrow/kestrow -> the source tree's content/
     for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
         if (fs::is_directory(p / "content" / "scenes", ec)) return (p / "content").string();
     return "content";
@@ -45,10 +48,12 @@ std::string DefaultContentDir(const char* argv0) {
 const char* AppArgs::Usage() {
     return "usage: kestrow [options]\n"
            "  --help               this text\n"
+           "  --version            the version and the commit it was built from\n"
            "  --headless           no window, no audio device, fixed time step\n"
            "  --frames N           run N frames and exit\n"
            "  --scene NAME         start in this scene instead of the first one\n"
-           "  --content DIR        content folder (default: the source tree's content/)\n"
+           "  --content DIR        content folder (default: PREFIX/share/kestrow beside an installed\n"
+           "                       binary, else the source tree's content/)\n"
            "  --data-dir DIR       saves and settings (default: $KESTROW_DATA_DIR,\n"
            "                       $XDG_DATA_HOME/kestrow or ~/.local/share/kestrow)\n"
            "  --seed N             seed of the global random generator\n"
@@ -73,6 +78,8 @@ AppArgs AppArgs::Parse(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h")
             a.help = true;
+        else if (arg == "--version")
+            a.version = true;
         else if (arg == "--headless")
             a.engine.headless = true;
         else if (arg == "--frames") {

@@ -11,6 +11,7 @@ struct AppArgs {
     std::string screenshot;
     std::string lang;  // "en" or "zh"; empty follows the settings and the device
     bool help = false;
+    bool version = false;
     std::string error;  // set when the command line is wrong
 
     static AppArgs Parse(int argc, char** argv);

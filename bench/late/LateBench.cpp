@@ -2,7 +2,8 @@
 //  - the save stream written and read, against Mono's BinaryFormatter on the same file;
 //  - the whole load into the running game (file, stream, records, repair, made current) and the
 //    game's save of it (temporary file, flush, rename), against Mono's read and write;
-//  - the game-logic frame's countdown pass over every record, against a plain walk of them;
+//  - the countdown pass of one frame over every record, against a plain walk of them (a part of
+//    the frame only: bench_late_game times whole frames of the running game);
 //  - resident memory of the loaded world, against the file's size;
 //  - `kestrow-save check` of a small save (30,000 drops, 3,000 chests) as a whole process,
 //    against Mono's read of the same file and against a process that only reads the file.
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
         Goal("load into the game, x faster than mono's read", big.read / load, ">=", 50);
         Goal("game save to disk, x faster than mono's write", big.write / save, ">=", 50);
     }
-    Goal("game-logic countdown frame, ms", frame, "<=", 1.7);
+    // A sub-benchmark of the frame: the whole late-game frame in the running game is bench_late_game's.
+    Goal("countdown pass of one frame (part of the frame), ms", frame, "<=", 1.7);
     if (little.ok)
         Goal("kestrow-save check (process), x faster than mono read", little.read / check, ">=", 50);
     PlayerData::Unload();

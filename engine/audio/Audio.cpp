@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundSynth.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -19,8 +20,11 @@ struct AudioState {
     std::string dir = "content/sounds";
     std::map<std::string, AudioClipPtr> clips;
     std::set<std::string> failed;  // logged once
+    // Before the music: members go in reverse order, and the music leaves this list as it goes.
+    std::set<AudioSource*> sources;
     std::unique_ptr<AudioSource> music;
     float master = 1;
+    float player_master = 1, music_volume = 1, effects_volume = 1;
 };
 
 AudioState& AudioS() {
@@ -44,7 +48,7 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     auto& s = AudioS();
     if (s.music) s.music->Stop();
     s.backend = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
-    s.backend->SetMasterVolume(s.master);
+    s.backend->SetMasterVolume(s.master * s.player_master);
 }
 
 AudioBackend& Audio::Backend() { return *AudioS().backend; }
@@ -65,11 +69,12 @@ AudioClipPtr Audio::GetClip(const std::string& name) {
     };
     if (!AudioSafeName(name)) return fail("not a valid sound name");
     std::filesystem::path path = std::filesystem::path(s.dir) / (name + ".json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("no file " + path.string());
+    if (!files::Exists(path.string())) return fail("no file " + path.string());
+    std::string error;
+    std::optional<std::string> text = files::ReadAll(path.string(), &error);
+    if (!text) return fail(error);
     try {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        nlohmann::json j = ParseJson(text);
+        nlohmann::json j = ParseJson(*text);
         auto clip = std::make_shared<AudioClip>(SoundSynth::Build(j, name));
         s.clips[name] = clip;
         return clip;
@@ -82,14 +87,37 @@ void Audio::AddClip(const std::string& name, AudioClipPtr clip) { AudioS().clips
 
 void Audio::SetMasterVolume(float v) {
     AudioS().master = math::Clamp01(v);
-    AudioS().backend->SetMasterVolume(AudioS().master);
+    AudioS().backend->SetMasterVolume(AudioS().master * AudioS().player_master);
 }
 
 float Audio::MasterVolume() { return AudioS().master; }
 
+void Audio::SetPlayerVolumes(float master, float music, float effects) {
+    auto& s = AudioS();
+    s.player_master = math::Clamp01(master);
+    s.music_volume = math::Clamp01(music);
+    s.effects_volume = math::Clamp01(effects);
+    s.backend->SetMasterVolume(s.master * s.player_master);
+    for (AudioSource* src : s.sources) src->SetVolume(src->Volume());
+}
+
+float Audio::PlayerMasterVolume() { return AudioS().player_master; }
+float Audio::MusicVolume() { return AudioS().music_volume; }
+float Audio::EffectsVolume() { return AudioS().effects_volume; }
+
+void Audio::Track(AudioSource* source, bool alive) {
+    if (alive)
+        AudioS().sources.insert(source);
+    else
+        AudioS().sources.erase(source);
+}
+
 AudioSource& Audio::Music() {
     auto& s = AudioS();
-    if (!s.music) s.music = std::make_unique<AudioSource>();
+    if (!s.music) {
+        s.music = std::make_unique<AudioSource>();
+        s.music->music = true;
+    }
     return *s.music;
 }
 
@@ -115,6 +143,7 @@ void Audio::Shutdown() {
     s.failed.clear();
     s.backend = std::make_unique<NullAudioBackend>();
     s.master = 1;
+    s.player_master = s.music_volume = s.effects_volume = 1;
 }
 
 }  // namespace engine

@@ -26,6 +26,14 @@ public:
 
     static void SetMasterVolume(float v);
     static float MasterVolume();
+    // The player's own mix, on top of what the game sets: the whole, the music sources and
+    // every other source (0..1 each; playing voices follow at once).
+    static void SetPlayerVolumes(float master, float music, float effects);
+    static float PlayerMasterVolume();
+    static float MusicVolume();
+    static float EffectsVolume();
+    // Sources join while they live, so a change of the mix reaches the playing ones.
+    static void Track(AudioSource* source, bool alive);
 
     // Music through one dedicated source; playing the clip already playing changes nothing.
     static void PlayMusic(const AudioClipPtr& clip, float volume = 1, bool loop = true);

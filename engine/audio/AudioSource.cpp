@@ -5,7 +5,15 @@
 
 namespace engine {
 
-AudioSource::~AudioSource() { Stop(); }
+AudioSource::AudioSource() { Audio::Track(this, true); }
+AudioSource::~AudioSource() {
+    Stop();
+    Audio::Track(this, false);
+}
+
+float AudioSource::Effective() const {
+    return mute_ ? 0.0f : volume_ * (music ? Audio::MusicVolume() : Audio::EffectsVolume());
+}
 
 void AudioSource::Play() {
     Stop();

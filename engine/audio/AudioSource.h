@@ -7,7 +7,6 @@ namespace engine {
 // volume applies on top. Does not play by itself.
 class AudioSource {
 public:
-    AudioSource() = default;
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
     ~AudioSource();
@@ -15,6 +14,10 @@ public:
     AudioClipPtr clip;
     bool loop = false;
     int priority = 128;  // kept for content; the mixer does not use it
+    // Music follows the player's music volume, everything else the effects volume.
+    bool music = false;
+
+    AudioSource();
 
     // Restarts the clip from the beginning (stopping what this source played).
     void Play();
@@ -26,7 +29,8 @@ public:
     void SetMute(bool m);
 
 private:
-    float Effective() const { return mute_ ? 0.0f : volume_; }
+    friend class Audio;
+    float Effective() const;
     int voice_ = 0;
     float volume_ = 1;
     bool mute_ = false;

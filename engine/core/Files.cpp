@@ -1,14 +1,13 @@
 #include "engine/core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace engine::files {
 namespace fs = std::filesystem;
@@ -18,7 +17,11 @@ std::string WriteAtomic(const std::string& path, std::string_view bytes) {
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
     std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never through a link planted in its place, never into a file of that name (left by a
+    // killed process that had our id): that one goes first.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kFlags, 0644);
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
     size_t off = 0;
     while (off < bytes.size()) {
@@ -53,19 +56,46 @@ std::string WriteAtomic(const std::string& path, std::string_view bytes) {
     return {};
 }
 
-std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+std::optional<std::string> ReadAll(const std::string& path, std::string* error, size_t max_bytes) {
+    auto fail = [&](const std::string& what) -> std::optional<std::string> {
+        if (error) *error = what;
         return std::nullopt;
+    };
+    // Not blocking: opening a pipe for reading would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail("cannot open " + path + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return fail("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
+    auto too_large = [&] {
+        return fail(path + " is larger than " + std::to_string(max_bytes) +
+                    " bytes, the most a file of its kind may hold");
+    };
+    if (static_cast<uint64_t>(st.st_size) > max_bytes) return too_large();
+    std::string out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    // Read to the end, not only the size seen: the file may have grown since, never past the cap.
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() > max_bytes) return too_large();
+            out.resize(std::min(max_bytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot read " + path + ": " + std::strerror(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        if (error) *error = "cannot read " + path;
-        return std::nullopt;
-    }
-    return ss.str();
+    if (got > max_bytes) return too_large();
+    out.resize(got);
+    return out;
 }
 
 bool Exists(const std::string& path) {

@@ -10,6 +10,10 @@ std::vector<std::string>& Buffer() {
     static std::vector<std::string> lines;
     return lines;
 }
+Log::Sink& LogSink() {
+    static Log::Sink sink;
+    return sink;
+}
 bool& Echo() {
     static bool echo = true;
     return echo;
@@ -24,6 +28,7 @@ void Log::Write(Level level, std::string_view line) {
     auto& buf = Buffer();
     if (buf.size() >= kMaxBuffered) buf.erase(buf.begin(), buf.begin() + kMaxBuffered / 10);
     buf.emplace_back(line);
+    if (LogSink()) LogSink()(level, line);
     if (Echo()) {
         const char* prefix = level == Level::Error ? "error: " : level == Level::Warning ? "warning: " : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
@@ -46,5 +51,6 @@ bool Log::Contains(std::string_view needle) {
 
 void Log::Clear() { Buffer().clear(); }
 void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::SetSink(Sink sink) { LogSink() = std::move(sink); }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ public:
 
     // Tests silence stderr so expected errors do not clutter the output.
     static void SetEcho(bool echo);
+    // Also hands every line to a sink (the run's log file); an empty one stops that.
+    using Sink = std::function<void(Level, std::string_view)>;
+    static void SetSink(Sink sink);
 };
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,8 @@ struct Store {
     std::string path;
     bool dirty = false;
     std::string last_error;  // logged once; the flush retries every frame interval
+    std::string unreadable;  // the file could not be read: it is not written over
+    std::string read_only;   // set from outside (another process owns the folder)
 };
 Store& store() {
     static Store s;
@@ -39,11 +43,18 @@ void Settings::Open(const std::string& path) {
     store().path = path;
     store().dirty = false;
     store().last_error.clear();
+    store().unreadable.clear();
     if (path.empty() || !files::Exists(path)) return;
     std::string err;
-    auto text = files::ReadAll(path, &err);
+    auto text = files::ReadAll(path, &err, files::kMaxSettingsFileBytes);
+    if (!text) {
+        // Not damage: the file may be fine once it can be read again (permissions, a lock).
+        store().unreadable =
+            "settings file " + path + " could not be read (" + err + "); it is kept as it is";
+        Log::Error("Settings " + store().unreadable + ", and changes are not saved");
+        return;
+    }
     try {
-        if (!text) throw std::runtime_error(err);
         auto j = ParseJson(*text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         for (auto& [k, v] : j.items()) {
@@ -106,6 +117,12 @@ void Settings::SetString(const std::string& key, const std::string& v) {
     store().dirty = true;
 }
 bool Settings::HasKey(const std::string& key) { return Map().count(key) != 0; }
+std::vector<std::string> Settings::KeysWithPrefix(const std::string& prefix) {
+    std::vector<std::string> keys;
+    for (auto it = Map().lower_bound(prefix); it != Map().end() && it->first.starts_with(prefix); ++it)
+        keys.push_back(it->first);
+    return keys;
+}
 void Settings::DeleteKey(const std::string& key) {
     if (Map().erase(key)) store().dirty = true;
 }
@@ -114,11 +131,21 @@ void Settings::DeleteAll() {
     store().dirty = true;
 }
 bool Settings::Dirty() { return store().dirty; }
+const std::string& Settings::LastError() { return store().last_error; }
+void Settings::SetReadOnly(const std::string& reason) { store().read_only = reason; }
+const std::string& Settings::ReadOnlyReason() {
+    return store().read_only.empty() ? store().unreadable : store().read_only;
+}
 
 bool Settings::Save() {
     if (store().path.empty()) {
         store().dirty = false;
         return true;
+    }
+    if (const std::string& why = ReadOnlyReason(); !why.empty()) {
+        if (why != store().last_error) Log::Error("Settings not saved: " + why);
+        store().last_error = why;
+        return false;
     }
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : Map()) {

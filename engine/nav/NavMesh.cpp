@@ -1,6 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
 #include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/Recast.h>
 
 #include <cmath>
 
@@ -73,17 +74,42 @@ NavBakeResult NavMesh::Bake(const TriangleSoup& geometry, const NavSettings& set
     }
     NavGrid& g = impl_->grid;
     Vec3 lo(INFINITY), hi(-INFINITY);
+    bool finite = true;
     for (int i : geometry.indices) {
-        lo = glm::min(lo, geometry.vertices[size_t(i)]);
-        hi = glm::max(hi, geometry.vertices[size_t(i)]);
+        if (i < 0 || size_t(i) >= geometry.vertices.size()) {
+            r.message = "navigation bake: a triangle names a vertex that does not exist";
+            Log::Error(r.message);
+            return r;
+        }
+        const Vec3& v = geometry.vertices[size_t(i)];
+        finite = finite && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
     }
+    // Refused, never cut down: a mesh that leaves out part of the world would lie.
+    auto refuse = [&](const std::string& why) {
+        r.message = "navigation bake: " + why;
+        Log::Error(r.message);
+        return r;
+    };
+    if (!finite) return refuse("the geometry has a point that is not finite");
+    if ((double(hi.y) - lo.y) / settings.cell_height > RC_SPAN_MAX_HEIGHT)
+        return refuse("the geometry is " + std::to_string(int(hi.y - lo.y)) +
+                      " units high; at this cell height a mesh holds " +
+                      std::to_string(int(RC_SPAN_MAX_HEIGHT * settings.cell_height)));
+    const double tile_world = double(settings.tile_size) * settings.cell_size;
+    const double tiles_x = std::max(1.0, std::ceil((double(hi.x) - lo.x) / tile_world));
+    const double tiles_z = std::max(1.0, std::ceil((double(hi.z) - lo.z) / tile_world));
+    constexpr double kMaxTiles = 1 << 14;
+    if (tiles_x * tiles_z > kMaxTiles)
+        return refuse("the area needs more tiles than a mesh holds; raise the tile size");
     for (int k = 0; k < 3; ++k) {
         g.bmin[k] = lo[k];
         g.bmax[k] = hi[k];
     }
-    g.tile_world = settings.tile_size * settings.cell_size;
-    g.tiles_x = std::max(1, int(std::ceil((hi.x - lo.x) / g.tile_world)));
-    g.tiles_z = std::max(1, int(std::ceil((hi.z - lo.z) / g.tile_world)));
+    g.tile_world = float(tile_world);
+    g.tiles_x = int(tiles_x);
+    g.tiles_z = int(tiles_z);
 
     unsigned tile_bits = std::min(Log2(NextPow2(unsigned(g.tiles_x * g.tiles_z))), 14u);
     unsigned poly_bits = 22 - tile_bits;
@@ -93,26 +119,31 @@ NavBakeResult NavMesh::Bake(const TriangleSoup& geometry, const NavSettings& set
     params.tileHeight = g.tile_world;
     params.maxTiles = 1 << tile_bits;
     params.maxPolys = 1 << poly_bits;
-    if (g.tiles_x * g.tiles_z > params.maxTiles) {
-        r.message = "navigation bake: the area needs more tiles than a mesh holds; raise the tile size";
-        Log::Error(r.message);
-        return r;
-    }
     impl_->mesh.reset(dtAllocNavMesh());
     if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(&params))) {
         Clear();
-        r.message = "navigation bake: could not set up the mesh";
-        Log::Error(r.message);
-        return r;
+        return refuse("could not set up the mesh");
     }
-    return Rebake(geometry, Bounds::FromMinMax(lo, hi));
+    // Every tile of the grid just made: straight to the build, since the grid holds the area
+    // by construction and a bounds test in floats could send it back here for ever.
+    std::vector<std::pair<int, int>> tiles;
+    tiles.reserve(size_t(g.tiles_x) * size_t(g.tiles_z));
+    for (int z = 0; z < g.tiles_z; ++z)
+        for (int x = 0; x < g.tiles_x; ++x) tiles.emplace_back(x, z);
+    return BuildTiles(geometry, tiles);
 }
 
 NavBakeResult NavMesh::Rebake(const TriangleSoup& geometry, const Bounds& area) {
-    NavBakeResult r;
     if (!impl_->mesh) return Bake(geometry, impl_->settings);
     const NavGrid& g = impl_->grid;
     Vec3 lo = area.Min(), hi = area.Max();
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(lo[k]) || !std::isfinite(hi[k])) {
+            NavBakeResult r;
+            r.message = "navigation bake: the area to rebuild is not finite";
+            Log::Error(r.message);
+            return r;
+        }
     const float eps = 1e-3f;
     if (lo.x < g.bmin[0] - eps || lo.z < g.bmin[2] - eps ||
         hi.x > g.bmin[0] + g.tiles_x * g.tile_world + eps ||
@@ -128,7 +159,13 @@ NavBakeResult NavMesh::Rebake(const TriangleSoup& geometry, const Bounds& area) 
     std::vector<std::pair<int, int>> tiles;
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) tiles.emplace_back(x, z);
+    return BuildTiles(geometry, tiles);
+}
 
+NavBakeResult NavMesh::BuildTiles(const TriangleSoup& geometry,
+                                  const std::vector<std::pair<int, int>>& tiles) {
+    NavBakeResult r;
+    const NavGrid& g = impl_->grid;
     std::vector<NavTileData> built = BuildNavTiles(geometry, impl_->settings, g, tiles);
     dtNavMesh& mesh = *impl_->mesh;
     r.ok = true;

@@ -2,6 +2,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/nav/NavPath.h"
 #include "engine/nav/NavSettings.h"
@@ -54,6 +56,8 @@ public:
     struct Impl;
 
 private:
+    // Builds and swaps in the given tiles of the current grid.
+    NavBakeResult BuildTiles(const TriangleSoup& geometry, const std::vector<std::pair<int, int>>& tiles);
     std::unique_ptr<Impl> impl_;
 };
 

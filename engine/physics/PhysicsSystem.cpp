@@ -13,8 +13,28 @@ PhysicsSystem& PhysicsSystem::Get() {
     return *instance;
 }
 
+namespace {
+// Would any component hear this collider's trigger contacts (its object's, or those of the
+// body it rides on)? Unknown owners count as yes.
+bool PhysicsSystemHears(const Trackable* owner) {
+    const Collider* c = static_cast<const Collider*>(owner);
+    const Object* o = c ? c->GetObject() : nullptr;
+    if (!o) return true;
+    for (const auto& comp : o->Components())
+        if (comp->HearsTriggers()) return true;
+    if (const Rigidbody* rb = c->AttachedRigidbody(); rb && rb->GetObject() != o)
+        for (const auto& comp : rb->GetObject()->Components())
+            if (comp->HearsTriggers()) return true;
+    return false;
+}
+}  // namespace
+
 PhysicsSystem::PhysicsSystem() {
     world_.SetTriggerHandler([this](const TriggerEvent& e) { Deliver(e); });
+    // An item's volume on a creature's path is heard by neither: no pair, no narrow phase.
+    world_.SetTriggerInterest([](const Trackable* a, const Trackable* b) {
+        return PhysicsSystemHears(a) || PhysicsSystemHears(b);
+    });
     Transform::SetChangeLog(&change_log_);
 }
 
@@ -22,6 +42,8 @@ void PhysicsSystem::Add(Collider* c) {
     World::AddSystem(this);  // again after a world reset; a no-op otherwise
     c->registry_index_ = int(colliders_.size());
     colliders_.push_back(c);
+    layer_of_.push_back(&c->GetObject()->layer);
+    synced_layer_.push_back(c->synced_layer_);
     by_transform_[&c->GetTransform()].push_back(c);
 }
 
@@ -31,6 +53,10 @@ void PhysicsSystem::Remove(Collider* c) {
     colliders_[i] = colliders_.back();
     colliders_[i]->registry_index_ = i;
     colliders_.pop_back();
+    layer_of_[i] = layer_of_.back();
+    layer_of_.pop_back();
+    synced_layer_[i] = synced_layer_.back();
+    synced_layer_.pop_back();
     c->registry_index_ = -1;
     auto it = by_transform_.find(&c->GetTransform());
     if (it != by_transform_.end()) {
@@ -76,9 +102,10 @@ void PhysicsSystem::SyncAll(bool check_layers) {
     }
     change_log_.clear();
     if (!check_layers) return;
-    for (Collider* c : colliders_)
-        if (c->GetObject()->layer != c->synced_layer_) {
-            c->synced_layer_ = c->GetObject()->layer;
+    for (size_t i = 0; i < colliders_.size(); ++i)
+        if (*layer_of_[i] != synced_layer_[i]) {
+            Collider* c = colliders_[i];
+            c->synced_layer_ = synced_layer_[i] = *layer_of_[i];
             world_.SetLayer(c->id_, c->synced_layer_);
         }
 }

@@ -44,6 +44,10 @@ private:
 
     PhysicsWorld world_;
     std::vector<Collider*> colliders_;
+    // Beside colliders_, place for place: each one's object layer and the layer last given to
+    // physics, so the per-step check of layers reads two packed arrays and one field each.
+    std::vector<const int*> layer_of_;
+    std::vector<int> synced_layer_;
     std::vector<Rigidbody*> bodies_;
     // Transforms changed since the last sync, and the colliders riding on each transform.
     std::vector<Transform*> change_log_;

@@ -22,8 +22,19 @@ bool LayerPairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphas
     if (!a || !b) return true;  // query objects outside the world
     if ((matrix_[a->getUserIndex2()] & (1u << b->getUserIndex2())) == 0) return false;
     if (a->getUserIndex3() != 0 && a->getUserIndex3() == b->getUserIndex3()) return false;
-    if (IsTriggerObject(a) || IsTriggerObject(b)) return true;
+    if (IsTriggerObject(a) || IsTriggerObject(b)) {
+        if (!CanMove(a) && !CanMove(b)) return false;
+        if (!*interest_) return true;
+        size_t ia = size_t(a->getUserIndex()), ib = size_t(b->getUserIndex());
+        if (ia >= entries_->size() || ib >= entries_->size()) return true;
+        return (*interest_)((*entries_)[ia].owner.get(), (*entries_)[ib].owner.get());
+    }
     return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+}
+
+bool LayerPairFilter::CanMove(const btCollisionObject* o) const {
+    size_t i = size_t(o->getUserIndex());
+    return i < entries_->size() && (*entries_)[i].CanMove();
 }
 
 bool TriggerAwareDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
@@ -38,10 +49,13 @@ PhysicsWorld::Impl::Impl() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<TriggerAwareDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // The tree of resting colliders is rebuilt in part (1% of it) on every step after anything
+    // comes to rest; with tens of thousands of items lying about, that was a tenth of the step.
+    // Insertion already keeps the tree good enough for the few moving bodies and the rays.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      config.get());
-    filter = std::make_unique<LayerPairFilter>(layer_matrix);
+    world = std::make_unique<BodyAabbWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    filter = std::make_unique<LayerPairFilter>(layer_matrix, &entries, &interest);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     // Static colliders keep their boxes until code moves them (SetPose updates them then).
     world->setForceUpdateAllAabbs(false);
@@ -208,6 +222,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     e.enabled = desc.enabled;
     e.owner = Ref<Trackable>(desc.owner);
     e.had_owner = desc.owner != nullptr;
+    e.created_step = w.steps;
     w.BuildShape(e);
     w.MakeObject(e, index);
     w.live++;
@@ -237,11 +252,16 @@ void PhysicsWorld::SetPose(ColliderId id, const Pose& pose) {
     if (!e || (!e->IsDynamicBody() && e->pose == pose)) return;
     bool rescale = e->pose.scale != pose.scale;
     e->pose = pose;
+    // Placed before its first step, a collider is as good as created there; moved later, it
+    // is a mover from now on and the pair cache decides its pairs again.
+    bool starts_moving = !e->moves && !e->has_body && impl_->steps > e->created_step;
+    if (starts_moving) e->moves = true;
     if (rescale) {
         impl_->Rebuild(*e, id.index);  // the written pose wins over where physics had it
         return;
     }
     impl_->ApplyTransform(*e);
+    if (starts_moving) impl_->Refilter(*e);
 }
 
 Pose PhysicsWorld::GetPose(ColliderId id) const {
@@ -482,6 +502,7 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
 // --- simulation ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SetTriggerHandler(TriggerHandler handler) { impl_->handler = std::move(handler); }
+void PhysicsWorld::SetTriggerInterest(TriggerInterest interest) { impl_->interest = std::move(interest); }
 bool PhysicsWorld::InStep() const { return impl_->in_step; }
 
 void PhysicsWorld::Impl::CollectTriggers() {
@@ -515,6 +536,7 @@ void PhysicsWorld::Step(float dt, const std::function<void()>& after_simulation)
         return;
     }
     w.in_step = true;
+    w.steps++;
     // Even if a callback throws, the step ends and its deferred removals happen.
     struct EndStep {
         Impl& w;

@@ -106,6 +106,10 @@ public:
     // --- simulation
     using TriggerHandler = std::function<void(const TriggerEvent&)>;
     void SetTriggerHandler(TriggerHandler handler);
+    // Asked (with the two owners) before a trigger pair is made: false when nothing on either
+    // side would hear its contacts, so the pair is never tested. Unset keeps every pair.
+    using TriggerInterest = std::function<bool(const Trackable*, const Trackable*)>;
+    void SetTriggerInterest(TriggerInterest interest);
     // Simulates dt seconds, runs after_simulation (where the caller reads bodies back),
     // then dispatches the trigger contacts found.
     void Step(float dt, const std::function<void()>& after_simulation = nullptr);

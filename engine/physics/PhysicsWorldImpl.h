@@ -26,6 +26,10 @@ struct ColliderEntry {
     bool is_trigger = false;
     bool enabled = true;
     bool in_world = false;
+    // Moved by code after it lived through a step: its trigger pairs can change, so it gets
+    // them. Colliders that never move pair only with bodies and movers.
+    bool moves = false;
+    uint64_t created_step = 0;
     Ref<Trackable> owner;
     bool had_owner = false;
 
@@ -40,17 +44,25 @@ struct ColliderEntry {
     btRigidBody* Body() const { return has_body ? btRigidBody::upcast(object.get()) : nullptr; }
     bool IsDynamicBody() const { return has_body && !body.kinematic; }
     bool IsConvex() const { return shape.kind != ShapeKind::Mesh && shape.kind != ShapeKind::Heightfield; }
+    // Can this collider's contacts ever change? A grouped one rides on a body.
+    bool CanMove() const { return has_body || moves || group != 0; }
 };
 
-// Keeps pairs the game can never care about (two unmoving solids, layers switched off)
-// out of the pair cache.
+// Keeps pairs the game can never care about out of the pair cache: layers switched off, two
+// unmoving solids, and a trigger with a collider when neither can move (an item's volume on
+// the terrain, heaps of items): those pairs would only repeat one answer every step.
 class LayerPairFilter : public btOverlapFilterCallback {
 public:
-    explicit LayerPairFilter(const uint32_t* matrix) : matrix_(matrix) {}
+    LayerPairFilter(const uint32_t* matrix, const std::vector<ColliderEntry>* entries,
+                    const PhysicsWorld::TriggerInterest* interest)
+        : matrix_(matrix), entries_(entries), interest_(interest) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 
 private:
+    bool CanMove(const btCollisionObject* o) const;
     const uint32_t* matrix_;
+    const std::vector<ColliderEntry>* entries_;
+    const PhysicsWorld::TriggerInterest* interest_;
 };
 
 // Lets trigger pairs through even when neither side is an active body, so triggers
@@ -59,6 +71,18 @@ class TriggerAwareDispatcher : public btCollisionDispatcher {
 public:
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+// Updates the boxes of bodies only. Colliders without one never move by themselves: they sleep
+// and SetPose updates their box when code moves them, so the library's walk over every object
+// each step would find nothing to do.
+class BodyAabbWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (btRigidBody* b = m_nonStaticRigidBodies[i]; b->isActive()) updateSingleAabb(b);
+    }
 };
 
 struct PhysicsWorld::Impl {
@@ -88,13 +112,14 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<TriggerAwareDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<BodyAabbWorld> world;
     std::unique_ptr<LayerPairFilter> filter;
 
     std::vector<ColliderEntry> entries;
     std::vector<uint32_t> free_list;  // a min-heap of free places
     std::vector<uint32_t> pending;
     size_t live = 0;
+    uint64_t steps = 0;
     bool in_step = false;
     Vec3 gravity{0, -9.81f, 0};
 
@@ -105,6 +130,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> touching;  // sorted by key
     std::vector<Pair> scratch;
     TriggerHandler handler;
+    TriggerInterest interest;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,8 +10,10 @@
 namespace engine {
 
 struct PlatformOptions {
+    static constexpr int kCentered = INT_MIN;
     std::string title = "Kestrow";
-    int width = 1280, height = 720;  // window size in screen points
+    int width = 1280, height = 720;    // window size in screen points
+    int x = kCentered, y = kCentered;  // top-left corner on the desktop
     bool vsync = true;
     bool resizable = true;
     bool high_dpi = true;
@@ -18,6 +21,13 @@ struct PlatformOptions {
     bool hidden = false;  // no visible window (tests under a virtual display)
     double max_fps = 0;   // frame-rate cap; 0: none beyond vsync
     bool audio = true;    // false: null audio even with a window
+};
+
+// Where the window is when it is not full screen, in screen points.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowGeometry&) const = default;
 };
 
 // The window, its GL context, the event pump and the audio device. The headless platform
@@ -39,6 +49,13 @@ public:
     virtual void SetFrameCap(double max_fps) = 0;
     virtual void SetVsync(bool on) = 0;
     virtual void SetTitle(const std::string&) {}
+    // Full screen on the window's own display (headless: never).
+    virtual bool Fullscreen() const { return false; }
+    virtual void SetFullscreen(bool) {}
+    // The windowed place and size (kept while full screen) and the full-screen flag; false headless.
+    virtual bool Geometry(WindowGeometry&) const { return false; }
+    // A new windowed size in screen points, kept on the window's display.
+    virtual void SetWindowSize(int, int) {}
     // The user's preferred locales, most wanted first ("zh_CN", "en_GB"). Empty when the
     // platform cannot tell (the headless one), so callers fall back to the environment.
     virtual std::vector<std::string> PreferredLocales() const { return {}; }

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/WindowKeeper.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
@@ -36,6 +37,7 @@ PlatformHost::~PlatformHost() {
 
 bool PlatformHost::PumpEvents() {
     bool alive = platform_->PumpEvents();
+    if (!platform_->Headless()) WindowKeeper::Frame(*platform_);
     RenderSystem::Get().SetFrameSize(platform_->DrawableWidth(), platform_->DrawableHeight());
     return alive;
 }

@@ -61,6 +61,11 @@ void MeshRenderer::Sync() {
     i->layer = GetObject()->layer;
 }
 
+void MeshRenderer::SyncLayer() {
+    if (RenderInstance* i = RenderSystem::GetWorld().Get(handle_); i && GetObject())
+        i->layer = GetObject()->layer;
+}
+
 void MeshRenderer::SetMesh(MeshPtr mesh) {
     mesh_ = std::move(mesh);
     if (auto* i = RenderSystem::GetWorld().Get(handle_)) i->mesh = mesh_;

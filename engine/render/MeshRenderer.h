@@ -35,7 +35,8 @@ public:
 
     // The render world's instance, for the render system.
     RenderHandle Handle() const { return handle_; }
-    void Sync();  // pushes the pose when the transform moved
+    void Sync();       // pushes the pose when the transform moved
+    void SyncLayer();  // the object's layer only
 
     void Awake() override;
     void OnEnable() override;

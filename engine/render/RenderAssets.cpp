@@ -104,6 +104,7 @@ MeshPtr BuildMesh(const Json& spec) {
         }
         b.Plane(size.x, size.y, cols, rows);
     } else if (shape == "tree") {
+        if (j.contains("kind") && !j["kind"].is_string()) throw Error("kind: expected pine, round or birch");
         std::string kind = j.value("kind", "pine");
         models::TreeKind k = kind == "pine"    ? models::TreeKind::Pine
                              : kind == "round" ? models::TreeKind::Round
@@ -179,6 +180,7 @@ MaterialPtr RenderAssets::Material(const Json& spec) {
             throw Error("unknown material field \"" + k + "\"");
     }
     Shading shading = ParseShading(spec);
+    if (spec.contains("name") && !spec["name"].is_string()) throw Error("name: expected a string");
     auto m = Material::Create(spec.value("name", std::string("material")), Col(spec, "color", {}), shading);
     m->SetRenderMode(spec.contains("mode") ? ParseMode(spec) : m->GetRenderMode());
     m->cutoff = RenderAssetsNum(spec, "cutoff", 0.5f, 0, 1);

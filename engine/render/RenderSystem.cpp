@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -43,8 +44,11 @@ void RenderSystem::SetFrameSize(int w, int h) {
 
 void RenderSystem::Add(MeshRenderer* r) {
     if (r->registry_index_ >= 0) return;
+    Transform::AddChangeLog(&moved_);
     r->registry_index_ = static_cast<int>(renderers_.size());
     renderers_.push_back(r);
+    by_transform_[&r->GetTransform()].push_back(r);
+    added_.push_back(r);
 }
 
 void RenderSystem::Remove(MeshRenderer* r) {
@@ -54,13 +58,46 @@ void RenderSystem::Remove(MeshRenderer* r) {
     renderers_[i]->registry_index_ = i;
     renderers_.pop_back();
     r->registry_index_ = -1;
+    auto it = by_transform_.find(&r->GetTransform());
+    if (it != by_transform_.end()) {
+        std::erase(it->second, r);
+        if (it->second.empty()) by_transform_.erase(it);
+    }
+    std::erase(added_, r);
+}
+
+void RenderSystem::SyncMoved() {
+    // A log nobody drained (renderers without a frame loop) is dropped for one full pass.
+    if (moved_.size() > 4 * renderers_.size() + 4096 || (!moved_.empty() && !moved_.front()))
+        sync_all_ = true;
+    if (sync_all_) {
+        for (MeshRenderer* r : renderers_) r->Sync();
+        sync_all_ = false;
+    } else {
+        // Only addresses are matched: a logged transform may have died since.
+        for (Transform* t : moved_) {
+            auto it = by_transform_.find(t);
+            if (it == by_transform_.end()) continue;
+            for (MeshRenderer* r : it->second) r->Sync();
+        }
+        for (MeshRenderer* r : added_) r->Sync();
+        // Layers are plain fields nobody announces: a few renderers a frame take theirs again,
+        // so a layer changed at run time is drawn right within half a second.
+        size_t n = renderers_.size();
+        for (size_t k = 0; k < n / 30 + 1 && n > 0; ++k) {
+            if (layer_cursor_ >= n) layer_cursor_ = 0;
+            renderers_[layer_cursor_++]->SyncLayer();
+        }
+    }
+    moved_.clear();
+    added_.clear();
 }
 
 void RenderSystem::Add(ParticleSystem* p) { particles_.push_back(p); }
 void RenderSystem::Remove(ParticleSystem* p) { std::erase(particles_, p); }
 
 void RenderSystem::Sync(float dt) {
-    for (MeshRenderer* r : renderers_) r->Sync();
+    SyncMoved();
     if (LightComponent* sun = LightComponent::Sun()) {
         DirectionalLight& l = world_.light;
         l.enabled = true;
@@ -96,6 +133,11 @@ void RenderSystem::OnRender() {
 void RenderSystem::Reset() {
     for (MeshRenderer* r : renderers_) r->registry_index_ = -1;
     renderers_.clear();
+    by_transform_.clear();
+    added_.clear();
+    moved_.clear();
+    sync_all_ = true;
+    layer_cursor_ = 0;
     particles_.clear();
     world_ = RenderWorld{};
     width_ = 1280;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/UiDrawList.h"
@@ -11,6 +12,7 @@ namespace engine {
 
 class MeshRenderer;
 class ParticleSystem;
+class Transform;
 
 // Keeps the render world in step with the scene's renderers, camera and sun, and draws the
 // frame in the render phase: the world through the main camera, then the interface.
@@ -50,7 +52,16 @@ private:
     RenderWorld world_;
     Renderer* renderer_ = nullptr;
     std::function<const UiDrawList*()> ui_source_;
+    void SyncMoved();
+
     std::vector<MeshRenderer*> renderers_;  // entries leave in their owner's destroy hook
+    // Only renderers whose transform changed are synced: the transforms logged since the last
+    // sync, the renderers on each, and the ones added since (synced once in any case).
+    std::vector<Transform*> moved_;
+    std::unordered_map<const Transform*, std::vector<MeshRenderer*>> by_transform_;
+    std::vector<MeshRenderer*> added_;
+    bool sync_all_ = true;
+    size_t layer_cursor_ = 0;
     std::vector<ParticleSystem*> particles_;
     int width_ = 1280, height_ = 720;
     bool shadows_allowed_ = true;

@@ -15,6 +15,13 @@ struct RenderStats {
     int64_t triangles = 0;
 };
 
+// What the player's screen settings trade for speed: the world drawn at a fraction of the
+// window's pixels (the interface stays sharp) and the shadow map's size.
+struct RenderQuality {
+    float scale = 1;         // 0.5 .. 1
+    int shadow_size = 2048;  // texels a side
+};
+
 // Draws a frame: the 3D world through a camera, then the interface on top. The GL renderer
 // needs a current GLES 3 context (the platform makes one); the null renderer draws nothing.
 class Renderer {
@@ -39,12 +46,15 @@ public:
     const RenderStats& Stats() const { return last_stats_; }
     int FrameWidth() const { return width_; }
     int FrameHeight() const { return height_; }
+    void SetQuality(const RenderQuality& q) { quality_ = q; }
+    const RenderQuality& Quality() const { return quality_; }
 
     // Writes the last frame as PNG. False with a message when headless or on a write error.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
 
 protected:
     RenderStats stats_, last_stats_;
+    RenderQuality quality_;
     int width_ = 0, height_ = 0;
 };
 

@@ -41,8 +41,12 @@ void Engine::Frame() {
     if (host_->Headless() || config_.force_fixed_dt) dt = config_.fixed_dt;
     last_time_ = now;
     if (!host_->PumpEvents()) quit_ = true;
+    auto work = std::chrono::steady_clock::now();
     World::RunFrame(static_cast<float>(dt));
     SceneManager::ProcessPendingLoad();
+    // The frame's own work, logic and render; the host's pacing in Present is not part of it.
+    last_frame_ms_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - work).count();
     host_->Present();
     if (Settings::Dirty() && Time::RealtimeSinceStartup() - last_settings_flush_ >= kSettingsFlushInterval) {
         Settings::Save();
@@ -60,6 +64,7 @@ void Engine::RegisterConsoleOps() {
                              {"unscaled_time", Time::RealtimeSinceStartup()}};
     });
     Console::Register("log", [](const Console::Json&) { return Console::Json{{"lines", Log::Drain()}}; });
+    Console::AddStateProvider("frame_ms", [this](Console::Json& s) { s["frame_ms"] = last_frame_ms_; });
     Console::Register("quit", [this](const Console::Json&) {
         quit_ = true;
         return Console::Json::object();

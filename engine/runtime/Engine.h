@@ -54,6 +54,7 @@ private:
     std::unique_ptr<Host> host_;
     double last_time_ = -1;
     double last_settings_flush_ = 0;
+    double last_frame_ms_ = 0;  // wall time of the last frame's work, for state.frame_ms
     bool quit_ = false;
 };
 

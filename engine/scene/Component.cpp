@@ -24,6 +24,8 @@ bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_ && object_->ActiveInHierarchy() && !destroy_queued_;
 }
 
+bool Component::HearsTriggers() const { return !type_ || type_->hears_triggers; }
+
 const std::string& Component::TypeName() const {
     static const std::string unknown = "Component";
     return type_ ? type_->name : unknown;

@@ -38,6 +38,8 @@ public:
 
     // The registered kind, null for kinds that never registered.
     const TypeInfo* Type() const { return type_; }
+    // Could this component react to trigger contacts? True for kinds that never registered.
+    bool HearsTriggers() const;
     const std::string& TypeName() const;
 
     // Lower runs earlier within each frame phase; equal orders keep creation order.
@@ -61,6 +63,11 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+protected:
+    // Update is not called again for this component (an object with nothing left to do per
+    // frame); it leaves the call list at its next turn.
+    void StopUpdates() { no_hooks_ |= 1; }
 
 private:
     friend class Object;

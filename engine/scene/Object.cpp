@@ -53,6 +53,7 @@ void Object::Attach(std::unique_ptr<Component> c) {
     raw->seq_ = ++next_seq;
     if (!raw->type_) raw->type_ = TypeRegistry::FindFor(*raw);
     components_.push_back(std::move(c));
+    ++components_version_;
     if (!awake_pending_ && active_in_hierarchy_) World::AwakeComponent(raw);
 }
 

@@ -88,6 +88,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is attached or removed, so lookups can be cached.
+    uint32_t ComponentsVersion() const { return components_version_; }
 
     // Scene-wide: the first live component of a kind, or all of them, in creation order.
     template <class T>
@@ -124,6 +126,7 @@ private:
 
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint32_t components_version_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
     bool destroy_queued_ = false;

@@ -22,7 +22,8 @@ void LoadContext::Error(const std::string& f, const std::string& message) {
     std::string where = file;
     if (!object_path.empty()) where += ": " + object_path;
     if (!f.empty()) where += ": " + f;
-    errors.push_back(where + ": " + message);
+    std::string line = where + ": " + message;
+    if (reported.insert(line).second) errors.push_back(std::move(line));
 }
 
 Object* LoadContext::ResolvePath(const std::string& path) const {

@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,16 @@ struct LoadContext {
     };
     std::vector<Deferred> deferred;
     std::vector<std::string> errors;
-    std::vector<std::string> building;  // templates being built, outermost first
+    std::unordered_set<std::string> reported;  // the messages in errors
+    std::vector<std::string> building;         // templates being built, outermost first
+    // Objects made so far, and where the outermost template being expanded began counting.
+    size_t objects = 0;
+    size_t expansion_start = 0;
+    std::string expansion_name;
+    bool expanding = false;
+    bool too_large = false;  // a bound was passed: nothing more is built and it is reported once
 
+    // Adds a message; the same message twice (a cycle met at every branch) is kept once.
     void Error(const std::string& field, const std::string& message);
     // Resolves a path: "." the template root, "A/B" below it, "/A/B" from a scene root.
     Object* ResolvePath(const std::string& path) const;
@@ -63,12 +72,16 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
     std::function<Json(const Component&)> write;
+    std::type_index type = typeid(void);  // the member's type; void for a custom field
 };
 
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
+    // The kind overrides OnTriggerEnter or OnTriggerExit: physics keeps trigger contacts only
+    // where some component would hear them.
+    bool hears_triggers = true;
     std::vector<FieldInfo> fields;
     const FieldInfo* FindField(const std::string& field) const;
 };
@@ -93,7 +106,8 @@ public:
             [member](Component& c, const Json& j, LoadContext& ctx) {
                 FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx);
             },
-            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const C&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const C&>(c).*member); },
+            typeid(F)});
         return *this;
     }
     // A field read through custom code (a setter, a derived value).
@@ -122,6 +136,10 @@ struct ComponentRegistrar {
         info->name = name;
         info->type = typeid(T);
         info->create = [] { return std::unique_ptr<Component>(new T()); };
+        // Naming the hook through T gives Component's own member unless T or a base overrides it.
+        using Hook = void (Component::*)(Collider&);
+        info->hears_triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), Hook> ||
+                               !std::is_same_v<decltype(&T::OnTriggerExit), Hook>;
         TypeInfo& reg = TypeRegistry::Register(std::move(info));
         if constexpr (requires(TypeBuilder & b) { T::Reflect(b); }) {
             TypeBuilder b(reg);

@@ -24,6 +24,10 @@ TemplateShelf& TemplateL() {
     return l;
 }
 constexpr int kMaxDepth = 32;
+// Nesting alone does not bound a tree that branches at every level: eight files of a few
+// children each can ask for millions of objects. The largest shipped template is some 650.
+constexpr size_t kMaxTemplateObjects = 10000;
+constexpr size_t kMaxLoadObjects = 50000;  // all of one scene or panel (the island has 1,000)
 
 TemplateLoader::UidHandler& UidHook() {
     static TemplateLoader::UidHandler h;
@@ -93,8 +97,8 @@ std::vector<std::string> TemplateLibrary::List() {
     if (TemplateL().root.empty() || !fs::is_directory(TemplateL().root, ec)) return out;
     for (auto it = fs::recursive_directory_iterator(TemplateL().root, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        auto rel = fs::relative(it->path(), TemplateL().root, ec).replace_extension("");
+        if (it->is_directory(ec) || it->path().extension() != ".json") continue;
+        auto rel = it->path().lexically_relative(TemplateL().root).replace_extension("");
         out.push_back(rel.generic_string());
     }
     std::sort(out.begin(), out.end());
@@ -134,6 +138,7 @@ void TemplateLoader::ApplyFields(Component& c, const Json& fields, LoadContext& 
 }
 
 Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadContext& ctx, int depth) {
+    if (ctx.too_large) return nullptr;
     if (!node.is_object()) {
         ctx.Error("", "expected an object node");
         return nullptr;
@@ -185,7 +190,14 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
         ctx.root = nullptr;
         ctx.object_path.clear();
         ctx.building.push_back(name);
+        const bool outermost = !ctx.expanding;
+        if (outermost) {
+            ctx.expanding = true;
+            ctx.expansion_start = ctx.objects;
+            ctx.expansion_name = name;
+        }
         o = BuildNode(*t, parent, ctx, depth + 1);
+        if (outermost) ctx.expanding = false;
         ctx.building.pop_back();
         ctx.file = saved_file;
         ctx.root = saved_root ? saved_root : o;
@@ -195,6 +207,19 @@ Object* TemplateLoader::BuildNode(const Json& node, Transform* parent, LoadConte
             return nullptr;
         }
     } else {
+        if (++ctx.objects > kMaxLoadObjects ||
+            (ctx.expanding && ctx.objects - ctx.expansion_start > kMaxTemplateObjects)) {
+            // Once, naming the outermost template: every branch below would say it again.
+            std::string what = ctx.expanding
+                                   ? "template \"" + ctx.expansion_name + "\" expands to more than " +
+                                         std::to_string(kMaxTemplateObjects) + " objects"
+                                   : "more than " + std::to_string(kMaxLoadObjects) + " objects in one file";
+            if (ctx.expanding) ctx.file = "templates/" + ctx.expansion_name + ".json";
+            ctx.object_path.clear();
+            ctx.Error("", what + " (does a template hold several copies of another that does the same?)");
+            ctx.too_large = true;
+            return nullptr;
+        }
         std::string name = display;
         o = World::Adopt(std::unique_ptr<Object>(new Object(name)));
         o->awake_pending_ = true;
@@ -366,6 +391,8 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, co
     LoadContext ctx;
     ctx.file = "templates/" + name + ".json";
     ctx.building.push_back(name);
+    ctx.expanding = true;
+    ctx.expansion_name = name;
     Object* o = BuildNode(*t, parent, ctx, 0);
     for (auto& d : ctx.deferred) {
         ctx.root = d.root;
@@ -402,11 +429,18 @@ Object* TemplateLoader::Instantiate(const std::string& name, const Vec3& pos, Tr
     return Instantiate(name, pos, rot, parent);
 }
 
-std::vector<std::string> TemplateLoader::Check(const Json& nodes, const std::string& file) {
+std::vector<std::string> TemplateLoader::Check(
+    const Json& nodes, const std::string& file, const std::string& template_name,
+    const std::function<void(const std::vector<Object*>&)>& inspect) {
     LoadContext ctx;
     ctx.file = file;
+    if (!template_name.empty()) {
+        ctx.expanding = true;
+        ctx.expansion_name = template_name;
+    }
     Json list = nodes.is_array() ? nodes : Json::array({nodes});
     auto roots = BuildAll(list, ctx, false);
+    if (inspect) inspect(roots);
     Discard(roots);
     return ctx.errors;
 }

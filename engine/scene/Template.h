@@ -44,8 +44,12 @@ public:
     static Object* Instantiate(const std::string& name, const Vec3& pos, Transform* parent = nullptr);
     // Builds nodes (a scene's objects); returns the roots, or nothing with ctx.errors set.
     static std::vector<Object*> BuildAll(const Json& nodes, LoadContext& ctx, bool awake = true);
-    // Checks a template or scene file without keeping anything; returns its problems.
-    static std::vector<std::string> Check(const Json& nodes_or_node, const std::string& file);
+    // Checks a template or scene file without keeping anything; returns its problems. A
+    // template's file (template_name given) is bound as one expansion of that template; inspect
+    // sees the built roots (unawoken) before they go.
+    static std::vector<std::string> Check(
+        const Json& nodes_or_node, const std::string& file, const std::string& template_name = "",
+        const std::function<void(const std::vector<Object*>&)>& inspect = {});
 
     // A node's "uid" is the game's business: the handler gets the object before it wakes.
     using UidHandler = std::function<void(Object& obj, const Json& uid, LoadContext& ctx)>;

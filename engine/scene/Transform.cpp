@@ -8,15 +8,31 @@ namespace engine {
 namespace {
 uint64_t g_latest_version = 1;
 std::vector<Transform*>* g_change_log = nullptr;
+std::vector<std::vector<Transform*>*> g_more_change_logs;
+constexpr size_t kMaxChangeLog = size_t(1) << 18;
 uint64_t NextVersion() { return ++g_latest_version; }
 }  // namespace
 
 uint64_t Transform::LatestVersion() { return g_latest_version; }
 void Transform::SetChangeLog(std::vector<Transform*>* log) { g_change_log = log; }
+void Transform::AddChangeLog(std::vector<Transform*>* log) {
+    for (auto* l : g_more_change_logs)
+        if (l == log) return;
+    g_more_change_logs.push_back(log);
+}
 
 void Transform::Bump() {
     version_ = NextVersion();
     if (g_change_log) g_change_log->push_back(this);
+    for (auto* l : g_more_change_logs) {
+        // A log its owner stopped draining is capped: it restarts with a null entry, which tells
+        // the owner that it missed changes and must look at everything once.
+        if (l->size() >= kMaxChangeLog) {
+            l->clear();
+            l->push_back(nullptr);
+        }
+        l->push_back(this);
+    }
 }
 
 void Transform::MarkDirty() {

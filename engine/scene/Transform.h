@@ -73,6 +73,9 @@ public:
     // Every transform whose version changes is appended to `log` until it is unset. The
     // entries are only addresses: one may have died since, so match them, never follow them.
     static void SetChangeLog(std::vector<Transform*>* log);
+    // More logs under the same rule, for other caches of poses (renderers, nearest-object grids).
+    // One that grows past 2^18 entries starts again with a null entry: changes were missed.
+    static void AddChangeLog(std::vector<Transform*>* log);
 
 private:
     friend class Object;

@@ -16,6 +16,9 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 struct CallList {
     std::vector<Component*> items;
     std::vector<Component*> pending;
+    // Woken out of order (an old object activated late): merged in before the next pass, so
+    // many of them cost one merge instead of one shift of every later entry each.
+    std::vector<Component*> unsorted;
     int depth = 0;
     bool dirty = false;
     size_t holes = 0;
@@ -75,6 +78,9 @@ void WorldCompact(CallList& l, int k) {
     l.dirty = false;
 }
 
+// Index values below -2 name a place in `unsorted`.
+constexpr int kUnsortedBase = -3;
+
 void Insert(CallList& l, int k, Component* c) {
     if (l.depth > 0) {
         l.pending.push_back(c);
@@ -91,10 +97,26 @@ void Insert(CallList& l, int k, Component* c) {
         l.items.push_back(c);
         return;
     }
+    WorldAccess::Index(c, k) = kUnsortedBase - static_cast<int>(l.unsorted.size());
+    l.unsorted.push_back(c);
+}
+
+// Merges the out-of-order ones into place: the entries from the first of them on move once.
+void Settle(CallList& l, int k) {
+    if (l.unsorted.empty() || l.depth > 0) return;
+    std::vector<Component*> add;
+    add.reserve(l.unsorted.size());
+    for (Component* c : l.unsorted)
+        if (c) add.push_back(c);
+    l.unsorted.clear();
+    if (add.empty()) return;
+    std::sort(add.begin(), add.end(), Less);
     WorldCompact(l, k);
-    auto it = std::upper_bound(l.items.begin(), l.items.end(), c, Less);
-    size_t pos = static_cast<size_t>(it - l.items.begin());
-    l.items.insert(it, c);
+    size_t pos = static_cast<size_t>(std::upper_bound(l.items.begin(), l.items.end(), add.front(), Less) -
+                                     l.items.begin());
+    std::vector<Component*> tail(l.items.begin() + static_cast<long>(pos), l.items.end());
+    l.items.resize(pos);
+    std::merge(tail.begin(), tail.end(), add.begin(), add.end(), std::back_inserter(l.items), Less);
     for (size_t i = pos; i < l.items.size(); ++i) WorldAccess::Index(l.items[i], k) = static_cast<int>(i);
 }
 
@@ -106,6 +128,9 @@ void Remove(CallList& l, int k, Component* c) {
         l.holes++;
     } else if (idx == -2) {
         std::erase(l.pending, c);
+    } else if (idx <= kUnsortedBase) {
+        size_t u = static_cast<size_t>(kUnsortedBase - idx);
+        if (u < l.unsorted.size() && l.unsorted[u] == c) l.unsorted[u] = nullptr;
     }
     WorldAccess::Index(c, k) = -1;
     // Compacting here would make mass destruction quadratic; the holes go at the next pass.
@@ -251,7 +276,10 @@ namespace {
 template <int K>
 void Dispatch() {
     CallList& l = WorldS().lists[K];
-    if (l.depth == 0) WorldCompact(l, K);
+    if (l.depth == 0) {
+        Settle(l, K);
+        WorldCompact(l, K);
+    }
     l.depth++;
     size_t n = l.items.size();
     for (size_t i = 0; i < n; ++i) {
@@ -429,6 +457,7 @@ void World::ProcessDestroyQueue() {
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == c) {
                     v.erase(it);
+                    ++o->components_version_;
                     break;
                 }
         }
@@ -472,8 +501,10 @@ size_t World::ObjectCount() { return WorldS().live; }
 
 size_t World::ComponentCallCount() {
     size_t n = 0;
-    for (auto& l : WorldS().lists)
+    for (auto& l : WorldS().lists) {
         for (Component* c : l.items) n += c ? 1 : 0;
+        for (Component* c : l.unsorted) n += c ? 1 : 0;
+    }
     return n;
 }
 

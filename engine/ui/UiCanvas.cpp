@@ -20,7 +20,9 @@ struct EnumNames<UiRenderMode> {
 template <>
 struct EnumNames<UiScaleMode> {
     static constexpr std::pair<UiScaleMode, const char*> values[] = {
-        {UiScaleMode::ConstantPixelSize, "constant"}, {UiScaleMode::ScaleWithScreenSize, "screen"}};
+        {UiScaleMode::ConstantPixelSize, "constant"},
+        {UiScaleMode::ScaleWithScreenSize, "screen"},
+        {UiScaleMode::Expand, "expand"}};
 };
 
 namespace {
@@ -83,6 +85,8 @@ float UiCanvas::ScaleFactor() const {
     const Vec2 screen = UiSystem::Get().ScreenSize();
     if (screen.x <= 0 || screen.y <= 0 || reference_resolution.x <= 0 || reference_resolution.y <= 0)
         return 1;
+    if (scale_mode == UiScaleMode::Expand)
+        return std::min(screen.x / reference_resolution.x, screen.y / reference_resolution.y);
     // Blend width and height matching in log space, so halfway means the geometric mean.
     const float lw = std::log2(screen.x / reference_resolution.x);
     const float lh = std::log2(screen.y / reference_resolution.y);

@@ -15,7 +15,9 @@ enum class UiRenderMode {
     Overlay,       // over everything, in pixels; needs no camera
     World,         // a plane in the world, seen through the game camera
 };
-enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// Expand scales like ScaleWithScreenSize but never below the reference in either direction,
+// so a layout made for the reference fits any aspect (wider screens gain width, squarer ones height).
+enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 // The root of a tree of interface elements. Canvases draw in order of mode (world, then
 // camera, then overlay), then sort order; the topmost one is hit first.

@@ -37,9 +37,19 @@ Console::Json ListPanels() {
             Console::Json buttons = Console::Json::array();
             for (UiButton* b : panel->GetComponentsInChildren<UiButton>()) {
                 if (!b->IsActiveAndEnabled()) continue;
-                buttons.push_back({{"path", UiConsolePathBelow(root, b->GetObject()->GetTransform())},
-                                   {"text", ButtonText(*b)},
-                                   {"interactable", b->IsInteractable()}});
+                Console::Json entry{{"path", UiConsolePathBelow(root, b->GetObject()->GetTransform())},
+                                    {"text", ButtonText(*b)},
+                                    {"interactable", b->IsInteractable()}};
+                // Where it is drawn, in screen pixels (origin bottom-left), so a script taps it there.
+                if (UiRect* r = b->GetObject()->GetComponent<UiRect>()) {
+                    (*it)->PlaceRoot();
+                    r->Recalculate();
+                    const Vec2 a = (*it)->CanvasToScreen(r->ToCanvas().Apply(r->RectMin()));
+                    const Vec2 c = (*it)->CanvasToScreen(r->ToCanvas().Apply(r->RectMax()));
+                    entry["screen"] = {std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x),
+                                       std::max(a.y, c.y)};
+                }
+                buttons.push_back(std::move(entry));
             }
             panels.push_back({{"name", panel->name},
                               {"visible", panel->ActiveInHierarchy()},
@@ -79,6 +89,10 @@ Console::Json ListTexts() {
                 const Vec2 box = r->CachedSize();
                 entry["rect"] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
                                  std::max(a.y, b.y)};
+                // The same box in screen pixels (origin bottom-left), to tell it is on screen.
+                const Vec2 sa = (*it)->CanvasToScreen(a), sb = (*it)->CanvasToScreen(b);
+                entry["screen_rect"] = {std::min(sa.x, sb.x), std::min(sa.y, sb.y), std::max(sa.x, sb.x),
+                                        std::max(sa.y, sb.y)};
                 const float need_h = t->PreferredHeight(), need_w = t->PreferredWidth();
                 entry["needs"] = {need_w, need_h};
                 entry["overflow"] = need_h > box.y + 1 || (!t->wrap && need_w > box.x + 1);

@@ -88,13 +88,25 @@ std::vector<std::string> UiPanels::Check(const std::string& name) {
     return TemplateLoader::Check(j, file);
 }
 
+bool UiPanels::Exists(const std::string& name) {
+    const std::string bare = Bare(name);
+    return UiPanelsSafeName(bare) && files::Exists(RootDir() + "/" + bare + ".json");
+}
+
+void FieldCodec<UiPanelName>::Read(const Json& j, UiPanelName& v, LoadContext&) {
+    if (!j.is_string()) throw FieldError("expected a panel name");
+    const std::string name = j.get<std::string>();
+    if (!name.empty() && !UiPanels::Exists(name)) throw FieldError("no panel named \"" + name + "\"");
+    v.name = name;
+}
+
 std::vector<std::string> UiPanels::List() {
     std::vector<std::string> out;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(RootDir(), ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        auto rel = std::filesystem::relative(it->path(), RootDir()).replace_extension("").generic_string();
+        if (it->is_directory(ec) || it->path().extension() != ".json") continue;
+        auto rel = it->path().lexically_relative(RootDir()).replace_extension("").generic_string();
         out.push_back("UI/" + rel);
     }
     std::sort(out.begin(), out.end());

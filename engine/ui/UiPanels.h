@@ -4,10 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/Reflection.h"
+
 namespace engine {
 
 class Object;
 class Transform;
+
+// A field that names a panel file ("UI/" + class, or the class alone): a name with no file is
+// an error where it is loaded, as a template name is.
+struct UiPanelName {
+    std::string name;
+    bool operator==(const UiPanelName&) const = default;
+};
 
 // Panel templates: JSON object trees in content/ui/, one file per panel class, instantiated
 // by the name "UI/" + class name. The format is the object template format; every node is
@@ -25,6 +34,8 @@ public:
     // Checks every panel file; problems of all of them.
     static std::vector<std::string> CheckAll();
     static std::vector<std::string> List();
+    // A panel file of that name exists.
+    static bool Exists(const std::string& name);
 
     // Adds the UiRect every interface node needs.
     static void AddRects(nlohmann::json& node);
@@ -32,6 +43,12 @@ public:
 private:
     static bool Read(const std::string& name, nlohmann::json& out, std::string& file,
                      std::vector<std::string>& errors);
+};
+
+template <>
+struct FieldCodec<UiPanelName> {
+    static void Read(const Json& j, UiPanelName& v, LoadContext& ctx);
+    static Json Write(const UiPanelName& v) { return v.name; }
 };
 
 }  // namespace engine

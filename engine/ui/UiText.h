@@ -23,7 +23,12 @@ public:
 
     static void Reflect(TypeBuilder& t);
 
-    void SetText(std::string s) { text = std::move(s); }
+    // A text set by code is the same in both languages: a Chinese text left over from the
+    // template would otherwise be shown in its place.
+    void SetText(std::string s) {
+        text = std::move(s);
+        text_zh.clear();
+    }
     const std::string& Shown() const;
     // 0 English, 1 Chinese; every text follows it.
     static void SetLanguage(int language);

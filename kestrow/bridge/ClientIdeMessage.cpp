@@ -72,15 +72,6 @@ void ClientIdeMessage::Awake() {
     P().settings = ChannelObj{};
     engine::HostBridge::SetReceiver(&ClientIdeMessage::Receive);
     engine::HostBridge::Call(ClientIde::Ready, "");
-    // A gameplay scene asks the host whether to push an operation once it has started and
-    // saved; the receiver outlives scenes, so the wait lives here.
-    engine::SceneManager::sceneLoaded.Add(this, [this](const std::string&) {
-        if (!Kestrow::TheGame::Find()) return;
-        StartRoutine([]() -> engine::Routine {
-            co_await engine::WaitRealSeconds{1.0f};
-            if (Kestrow::TheGame::Find()) ClientIdeSystem::Control(ClientIde::ReqOperate, "2");
-        }());
-    });
 }
 
 void ClientIdeMessage::OnDestroy() {

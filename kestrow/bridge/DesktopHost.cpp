@@ -5,6 +5,7 @@
 
 #include "engine/bridge/HostBridge.h"
 #include "engine/bridge/ScriptedHost.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -23,15 +24,16 @@ const char* DesktopHost::DefaultChannel() {
 std::string DesktopHost::ReadChannelFile(const std::string& path, float* video_seconds,
                                          std::string* operate) {
     if (video_seconds) *video_seconds = 5;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return DefaultChannel();
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.size() > engine::HostBridge::kMaxArgumentBytes) {
-        engine::Log::Warning(path + ": too large; the default channel settings are used");
+    if (!engine::files::Exists(path)) return DefaultChannel();
+    // Capped before reading: a pipe, a device or a huge file is refused unread.
+    std::string error;
+    std::optional<std::string> read =
+        engine::files::ReadAll(path, &error, engine::HostBridge::kMaxArgumentBytes);
+    if (!read) {
+        engine::Log::Warning(error + "; the default channel settings are used");
         return DefaultChannel();
     }
+    std::string text = std::move(*read);
     try {
         nlohmann::json j = engine::ParseJson(text);
         if (!j.is_object()) throw std::runtime_error("not a JSON object");

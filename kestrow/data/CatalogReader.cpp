@@ -19,6 +19,7 @@
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/data/GroupData.h"
+#include "kestrow/data/HintData.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/data/LevelData.h"
 #include "kestrow/data/LootData.h"
@@ -438,6 +439,15 @@ void ReadLevel(RecordReader& r, LevelData& d) {
     r.Refs("unlock_craft", d.unlock_craft);
 }
 
+void ReadHint(RecordReader& r, HintData& d) {
+    r.Str("id", d.id);
+    r.Enum("condition", d.condition);
+    r.Str("target", d.target);
+    r.Float("value", d.value);
+    r.Int("priority", d.priority);
+    r.Str("text", d.text);
+}
+
 void ReadWeather(RecordReader& r, WeatherData& d) {
     r.Str("id", d.id);
     r.Float("probability", d.probability);
@@ -565,6 +575,7 @@ const std::vector<Kind>& Kinds() {
         {"bonus", "effect_id", CatalogReaderMake<BonusEffectData, ReadBonus>},
         {"level", "id", CatalogReaderMake<LevelData, ReadLevel>},
         {"weather", "id", CatalogReaderMake<WeatherData, ReadWeather>},
+        {"hint", "id", CatalogReaderMake<HintData, ReadHint>},
         {"biome", "id", CatalogReaderMake<BiomeData, ReadBiome>},
         {"game", "name", CatalogReaderMake<GameData, ReadGame>},
         {"assets", "name", CatalogReaderMake<AssetData, ReadAssets>},
@@ -724,8 +735,7 @@ std::vector<std::string> CatalogReader::ListFiles(const std::string& dir) {
     if (!std::filesystem::is_directory(dir, ec)) return files;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            files.push_back(it->path().string());
+        if (!it->is_directory(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -1,5 +1,7 @@
 #include "kestrow/data/CatalogStore.h"
 
+#include "kestrow/data/HintData.h"
+
 #include <memory>
 
 #include "engine/core/Files.h"
@@ -138,6 +140,7 @@ const AttributeData* CatalogStore::FindAttribute(AttributeType type) {
 std::vector<const AttributeData*> CatalogStore::GetAttributes() { return All<AttributeData>(); }
 std::vector<const WeatherData*> CatalogStore::GetWeathers() { return All<WeatherData>(); }
 std::vector<const BiomeData*> CatalogStore::GetBiomes() { return All<BiomeData>(); }
+std::vector<const HintData*> CatalogStore::GetHints() { return All<HintData>(); }
 const GameData* CatalogStore::GetGameData() {
     return FindFirst<GameData>([](const GameData&) { return true; });
 }

@@ -13,6 +13,7 @@ namespace Kestrow {
 class AssetData;
 class AttributeData;
 class BiomeData;
+class HintData;
 class BonusEffectData;
 class GameData;
 class GroupData;
@@ -47,6 +48,7 @@ public:
     static std::vector<const AttributeData*> GetAttributes();
     static std::vector<const WeatherData*> GetWeathers();
     static std::vector<const BiomeData*> GetBiomes();
+    static std::vector<const HintData*> GetHints();
     static const GameData* GetGameData();
     static const AssetData* GetAssetData();
 };

@@ -20,7 +20,22 @@ std::vector<Entry>& Checkers() {
                                       {"texts", TextCheck::Run, ContentCheck::kDefaultRank}};
     return list;
 }
+std::vector<std::pair<std::string, ContentCheck::ItemSource>>& ItemSources() {
+    static std::vector<std::pair<std::string, ContentCheck::ItemSource>> list;
+    return list;
+}
 }  // namespace
+
+void ContentCheck::RegisterItemSource(std::string what, ItemSource items) {
+    ItemSources().emplace_back(std::move(what), std::move(items));
+}
+
+std::vector<std::pair<std::string, std::string>> ContentCheck::ItemsGivenByCode() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [what, items] : ItemSources())
+        for (const std::string& id : items()) out.emplace_back(id, what);
+    return out;
+}
 
 void ContentCheck::Register(std::string name, Checker checker, int rank) {
     for (Entry& e : Checkers())

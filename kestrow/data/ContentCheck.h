@@ -30,6 +30,23 @@ public:
     static void CheckNames(const std::string& content_dir, std::vector<ContentProblem>& problems);
     // Every template, scene and panel builds, and the sounds their components name exist.
     static void CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems);
+
+    // Items that code hands out by id (the meta-game's rewards), named where that code lives so
+    // the reachability check counts them as given.
+    using ItemSource = std::function<std::vector<std::string>()>;
+    static void RegisterItemSource(std::string what, ItemSource items);
+    static std::vector<std::pair<std::string, std::string>> ItemsGivenByCode();  // (item id, what)
+    // What play can reach (in ContentCheckReach.cpp): every action record is listed by an object
+    // or an item, every item is given by something, and placed plants, creatures and buildings
+    // carry the records their components need.
+    static void CheckReach(const std::string& content_dir, std::vector<ContentProblem>& problems);
+    // A finding that an action or item is out of play's reach (for a look at the other parts
+    // alone, as on a catalog too small to place anything).
+    static bool IsUnreached(const ContentProblem& p);
+    static constexpr const char* kUnlistedAction =
+        "no object or item lists this action, so no player can choose it";
+    static constexpr const char* kUngivenItem =
+        "nothing gives this item: no recipe, loot, provider, spawn, reward or scene";
 };
 
 }  // namespace Kestrow

@@ -13,49 +13,31 @@
 #include "engine/ui/UiSprites.h"
 #include "kestrow/data/CatalogReader.h"
 #include "kestrow/data/ContentCheck.h"
+#include "kestrow/data/ContentCheckFiles.h"
 
 namespace Kestrow {
 namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-// Component fields that hold a sound's name as a plain string. A kind or field that no longer
-// exists is reported, so the list cannot silently go stale.
-struct SoundField {
-    const char* kind;
-    const char* field;
+// Component fields that hold a plain name (a sound, a template, a sprite): every reflected
+// string field named as one, of every kind linked into the program, so a new such field is
+// checked without being listed anywhere.
+struct NameFieldOfKind {
+    std::string kind, field;
+    NameField names;
 };
-constexpr SoundField kSoundFields[] = {
-    {"TheUI", "ui_sound"}, {"ItemProvider", "take_sound"}, {"Item", "take_audio"}};
-
-bool ContentCheckObjectsSafeName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
-    for (auto& part : fs::path(name))
-        if (part == "..") return false;
-    return true;
+std::vector<NameFieldOfKind> NameFields() {
+    std::vector<NameFieldOfKind> out;
+    for (const engine::TypeInfo* t : engine::TypeRegistry::All())
+        for (const engine::FieldInfo& f : t->fields)
+            if (NameField n = NameFieldOf(f); n != NameField::None) out.push_back({t->name, f.name, n});
+    return out;
 }
 
-bool SoundExists(const std::string& content_dir, const std::string& name) {
-    return ContentCheckObjectsSafeName(name) &&
-           engine::files::Exists(content_dir + "/sounds/" + name + ".json");
+std::string NotFound(NameField kind, const std::string& name) {
+    return std::string("no ") + NameFieldNoun(kind) + " named \"" + name + "\"";
 }
-
-// Sets the template and panel roots for the check and puts the game's back afterwards.
-class Roots {
-public:
-    explicit Roots(const std::string& content_dir)
-        : templates_(engine::TemplateLibrary::Root()), panels_(engine::UiPanels::Root()) {
-        engine::TemplateLibrary::SetRoot(content_dir + "/templates");
-        engine::UiPanels::SetRoot(content_dir + "/ui");
-    }
-    ~Roots() {
-        engine::TemplateLibrary::SetRoot(templates_);
-        engine::UiPanels::SetRoot(panels_);
-    }
-
-private:
-    std::string templates_, panels_;
-};
 
 // A loader message ("templates/a.json: Obj: field: what") as a problem of that file.
 ContentProblem FromLoader(const std::string& content_dir, const std::string& error) {
@@ -64,18 +46,22 @@ ContentProblem FromLoader(const std::string& content_dir, const std::string& err
     return {content_dir + "/" + error.substr(0, colon), "", "", error.substr(colon + 2)};
 }
 
-// Sound names in the components of a template, scene or panel tree (overrides included).
-void CheckSounds(const std::string& content_dir, const std::string& file, const Json& root,
-                 std::vector<ContentProblem>& problems) {
+// Plain names in the components of a template, scene or panel tree (overrides included).
+void CheckNameFields(const std::string& content_dir, const std::string& file, const Json& root,
+                     std::vector<ContentProblem>& problems) {
+    const std::vector<NameFieldOfKind> fields_of = NameFields();
     auto check = [&](const std::string& where, const std::string& kind, const Json& fields) {
         if (!fields.is_object()) return;
-        for (const SoundField& s : kSoundFields) {
+        for (const NameFieldOfKind& s : fields_of) {
             if (kind != s.kind) continue;
             auto it = fields.find(s.field);
-            if (it == fields.end() || !it->is_string() || it->get<std::string>().empty()) continue;
-            if (!SoundExists(content_dir, it->get<std::string>()))
-                problems.push_back({file, where, std::string(s.kind) + "." + s.field,
-                                    "no sound named \"" + it->get<std::string>() + "\""});
+            if (it == fields.end()) continue;
+            const Json values = it->is_array() ? *it : Json::array({*it});
+            for (const Json& v : values)
+                if (v.is_string() && !v.get<std::string>().empty() &&
+                    !NameResolves(content_dir, s.names, v.get<std::string>()))
+                    problems.push_back(
+                        {file, where, s.kind + "." + s.field, NotFound(s.names, v.get<std::string>())});
         }
     };
     std::vector<std::pair<const Json*, std::string>> todo{{&root, ""}};
@@ -83,7 +69,14 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
         auto [node, path] = todo.back();
         todo.pop_back();
         if (!node->is_object()) continue;
-        std::string name = node->value("name", node->value("template", std::string("object")));
+        // Any value may be of the wrong type here: the build reports it, this only labels.
+        auto text_of = [&](const char* key) -> const std::string* {
+            auto it = node->find(key);
+            return it != node->end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+        };
+        const std::string* label = text_of("name");
+        if (!label) label = text_of("template");
+        std::string name = label ? *label : std::string("object");
         std::string where = path.empty() ? name : path + "/" + name;
         if (auto c = node->find("components"); c != node->end() && c->is_array())
             for (const Json& comp : *c)
@@ -96,27 +89,6 @@ void CheckSounds(const std::string& content_dir, const std::string& file, const 
         if (auto objs = node->find("objects"); objs != node->end() && objs->is_array())
             for (const Json& child : *objs) todo.push_back({&child, path});
     }
-}
-
-// A content file read for the sound check; null when it cannot be (the build reports why).
-std::optional<Json> ReadTree(const std::string& path) {
-    auto text = engine::files::ReadAll(path);
-    if (!text || !engine::JsonDepthError(*text).empty()) return std::nullopt;
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-}
-
-std::vector<std::string> JsonFiles(const fs::path& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            out.push_back(fs::relative(it->path(), dir, ec).replace_extension("").generic_string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 const bool kContentCheckObjectsRegistered = [] {
@@ -133,7 +105,7 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
         if (auto text = engine::files::ReadAll(path)) files.emplace_back(path, std::move(*text));
     // Read again for the places of each name; the catalog check has reported what is wrong in it.
     CatalogContents catalog = CatalogReader::Read(files);
-    Roots roots(content_dir);
+    ContentCheckRoots roots(content_dir);
     for (const AssetUse& use : catalog.assets) {
         const std::string& name = use.ref->name;
         if (name.empty()) continue;
@@ -148,7 +120,7 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
                     missing = "no sprite or template named \"" + name + "\"";
                 break;
             case AssetKind::Sound:
-                if (!SoundExists(content_dir, name)) missing = "no sound named \"" + name + "\"";
+                if (!ContentSoundExists(content_dir, name)) missing = "no sound named \"" + name + "\"";
                 break;
             case AssetKind::Action:
                 // Resolved by the layer that defines actions, when it is linked in.
@@ -161,13 +133,19 @@ void ContentCheck::CheckNames(const std::string& content_dir, std::vector<Conten
 }
 
 void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<ContentProblem>& problems) {
-    for (const SoundField& s : kSoundFields) {
+    ContentCheckRoots roots(content_dir);
+    // A name a kind gives in its own code, which no content file shows.
+    for (const NameFieldOfKind& s : NameFields()) {
         const engine::TypeInfo* t = engine::TypeRegistry::Find(s.kind);
-        if (t && !t->FindField(s.field))
-            problems.push_back(
-                {"", "", std::string(s.kind) + "." + s.field, "the sound check names a field that is gone"});
+        const engine::FieldInfo* f = t ? t->FindField(s.field) : nullptr;
+        if (!f || !f->write || !t->create) continue;
+        const Json v = f->write(*t->create());
+        for (const Json& name : v.is_array() ? v : Json::array({v}))
+            if (name.is_string() && !name.get<std::string>().empty() &&
+                !NameResolves(content_dir, s.names, name.get<std::string>()))
+                problems.push_back({"", s.kind, s.kind + "." + s.field,
+                                    "its default: " + NotFound(s.names, name.get<std::string>())});
     }
-    Roots roots(content_dir);
     // Nothing the check builds may join the running game's objects.
     engine::ScratchWorld scratch;
     auto report = [&](const std::vector<std::string>& errors) {
@@ -175,7 +153,7 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
     };
 
     const fs::path templates = fs::path(content_dir) / "templates";
-    for (const std::string& name : JsonFiles(templates)) {
+    for (const std::string& name : ContentJsonFiles(templates.string())) {
         std::string error;
         const Json* t = engine::TemplateLibrary::Get(name, &error);
         if (!t) {
@@ -184,29 +162,32 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
                                                            : "templates/" + name + ".json: " + error));
             continue;
         }
-        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json"));
-        CheckSounds(content_dir, (templates / (name + ".json")).string(), *t, problems);
+        report(engine::TemplateLoader::Check(*t, "templates/" + name + ".json", name));
+        CheckNameFields(content_dir, (templates / (name + ".json")).string(), *t, problems);
     }
 
     const fs::path scenes = fs::path(content_dir) / "scenes";
     std::vector<std::string> build;
-    if (auto list = ReadTree((scenes / "build.json").string());
+    std::string build_error;
+    if (auto list = ContentReadTree((scenes / "build.json").string(), &build_error);
         list && list->is_object() && list->contains("scenes") && (*list)["scenes"].is_array()) {
         for (const Json& n : (*list)["scenes"])
             if (n.is_string()) build.push_back(n.get<std::string>());
     } else if (fs::exists(scenes)) {
         problems.push_back(
-            {(scenes / "build.json").string(), "", "scenes", "expected {\"scenes\": [names]}"});
+            {(scenes / "build.json").string(), "", "scenes",
+             build_error.empty() ? "expected {\"scenes\": [names]}" : "cannot read: " + build_error});
     }
     for (const std::string& name : build)
-        if (!ContentCheckObjectsSafeName(name) || !fs::exists(scenes / (name + ".json")))
+        if (!ContentSafeName(name) || !fs::exists(scenes / (name + ".json")))
             problems.push_back(
                 {(scenes / "build.json").string(), "", "scenes", "no scene named \"" + name + "\""});
-    for (const std::string& name : JsonFiles(scenes)) {
+    for (const std::string& name : ContentJsonFiles(scenes.string())) {
         if (name == "build") continue;
         const std::string path = (scenes / (name + ".json")).string();
-        auto text = engine::files::ReadAll(path);
-        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read";
+        std::string read_error;
+        auto text = engine::files::ReadAll(path, &read_error);
+        std::string deep = text ? engine::JsonDepthError(*text) : "cannot read: " + read_error;
         Json j = deep.empty() ? Json::parse(*text, nullptr, false) : Json();
         if (!deep.empty() || j.is_discarded() || !j.is_object() || !j.contains("objects")) {
             problems.push_back(
@@ -214,13 +195,13 @@ void ContentCheck::CheckObjects(const std::string& content_dir, std::vector<Cont
             continue;
         }
         report(engine::TemplateLoader::Check(j["objects"], "scenes/" + name + ".json"));
-        CheckSounds(content_dir, path, j, problems);
+        CheckNameFields(content_dir, path, j, problems);
     }
 
     for (const std::string& name : engine::UiPanels::List()) {
         report(engine::UiPanels::Check(name));
-        if (auto j = ReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
-            CheckSounds(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
+        if (auto j = ContentReadTree(content_dir + "/ui/" + name.substr(3) + ".json"))
+            CheckNameFields(content_dir, content_dir + "/ui/" + name.substr(3) + ".json", *j, problems);
     }
 }
 

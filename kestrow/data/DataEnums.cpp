@@ -1,5 +1,7 @@
 #include "kestrow/data/DataEnums.h"
 
+#include "kestrow/data/HintData.h"
+
 namespace Kestrow {
 
 #define KESTROW_ENUM_NAMES(E, ...)                     \
@@ -25,6 +27,8 @@ KESTROW_ENUM_NAMES(BonusType, {"None", 0}, {"SpeedBoost", 5}, {"AttackBoost", 7}
                    {"EnergyMax", 24}, {"ColdResist", 30}, {"Invulnerable", 40})
 KESTROW_ENUM_NAMES(InventoryType, {"None", 0}, {"Inventory", 5}, {"Equipment", 10}, {"Storage", 15},
                    {"Bag", 20})
+KESTROW_ENUM_NAMES(HintCondition, {"CanCraft", 10}, {"DuskWithoutFire", 20}, {"LowAttribute", 30},
+                   {"FullInventory", 40}, {"ColdNight", 50}, {"NewItem", 60}, {"Attacked", 70}, {"Death", 80})
 KESTROW_ENUM_NAMES(WeatherEffect, {"None", 0}, {"Rain", 10})
 
 #undef KESTROW_ENUM_NAMES

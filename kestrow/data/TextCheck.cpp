@@ -1,4 +1,5 @@
 #include "kestrow/data/TextCheck.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void ListJson(const std::string& folder, bool recursive, std::vector<std::string
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
     auto take = [&](const fs::directory_entry& e) {
-        if (e.is_regular_file(ec) && e.path().extension() == ".json") out.push_back(e.path().string());
+        if (!e.is_directory(ec) && e.path().extension() == ".json") out.push_back(e.path().string());
     };
     if (recursive)
         for (const auto& e : fs::recursive_directory_iterator(folder, ec)) take(e);
@@ -115,8 +116,10 @@ void TextCheck::Run(const std::string& content_dir, std::vector<ContentProblem>&
     ListJson(content_dir + "/scenes", false, files);
     std::sort(files.begin(), files.end());
     for (const std::string& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // One that cannot be read is the loaders' fault to report.
+        std::optional<std::string> read = engine::files::ReadAll(f);
+        if (!read) continue;
+        const std::string& text = *read;
         // Over-deep files are refused by the loaders; walking one here would overflow the stack.
         if (!engine::JsonDepthError(text).empty()) continue;
         Json doc = Json::parse(text, nullptr, false);

@@ -1,4 +1,5 @@
 #include "kestrow/data/TextTableFile.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 
 #include <algorithm>
@@ -10,12 +11,13 @@ namespace Kestrow {
 
 void TextTableFile::Read(const std::string& path, std::map<std::string, TextPair>& table,
                          std::vector<ContentProblem>& problems) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back({path, "", "", "cannot be read"});
+    std::string error;
+    std::optional<std::string> read = engine::files::ReadAll(path, &error);
+    if (!read) {
+        problems.push_back({path, "", "", "cannot be read: " + error});
         return;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string& text = *read;
     if (std::string deep = engine::JsonDepthError(text); !deep.empty()) {
         problems.push_back({path, "", "", deep});
         return;
@@ -63,7 +65,7 @@ std::vector<std::string> TextTableFile::ListFiles(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return out;
     for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file(ec) && e.path().extension() == ".json") out.push_back(e.path().string());
+        if (!e.is_directory(ec) && e.path().extension() == ".json") out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -1,12 +1,17 @@
 #include "kestrow/game/AutoSave.h"
-#include "kestrow/ui/FeedbackToast.h"
+
+#include <algorithm>
 
 #include "engine/core/AppEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/ui/FeedbackToast.h"
+#include "kestrow/world/actions/PanelRequests.h"
 
 namespace Kestrow {
 
@@ -45,6 +50,16 @@ void AutoSave::ResetForTests() {
     last_save_hours_ = -1;
     game_ = nullptr;
     count_ = 0;
+    failures_ = 0;
+    retry_at_ = 0;
+    told_unremembered_ = false;
+}
+
+void AutoSave::TellPlayerNotSaved(const std::string& error, bool written) {
+    PanelRequests::Read page;
+    page.title = LanguageTexts::Get(written ? "save.unremembered.title" : "save.failed.title");
+    page.text = LanguageTexts::Get(written ? "save.unremembered.text" : "save.failed.text") + "\n\n" + error;
+    PanelRequests::OpenRead(page);
 }
 
 bool AutoSave::SaveNow(const std::string& reason) {
@@ -57,15 +72,33 @@ bool AutoSave::SaveNow(const std::string& reason) {
         return false;
     }
     std::string error;
-    if (!game->Save(data->filename, &error)) {
+    const std::string slot = PlayerData::FileLoaded();
+    const SaveDateTime before = data->last_save;
+    if (!game->Save(slot, &error) && data->last_save == before) {
         engine::Log::Warning("autosave failed (" + reason + "): " + error);
+        double wait = kFirstRetrySeconds;
+        for (int i = 0; i < failures_ && wait < kMaxRetrySeconds; ++i) wait *= 2;
+        retry_at_ = engine::Time::RealtimeSinceStartup() + std::min(wait, kMaxRetrySeconds);
+        if (failures_++ == 0) TellPlayerNotSaved(error);
         return false;
     }
+    if (!error.empty()) {
+        // Written, but the slot to continue from was not stored: a save, and worth one word.
+        engine::Log::Warning("autosaved " + slot + " (" + reason + "), but " + error);
+        if (!told_unremembered_) TellPlayerNotSaved(error, true);
+        told_unremembered_ = true;
+    } else {
+        told_unremembered_ = false;
+    }
+    if (failures_ > 0)
+        engine::Log::Info("autosave works again after " + std::to_string(failures_) + " failures");
+    failures_ = 0;
+    retry_at_ = 0;
     last_save_hours_ = data->GetTotalTime();
     game_ = data;
     count_++;
     FeedbackToast::Saved(true);
-    engine::Log::Info("autosaved " + data->filename + " (" + reason + ")");
+    engine::Log::Info("autosaved " + slot + " (" + reason + ")");
     return true;
 }
 
@@ -86,7 +119,8 @@ void AutoSave::OnEndFrame() {
     if (paused && !was_paused_) SaveNow("paused");
     was_paused_ = paused;
     float every = HoursBetweenSaves();
-    if (every > 0 && !game->IsPaused() && data->GetTotalTime() - last_save_hours_ >= every)
+    if (every > 0 && !game->IsPaused() && data->GetTotalTime() - last_save_hours_ >= every &&
+        engine::Time::RealtimeSinceStartup() >= retry_at_)
         SaveNow("every " + std::to_string(static_cast<int>(every)) + " game hours");
 }
 

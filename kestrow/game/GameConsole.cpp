@@ -48,8 +48,10 @@ engine::Vec3 GameConsoleReadVec3(const Json& args, const char* key) {
     return v;
 }
 
-std::string GameConsoleReadSlot(const Json& args) {
-    if (!args.contains("slot")) return PlayerData::GetLastSave();
+// Without a slot: the running game's own slot for a save, the last saved one otherwise.
+std::string GameConsoleReadSlot(const Json& args, bool running = false) {
+    if (!args.contains("slot"))
+        return running && PlayerData::IsLoaded() ? PlayerData::FileLoaded() : PlayerData::GetLastSave();
     if (!args["slot"].is_string()) throw ConsoleError("slot must be a string");
     std::string slot = args["slot"].get<std::string>();
     if (!PlayerData::IsValidSlot(slot)) throw ConsoleError("invalid slot name");
@@ -149,7 +151,7 @@ void GameSetup::RegisterConsole() {
             s["day"] = d->day;
             s["day_time"] = d->day_time;
             s["play_time"] = d->play_time;
-            s["slot"] = d->filename;
+            s["slot"] = PlayerData::FileLoaded();
             s["dropped_items"] = d->dropped_items.Count();
             s["constructions"] = d->built_constructions.Count();
         }
@@ -175,7 +177,7 @@ void GameSetup::RegisterConsole() {
         return Json::object();
     });
     engine::Console::Register("save", [](const Json& args) {
-        std::string slot = GameConsoleReadSlot(args);
+        std::string slot = GameConsoleReadSlot(args, true);
         TheGame* game = TheGame::Get();
         if (!game) throw ConsoleError("no game running in this scene");
         std::string error;

@@ -1,6 +1,8 @@
 #include "kestrow/game/GameSetup.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -11,6 +13,8 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AutoSave.h"
+#include "kestrow/game/Hints.h"
+#include "kestrow/game/IslandMap.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"
@@ -92,6 +96,8 @@ void GameSetup::Install() {
     });
 
     AutoSave::Install();
+    IslandMap::Install();
+    Hints::Install();
     RegisterConsole();
     SlotsConsole::Register();
 }
@@ -105,7 +111,15 @@ void GameSetup::Configure(const std::string& content_dir, const std::string& dat
         engine::UiPanels::SetRoot(content_dir + "/ui");
         engine::Audio::SetSoundsDir(content_dir + "/sounds");
     }
-    if (!data_dir.empty()) SaveTool::SetFolder(data_dir);
+    if (!data_dir.empty()) {
+        SaveTool::SetFolder(data_dir);
+        // A second game on the folder plays, but writes nothing the first one keeps.
+        std::string holder;
+        if (!SaveTool::LockFolder(&holder)) {
+            engine::Settings::SetReadOnly(holder);
+            engine::Log::Error("Read-only: " + holder);
+        }
+    }
 }
 
 }  // namespace Kestrow

@@ -10,7 +10,8 @@ class GameSetup {
 public:
     static void Install();
     // Where content (catalog, templates, scenes, panels, sounds) and saves live, before the first
-    // scene loads.
+    // scene loads. Takes the data folder's lock: when another game holds it, this one runs
+    // read-only (saves and settings are refused with the reason, logged as an error).
     static void Configure(const std::string& content_dir, const std::string& data_dir);
     // Registers the console ops of the game (state, find, new_game, save, load, scene).
     static void RegisterConsole();

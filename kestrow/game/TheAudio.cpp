@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/meta/BKMusic.h"
 #include "kestrow/save/PlayerData.h"
 
 namespace Kestrow {
@@ -14,9 +15,10 @@ float SfxVolume() {
     const PlayerData* d = PlayerData::Get();
     return d ? d->sfx_volume : 1.0f;
 }
+// The save's own music level under the player's music switch of the settings dialog.
 float MusicVolume() {
     const PlayerData* d = PlayerData::Get();
-    return d ? d->music_volume : 1.0f;
+    return (d ? d->music_volume : 1.0f) * (BKMusic::MusicValue() > 0 ? 1.0f : 0.0f);
 }
 }  // namespace
 
@@ -71,7 +73,10 @@ void TheAudio::PlayMusic(const std::string& channel, const engine::AudioClipPtr&
                          bool loop) {
     if (channel.empty() || !music) return;
     channels_volume[channel] = vol;
+    // Music switched off is not started at all, so nothing plays on unheard.
+    if (BKMusic::MusicValue() <= 0) return;
     engine::AudioSourceComponent* src = Channel(channels_music, channel);
+    src->Source().music = true;  // the player's music volume applies
     if (src->Clip() == music && src->IsPlaying()) return;
     src->SetClip(music);
     src->SetVolume(vol * MusicVolume());

@@ -12,9 +12,11 @@
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/GameData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterSwim.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SavedKinds.h"
@@ -139,6 +141,8 @@ void TheGame::RunStartup() {
     Recreate(*data, parent, false);
 
     data->current_scene = scene;
+    played_scene_ = scene;
+    played_data_ = data;
 
     if (BlackPanel* black = BlackPanel::Get(); black && !black->IsVisible()) {
         black->Show(true);
@@ -155,8 +159,14 @@ void TheGame::PlacePlayers(PlayerData& data) {
     for (PlayerCharacter* player : PlayerCharacter::GetAll()) {
         PlayerCharacterData* pdata = player->SaveData();
         if (!pdata) continue;
-        if (data.current_entry_index < 0) {
+        // A saved spot outside the world leaves him at the scene's spawn point.
+        if (data.current_entry_index < 0 && WorldBounds::Contains(pdata->position)) {
+            // Put down at rest: no speed kept from a fall before the scene started, and
+            // afloat from the first step when saved swimming.
             player->GetTransform().SetPosition(pdata->position);
+            player->StopMove();
+            player->SetFallVect(engine::Vec3(0));
+            if (PlayerCharacterSwim* swim = player->Swimming()) swim->SettleAt();
             if (TheCamera* cam = TheCamera::Get()) cam->MoveToTarget(pdata->position);
         } else if (data.current_entry_index >= 1) {
             if (ExitZone* zone = ExitZone::GetIndex(data.current_entry_index)) {
@@ -264,6 +274,19 @@ void TheGame::TransitionToScene(const std::string& scene, int entry_index) {
     }(scene, entry_index));
 }
 
+std::string TheGame::ScenePlayed(const PlayerData* data) {
+    return data && data == played_data_ ? played_scene_ : std::string();
+}
+
+void TheGame::Continue(const std::string& scene) {
+    PlayerData* data = PlayerData::LoadLast();
+    // Where the game stands: the scene last played here, or for a game just read from its
+    // file, the scene it was saved in (at the saved position).
+    std::string stands = ScenePlayed(data);
+    if (stands.empty() && data && data->current_entry_index < 0) stands = data->current_scene;
+    GoToScene(scene, data && !data->IsNewGame() && stands == scene ? -1 : 0);
+}
+
 void TheGame::GoToScene(const std::string& scene, int entry_index) {
     if (scene.empty()) return;
     if (PlayerData* data = PlayerData::Get()) {
@@ -274,10 +297,7 @@ void TheGame::GoToScene(const std::string& scene, int entry_index) {
     SceneNav::GoTo(scene);
 }
 
-bool TheGame::Save() {
-    PlayerData* data = PlayerData::Get();
-    return data && Save(data->filename);
-}
+bool TheGame::Save() { return PlayerData::Get() && Save(PlayerData::FileLoaded()); }
 
 bool TheGame::Save(const std::string& filename, std::string* error) {
     PlayerData* data = PlayerData::Get();
@@ -301,6 +321,7 @@ bool TheGame::Load(const std::string& filename, std::string* error) {
         return false;
     }
     SaveTool::LoadStatus status = PlayerData::Open(filename, error);
+    if (status == SaveTool::LoadStatus::Ok || status == SaveTool::LoadStatus::Missing) played_data_ = nullptr;
     if (status == SaveTool::LoadStatus::Missing) {
         PlayerData::Unload();
         PlayerData::NewGame(filename);
@@ -321,6 +342,7 @@ bool TheGame::NewGame() { return NewGame(PlayerData::GetLastSave(), SceneNav::Ge
 
 bool TheGame::NewGame(const std::string& filename, const std::string& scene) {
     if (!PlayerData::IsValidSlot(filename)) return false;
+    played_data_ = nullptr;
     PlayerData::NewGame(filename);
     afterNewGame();
     SceneNav::GoTo(scene);

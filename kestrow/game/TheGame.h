@@ -95,8 +95,18 @@ public:
     // The object the re-created saved objects are parented to.
     engine::Object* SpawnContainer() const;
 
+    // The gameplay scene this saved game was last played in by this process ("" when none):
+    // the player's saved position belongs to it, even after a trip to the menu.
+    static std::string ScenePlayed(const PlayerData* data);
+    // Into scene with the saved game: where the player stood when the game stands in that
+    // scene (last played there, or saved there), else (a new game, another scene) at the
+    // scene's entry.
+    static void Continue(const std::string& scene);
+
 private:
     static inline bool mobile_ = true;
+    static inline std::string played_scene_;
+    static inline const PlayerData* played_data_ = nullptr;
     void RunStartup();
     void PlacePlayers(PlayerData& data);
 

@@ -170,7 +170,10 @@ void UniqueID::Show() {
     GetObject()->SetActive(true);
 }
 
+// Both go through the registry, so a generated world's objects are found by uid at once.
 void UniqueID::GenerateAll(const std::vector<UniqueID*>& objs) {
+    for (UniqueID* u : objs)
+        if (u) u->Unregister();
     std::unordered_set<std::string> seen;
     for (UniqueID* u : objs) {
         if (!u || u->unique_id.empty()) continue;
@@ -185,11 +188,16 @@ void UniqueID::GenerateAll(const std::vector<UniqueID*>& objs) {
         u->unique_id = u->uid_prefix + id;
         seen.insert(id);
     }
+    for (UniqueID* u : objs)
+        if (u) {
+            u->Register();
+            u->sub_dict_.clear();
+        }
 }
 
 void UniqueID::ClearAll(const std::vector<UniqueID*>& objs) {
     for (UniqueID* u : objs)
-        if (u) u->unique_id.clear();
+        if (u) u->SetUID("");
 }
 
 }  // namespace Kestrow

@@ -1,6 +1,7 @@
 #include "kestrow/meta/BKMusic.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
@@ -24,6 +25,17 @@ void BKMusic::ChangeMusicValue(float v) {
 void BKMusic::PlayMusic(const std::string& res) {
     SetMusicValue(1);
     if (auto clip = engine::Audio::GetClip(ClipName(res))) engine::Audio::PlayMusic(clip, 1);
+}
+
+void BKMusic::ApplyStored(bool menu) {
+    const float v = MusicValue() > 0 ? 1.0f : 0.0f;
+    engine::Audio::Music().SetVolume(v);
+    if (menu && v > 0) {
+        if (auto clip = engine::Audio::GetClip(ClipName("Sounds/7月25日(1)")))
+            engine::Audio::PlayMusic(clip, v);
+    } else {
+        engine::Audio::StopMusic();
+    }
 }
 
 void BKMusic::StopMusic() {

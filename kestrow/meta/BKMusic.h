@@ -14,6 +14,9 @@ public:
     static void ChangeMusicValue(float v);
     static void ChangeSoundValue(float v) { SetSoundValue(v); }
     static void PlayMusic(const std::string& res);
+    // Puts the stored switch into effect: the menu music source at its value, and the menu's
+    // own tune started when music is on (at every menu start) or stopped (elsewhere).
+    static void ApplyStored(bool menu);
     static void StopMusic();
     static void OpenSound() { SetSoundValue(1); }
     static void StopSound() { SetSoundValue(0); }

@@ -5,13 +5,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
-#include "engine/platform/PlatformHost.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/runtime/Engine.h"
 #include "engine/ui/UiText.h"
 #include "kestrow/game/AutoSave.h"
 #include "kestrow/lang/LanguageManager.h"
 #include "kestrow/meta/BrawnManager.h"
+#include "kestrow/meta/ScreenOptions.h"
 #include "kestrow/meta/Skins.h"
 
 namespace {
@@ -72,6 +71,7 @@ int GameOptions::Battery() {
 
 void GameOptions::SetBattery(int profile) {
     Settings::SetInt(kBattery, profile == 0 ? 0 : 1);
+    ScreenOptions::ApplyBatteryPreset(profile == 0 ? 0 : 1);
     Settings::Save();
     Apply();
 }
@@ -85,12 +85,8 @@ void GameOptions::SetAutosaveHours(float hours) {
 
 void GameOptions::Apply() {
     engine::UiText::SetScale(TextScale(TextSize()));
-    const int profile = Battery();
-    engine::RenderSystem::Get().SetShadowsAllowed(profile != 0);
-    // Until the player picks a profile the frame rate stays what the command line asked for.
-    if (Settings::HasKey(kBattery) && engine::Engine::Get().HasHost())
-        if (auto* host = dynamic_cast<engine::PlatformHost*>(&engine::Engine::Get().GetHost()))
-            host->GetPlatform().SetFrameCap(FrameCap(profile));
+    // Shadows and the frame cap are screen settings now; the battery profile presets them.
+    ScreenOptions::Apply();
 }
 
 bool GameOptions::Repair() {
@@ -118,6 +114,7 @@ bool GameOptions::Repair() {
         fixed = true;
     }
     fixed |= Skins::Repair();
+    fixed |= ScreenOptions::Repair();
     if (fixed) {
         Settings::Save();
         BrawnManager::ResetCache();
@@ -126,8 +123,11 @@ bool GameOptions::Repair() {
 }
 
 nlohmann::json GameOptions::Describe() {
-    return {{"text_size", TextSize()},          {"text_scale", engine::UiText::Scale()},
-            {"language", LanguageSetting()},    {"battery", Battery()},
-            {"frame_cap", FrameCap(Battery())}, {"shadows", engine::RenderSystem::Get().ShadowsAllowed()},
+    return {{"text_size", TextSize()},
+            {"text_scale", engine::UiText::Scale()},
+            {"language", LanguageSetting()},
+            {"battery", Battery()},
+            {"frame_cap", ScreenOptions::FrameCap() >= 0 ? ScreenOptions::FrameCap() : FrameCap(Battery())},
+            {"shadows", engine::RenderSystem::Get().ShadowsAllowed()},
             {"autosave_hours", AutosaveHours()}};
 }

@@ -23,7 +23,8 @@ void LevelManager::SetLevel(int v) {
 
 void LevelManager::ResetCache() { g_level = 0; }
 
-void LevelManager::StartLevel() { Kestrow::TheGame::GoToScene(kWorldScene); }
+// Play goes on with the saved game where it stands, not at the island's spawn point.
+void LevelManager::StartLevel() { Kestrow::TheGame::Continue(kWorldScene); }
 
 void LevelManager::ResetInventorySize() {
     engine::Settings::SetInt("InventoryData.size", 0);

@@ -1,6 +1,7 @@
 #include "kestrow/meta/MenuScenes.h"
 
 #include "engine/core/Routine.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -10,12 +11,16 @@
 #include "kestrow/bridge/ClientIde.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
 #include "kestrow/game/AutoSave.h"
+#include "kestrow/meta/BKMusic.h"
 #include "kestrow/meta/FDPanel.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/LevelManager.h"
 #include "kestrow/meta/MainPanel.h"
+#include "kestrow/meta/SignPanel.h"
 #include "kestrow/meta/StartPanel.h"
+#include "kestrow/meta/TipsPanel.h"
 #include "kestrow/meta/UIManager.h"
+#include "kestrow/meta/VideoPanels.h"
 
 KESTROW_REGISTER_COMPONENT(StartScene);
 KESTROW_REGISTER_COMPONENT(MenuScene);
@@ -27,6 +32,22 @@ KESTROW_REGISTER_COMPONENT(mainMenu);
 
 namespace {
 bool g_greeted = false;
+// Greetings still to show in this launch, next first.
+std::vector<std::string>& GreetQueue() {
+    static std::vector<std::string> q;
+    return q;
+}
+
+// Shows the next greeting that still has something to give; false when none is left.
+bool ShowNextGreeting() {
+    auto& q = GreetQueue();
+    while (!q.empty()) {
+        const std::string name = q.front();
+        q.erase(q.begin());
+        if (MenuScene::Offers(name) && UIManager::ShowPanelByName(name)) return true;
+    }
+    return false;
+}
 
 const bool kMenuScenesWired = [] {
     using engine::UiMethods;
@@ -53,18 +74,43 @@ void StartScene::Start() {
 
 void MenuScene::Reflect(engine::TypeBuilder& t) { t.Field("greet", &MenuScene::greet); }
 
-void MenuScene::ResetGreeting() { g_greeted = false; }
+void MenuScene::ResetGreeting() {
+    g_greeted = false;
+    GreetQueue().clear();
+}
+
+bool MenuScene::Offers(const std::string& panel) {
+    if (panel == SignPanel::kName) return SignPanel::CanSignToday();
+    if (panel == HolidayGiftPanel::kName) return engine::Settings::GetInt("HolidayGiftTimes") != 1;
+    return true;
+}
 
 void MenuScene::Start() {
     engine::Time::SetTimeScale(1);
     GameOptions::Repair();
     GameOptions::Apply();
+    BKMusic::ApplyStored(true);
     UIManager::ShowPanel<MainPanel>();
-    // Each later panel lies above the earlier ones, so the last named is on top.
-    if (!g_greeted)
-        for (const std::string& name : greet) UIManager::ShowPanelByName(name);
+    // Three dialogs stacked at once hid the menu and each other; they come one by one instead,
+    // the one that would have been on top first.
+    if (!g_greeted) {
+        GreetQueue().clear();
+        for (auto it = greet.rbegin(); it != greet.rend(); ++it) GreetQueue().push_back(it->name);
+        ShowNextGreeting();
+    }
     g_greeted = true;
     ClientIdeSystem::Control(ClientIde::ReqOperate, "1");
+}
+
+void MenuScene::Update() {
+    if (GreetQueue().empty()) return;
+    // Gone to play: what is left waits for no one.
+    if (!UIManager::GetPanel<MainPanel>() || UIManager::GetPanel<LoadPanel>()) {
+        GreetQueue().clear();
+        return;
+    }
+    // Only over the bare menu, never over a dialog the player opened.
+    if (UIManager::OpenPanels().size() == 1) ShowNextGreeting();
 }
 
 void GameScene::Reflect(engine::TypeBuilder&) {}
@@ -73,6 +119,8 @@ void GameScene::Start() {
     // A game started straight into the world keeps the player's options too.
     GameOptions::Repair();
     GameOptions::Apply();
+    // The island plays its own playlist, which follows the same stored switch.
+    BKMusic::ApplyStored(false);
     auto begin = [](engine::Ref<GameScene> self) -> engine::Routine {
         // After every start of the scene, so a generated island stands and its seed is saved.
         co_await engine::WaitSeconds{0};
@@ -80,6 +128,7 @@ void GameScene::Start() {
         Kestrow::AutoSave::Get().SaveNow("the world scene started");
         co_await engine::WaitSeconds{kReadyDelay};
         if (!self) co_return;
+        // The one place the host hears of it: once per start of the world, after its save.
         ClientIdeSystem::Control(ClientIde::ReqOperate, "2");
     };
     StartRoutine(begin(engine::Ref<GameScene>(this)));

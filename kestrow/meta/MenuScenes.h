@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/ui/UiPanels.h"
 
 namespace engine {
 class Object;
@@ -17,16 +18,21 @@ public:
     void Start() override;
 };
 
-// The menu: damaged settings repaired, the options applied, the main panel with the reward
-// panels greeting the player above it once per launch.
+// The menu: damaged settings repaired, the options applied, the main panel, and once per launch
+// the reward panels greeting the player above it: one at a time, the last named first, each
+// once the one before is closed and the bare menu shows, and only those with something to give
+// today. Play drops the greetings still to come.
 class MenuScene : public engine::Component {
 public:
-    std::vector<std::string> greet = {"HolidayGiftPanel", "TurnPanel_New", "SignPanel"};
+    std::vector<engine::UiPanelName> greet = {{"HolidayGiftPanel"}, {"TurnPanel_New"}, {"SignPanel"}};
 
     static void Reflect(engine::TypeBuilder& t);
     void Start() override;
+    void Update() override;
     // The next menu start greets again (tests).
     static void ResetGreeting();
+    // Whether the reward panel of that name has something for the player now.
+    static bool Offers(const std::string& panel);
 };
 
 // A world scene saves as soon as it stands (never over a dead player) and then tells the host

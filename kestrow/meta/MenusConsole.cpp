@@ -1,5 +1,7 @@
 // The menus' console fields (the skin on the player, the options) and the op that opens a
 // meta-game panel by class name, as the world's buttons do.
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/console/Console.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/MenuKeyNav.h"
@@ -16,6 +18,7 @@ const bool kMenusConsoleRegistered = [] {
     engine::Console::AddStateProvider("menus", [](Json& s) {
         s["options"] = GameOptions::Describe();
         s["skin_current"] = Skins::Current();
+        s["menu_music"] = engine::Audio::MusicPlaying() && engine::Audio::Music().Volume() > 0;
         if (Json skin = PlayerSkin::Describe(); !skin.is_null()) s["skin"] = skin;
         // How full the launch and loading bars are, while they are open.
         Json bars = Json::object();

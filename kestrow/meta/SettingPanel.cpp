@@ -13,6 +13,7 @@
 #include "kestrow/meta/BKMusic.h"
 #include "kestrow/meta/DialogPanels.h"
 #include "kestrow/meta/GameOptions.h"
+#include "kestrow/meta/ScreenSettingPanel.h"
 #include "kestrow/meta/UIManager.h"
 
 KESTROW_REGISTER_COMPONENT(SettingPanel);
@@ -31,6 +32,7 @@ const bool kSettingPanelWired = [] {
     UiMethods::Add<SettingPanel>("SettingPanel", "OnLanguage", &SettingPanel::OnLanguage);
     UiMethods::Add<SettingPanel>("SettingPanel", "OnBattery", &SettingPanel::OnBattery);
     UiMethods::Add<SettingPanel>("SettingPanel", "OnAutosave", &SettingPanel::OnAutosave);
+    UiMethods::Add<SettingPanel>("SettingPanel", "OnScreen", &SettingPanel::OnScreen);
     return true;
 }();
 
@@ -175,4 +177,9 @@ void SettingPanel::OnAutosave() {
         }
     GameOptions::SetAutosaveHours(next);
     Refresh();
+}
+
+void SettingPanel::OnScreen() {
+    PlayButton();
+    UIManager::ShowPanel<ScreenSettingPanel>();
 }

@@ -24,6 +24,7 @@ public:
     void OnLanguage();
     void OnBattery();
     void OnAutosave();
+    void OnScreen();
     // The option buttons' labels from the stored values.
     void Refresh();
 };

@@ -53,6 +53,15 @@ int SignPanel::DiffDay() {
 
 int SignPanel::Record(int day) { return Settings::GetInt(SignPanelKey(day)); }
 
+bool SignPanel::CanSignToday() {
+    const int today = DiffDay();
+    if (today >= rewardDay || Record(today) == 2) return false;
+    // Signed on the first day and asked again the same day: the calendar says so itself.
+    for (int d = 0; d < rewardDay; ++d)
+        if (today == 0 && Record(d) == 2) return false;
+    return true;
+}
+
 void SignPanel::Init() {
     int today = DiffDay();
     for (int d = 0; d < rewardDay; ++d) {

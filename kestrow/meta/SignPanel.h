@@ -20,6 +20,8 @@ public:
     // (0 when the clock reads a date before it), at most 7.
     static int DiffDay();
     static int Record(int day);
+    // Today's day can still be signed (the calendar is not over and today is not signed).
+    static bool CanSignToday();
     void Sign(int id);
     void BuSign(int id);
     void OnClose();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiPanels.h"
@@ -44,6 +45,8 @@ engine::Transform* UIManager::Canvas() {
             o->AddComponent<MenuKeyNav>()->own_buttons = false;
         }
         engine::Object::DontDestroyOnLoad(o);
+        // The canvas outlives scenes but its panels belong to the screen they were opened on.
+        engine::SceneManager::beforeUnload.Add(o, [](const std::string&) { CloseAll(); });
         c = o;
     }
     return &c->GetTransform();
@@ -74,6 +77,18 @@ void UIManager::HidePanelByName(const std::string& name) {
                       [&](const Open& o) { return o.name == name && o.panel.get() == ref.get(); });
         if (ref) engine::Object::Destroy(ref->GetObject());
     });
+}
+
+void UIManager::CloseAll() {
+    Prune();
+    std::vector<Open> open;
+    open.swap(UIManagerPanels());
+    for (const Open& o : open) {
+        engine::Log::Info("Closed the " + o.name + " as the scene changes");
+        engine::Object* obj = o.panel->GetObject();
+        obj->SetActive(false);
+        engine::Object::Destroy(obj);
+    }
 }
 
 BasePanel* UIManager::GetPanelByName(const std::string& name) {

@@ -8,7 +8,8 @@ class Transform;
 }
 
 // Opens and closes meta-game panels by class name, at most one of each, on one canvas kept
-// across scene loads. A panel is built from "UI/" + its class name and destroyed once hidden.
+// across scene loads. A panel is built from "UI/" + its class name and destroyed once hidden;
+// whatever is still open when the scene changes is closed then.
 class UIManager {
 public:
     static BasePanel* ShowPanelByName(const std::string& name);
@@ -29,6 +30,9 @@ public:
     }
 
     static engine::Transform* Canvas();
+    // Closes every open panel at once, without its hide animation (a scene change does this, so
+    // no menu is left over the next scene).
+    static void CloseAll();
     // Names of the open panels, oldest first.
     static std::vector<std::string> OpenPanels();
 };

@@ -11,6 +11,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
+#include "kestrow/save/PlayerData.h"
 
 namespace Kestrow {
 namespace {
@@ -55,6 +56,12 @@ Json GainXP(const Json& args) {
     return Json{{"level", attr->GetLevel(track)}, {"xp", attr->GetXP(track)}};
 }
 
+// The saved game's clock in game hours (0 without one).
+double ClockHours() {
+    const PlayerData* d = PlayerData::Get();
+    return d ? double(d->day) * 24 + double(d->day_time) : 0;
+}
+
 // {"op": "skip", "hours": 12}: frames at the game's own frame time, with the clock sped up
 // as sleeping does, until that many game hours have passed.
 Json Skip(const Json& args) {
@@ -81,12 +88,14 @@ Json Skip(const Json& args) {
         double want = std::min(kHoursPerFrame, hours - done);
         factor = at_base > 0 ? static_cast<float>(std::max(want / at_base, 1e-6)) : 1.0f;
         used = game->speed_multiplier = base * factor;
+        // The hours the clock really moved: after the player's death the loop stops, and those
+        // frames pass no game time at all.
+        const double before = ClockHours();
         eng.Frame();
         ++frames;
         game = TheGame::Get();
         if (!game) break;
-        double step =
-            game->IsPaused() ? 0 : double(game->GetGameTimeSpeedPerSec()) * engine::Time::DeltaTime();
+        double step = std::max(0.0, ClockHours() - before);
         done += step;
         stalled = step > 0 ? 0 : stalled + 1;
         if (stalled >= kStalledFrames) break;

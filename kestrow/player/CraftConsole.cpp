@@ -2,6 +2,7 @@
 // craft panels.
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/console/Console.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
@@ -9,15 +10,18 @@
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CraftData.h"
 #include "kestrow/data/GroupData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/CraftRecipes.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/player/PlayerCharacterAnim.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/InventoryItemData.h"
 #include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/world/Buildable.h"
 #include "kestrow/world/Construction.h"
+#include "kestrow/world/actions/ActionProgress.h"
 
 namespace Kestrow {
 namespace {
@@ -111,7 +115,7 @@ Json Craft(const Json& args) {
     if (!craft->WhyNot(d).empty()) Refused(craft, d);
     int quantity = static_cast<int>(engine::Console::Integer(args, "quantity", 1, 100, 1));
 
-    if (d->GetConstruction()) {
+    if (d->GetConstruction() || d->GetPlant()) {
         PlayerCharacter* p = craft->GetCharacter();
         engine::Vec3 pos = p->GetPosition() + p->GetFacing() * 2.0f;
         if (args.contains("pos")) {
@@ -121,12 +125,15 @@ Json Craft(const Json& args) {
                 if (!v.is_number() || !std::isfinite(v.get<double>()))
                     throw ConsoleError("pos: expected numbers");
             pos = {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
+            if (!WorldBounds::Contains(pos))
+                throw ConsoleError("pos: outside the world (" + WorldBounds::Describe() + ")");
         }
         float rotation = 0;
         if (args.contains("rotation")) {
             if (!args["rotation"].is_number() || !std::isfinite(args["rotation"].get<double>()))
                 throw ConsoleError("rotation: expected degrees");
-            rotation = args["rotation"].get<float>();
+            // Turned into one turn before it becomes a float, which 1e308 degrees would not fit.
+            rotation = static_cast<float>(std::fmod(args["rotation"].get<double>(), 360.0));
         }
         craft->StartCraftingOrBuilding(d);
         Buildable* b = craft->GetCurrentBuildable();
@@ -176,10 +183,34 @@ void ConstructionsState(Json& s) {
     s["constructions"] = built;
 }
 
+// What the player's crafting shows: the time under way, its indicator and the pose it plays.
+void CraftState(Json& s) {
+    PlayerCharacter* p = PlayerCharacter::GetFirst();
+    PlayerCharacterCraft* craft = p ? p->Crafting() : nullptr;
+    if (!craft) return;
+    Json out{{"crafting", craft->IsCrafting()}, {"progress", craft->GetCraftProgress()}};
+    if (const CraftData* d = craft->GetCurrentCrafting()) {
+        out["id"] = d->id;
+        out["duration"] = d->craft_duration;
+    }
+    if (engine::Object* o = craft->GetProgressIndicator())
+        if (ActionProgress* bar = o->GetComponent<ActionProgress>()) {
+            out["indicator_duration"] = bar->duration;
+            out["indicator_fill"] = bar->FillAmount();
+        }
+    if (PlayerCharacterAnim* anim = p->Animation())
+        if (engine::Animator* a = anim->GetAnimator()) {
+            out["pose"] = a->Controller().Locomotion();
+            out["action"] = a->Controller().Action();
+        }
+    s["craft"] = out;
+}
+
 const bool kCraftConsoleRegistered = [] {
     engine::Console::Register("recipes", Recipes);
     engine::Console::Register("craft", Craft);
     engine::Console::AddStateProvider("constructions", ConstructionsState);
+    engine::Console::AddStateProvider("craft", CraftState);
     return true;
 }();
 

@@ -9,6 +9,7 @@
 #include "kestrow/player/EquipItem.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
+#include "kestrow/player/PlayerCharacterCraft.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/player/PlayerCharacterJump.h"
 #include "kestrow/world/Item.h"
@@ -53,6 +54,8 @@ void PlayerCharacterAnim::Start() {
     c->onTriggerAnim.Add(this, [this](const std::string& anim, float) { SetAnimTrigger(anim); });
     if (PlayerCharacterInventory* inv = c->Inventory())
         inv->onTakeItem.Add(this, [this](Item*) { SetAnimTrigger(take_anim); });
+    if (PlayerCharacterCraft* craft = c->Crafting())
+        craft->onBuild.Add(this, [this](Buildable*) { SetAnimTrigger(build_anim); });
     if (PlayerCharacterCombat* combat = c->Combat()) {
         combat->onDamaged.Add(this, [this] { SetAnimTrigger(damaged_anim); });
         combat->onAttack.Add(this, [this](Destructible*, bool ranged) { PlayAttack(ranged); });
@@ -87,7 +90,8 @@ void PlayerCharacterAnim::Update() {
     // The state machine stands still while the player has paused the game.
     a->speed = game && game->IsPausedByPlayer() ? 0.0f : 1.0f;
     bool script_paused = game && game->IsPausedByScript();
-    bool crafting = c->IsBusy() && !c->IsFishing() && !c->IsSleeping();
+    PlayerCharacterCraft* craft = c->Crafting();
+    bool crafting = (c->IsBusy() && !c->IsFishing() && !c->IsSleeping()) || (craft && craft->IsCrafting());
     SetAnimBool(move_anim, !script_paused && c->IsMoving());
     SetAnimBool(craft_anim, !script_paused && crafting);
     SetAnimBool(sleep_anim, c->IsSleeping());

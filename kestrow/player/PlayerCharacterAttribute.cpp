@@ -20,6 +20,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/world/BonusAura.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/actions/ActionSleep.h"
 
 namespace Kestrow {
@@ -169,7 +170,7 @@ float PlayerCharacterAttribute::GetBonusEffectTotalSingle(BonusType type, const 
     engine::Vec3 pos = c->GetPosition();
     for (BonusAura* aura : BonusAura::GetAll()) {
         const BonusEffectData* e = aura->effect;
-        if (!e || e->type != type || e->target != target) continue;
+        if (!e || e->type != type || e->target != target || Buildable::IsPreview(aura->GetObject())) continue;
         if (engine::math::Distance(aura->GetTransform().Position(), pos) < aura->range) total += e->value;
     }
 

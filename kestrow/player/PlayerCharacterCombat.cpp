@@ -344,7 +344,7 @@ engine::Routine PlayerCharacterCombat::AttackNoTargetRoutine() {
 }
 
 void PlayerCharacterCombat::FireProjectile(const ItemData* ammo, engine::Vec3 pos, engine::Vec3 dir,
-                                           bool free_aim) {
+                                           bool free_aim, const Destructible* target) {
     const ItemData* w = GetWeapon();
     if (!ammo || !w || !ammo->projectile_template.IsSet()) return;
     engine::Quat rot = engine::math::LookRotation(dir);
@@ -353,6 +353,7 @@ void PlayerCharacterCombat::FireProjectile(const ItemData* ammo, engine::Vec3 po
     if (!p) return;
     p->player_shooter = GetCharacter();
     p->dir = dir;
+    if (target) p->AimAt(Projectile::AimPoint(*target));
     p->damage = w->damage + ammo->damage;
     if (free_aim) p->SetInitialCurve(GetAimDir(10), 10);
 }
@@ -363,10 +364,10 @@ void PlayerCharacterCombat::DoAttackStrike(Destructible* target, bool ranged) {
         const ItemData* ammo = GetProjectile();
         if (!ammo || !CanWeaponAttackRanged(target)) return;  // no fall-back to melee
         engine::Vec3 spawn = GetProjectileSpawnPos();
-        engine::Vec3 d = target->GetCenter() - spawn;
+        engine::Vec3 d = Projectile::AimPoint(*target) - spawn;
         float len = glm::length(d);
         engine::Vec3 dir = len > 0.0001f ? d / len : c->GetFacing();
-        FireProjectile(ammo, spawn, dir, false);
+        FireProjectile(ammo, spawn, dir, false, target);
         if (PlayerCharacterInventory* inv = c->Inventory()) inv->UseItem(ammo, 1);
         return;
     }

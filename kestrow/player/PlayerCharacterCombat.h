@@ -116,7 +116,9 @@ private:
     engine::Routine AttackNoTargetRoutine();
     void DoAttackStrike(Destructible* target, bool ranged);
     void DoAttackStrikeNoTarget();
-    void FireProjectile(const ItemData* ammo, engine::Vec3 pos, engine::Vec3 dir, bool free_aim);
+    // A shot at a target is aimed to arrive at its body; one without flies along dir.
+    void FireProjectile(const ItemData* ammo, engine::Vec3 pos, engine::Vec3 dir, bool free_aim,
+                        const Destructible* target = nullptr);
     const PlayerCharacterAttribute* Attributes() const;
 
     mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it

@@ -34,7 +34,9 @@
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/CraftStation.h"
 #include "kestrow/world/Item.h"
+#include "kestrow/world/Pet.h"
 #include "kestrow/world/Plant.h"
+#include "kestrow/world/actions/ActionProgress.h"
 
 namespace Kestrow {
 namespace {
@@ -221,13 +223,32 @@ void PlayerCharacterCraft::CraftConstructionBuildMode(const ConstructionData* da
     PlayerCharacter* c = GetCharacter();
     if (!data || !c) return;
     CancelCrafting();
-    engine::Vec3 pos = c->GetPosition() + c->GetFacing();
-    Construction* cons = Construction::CreateBuildMode(data, pos);
-    Buildable* b = cons ? cons->GetComponent<Buildable>() : nullptr;
+    Construction* cons = Construction::CreateBuildMode(data, c->GetPosition() + c->GetFacing());
+    EnterBuildMode(data, cons ? cons->GetObject() : nullptr);
+}
+
+void PlayerCharacterCraft::CraftPlantBuildMode(const PlantData* data, int stage) {
+    PlayerCharacter* c = GetCharacter();
+    if (!data || !c) return;
+    CancelCrafting();
+    Plant* plant = Plant::CreateBuildMode(data, c->GetPosition(), stage);
+    EnterBuildMode(data, plant ? plant->GetObject() : nullptr);
+}
+
+void PlayerCharacterCraft::CraftCharacterBuildMode(const CharacterData* data) {
+    PlayerCharacter* c = GetCharacter();
+    if (!data || !c) return;
+    CancelCrafting();
+    Character* ch = Character::CreateBuildMode(data, c->GetPosition() + c->GetFacing());
+    EnterBuildMode(data, ch ? ch->GetObject() : nullptr);
+}
+
+void PlayerCharacterCraft::EnterBuildMode(const CraftData* data, engine::Object* placed) {
+    PlayerCharacter* c = GetCharacter();
+    Buildable* b = placed ? placed->GetComponent<Buildable>() : nullptr;
     if (!b) {
-        if (cons) engine::Object::Destroy(cons->GetObject());
-        engine::Log::Warning("construction '" + data->id +
-                             "' cannot be placed: its template has no Buildable");
+        if (placed) engine::Object::Destroy(placed);
+        engine::Log::Warning("'" + data->id + "' cannot be placed: its template has no Buildable");
         return;
     }
     current_buildable_ = b;
@@ -238,19 +259,14 @@ void PlayerCharacterCraft::CraftConstructionBuildMode(const ConstructionData* da
     build_timer = 0;
 }
 
-void PlayerCharacterCraft::CraftPlantBuildMode(const PlantData* data, int stage) {
-    if (!data || !GetCharacter()) return;
-    CancelCrafting();
-    // A seed is sown at once just in front of the player, not placed like a construction.
-    CraftPlant(data, stage, false);
-}
-
 void PlayerCharacterCraft::CraftBuildMode(const CraftData* data) {
     if (!data) return;
     if (const PlantData* plant = data->GetPlant())
         CraftPlantBuildMode(plant, 0);
     else if (const ConstructionData* cons = data->GetConstruction())
         CraftConstructionBuildMode(cons);
+    else if (const CharacterData* ch = data->GetCharacter())
+        CraftCharacterBuildMode(ch);
 }
 
 void PlayerCharacterCraft::BuildItemBuildMode(InventoryData* inventory, int slot) {
@@ -258,18 +274,6 @@ void PlayerCharacterCraft::BuildItemBuildMode(InventoryData* inventory, int slot
     const ItemData* item = e ? ItemData::Get(e->item_id) : nullptr;
     const CraftData* data = item ? item->GetBuildData() : nullptr;
     if (!data) return;
-    if (const PlantData* plant = data->GetPlant()) {
-        // Sown at once in front of the player, paid by the slot.
-        PlayerCharacter* c = GetCharacter();
-        if (!c || !CanCraft(data, inventory, slot, false)) return;
-        inventory->RemoveItemAt(slot, 1);
-        engine::Vec3 pos = c->GetPosition() + c->GetFacing() * 0.4f;
-        Plant* p = Plant::Create(plant, pos, kFacingYaw180, 0);
-        last_result_ = p ? p->GetObject() : nullptr;
-        if (PlayerCharacterData* d = c->Data()) d->AddCraftCount(data->id, 1);
-        AwardXP(data);
-        return;
-    }
     CraftBuildMode(data);
     if (!current_buildable_) return;
     pay_inventory_uid_ = inventory->uid;
@@ -285,9 +289,13 @@ void PlayerCharacterCraft::StartCrafting(const CraftData* data) {
     c->StopMove();
     const AssetData* found = TheData::Get() ? &AssetData::Get() : CatalogStore::GetAssetData();
     if (found && found->action_progress.IsSet() && data->craft_duration > 0.1f &&
-        engine::TemplateLibrary::Exists(found->action_progress.name))
+        engine::TemplateLibrary::Exists(found->action_progress.name)) {
         craft_progress_ = engine::TemplateLoader::Instantiate(found->action_progress.name, c->GetPosition(),
                                                               engine::math::kIdentity, &c->GetTransform());
+        // The indicator fills over the recipe's own time, not its template's default.
+        if (engine::Object* o = craft_progress_.get())
+            if (ActionProgress* bar = o->GetComponent<ActionProgress>()) bar->duration = data->craft_duration;
+    }
     if (data->craft_duration < 0.01f) CompleteCrafting();
 }
 
@@ -376,6 +384,8 @@ void PlayerCharacterCraft::CompleteBuilding(const engine::Vec3& pos) {
     const ItemData* pay_item = pay_entry ? ItemData::Get(pay_entry->item_id) : nullptr;
     PayCraftingCost(data, pay_inv, pay_slot_);
     b->FinishBuild();
+    // A creature set down from the player's hands is the player's: a pet follows its master.
+    if (Pet* pet = b->GetComponent<Pet>(); pet && !pet->HasMaster()) pet->TamePet(c);
     if (auto* cons = b->GetComponent<Construction>(); cons && pay_item && pay_item->HasDurability())
         if (BuiltConstructionData* rec = cons->SaveData()) rec->durability = item_durability;
     if (PlayerCharacterData* d = c->Data()) d->AddCraftCount(data->id, 1);

@@ -67,6 +67,7 @@ public:
     void StartCraftingOrBuilding(const CraftData* data, int quantity = 1);
     void CraftConstructionBuildMode(const ConstructionData* data);
     void CraftPlantBuildMode(const PlantData* data, int stage);
+    void CraftCharacterBuildMode(const CharacterData* data);
     void CraftBuildMode(const CraftData* data);
     void BuildItemBuildMode(InventoryData* inventory, int slot);
     void StartCrafting(const CraftData* data);
@@ -116,6 +117,8 @@ public:
     std::vector<const GroupData*> GetCraftGroups() const;
     // The last object the crafting made or finished placing (an item on the ground, a construction...).
     engine::Object* GetLastResult() const { return last_result_.get(); }
+    // The progress indicator of the crafting under way, or null.
+    engine::Object* GetProgressIndicator() const { return craft_progress_.get(); }
     // Every frame step for a frame time (what Update runs).
     void Step(float dt);
 
@@ -123,6 +126,8 @@ private:
     void AwardXP(const CraftData* data);
     void CompleteCrafting();
     void ClearPaySlot();
+    // Makes the object the one being placed; one that cannot be placed is removed again.
+    void EnterBuildMode(const CraftData* data, engine::Object* placed);
 
     mutable engine::Ref<PlayerCharacter> character_;  // found again on first use when added before it
     engine::Ref<Buildable> current_buildable_;

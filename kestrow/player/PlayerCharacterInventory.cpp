@@ -367,7 +367,9 @@ void PlayerCharacterInventory::EquipItemTo(Kestrow::InventoryData* inventory, in
     if (s.item_id.empty() || s.quantity <= 0 || !item) return;
     EquipSlot slot = static_cast<EquipSlot>(eslot);
     if (!equip->HasEquippedItem(slot)) {
-        equip->EquipItem(slot, s.item_id, s.durability, s.uid);
+        // The unit leaving a stack is an object of its own: with the stack's uid, dropping
+        // one would replace the other's dropped record.
+        equip->EquipItem(slot, s.item_id, s.durability, s.quantity > 1 ? Kestrow::GenerateUniqueID() : s.uid);
         inventory->RemoveItemAt(islot, 1);
         return;
     }

@@ -101,21 +101,27 @@ void PlayerCharacterSwim::UpdateSwim(float dt) {
     }
 }
 
-void PlayerCharacterSwim::StartSwim() {
+void PlayerCharacterSwim::SettleAt() {
+    DetectWater();
+    if (water_below_) StartSwim(true);
+}
+
+void PlayerCharacterSwim::StartSwim(bool quiet) {
     if (is_swimming_) return;
     is_swimming_ = true;
     swim_mesh_tpos_ += engine::Vec3(0, swim_offset_y, 0);
-    if (!swim_start_fx.empty())
+    if (!quiet && !swim_start_fx.empty())
         WorldSpawn::InstantiateOwnRotation(swim_start_fx, GetTransform().Position(), nullptr, "");
     if (engine::Object* fx = swimming_fx_.get()) fx->SetActive(true);
     PlayerCharacter* c = Character();
     if (c) {
         c->SetFallVect(engine::Vec3(0));
-        c->TriggerBusy(0.25f);
+        // The pause of jumping in; one put down afloat (a load) is already in.
+        if (!quiet) c->TriggerBusy(0.25f);
     }
     if (swim_offset_camera)
         if (TheCamera* cam = TheCamera::Get()) cam->SetOffset(engine::Vec3(0, swim_offset_y, 0));
-    if (!swim_start_audio.empty()) TheAudio::SFX("character", swim_start_audio, 0.8f);
+    if (!quiet && !swim_start_audio.empty()) TheAudio::SFX("character", swim_start_audio, 0.8f);
 }
 
 void PlayerCharacterSwim::StopSwimming() {

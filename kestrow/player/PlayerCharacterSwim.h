@@ -44,8 +44,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    void StartSwim();
+    void StartSwim(bool quiet = false);
     void StopSwimming();
+    // Put down at a saved place (a load): in water he is afloat from the first step, not
+    // dropped towards the bottom until the next frame notices; no splash.
+    void SettleAt();
     bool IsSwimming() const { return is_swimming_; }
     float GetSwimSpeed() const { return swim_speed; }
     // Vertical speed that brings the feet to swim depth; 0 without island water.

@@ -27,9 +27,15 @@ PlayerDataCurrent& TheCurrent() {
     return c;
 }
 
+uint64_t& PlayerDataGeneration() {
+    static uint64_t generation = 0;
+    return generation;
+}
+
 void MakeCurrent(std::unique_ptr<PlayerData> data, const std::string& file_loaded) {
     TheCurrent().data = std::move(data);
     TheCurrent().file_loaded = file_loaded;
+    PlayerDataGeneration()++;
 }
 
 // The slot's file name, or "" (which nothing accepts) for an invalid slot name.
@@ -119,6 +125,8 @@ PlayerData::PlayerData(const std::string& name)
     : filename(name), version(AppVersion()), last_save(SaveDateTime::Now()) {}
 
 PlayerData* PlayerData::Get() { return TheCurrent().data.get(); }
+uint64_t PlayerData::Generation() { return PlayerDataGeneration(); }
+
 const std::string& PlayerData::FileLoaded() { return TheCurrent().file_loaded; }
 
 PlayerData* PlayerData::NewGame() { return NewGame(GetLastSave()); }
@@ -191,7 +199,17 @@ bool PlayerData::Save(const std::string& name, PlayerData* data, std::string* er
         if (current) TheCurrent().file_loaded = std::move(old_loaded);
         return false;
     }
+    // The last slot moves in the same step as the save that finished: a kill right after must
+    // not resume an older slot. Written now, not at the end of the frame.
     SetLastSave(name);
+    if (engine::Settings::Dirty() && !engine::Settings::Save()) {
+        std::string what =
+            "the game was saved to slot '" + name +
+            "', but the slot to continue from was not remembered: " + engine::Settings::LastError();
+        engine::Log::Error("Error Saving Data " + what);
+        if (error) *error = what;
+        return false;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/RegrowthData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveDateTime.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/save/SceneObjectData.h"
@@ -55,6 +56,9 @@ public:
     Records<SceneObjectData> scene_objects;
     Records<RegrowthData> world_regrowth;
 
+    // Not in the slot file: the per-save state of the companion file beside it.
+    SaveCompanion companion;
+
     static constexpr const char* kExtension = ".kestrow";
     static constexpr const char* kLastSaveKey = "last_save_kestrow";
     static constexpr const char* kDefaultSlot = "player";
@@ -78,8 +82,9 @@ public:
     static PlayerData* AutoLoad(const std::string& filename);
     static PlayerData* LoadLast();
     // Writes data to the slot (rebinding the current game to it when data is the current one)
-    // and remembers the slot as the last save. False, with the error logged and in error, when
-    // the file was not written; then the slot binding and the last save stay as they were.
+    // and remembers the slot as the last save, on disk before it returns. False, with the
+    // error logged and in error, when the file was not written (then the slot binding and the
+    // last save stay as they were) or the last save could not be stored.
     static bool Save(const std::string& filename, PlayerData* data, std::string* error = nullptr);
     // Makes data the current game under the slot, then writes it.
     static bool Save(const std::string& filename, std::unique_ptr<PlayerData> data,
@@ -95,7 +100,12 @@ public:
     static void Unload();
     static void Delete(const std::string& filename);
     static bool IsLoaded();
+    // The slot the current game was opened from or created for: every save of the running game
+    // goes there. The filename field is only what the file says about itself.
     static const std::string& FileLoaded();
+    // Counts the saved games made current (loads, new games), so state kept beside one knows
+    // when to read its own back.
+    static uint64_t Generation();
 
     // Replaces maps missing from older files (nothing to do in memory) and repairs the
     // characters and inventories.

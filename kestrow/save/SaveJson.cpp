@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormatTypes.h"
@@ -78,11 +79,81 @@ ordered_json ToJsonValue(const T& v) {
             return FieldsJson(v);
         }
     } else {
+        // Appended, not looked up: a map's keys are unique, and the ordered object's own insert
+        // searches every key before it (quadratic on a map of 100,000 records).
         ordered_json j = ordered_json::object();
-        for (const auto& [key, value] : v) j[KeyText(key)] = ToJsonValue(value);
+        auto& entries = static_cast<ordered_json::object_t::Container&>(j.get_ref<ordered_json::object_t&>());
+        entries.reserve(v.Count());
+        for (const auto& [key, value] : v) entries.emplace_back(KeyText(key), ToJsonValue(value));
         return j;
     }
 }
+
+// Builds the ordered JSON of a text in one pass, appending each key to its object: the ordered
+// object's parser looks every key up among those before it. A key given twice is kept twice;
+// the reader below refuses it where it matters (in a map).
+class LinearBuilder {
+public:
+    using number_integer_t = ordered_json::number_integer_t;
+    using number_unsigned_t = ordered_json::number_unsigned_t;
+    using number_float_t = ordered_json::number_float_t;
+    using string_t = ordered_json::string_t;
+    using binary_t = ordered_json::binary_t;
+
+    ordered_json root;
+    std::string error;
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool v) { return Put(v); }
+    bool number_integer(number_integer_t v) { return Put(v); }
+    bool number_unsigned(number_unsigned_t v) { return Put(v); }
+    bool number_float(number_float_t v, const string_t&) { return Put(v); }
+    bool string(string_t& v) { return Put(std::move(v)); }
+    bool binary(binary_t&) { return Fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return Open(ordered_json::object()); }
+    bool key(string_t& k) {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(ordered_json::array()); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+        return Fail("not valid JSON at byte " + std::to_string(position) + ": " + e.what());
+    }
+
+private:
+    bool Fail(const std::string& what) {
+        if (error.empty()) error = what;
+        return false;
+    }
+    ordered_json* Put(ordered_json v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        ordered_json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.get_ref<ordered_json::array_t&>().push_back(std::move(v));
+            return &parent.get_ref<ordered_json::array_t&>().back();
+        }
+        auto& entries =
+            static_cast<ordered_json::object_t::Container&>(parent.get_ref<ordered_json::object_t&>());
+        entries.emplace_back(std::move(key_), std::move(v));
+        return &entries.back().second;
+    }
+    bool Open(ordered_json v) {
+        stack_.push_back(Put(std::move(v)));
+        return true;
+    }
+    bool Close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    std::vector<ordered_json*> stack_;
+    std::string key_;
+};
 
 // Reading: every mismatch names the field's path.
 class FromJsonReader {
@@ -222,6 +293,18 @@ private:
 }  // namespace
 
 ordered_json SaveJson::ToJson(const PlayerData& data) { return FieldsJson(data); }
+
+std::string SaveJson::DumpText(const PlayerData& data) {
+    return ToJson(data).dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+ordered_json SaveJson::Parse(std::string_view text, std::string& error) {
+    LinearBuilder builder;
+    bool ok = ordered_json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true);
+    error = builder.error;
+    if (!ok && error.empty()) error = "not valid JSON";
+    return ok ? std::move(builder.root) : ordered_json(ordered_json::value_t::discarded);
+}
 
 std::unique_ptr<PlayerData> SaveJson::FromJson(const ordered_json& j, std::string& error) {
     error.clear();

@@ -20,6 +20,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveFormat.h"
 
 namespace Kestrow {
@@ -60,6 +61,8 @@ pid_t TempOwner(std::string_view name) {
     if (mark == std::string_view::npos) return 0;
     std::string_view file = name.substr(0, mark);
     std::string_view digits = name.substr(mark + kTempMark.size());
+    if (file.ends_with(SaveCompanion::kSuffix))
+        file.remove_suffix(std::string_view(SaveCompanion::kSuffix).size());
     std::string_view ext = PlayerData::kExtension;
     if (!file.ends_with(ext) || !SaveTool::IsValidFilename(file.substr(0, file.size() - ext.size())) ||
         !SaveTool::IsValidFilename(file))
@@ -109,31 +112,105 @@ bool IsGoodSave(const std::string& path) {
     return true;
 }
 
-// Before the new file replaces the slot: backups move down one and the slot's current file
-// becomes backup 1 by a second name (no copy; the rename gives the slot a new file). Each step
-// is a single rename or link, so a crash between them loses at most the oldest backup.
-void RotateBackups(const std::string& path) {
-    if (!IsGoodSave(path)) return;
-    auto name = [&](int n) { return path + ".bak" + std::to_string(n); };
-    ::unlink(name(SaveTool::kBackups).c_str());
-    for (int n = SaveTool::kBackups - 1; n >= 1; --n) ::rename(name(n).c_str(), name(n + 1).c_str());
-    if (::link(path.c_str(), name(1).c_str()) != 0)
-        engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
+// Backups move only once the new file is in place, so a save that fails changes nothing on
+// disk. Before the rename the slot's current good file gets a second name, ".bak0" (and its
+// companion ".bak0.json"); after it, the backups move down one and ".bak0" becomes backup 1.
+// Each step is a single rename or link: a crash between them leaves ".bak0", which the next
+// save sorts out first.
+std::string BackupPath(const std::string& path, int n) { return path + ".bak" + std::to_string(n); }
+std::string CompanionOf(const std::string& path) { return path + SaveCompanion::kSuffix; }
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_ino == sb.st_ino &&
+           sa.st_dev == sb.st_dev;
+}
+
+void ShiftBackups(const std::string& path) {
+    ::unlink(BackupPath(path, SaveTool::kBackups).c_str());
+    ::unlink(CompanionOf(BackupPath(path, SaveTool::kBackups)).c_str());
+    for (int n = SaveTool::kBackups - 1; n >= 0; --n) {
+        ::rename(BackupPath(path, n).c_str(), BackupPath(path, n + 1).c_str());
+        ::rename(CompanionOf(BackupPath(path, n)).c_str(), CompanionOf(BackupPath(path, n + 1)).c_str());
+    }
+}
+
+// A ".bak0" left by a save killed after its rename is the slot's previous file: it moves in.
+// One killed before the rename is the slot's own file by a second name: it goes, and the
+// companion kept beside it goes back in place (the new one may already be there).
+void FinishKilledRotation(const std::string& path) {
+    const std::string pending = BackupPath(path, 0), pending_companion = CompanionOf(pending);
+    struct stat p {};
+    if (::lstat(pending.c_str(), &p) != 0) {
+        // A companion alone: backup 1's, when the rotation stopped between the two names.
+        struct stat c {};
+        if (::lstat(CompanionOf(BackupPath(path, 1)).c_str(), &c) == 0)
+            ::unlink(pending_companion.c_str());
+        else
+            ::rename(pending_companion.c_str(), CompanionOf(BackupPath(path, 1)).c_str());
+        return;
+    }
+    if (S_ISREG(p.st_mode) && !SameFile(pending, path)) {
+        ShiftBackups(path);
+        return;
+    }
+    if (SameFile(pending_companion, CompanionOf(path)))
+        ::unlink(pending_companion.c_str());
+    else
+        ::rename(pending_companion.c_str(), CompanionOf(path).c_str());
+    ::unlink(pending.c_str());
+}
+
+// The slot's current file by the name ".bak0", when it is a good save; false when there is none
+// to keep (or it could not be linked, which only costs this save its backup).
+bool KeepPreviousFile(const std::string& path) {
+    if (!IsGoodSave(path)) return false;
+    if (::link(path.c_str(), BackupPath(path, 0).c_str()) == 0) return true;
+    engine::Log::Warning("No backup of " + path + ": " + std::strerror(errno));
+    return false;
+}
+
+// Creates the temporary file for path: never through a link planted in its place, never into
+// a file of the same name (a killed save of a process that had our id): that one goes first.
+int CreateTemporary(const std::string& tmp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), kFlags, 0644);
+    return fd;
 }
 
 bool ProcessAlive(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM; }
 
+// Writes a small file whole and flushes it; empty on success, else what went wrong.
+std::string WriteFlushed(int fd, const std::string& path, std::string_view bytes) {
+    size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return "cannot write " + path + ": " + std::strerror(errno);
+        off += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return "cannot flush " + path + ": " + std::strerror(errno);
+    return {};
+}
+
 // Streams the save into a temporary file beside the slot, starting the disk's writeback after
-// each piece so the final flush has little left, then renames it over the slot: a crash leaves
-// the old file or the new one. Empty on success, else what went wrong.
+// each piece so the final flush has little left, writes the companion for exactly those bytes
+// beside it, then renames the companion and the slot into place: a crash leaves the old pair
+// or the new one, and a companion that does not fit its slot is never read for it (the old
+// one is still there as ".bak0.json" while the old slot stands). Empty on success, else what
+// went wrong.
 std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
-    std::string tmp = TempPath(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const std::string tmp = TempPath(path), companion = CompanionOf(path),
+                      companion_tmp = TempPath(companion);
+    int fd = CreateTemporary(tmp);
     if (fd < 0) return "cannot create " + tmp + ": " + std::strerror(errno);
     // Held while the file exists under this name, so a cleanup never takes a live save's file.
     ::flock(fd, LOCK_EX | LOCK_NB);
     std::string error;
     off_t written = 0;
+    SaveCompanion::Hasher hash;
     auto sink = [&](std::string_view bytes) {
         size_t off = 0;
         while (off < bytes.size()) {
@@ -147,6 +224,7 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         }
         ::sync_file_range(fd, written, static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
         written += static_cast<off_t>(bytes.size());
+        hash.Add(bytes);
         return true;
     };
     bool ok = SaveFormat::WriteTo(data, sink);
@@ -158,22 +236,55 @@ std::string WriteSaveStream(const std::string& path, const PlayerData& data) {
         error = "cannot close " + tmp + ": " + std::strerror(errno);
         ok = false;
     }
+    // A game that keeps nothing in its companion writes none (unless one is there to replace).
+    struct stat cst {};
+    const bool write_companion = !data.companion.Empty() || ::lstat(companion.c_str(), &cst) == 0;
+    int cfd = ok && write_companion ? CreateTemporary(companion_tmp) : -1;
+    if (ok && write_companion && cfd < 0) {
+        error = "cannot create " + companion_tmp + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (cfd >= 0) {
+        ::flock(cfd, LOCK_EX | LOCK_NB);
+        error = WriteFlushed(cfd, companion_tmp, data.companion.Text(hash.Size(), hash.Value()));
+        ok = error.empty();
+        ::close(cfd);
+    }
     // Held past the rename so freeing the old file's blocks and pages happens off the save.
     int old_slot = ok ? ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1;
-    if (ok) RotateBackups(path);
+    const std::string kept_companion = CompanionOf(BackupPath(path, 0));
+    bool kept = false, had_companion = false, companion_in = false;
+    if (ok) {
+        FinishKilledRotation(path);
+        kept = KeepPreviousFile(path);
+        had_companion = write_companion && ::link(companion.c_str(), kept_companion.c_str()) == 0;
+    }
+    if (ok && write_companion && ::rename(companion_tmp.c_str(), companion.c_str()) != 0) {
+        error = "cannot replace " + companion + ": " + std::strerror(errno);
+        ok = false;
+    }
+    companion_in = ok && write_companion;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         error = "cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
     }
     if (!ok) {
+        // The old companion goes back beside the old slot.
+        if (companion_in && !(had_companion && ::rename(kept_companion.c_str(), companion.c_str()) == 0))
+            ::unlink(companion.c_str());
+        if (had_companion) ::unlink(kept_companion.c_str());
+        if (kept) ::unlink(BackupPath(path, 0).c_str());
         if (old_slot >= 0) ::close(old_slot);
         ::unlink(tmp.c_str());
+        ::unlink(companion_tmp.c_str());
         return error;
     }
+    if (!kept && had_companion) ::unlink(kept_companion.c_str());
+    if (kept) ShiftBackups(path);
     std::string dir = std::filesystem::path(path).parent_path().string();
     int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);  // the rename itself survives a power loss
+        ::fsync(dfd);  // the renames themselves survive a power loss
         ::close(dfd);
     }
     if (old_slot >= 0) std::thread([old_slot] { ::close(old_slot); }).detach();
@@ -188,25 +299,89 @@ bool IsWhiteSpace(uint32_t c) {
            c == 0x3000;
 }
 
-// Whether the UTF-8 text is only white space; a byte that is not valid UTF-8 is not blank.
-bool IsBlank(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        uint32_t c = len == 1 ? b : b & (0x7f >> len);
-        for (int k = 1; k < len; ++k) {
-            unsigned char cont = static_cast<unsigned char>(s[i + k]);
-            if ((cont & 0xc0) != 0x80) return false;
-            c = (c << 6) | (cont & 0x3f);
-        }
-        if (!IsWhiteSpace(c)) return false;
-        i += len;
+// The next code point of UTF-8 text at i (advancing i), or -1 for bytes that are not UTF-8
+// (overlong forms, surrogates and values past U+10FFFF included).
+int32_t NextCodePoint(std::string_view s, size_t& i) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return -1;
+    uint32_t c = len == 1 ? b : b & (0x7f >> len);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cont = static_cast<unsigned char>(s[i + k]);
+        if ((cont & 0xc0) != 0x80) return -1;
+        c = (c << 6) | (cont & 0x3f);
     }
-    return true;
+    static constexpr uint32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[len] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return -1;
+    i += len;
+    return static_cast<int32_t>(c);
+}
+
+// Control characters (C0, DEL, C1), the separators of lines and paragraphs, and the format
+// characters that show nothing or turn the text around (zero widths, joiners, direction
+// marks and overrides, the byte-order mark, tags): a name made with them looks like another.
+bool IsHiddenOrControl(uint32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0xad || c == 0x61c || c == 0x180e ||
+           (c >= 0x200b && c <= 0x200f) || (c >= 0x2028 && c <= 0x202e) || (c >= 0x2060 && c <= 0x206f) ||
+           c == 0xfeff || (c >= 0xfff9 && c <= 0xfffb) || c == 0xfffe || c == 0xffff ||
+           (c >= 0xe0000 && c <= 0xe007f);
 }
 
 }  // namespace
+
+namespace {
+struct FolderLock {
+    int fd = -1;
+    std::string folder;
+    std::string read_only;
+};
+FolderLock& TheFolderLock() {
+    static FolderLock lock;
+    return lock;
+}
+}  // namespace
+
+bool SaveTool::LockFolder(std::string* reason) {
+    FolderLock& lock = TheFolderLock();
+    if (lock.fd >= 0 && lock.folder == Folder()) return true;
+    UnlockFolder();
+    engine::files::MakeDirs(Folder());
+    std::string path = GetPath(".lock");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // Nothing to lock with (a folder we cannot write in): its saves fail on their own.
+        if (reason) *reason = "cannot open " + path + ": " + std::strerror(errno);
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        char buf[32] = {};
+        ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        ::close(fd);
+        std::string pid = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        pid.erase(std::remove_if(pid.begin(), pid.end(), [](char c) { return c < '0' || c > '9'; }),
+                  pid.end());
+        std::string what = "another Kestrow" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+                           " is using the data folder " + Folder() + "; this one saves nothing";
+        SetReadOnly(what);
+        if (reason) *reason = what;
+        return false;
+    }
+    std::string me = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
+    lock.fd = fd;
+    lock.folder = Folder();
+    return true;
+}
+
+void SaveTool::UnlockFolder() {
+    FolderLock& lock = TheFolderLock();
+    if (lock.fd >= 0) ::close(lock.fd);
+    lock.fd = -1;
+    lock.folder.clear();
+}
+
+void SaveTool::SetReadOnly(const std::string& reason) { TheFolderLock().read_only = reason; }
+const std::string& SaveTool::ReadOnlyReason() { return TheFolderLock().read_only; }
 
 void SaveTool::SetFolder(const std::string& folder) {
     Folder() = folder;
@@ -219,13 +394,15 @@ bool SaveTool::IsValidFilename(std::string_view name) {
     // Room for ".tmp" + the largest process id, or ".damaged." + four digits, within NAME_MAX.
     static_assert(kMaxFilename + 14 <= 255);
     if (name.empty() || name.size() > kMaxFilename) return false;
-    if (IsBlank(name)) return false;
     if (name == "." || name == "..") return false;
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) return false;
-        if (std::string_view("<>:\"/\\|?*").find(char(c)) != std::string_view::npos) return false;
+    bool blank = true;
+    for (size_t i = 0; i < name.size();) {
+        int32_t c = NextCodePoint(name, i);
+        if (c < 0 || IsHiddenOrControl(static_cast<uint32_t>(c))) return false;
+        if (c < 0x80 && std::string_view("<>:\"/\\|?*").find(char(c)) != std::string_view::npos) return false;
+        blank = blank && IsWhiteSpace(static_cast<uint32_t>(c));
     }
-    return true;
+    return !blank;
 }
 
 bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std::string* error) {
@@ -235,6 +412,7 @@ bool SaveTool::SaveFile(const std::string& filename, const PlayerData& data, std
         return false;
     };
     if (!IsValidFilename(filename)) return fail("invalid file name '" + filename + "'");
+    if (!ReadOnlyReason().empty()) return fail(ReadOnlyReason());
     if (!engine::files::MakeDirs(Folder())) return fail("cannot create the folder " + Folder());
     OpenFolder();
     std::string what = WriteSaveStream(GetPath(filename), data);
@@ -308,6 +486,70 @@ std::string SaveTool::ReadSaveBytes(const std::string& path, engine::ZeroedArray
     return ReadWhole(path, bytes);
 }
 
+namespace {
+
+// Where the companion of a save file may be: beside it; for a slot whose save was killed between
+// its two renames, with the previous file (".bak0.json"); for a backup whose rotation was
+// killed between a file and its companion, beside the backup one number off.
+std::vector<std::string> CompanionPlaces(const std::string& path) {
+    std::vector<std::string> places = {CompanionOf(path)};
+    const size_t mark = path.rfind(".bak");
+    const std::string_view tail = mark == std::string::npos ? "" : std::string_view(path).substr(mark + 4);
+    if (tail.size() == 1 && tail[0] >= '1' && tail[0] <= '0' + SaveTool::kBackups) {
+        const std::string base = path.substr(0, mark);
+        const int n = tail[0] - '0';
+        places.push_back(CompanionOf(BackupPath(base, n - 1)));
+        if (n < SaveTool::kBackups) places.push_back(CompanionOf(BackupPath(base, n + 1)));
+    } else {
+        places.push_back(CompanionOf(BackupPath(path, 0)));
+    }
+    return places;
+}
+
+// The companion that fits the save file's bytes, from the first of its places that has it. A
+// damaged one beside it is kept aside and the save loads without it; one of another save is
+// kept aside when none fits.
+void ReadCompanion(const std::string& path, std::string_view bytes, SaveCompanion& out) {
+    const uint64_t size = bytes.size(), hash = SaveCompanion::Hash(bytes);
+    const std::string beside = CompanionOf(path);
+    bool other = false;
+    for (const std::string& candidate : CompanionPlaces(path)) {
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0) continue;
+        std::string text, error;
+        if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > SaveCompanion::kMaxBytes) {
+            error = "not a regular file of at most " + std::to_string(SaveCompanion::kMaxBytes >> 20) + " MB";
+        } else if (std::string what = SaveTool::ReadSaveBytes(candidate, text); !what.empty()) {
+            engine::Log::Error("Save companion not read: " + what + "; the save loads without it");
+            continue;
+        }
+        SaveCompanion read;
+        SaveCompanion::Fit fit =
+            error.empty() ? SaveCompanion::Read(text, size, hash, read, error) : SaveCompanion::Fit::Damaged;
+        if (fit == SaveCompanion::Fit::Ok) {
+            out = std::move(read);
+            return;
+        }
+        if (candidate != beside) continue;
+        if (fit == SaveCompanion::Fit::OtherSave) {
+            // A backup's neighbour may hold its companion: only a slot's is kept aside.
+            other = true;
+            continue;
+        }
+        std::string aside =
+            SaveTool::ReadOnlyReason().empty() ? engine::files::MoveAside(beside, ".damaged") : "";
+        engine::Log::Error("Save companion " + beside + " is damaged (" + error + "); kept as " +
+                           (aside.empty() ? std::string("it is") : aside) + ", the save loads without it");
+    }
+    if (other && SaveTool::ReadOnlyReason().empty() &&
+        CompanionPlaces(path).back() == CompanionOf(BackupPath(path, 0))) {
+        std::string aside = engine::files::MoveAside(beside, ".other");
+        engine::Log::Warning(beside + " belongs to another save of the slot; kept as " + aside);
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, LoadStatus* status,
                                                std::string* error) {
     LoadStatus dummy;
@@ -337,13 +579,16 @@ std::unique_ptr<PlayerData> SaveTool::LoadFile(const std::string& filename, Load
         return nullptr;
     }
     MarkGood(path);
+    ReadCompanion(path, bytes, data->companion);
     st = LoadStatus::Ok;
     return data;
 }
 
 void SaveTool::DeleteFile(const std::string& filename) {
-    if (IsValidFilename(filename) && engine::files::Exists(GetPath(filename)))
-        engine::files::Remove(GetPath(filename));
+    if (!IsValidFilename(filename) || !ReadOnlyReason().empty()) return;
+    if (engine::files::Exists(GetPath(filename))) engine::files::Remove(GetPath(filename));
+    if (engine::files::Exists(CompanionOf(GetPath(filename))))
+        engine::files::Remove(CompanionOf(GetPath(filename)));
 }
 
 bool SaveTool::DoesFileExist(const std::string& filename) {
@@ -368,13 +613,17 @@ std::vector<std::string> SaveTool::GetAllSave(const std::string& extension) {
 }
 
 std::string SaveTool::MoveAside(const std::string& filename) {
-    if (!IsValidFilename(filename)) return {};
-    return engine::files::MoveAside(GetPath(filename), ".damaged");
+    if (!IsValidFilename(filename) || !ReadOnlyReason().empty()) return {};
+    std::string aside = engine::files::MoveAside(GetPath(filename), ".damaged");
+    // Its companion goes with it, by the same name.
+    if (!aside.empty()) ::rename(CompanionOf(GetPath(filename)).c_str(), CompanionOf(aside).c_str());
+    return aside;
 }
 
 int SaveTool::RemoveStaleTemporaries() {
     namespace fs = std::filesystem;
     int removed = 0;
+    if (!ReadOnlyReason().empty()) return 0;
     std::error_code ec;
     for (auto it = fs::directory_iterator(Folder(), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
@@ -414,19 +663,29 @@ bool SaveTool::RestoreBackup(const std::string& filename, int n, std::string* er
         return fail(IsValidFilename(filename)
                         ? "no backup " + std::to_string(n) + " (1 to " + std::to_string(kBackups) + ")"
                         : "invalid file name '" + filename + "'");
+    if (!ReadOnlyReason().empty()) return fail(ReadOnlyReason());
     OpenFolder();
     std::string from = GetPath(backup), to = GetPath(filename);
     std::string bytes;
     if (std::string what = ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
     std::string what;
     if (!SaveFormat::Check(bytes, what)) return fail(from + ": " + what);
-    // The slot's own file stays beside it by a second name, so nothing is lost.
+    // The slot's own file (and companion) stays beside it by a second name, so nothing is lost.
     if (engine::files::Exists(to)) {
         std::string kept = to + ".replaced";
         for (int i = 1; engine::files::Exists(kept) && i < 10000; ++i)
             kept = to + ".replaced." + std::to_string(i);
         if (::link(to.c_str(), kept.c_str()) != 0)
             return fail("cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
+        (void)::link(CompanionOf(to).c_str(), CompanionOf(kept).c_str());
+    }
+    // The backup's companion first: beside the old slot it does not fit and is never read.
+    std::string companion;
+    if (ReadSaveBytes(CompanionOf(from), companion).empty()) {
+        if (std::string w = engine::files::WriteAtomic(CompanionOf(to), companion); !w.empty())
+            return fail(w);
+    } else {
+        ::unlink(CompanionOf(to).c_str());
     }
     if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return fail(w);
     MarkGood(to);

@@ -30,6 +30,17 @@ public:
     static const std::string& GetFolder();
     static std::string GetPath(const std::string& filename);
 
+    // Two games on one data folder would write over each other's saves: the first to start
+    // holds an advisory lock on the folder (the file ".lock" in it, naming its process) for as
+    // long as it runs. True when this process holds it; false, with who holds it in reason,
+    // when another does, and then this process runs read-only.
+    static bool LockFolder(std::string* reason = nullptr);
+    static void UnlockFolder();
+    // While a reason is set every write to the folder is refused with it (saves, restores,
+    // damaged files moved aside); "" allows writes again.
+    static void SetReadOnly(const std::string& reason);
+    static const std::string& ReadOnlyReason();
+
     // Writes beside the file, flushes and renames over it: a crash leaves the old file or the
     // new one. A failure is logged as "Error Saving Data " + what went wrong (also in error).
     static bool SaveFile(const std::string& filename, const PlayerData& data, std::string* error = nullptr);
@@ -46,12 +57,14 @@ public:
     static void DeleteFile(const std::string& filename);
     static bool DoesFileExist(const std::string& filename);
     // False for empty or blank names (any Unicode white space is blank), names longer than
-    // kMaxFilename, characters file systems forbid, control characters, path separators and
-    // the names "." and "..".
+    // kMaxFilename or not UTF-8, characters file systems forbid, control characters (C0, C1),
+    // invisible and direction-changing format characters (U+200B, U+FEFF, U+202E, ...), path
+    // separators and the names "." and "..".
     static bool IsValidFilename(std::string_view filename);
     // File names (with extension) in the folder ending with extension, sorted.
     static std::vector<std::string> GetAllSave(const std::string& extension);
-    // Moves an unreadable file to filename + ".damaged" (numbered if taken); the new path or "".
+    // Moves an unreadable file to filename + ".damaged" (numbered if taken); the new path or ""
+    // (also when the folder is read-only).
     static std::string MoveAside(const std::string& filename);
     // Deletes the temporary files that saves killed midway left in the folder (only the names
     // SaveFile makes, only when their writer is gone); the number deleted. Runs by itself the
@@ -59,7 +72,8 @@ public:
     static int RemoveStaleTemporaries();
 
     // Every save keeps the slot's previous good file as backup 1, moving 1 to 2 and 2 to 3 (the
-    // oldest goes); a slot file that does not read is never rotated in.
+    // oldest goes), once the new file is in place: a save that fails leaves every backup. A
+    // slot file that does not read is never rotated in.
     static constexpr int kBackups = 3;
     // "SLOT.kestrow.bakN" for n in 1..kBackups, else "".
     static std::string BackupName(const std::string& filename, int n);

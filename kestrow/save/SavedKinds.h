@@ -1,10 +1,14 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/save/PlayerData.h"
 
 namespace engine {
@@ -67,40 +71,76 @@ public:
             for (const auto& [uid, rec] : data.*records) keys.push_back(uid);
             return keys;
         };
-        k.spawn = [spawn](const std::string& uid, engine::Transform* parent) { spawn(uid, parent); };
+        k.spawn = [records, spawn, kind = k.name](const std::string& uid, engine::Transform* parent) {
+            if (OutsideTheWorld(kind, records, uid)) return;
+            spawn(uid, parent);
+        };
         return k;
     }
 
 private:
+    // A record of the active scene placed outside the world (a damaged or edited save) stays in
+    // the save untouched and is reported; building it would break the physics and the bake.
+    template <class R>
+    static bool OutsideTheWorld(const std::string& kind, PlayerData::Records<R> PlayerData::*records,
+                                const std::string& uid) {
+        const PlayerData* data = PlayerData::Get();
+        const auto* found = data ? (data->*records).Find(uid) : nullptr;
+        const R* rec = found ? found->get() : nullptr;
+        if (!rec || rec->scene != engine::SceneManager::ActiveSceneName()) return false;
+        engine::Vec3 pos = rec->pos;
+        bool rot_ok = true;
+        if constexpr (requires { rec->rot; }) rot_ok = WorldBounds::IsRotation(rec->rot);
+        if (WorldBounds::Contains(pos) && rot_ok) return false;
+        engine::Log::Error("saved " + kind + " '" + uid + "' at " + WorldBounds::Text(pos) +
+                           (rot_ok ? " lies outside the world (" + WorldBounds::Describe() + ")"
+                                   : " has a rotation that is not a number") +
+                           ": kept in the save, not placed");
+        return true;
+    }
+
     static std::vector<SavedKind>& Table() {
         static std::vector<SavedKind> table;
         return table;
     }
 };
 
-// Catalog lookups by id over many records that share a few ids: the last ids seen are
-// compared before the catalog is asked.
+// Catalog lookups by id over many records that share a few ids: a small table keyed by a
+// cheap mix of the id's length and a few of its bytes answers repeats with one compare
+// before the catalog's hash is asked.
 template <class T>
 class RecentLookup {
 public:
     const T* Get(const std::string& id) {
-        // Length and first byte turn most misses away without a call to compare.
-        const char first = id.empty() ? '\0' : id[0];
-        for (int i = 0; i < used_; ++i)
-            if (ids_[i].size() == id.size() && (id.empty() || ids_[i][0] == first) && ids_[i] == id)
-                return found_[i];
-        const T* rec = T::Get(id);
-        int slot = used_ < kSize ? used_++ : next_++ % kSize;
-        ids_[slot] = id;
-        found_[slot] = rec;
-        return rec;
+        size_t n = id.size();
+        uint32_t key = 0;
+        if (n > 0)
+            key = static_cast<uint32_t>(n) * 0x9E3779B1u ^ static_cast<unsigned char>(id[0]) * 0x85EBCA77u ^
+                  static_cast<unsigned char>(id[n / 2]) * 0xC2B2AE3Du ^
+                  static_cast<unsigned char>(id[n - 1]) * 0x27D4EB2Fu ^
+                  static_cast<unsigned char>(id[n / 3]) * 0x165667B1u;
+        Slot& s = slots_[(key ^ (key >> 15)) & (kSize - 1)];
+        if (s.used && s.id.size() == n && Same(s.id.data(), id.data(), n)) return s.found;
+        s.used = true;
+        s.id = id;
+        s.found = T::Get(id);
+        return s.found;
     }
 
 private:
-    static constexpr int kSize = 16;
-    std::string ids_[kSize];
-    const T* found_[kSize] = {};
-    int used_ = 0, next_ = 0;
+    // Ids are short: a loop the compiler inlines beats a call to memcmp per record.
+    static bool Same(const char* a, const char* b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static constexpr size_t kSize = 256;
+    struct Slot {
+        std::string id;
+        const T* found = nullptr;
+        bool used = false;
+    };
+    Slot slots_[kSize];
 };
 
 // The durability countdown of records whose catalog entry (Data, found by the record's `id`)

@@ -66,7 +66,9 @@ void Collect(const Json& node, const glm::mat4& parent, Parts& out, int depth) {
             Collect(*sub, here, out, depth + 1);
     if (auto comps = node.find("components"); comps != node.end() && comps->is_array())
         for (const Json& c : *comps) {
-            if (!c.is_object() || c.value("type", "") != "MeshRenderer" || !c.contains("mesh")) continue;
+            // A kind of the wrong type is the loader's to report; here it is simply no mesh.
+            if (!c.is_object() || c.value("type", engine::Json()) != "MeshRenderer" || !c.contains("mesh"))
+                continue;
             try {
                 engine::MeshPtr mesh = engine::RenderAssets::Mesh(c["mesh"]);
                 std::vector<engine::MaterialPtr> mats;

@@ -6,6 +6,7 @@
 #include "kestrow/data/CraftCostData.h"
 #include "kestrow/data/GroupData.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
@@ -85,8 +86,11 @@ void MixingPanel::Update() {
 void MixingPanel::RefreshPanel() {
     if (!IsVisible()) return;
     PlayerCharacter* p = player_.get();
+    // The player stops to use the pot at its use range plus his own reach, from its edge: the
+    // same allowance as the storage panel's, or the panel would close as soon as it opened.
     if (StationGone() || !p ||
-        glm::distance(p->GetPosition(), station_->MixingPosition()) > 1.2f * station_->MixingUseRange()) {
+        glm::distance(p->GetPosition(), station_->MixingPosition()) >
+            1.2f * (station_->MixingUseRange() + 2 * p->interact_range)) {
         Hide(false);
         return;
     }
@@ -100,8 +104,8 @@ void MixingPanel::RefreshPanel() {
                 zh += (zh.empty() ? "" : "、") + item->titlech + n;
             }
     CraftUiText::Set(root, "Ingredients", en, zh);
-    CraftUiText::Set(root, "Result", crafted_item_ ? crafted_item_->title : "",
-                     crafted_item_ ? crafted_item_->titlech : "");
+    const ItemData* result = GetResult();
+    CraftUiText::Set(root, "Result", result ? result->title : "", result ? result->titlech : "");
     CraftUiText::SetInteractable(root, "MixButton", CanMix());
 }
 
@@ -131,7 +135,7 @@ bool MixingPanel::HasItemInGroup(const GroupData* group, int quantity) const {
 
 bool MixingPanel::CanMix() const {
     InventoryData* inv = GetInventory();
-    if (StationGone() || !inv || crafted_item_) return false;
+    if (StationGone() || !inv || GetResult()) return false;
     for (const auto& [slot, e] : inv->items)
         if (e && e->quantity > 0) return true;
     return false;
@@ -194,8 +198,10 @@ void MixingPanel::MixItems() {
     if (!CanMix()) return;
     for (const ItemData* recipe : station_->MixingRecipes()) {
         if (!CanCraft(recipe)) continue;
+        InventoryData* result = station_->MixingResult();
+        if (!result) break;
         PayCraftingCost(recipe);
-        crafted_item_ = recipe;
+        result->AddItemAt(recipe->id, 0, 1, recipe->durability, UniqueID::GenerateUniqueID());
         if (station_->ClearOnMix()) RemoveAll();
         break;
     }
@@ -204,12 +210,20 @@ void MixingPanel::MixItems() {
 
 void MixingPanel::OnClickMix() { MixItems(); }
 
+const ItemData* MixingPanel::GetResult() const {
+    InventoryData* result = StationGone() ? nullptr : station_->MixingResult();
+    const InventoryItemData* e = result ? result->GetInventoryItem(0) : nullptr;
+    return e && e->quantity > 0 ? ItemData::Get(e->item_id) : nullptr;
+}
+
 void MixingPanel::OnClickResult() {
     PlayerCharacter* p = player_.get();
     PlayerCharacterInventory* inv = p ? p->Inventory() : nullptr;
-    if (!inv || !crafted_item_) return;
-    inv->GainItem(crafted_item_, 1);
-    crafted_item_ = nullptr;
+    const ItemData* made = GetResult();
+    if (!inv || !made) return;
+    // Taken out of the station first, so the gain can never hand it out twice.
+    station_->MixingResult()->RemoveItemAt(0, 1);
+    inv->GainItem(made, 1);
     RefreshPanel();
 }
 

@@ -25,6 +25,9 @@ public:
     virtual float MixingUseRange() const = 0;
     // The object whose life bounds the panel's (the panel closes when it goes).
     virtual engine::Object* MixingObject() const = 0;
+    // Where a mixed result waits to be taken: saved with the station, so it is still there
+    // after a scene change and only at the station that made it. Null without a uid.
+    virtual InventoryData* MixingResult() const = 0;
 };
 
 // The interface of a mixing station: the player puts ingredients into the station's storage
@@ -53,7 +56,8 @@ public:
     void RemoveItemInGroup(const GroupData* group, int quantity);
     void RemoveAll();
     const std::string& GetStorageUID() const { return storage_uid_; }
-    const ItemData* GetResult() const { return crafted_item_; }
+    // The result waiting at the station, or null.
+    const ItemData* GetResult() const;
     InventoryData* GetInventory() const;
     void RefreshPanel();
 
@@ -66,7 +70,6 @@ private:
     MixingStation* station_ = nullptr;
     engine::Ref<engine::Object> station_object_;
     std::string storage_uid_;
-    const ItemData* crafted_item_ = nullptr;
     float refresh_timer_ = 0;
 };
 

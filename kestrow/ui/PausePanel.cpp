@@ -10,6 +10,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiMethods.h"
 #include "kestrow/game/AdShow.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
@@ -111,7 +112,14 @@ void PausePanel::OnClickResume() {
 }
 
 void PausePanel::OnClickSave() {
-    if (TheGame* game = TheGame::Get(); game && game->Save()) FeedbackToast::Saved(false);
+    std::string error;
+    TheGame* game = TheGame::Get();
+    const PlayerData* data = PlayerData::Get();
+    const SaveDateTime before = data ? data->last_save : SaveDateTime{};
+    if (game && !game->Save(PlayerData::FileLoaded(), &error))
+        AutoSave::TellPlayerNotSaved(error, data && !(data->last_save == before));
+    else if (game)
+        FeedbackToast::Saved(false);
 }
 
 void PausePanel::OnClickLoad() { Covered(PlayerData::HasLastSave()); }

@@ -1,4 +1,6 @@
 // The console op of the slot panels: move_item does what dragging one slot onto another does.
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "engine/console/Console.h"
@@ -38,15 +40,20 @@ SlotsConsolePlace ReadPlace(const Json& args, const char* key) {
     if (!out.inventory) throw ConsoleError("no inventory '" + uid + "'");
     if (!p.contains("slot") || !p["slot"].is_number_integer())
         throw ConsoleError(std::string(key) + ".slot must be a whole number");
-    out.slot = p["slot"].get<int>();
+    // Judged as given, never cut to an int first: slot 2^32 is no slot 0.
+    const Json& given = p["slot"];
+    const int64_t slot = given.is_number_unsigned() && given.get<uint64_t>() > uint64_t(INT64_MAX)
+                             ? INT64_MAX
+                             : given.get<int64_t>();
     if (out.inventory->type == InventoryType::Equipment) {
-        if (!IsEquipKey(out.slot))
-            throw ConsoleError(std::string(key) + ".slot " + std::to_string(out.slot) +
+        if (slot < INT32_MIN || slot > INT32_MAX || !IsEquipKey(static_cast<int>(slot)))
+            throw ConsoleError(std::string(key) + ".slot " + given.dump() +
                                " is not an equipment slot (10, 20 ... 100)");
-    } else if (out.slot < 0 || out.slot >= out.inventory->size) {
-        throw ConsoleError(std::string(key) + ".slot " + std::to_string(out.slot) + " is out of range 0.." +
+    } else if (slot < 0 || slot >= out.inventory->size) {
+        throw ConsoleError(std::string(key) + ".slot " + given.dump() + " is out of range 0.." +
                            std::to_string(out.inventory->size - 1));
     }
+    out.slot = static_cast<int>(slot);
     return out;
 }
 

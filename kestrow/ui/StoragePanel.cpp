@@ -62,15 +62,24 @@ void StoragePanel::ShowStorage(PlayerCharacter* player, const std::string& uid, 
     InventoryData* inv = InventoryData::Get(InventoryType::Storage, uid);
     if (inv && fresh && max > 0) inv->size = max;
     SetInventory(InventoryType::Storage, uid, max);
+    chest_ = Selectable::GetByUID(uid);
+    had_chest_ = chest_.get() != nullptr;
     RefreshPanel();
     Show(false);
 }
 
 void StoragePanel::RefreshPanel() {
+    Selectable* chest = chest_.get();
+    // Before the slots refresh, which would make the gone chest's inventory anew.
+    if (IsVisible() && had_chest_ && (!chest || chest->GetObject()->IsDestroyed())) {
+        Hide(false);
+        return;
+    }
     ItemSlotPanel::RefreshPanel();
     PlayerCharacter* p = GetPlayer();
-    Selectable* chest = Selectable::GetByUID(inventory_uid);
-    if (!p || !chest || !IsVisible()) return;
+    if (!IsVisible()) return;
+    if (!chest) chest = Selectable::GetByUID(inventory_uid);
+    if (!p || !chest) return;
     const float reach = 1.2f * (chest->GetUseRange(p) + p->interact_range);
     if (glm::length(chest->GetTransform().Position() - p->GetPosition()) > reach) Hide(false);
 }
@@ -78,6 +87,8 @@ void StoragePanel::RefreshPanel() {
 void StoragePanel::Hide(bool instant) {
     ItemSlotPanel::Hide(instant);
     inventory_uid.clear();
+    chest_ = nullptr;
+    had_chest_ = false;
     CancelSelection();
 }
 

@@ -2,9 +2,12 @@
 #include <string>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Trackable.h"
 #include "kestrow/ui/ItemSlotPanel.h"
 
 namespace Kestrow {
+
+class Selectable;
 
 // The inventory of an opened storage chest, with its sort, take-all and deposit buttons. It
 // closes when the player walks away from the chest.
@@ -32,6 +35,10 @@ public:
 
 private:
     engine::Registry<StoragePanel>::Membership kind_registered_;
+    // The chest it was opened on: once that is picked up or broken the panel closes, so
+    // nothing can be put into the inventory of a chest that is no more.
+    engine::Ref<Selectable> chest_;
+    bool had_chest_ = false;
 };
 
 }  // namespace Kestrow

@@ -6,13 +6,16 @@
 #include "engine/scene/Template.h"
 #include "engine/ui/UiAlphaGroup.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiMethods.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/data/AssetData.h"
+#include "kestrow/game/AutoSave.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/meta/LostPanel.h"
+#include "kestrow/meta/PausePanel_New.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/ui/ItemDragFX.h"
@@ -27,11 +30,16 @@ namespace Kestrow {
 namespace {
 TheUI* g_the_ui = nullptr;
 bool TheUIVisible(const engine::Ref<UIPanel>& p) { return p && p->IsVisible(); }
+const bool kTheUIMethods = [] {
+    engine::UiMethods::Add<TheUI>("TheUI", "OnClickPause", &TheUI::OnClickPause);
+    return true;
+}();
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(TheUI);
 
 void TheUI::Reflect(engine::TypeBuilder& t) {
+    (void)kTheUIMethods;
     t.Field("gameplay_ui", &TheUI::gameplay_ui)
         .Field("pause_panel", &TheUI::pause_panel)
         .Field("game_over_panel", &TheUI::game_over_panel)
@@ -96,6 +104,14 @@ bool TheUI::IsFullPanelOpened() const { return TheUIVisible(pause_panel) || TheU
 
 void TheUI::OnClickPause() {
     if (TheAudio* audio = TheAudio::Get(); audio && !ui_sound.empty()) audio->PlaySFX("UI", ui_sound, 0.8f);
+    // The touch player's pause: the meta-game's panel stops the clock, and the game is saved as
+    // a pause by key saves it (a phone may close the app from there). Where that panel is
+    // missing the in-game pause stands in, so the button never does nothing.
+    if (UIManager::ShowPanel<PausePanel_New>()) {
+        AutoSave::Get().SaveNow("paused");
+        return;
+    }
+    if (TheGame* game = TheGame::Get(); game && !game->IsPausedByPlayer()) game->Pause();
 }
 
 void TheUI::ShowGameOver() {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/DotNetDictionary.h"
+#include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "kestrow/data/CatalogReader.h"
@@ -72,7 +73,12 @@ void ReadFile(const std::string& file, const std::string& text) {
             continue;
         }
         label = "action '" + name->get<std::string>() + "'";
-        std::string type = rec.value("type", std::string("SAction"));
+        auto type_field = rec.find("type");
+        if (type_field != rec.end() && !type_field->is_string()) {
+            Problem(file, label, "type", "expected the name of an action type");
+            continue;
+        }
+        std::string type = type_field == rec.end() ? "SAction" : type_field->get<std::string>();
         auto t = l.types.find(type);
         if (t == l.types.end()) {
             Problem(file, label, "type", "unknown action type '" + type + "'");
@@ -129,14 +135,13 @@ void ActionLibrary::Load() {
     ResetNames();
     ActionLibraryL().loaded = true;
     for (const std::string& path : CatalogReader::ListFiles(CatalogStore::ContentRoot() + "/data/actions")) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in) {
-            Problem(path, "", "", "cannot read the file");
+        std::string error;
+        std::optional<std::string> text = engine::files::ReadAll(path, &error);
+        if (!text) {
+            Problem(path, "", "", "cannot read the file: " + error);
             continue;
         }
-        ReadFile(path, ss.str());
+        ReadFile(path, *text);
     }
     LinkGroups();
 }

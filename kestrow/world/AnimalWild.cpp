@@ -16,7 +16,10 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/HuntWatch.h"
+#include "kestrow/world/Lure.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/SelectableIndex.h"
 
 namespace Kestrow {
 namespace math = engine::math;
@@ -122,6 +125,7 @@ engine::Object* AnimalWild::GetTarget() const {
 void AnimalWild::ChangeState(AnimalState s) {
     state_ = s;
     state_timer_ = 0;
+    lure_interest_ = kLureInterest;
     if (s != AnimalState::Wander && s != AnimalState::Dead) {
         is_active_ = true;
         SetDormant(false);
@@ -240,13 +244,15 @@ void AnimalWild::FixedUpdate() {
     const Selectable* s = selectable_.get();
     float near = std::max(2 * detect_range, 0.8f * (s ? s->active_range : 40));
     Character* c = character_.get();
-    is_active_ = math::Distance(view, GetTransform().Position()) < near || (c && c->IsMoving());
+    Vec3 pos = GetTransform().Position();
+    is_active_ = math::Distance(view, pos) < near || (c && c->IsMoving()) || HuntWatch::IsWatched(pos);
     if (state_ == AnimalState::Wander) SetDormant(!is_active_ && c && c->IsIdle());
 }
 
 // A far animal standing still is neither posed, simulated nor updated: its animator, body and
-// hit points sleep and its colliders leave the physics world (nothing out there can touch it)
-// until the camera comes near or something calls on it. Commands and damage still work.
+// hit points sleep and its colliders leave the physics world until the camera comes near or
+// something calls on it. Commands and damage still work, and one in reach of a tower or a bait
+// never sleeps (HuntWatch), since those can touch it out there.
 void AnimalWild::SetDormant(bool dormant) {
     if (dormant == dormant_) return;
     dormant_ = dormant;
@@ -262,7 +268,7 @@ void AnimalWild::Update() {
     if (engine::Animator* anim = animator_.get()) anim->Controller().enabled = !paused;
     if (paused || state_ == AnimalState::Dead || behavior == AnimalBehavior::None || !is_active_) return;
     Character* c = character_.get();
-    if (!c) return;
+    if (!c || c->IsBuilding()) return;
     float dt = engine::Time::DeltaTime();
     state_timer_ += dt;
     if (state_ != AnimalState::MoveTo)
@@ -380,13 +386,15 @@ void AnimalWild::DetectThreat(float range) {
     bool attacks = HasAttackBehavior(), flees = HasEscapeBehavior();
     if (!attacks && !flees) return;
     const Selectable* me = selectable_.get();
-    for (Selectable* s : Selectable::GetAllActive()) {
-        if (s == me) continue;
+    // The grid answers what a walk of the whole active set in order would: the nearest threat,
+    // the first of equals; a camp full of dropped items is not walked twice a second per animal.
+    Selectable* found = SelectableIndex::Get().Nearest(pos, best, [&](const Selectable* s) {
+        if (s == me) return -1.0f;
         Vec3 spos = s->GetPosition();
         float d = math::Distance(spos, pos);
-        if (d >= best) continue;
-        Destructible* other = s->GetComponent<Destructible>();
-        if (!other || other->IsDead()) continue;
+        if (d >= best) return -1.0f;
+        Destructible* other = s->GetDestructible();
+        if (!other || other->IsDead()) return -1.0f;
         bool threat = false;
         if (attacks) {
             threat = other->target_team == AttackTeam::Ally ||
@@ -395,11 +403,11 @@ void AnimalWild::DetectThreat(float range) {
             const Character* ch = s->GetCharacter();
             threat = ch && ch->attack_enabled && other->target_group != own_group;
         }
-        if (threat && Sees(spos, d)) {
-            best = d;
-            attack_target_ = other;
-            player_target_.reset();
-        }
+        return threat && Sees(spos, d) ? d : -1.0f;
+    });
+    if (found) {
+        attack_target_ = found->GetDestructible();
+        player_target_.reset();
     }
 }
 
@@ -441,8 +449,19 @@ void AnimalWild::OnDied() {
 void AnimalWild::PickWanderTarget() {
     float r = engine::Random::Range(0.0f, wander_range);
     float a = engine::Random::Range(0.0f, 360.0f) * std::numbers::pi_v<float> / 180;
-    Vec3 center = wander == WanderBehavior::WanderFar ? GetTransform().Position() : start_pos_;
-    wander_target_ = center + Vec3(std::cos(a), 0, std::sin(a)) * r;
+    Vec3 pos = GetTransform().Position();
+    Vec3 center = wander == WanderBehavior::WanderFar ? pos : start_pos_;
+    Vec3 dir(std::cos(a), 0, std::sin(a));
+    wander_target_ = center + dir * r;
+    // Bait in reach pulls the walks in: around the halfway point first, then around the lure
+    // itself, closer each time, until the interest is spent and starts over.
+    if (Lure* lure = Lure::GetNearestInRange(pos)) {
+        Vec3 at = lure->GetTransform().Position();
+        Vec3 base = lure_interest_ < 4 ? at : pos + math::Horizontal(at - pos) * 0.5f;
+        wander_target_ = base + dir * std::clamp(lure_interest_, 1.0f, std::max(wander_range, 1.0f));
+        lure_interest_ *= 0.5f;
+        if (lure_interest_ <= 0.2f) lure_interest_ = kLureInterest;
+    }
     // On the ground there, so arrival is judged where the animal can stand.
     Vec3 ground;
     if (PhysicsTool::FindGroundPosition(wander_target_, 20, ground)) wander_target_ = ground;

@@ -86,6 +86,10 @@ public:
     std::string GetUID() const;
     Character* GetCharacter() const;
     engine::Vec3 GetHome() const { return start_pos_; }
+    engine::Vec3 GetWanderTarget() const { return wander_target_; }
+    // How far around a lure the next wander target may fall; halves with every pick.
+    float GetLureInterest() const { return lure_interest_; }
+    static constexpr float kLureInterest = 8;
 
     static engine::Registry<AnimalWild>::Walk GetAll();
     // The far-from-camera rule; on by default. Off makes every animal think every frame,
@@ -95,12 +99,13 @@ public:
 
     // The slow update (threat scans), public so tests can run it at once.
     void SlowUpdate();
+    // Picks the next wander target (drawn toward a lure in reach), public for the same reason.
+    void PickWanderTarget();
 
 private:
     bool Sees(engine::Vec3 pos, float dist) const;
     void OnHurt(PlayerCharacter* player, Destructible* attacker);
     void OnDied();
-    void PickWanderTarget();
     void SetDormant(bool dormant);
 
     engine::Ref<Character> character_;
@@ -116,6 +121,7 @@ private:
     float state_timer_ = 99;
     bool is_active_ = true;
     bool force_action_ = false;
+    float lure_interest_ = kLureInterest;
     bool dormant_ = false;
     float dormant_timer_ = 0;
     float update_timer_ = 0;

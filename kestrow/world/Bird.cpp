@@ -15,6 +15,7 @@
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/SelectableIndex.h"
 #include "kestrow/world/gen/IslandNavigation.h"
 
 namespace Kestrow {
@@ -217,17 +218,16 @@ void Bird::DetectThreat() {
         const Destructible* own = destruct_.get();
         const GroupData* own_group = own ? own->target_group : nullptr;
         const Selectable* me = GetComponent<Selectable>();
-        for (Selectable* s : Selectable::GetAllActive()) {
-            if (s == me) continue;
+        // Any one in range will do; the grid finds one without walking every active object.
+        found = SelectableIndex::Get().Nearest(pos, detect_range, [&](const Selectable* s) {
+            if (s == me) return -1.0f;
             float d = math::Distance(s->GetPosition(), pos);
-            if (d >= detect_range) continue;
             const Character* ch = s->GetCharacter();
-            const Destructible* other = s->GetComponent<Destructible>();
-            if (ch && ch->attack_enabled && other && !other->IsDead() && other->target_group != own_group) {
-                found = true;
-                break;
-            }
-        }
+            const Destructible* other = s->GetDestructible();
+            bool hunter =
+                ch && ch->attack_enabled && other && !other->IsDead() && other->target_group != own_group;
+            return hunter ? d : -1.0f;
+        }) != nullptr;
     }
     if (!found) return;
     state_ = BirdState::Alerted;

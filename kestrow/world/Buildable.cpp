@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/LightComponent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
@@ -16,9 +17,11 @@
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/data/CatalogCodecs.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/gen/IslandNavigation.h"
 
@@ -69,6 +72,11 @@ void Buildable::OnDestroy() { registered_.Leave(); }
 
 engine::Registry<Buildable>::Walk Buildable::GetAll() { return BuildableList().All(); }
 
+bool Buildable::IsPreview(const engine::Object* obj) {
+    const Buildable* b = obj ? obj->GetComponentInParent<Buildable>() : nullptr;
+    return b && b->building_mode;
+}
+
 void Buildable::CollectParts() {
     if (parts_collected_) return;
     parts_collected_ = true;
@@ -102,9 +110,16 @@ void Buildable::StartBuild(PlayerCharacter* character) {
     building_mode = true;
     position_set = false;
     if (Selectable* s = GetSelectable()) s->SetEnabled(false);
+    if (Destructible* d = GetComponent<Destructible>()) d->SetEnabled(false);
     // Being placed, the object must not push the player or anything else around.
     for (auto& c : colliders_)
         if (engine::Collider* col = c.get()) col->SetTrigger(true);
+    // A preview lights nothing around it: the fire is not there yet.
+    for (engine::LightComponent* l : GetObject()->GetComponentsInChildren<engine::LightComponent>(false))
+        if (l->Enabled()) {
+            l->SetEnabled(false);
+            preview_lights_.emplace_back(l);
+        }
     if (TheGame::IsMobile()) SetBuildVisible(false);
 }
 
@@ -138,7 +153,8 @@ bool Buildable::CheckIfCanBuild() const {
     bool accessible = CheckIfAccessible();
     bool floor = CheckValidFloor();
     bool dry = CheckIfDryLand();
-    return !overlap && flat && accessible && floor && dry;
+    bool inside = WorldBounds::Contains(GetTransform().Position());
+    return !overlap && flat && accessible && floor && dry && inside;
 }
 
 void Buildable::FinishBuild() {
@@ -149,8 +165,12 @@ void Buildable::FinishBuild() {
     building_character_ = nullptr;
     for (auto& c : colliders_)
         if (engine::Collider* col = c.get()) col->SetTrigger(false);
+    for (auto& l : preview_lights_)
+        if (engine::LightComponent* light = l.get()) light->SetEnabled(true);
+    preview_lights_.clear();
     SetBuildVisible(true);
     if (Selectable* s = GetSelectable()) s->SetEnabled(true);
+    if (Destructible* d = GetComponent<Destructible>()) d->SetEnabled(true);
     SetModelColor(engine::Color(1, 1, 1, 1), false);
     if (build_fx.IsValid())
         engine::TemplateLoader::Instantiate(build_fx, GetTransform().Position(), engine::math::kIdentity);
@@ -168,10 +188,14 @@ void Buildable::Update() {
     update_timer += dt;
     if (update_timer > 0.5f) {
         update_timer = engine::Random::Range(-0.02f, 0.02f);
-        // A built object whose floor went away falls with it. Without a destructible on main
-        // the kill goes through the selectable.
-        if (auto_destroy && !building_mode && (!CheckValidFloorBuilt() || !CheckIfFlatGround()))
-            if (Selectable* s = GetSelectable()) s->Destroy();
+        // A built object whose floor went away falls with it.
+        if (auto_destroy && !building_mode && (!CheckValidFloorBuilt() || !CheckIfFlatGround())) {
+            if (Destructible* d = GetComponent<Destructible>()) {
+                if (!d->IsDead()) d->Kill();
+            } else if (Selectable* s = GetSelectable()) {
+                s->Destroy();
+            }
+        }
     }
 }
 

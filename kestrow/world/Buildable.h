@@ -11,6 +11,7 @@
 #include "engine/scene/Reflection.h"
 
 namespace engine {
+class LightComponent;
 class Collider;
 class MeshRenderer;
 class TypeBuilder;
@@ -83,6 +84,9 @@ public:
     float GetBuildRange(const PlayerCharacter* character) const;
     bool IsGrid() const { return type == BuildableType::Grid; }
     bool IsBuilding() const { return building_mode; }
+    // Whether obj (or an object above it) is a construction still being placed: nothing of a
+    // preview may act on the world, as no one built or paid for it yet.
+    static bool IsPreview(const engine::Object* obj);
     bool IsPositionSet() const { return position_set; }
     PlayerCharacter* GetBuildingCharacter() const;
     Selectable* GetSelectable() const;
@@ -102,6 +106,7 @@ private:
     engine::Registry<Buildable>::Membership registered_;
     engine::Ref<PlayerCharacter> building_character_;
     std::vector<engine::Ref<engine::Collider>> colliders_;
+    std::vector<engine::Ref<engine::LightComponent>> preview_lights_;  // switched off while placed
     std::vector<engine::Ref<engine::MeshRenderer>> renders_;
     std::vector<engine::MaterialPtr> materials_;              // opaque copies, per slot
     std::vector<engine::MaterialPtr> materials_transparent_;  // fade copies, per slot

@@ -15,6 +15,7 @@
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
@@ -24,6 +25,7 @@
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
@@ -131,6 +133,32 @@ void Character::Awake() {
             if (Character* c = self.get()) c->OnRemoved();
         });
     }
+    buildable_ = GetComponent<Buildable>();
+    if (Buildable* b = buildable_.get())
+        b->onBuild.Add(this, [self] {
+            if (Character* c = self.get()) c->OnBuilt();
+        });
+}
+
+Buildable* Character::GetBuildable() const { return buildable_.get(); }
+
+bool Character::IsBuilding() const {
+    const Buildable* b = buildable_.get();
+    return b && b->IsBuilding();
+}
+
+void Character::OnBuilt() {
+    PlayerData* pdata = PlayerData::Get();
+    if (!data || !pdata || has_record_) return;
+    engine::Transform& t = GetTransform();
+    TrainedCharacterData* rec =
+        pdata->AddCharacter(data->id, WorldSpawn::ActiveScene(), t.Position(), t.Rotation());
+    if (!rec) return;
+    SetUID(rec->uid);
+    current_scene_ = WorldSpawn::ActiveScene();
+    move_target_ = move_target_avoid_ = prev_pos_ = t.Position();
+    if (engine::Rigidbody* body = rigid_.get()) body->MovePosition(t.Position());
+    DetectGrounded();
 }
 
 void Character::Start() {
@@ -154,7 +182,9 @@ void Character::Start() {
             engine::Object::Destroy(GetObject());
             return;
         }
-        if (SceneObjectData* rec = pdata->GetSceneObject(uid); rec && rec->scene == current_scene_) {
+        if (SceneObjectData* rec = pdata->GetSceneObject(uid); rec && rec->scene == current_scene_ &&
+                                                               WorldBounds::Contains(rec->pos) &&
+                                                               WorldBounds::IsRotation(rec->rot)) {
             GetTransform().SetPositionAndRotation(rec->pos, rec->rot);
             if (engine::Rigidbody* body = rigid_.get()) body->MovePosition(rec->pos);
         }
@@ -358,7 +388,7 @@ TrainedCharacterData* Character::SaveData() const {
 // ---- frame ----
 
 void Character::Update() {
-    if (TheGame::IsGamePaused() || IsDead()) return;
+    if (TheGame::IsGamePaused() || IsDead() || IsBuilding()) return;
     if (IsIdle()) return;  // nothing moves, nothing to probe or save
     float dt = engine::Time::DeltaTime();
     attack_timer_ += dt;
@@ -377,7 +407,7 @@ void Character::Update() {
 }
 
 void Character::FixedUpdate() {
-    if (TheGame::IsGamePaused() || !move_enabled || IsDead()) return;
+    if (TheGame::IsGamePaused() || !move_enabled || IsDead() || IsBuilding()) return;
     if (IsIdle()) {
         // The cooldown still runs, so a creature that stood still strikes at once.
         attack_timer_ += engine::Time::FixedDeltaTime();
@@ -672,13 +702,15 @@ void Character::DoAttackStrike() {
 
 // ---- saved state ----
 
+// Every creature with a uid keeps its place: a trained one in its own record, any other (wild
+// animals, pets, mounts of the authored scene) in a scene-object record.
 void Character::RefreshSavedPosition() {
-    if (!has_record_) return;
+    if (uid_.empty()) return;
     Vec3 pos = GetTransform().Position();
     if (math::SqrLength(pos - saved_pos_) < 1e-6f) return;
     saved_pos_ = pos;
     if (PlayerData* pdata = PlayerData::Get())
-        pdata->SetCharacterPosition(GetUID(), current_scene_, pos, GetTransform().Rotation());
+        pdata->SetCharacterPosition(uid_, current_scene_, pos, GetTransform().Rotation());
 }
 
 void Character::OnDeathEvent() {
@@ -779,6 +811,19 @@ Character* Character::Spawn(const std::string& uid, engine::Transform* parent) {
     c->was_spawned = true;
     c->has_record_ = true;
     c->uid_ = c->GetUID();
+    return c;
+}
+
+Character* Character::CreateBuildMode(const CharacterData* data, Vec3 pos) {
+    if (!data || !data->character_template.IsSet()) return nullptr;
+    engine::Object* o = WorldSpawn::InstantiateOwnRotation(data->character_template.name, pos, nullptr, "");
+    Character* c = o ? o->GetComponent<Character>() : nullptr;
+    if (!c) {
+        if (o) engine::Object::Destroy(o);
+        return nullptr;
+    }
+    c->data = data;
+    c->was_spawned = true;
     return c;
 }
 

@@ -18,6 +18,7 @@ class TypeBuilder;
 
 namespace Kestrow {
 
+class Buildable;
 class CharacterData;
 class Destructible;
 class GroupData;
@@ -123,6 +124,11 @@ public:
     static Character* Create(const CharacterData* data, engine::Vec3 pos);
     static Character* Create(const CharacterData* data, engine::Vec3 pos, engine::Quat rot);
     static Character* Spawn(const std::string& uid, engine::Transform* parent);
+    // A creature being set down: it neither moves nor is saved until its placement finishes.
+    static Character* CreateBuildMode(const CharacterData* data, engine::Vec3 pos);
+    // True while it is a placement preview.
+    bool IsBuilding() const;
+    Buildable* GetBuildable() const;
 
     // The frame and physics steps, public so tests and benchmarks can drive them.
     void DetectGrounded();
@@ -141,11 +147,13 @@ private:
     void DoAttackStrike();
     void OnDeathEvent();
     void OnRemoved();
+    void OnBuilt();
     void RefreshSavedPosition();
 
     engine::Ref<engine::Rigidbody> rigid_;
     engine::Ref<Selectable> selectable_;
     engine::Ref<Destructible> destruct_;
+    engine::Ref<Buildable> buildable_;  // only creatures that items set down have one
     std::vector<engine::Ref<engine::Collider>> colliders_;
     engine::Vec3 bounds_extent_{0.25f};
     engine::Vec3 bounds_center_offset_{0, 0.25f, 0};

@@ -14,6 +14,7 @@
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
 #include "kestrow/world/Buildable.h"
+#include "kestrow/world/Destructible.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -56,6 +57,7 @@ void Construction::Awake() {
     Craftable::Awake();
     registered_.Join(ConstructionList(), this);
     ShareGroups();
+    destruct_ = GetComponent<Destructible>();
     engine::Ref<Construction> self = this;
     if (Buildable* b = GetComponent<Buildable>())
         b->onBuild.Add(this, [self] {
@@ -124,13 +126,33 @@ void Construction::OnSelectableGone() {
     PlayerData* pdata = PlayerData::Get();
     std::string uid = GetUID();
     if (!pdata || uid.empty()) return;
+    // Hit points of a built one that is gone would only clutter the save.
+    pdata->RemoveCustomInt(uid + "_hp");
     if (was_spawned)
         pdata->RemoveConstruction(uid);
     else
         pdata->RemoveObject(uid);
 }
 
+bool Construction::IsDead() const {
+    const Destructible* d = GetDestructible();
+    return d && d->IsDead();
+}
+
+Destructible* Construction::GetDestructible() const {
+    if (!destruct_ && !IsDestroyed()) destruct_ = GetComponent<Destructible>();
+    return destruct_.get();
+}
+
 void Construction::Kill() {
+    if (Destructible* d = GetDestructible(); d && !d->IsDead()) {
+        d->Kill();
+        return;
+    }
+    Remove();
+}
+
+void Construction::Remove() {
     if (Selectable* s = GetComponent<Selectable>()) {
         s->Destroy();
         OnSelectableGone();  // the selectable may drop its event subscribers before raising it

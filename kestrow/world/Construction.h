@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Trackable.h"
 #include "kestrow/world/Craftable.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ class TypeBuilder;
 namespace Kestrow {
 
 class ConstructionData;
+class Destructible;
 class GroupData;
 struct BuiltConstructionData;
 
@@ -31,13 +33,18 @@ public:
     const CraftData* GetCraftData() const override;
 
     bool IsBuilt() const;
-    bool IsDead() const { return false; }  // nothing on main can wound a construction yet
+    // Dead once its hit points are gone; one without a Destructible cannot be hurt.
+    bool IsDead() const;
     bool HasUID() const { return !GetUID().empty(); }
     std::string GetUID() const;
     bool HasGroup(const GroupData* group) const;
     BuiltConstructionData* SaveData() const;
-    // Removes the construction and its saved record (or marks an authored one removed).
+    // Destroys it through its hit points (loot, contents spilled), else removes it.
     void Kill();
+    // Removes the construction and its saved record (or marks an authored one removed), with
+    // no loot: what picking it back up does.
+    void Remove();
+    Destructible* GetDestructible() const;
 
     static Construction* CreateBuildMode(const ConstructionData* data, engine::Vec3 pos);
     static Construction* Create(const ConstructionData* data, engine::Vec3 pos);
@@ -57,6 +64,8 @@ private:
     void OnSelectableGone();
 
     engine::Registry<Construction>::Membership registered_;
+    // Kept from creation: a dying object hides its components from lookups.
+    mutable engine::Ref<Destructible> destruct_;
     bool record_dropped_ = false;
     mutable std::string known_uid_;
 };

@@ -1,14 +1,17 @@
 // Content checks of what recipes build: a construction's template must carry the kinds that
-// make it a construction, and a recipe's station must be something the player can find.
+// make it a construction, what an item sets down must be placeable, and a recipe's station
+// must be something the player can find.
 #include <set>
 
 #include "engine/core/Files.h"
 #include "engine/core/JsonDepth.h"
+#include "kestrow/data/CharacterData.h"
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/ContentCheck.h"
 #include "kestrow/data/CraftData.h"
 #include "kestrow/data/GroupData.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/data/PlantData.h"
 
 namespace Kestrow {
 namespace {
@@ -57,8 +60,37 @@ void CheckConstructions(const std::string& content_dir, std::vector<ContentProbl
     }
 }
 
+// What an item sets down (a seed's first stage, a creature) is placed as a preview first, so
+// its template must be able to be one.
+void CheckPlacedFromItems(const std::string& content_dir, std::vector<ContentProblem>& problems) {
+    const std::string file = content_dir + "/data/items";
+    for (const ItemData* item : ItemData::GetAll()) {
+        if (!item || item->construction_data) continue;
+        std::string field, name, kind;
+        if (const PlantData* p = item->plant_data) {
+            field = "plant_data";
+            name = p->GetStageTemplate(0).name;
+            kind = "Plant";
+        } else if (const CharacterData* c = item->character_data) {
+            field = "character_data";
+            name = c->character_template.name;
+            kind = "Character";
+        } else {
+            continue;
+        }
+        if (name.empty() || !engine::files::Exists(content_dir + "/templates/" + name + ".json"))
+            continue;  // reported by names
+        std::set<std::string> kinds = RootKinds(content_dir, name);
+        for (const std::string& need : {kind, std::string("Buildable")})
+            if (!kinds.count(need))
+                problems.push_back({file, "item '" + item->id + "'", field,
+                                    "template \"" + name + "\" has no " + need + ": it cannot be set down"});
+    }
+}
+
 const bool kConstructionContentCheckRegistered = [] {
     ContentCheck::Register("constructions", CheckConstructions);
+    ContentCheck::Register("placed_from_items", CheckPlacedFromItems);
     return true;
 }();
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/controls/PhysicsTool.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/ActionLibrary.h"
 #include "kestrow/world/AnimalWild.h"
@@ -81,8 +82,8 @@ Json SpawnOp(const Json& args) {
         !(*p)[2].is_number())
         throw ConsoleError("pos must be [x, y, z]");
     engine::Vec3 pos{(*p)[0].get<float>(), (*p)[1].get<float>(), (*p)[2].get<float>()};
-    if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z))
-        throw ConsoleError("pos must be finite");
+    if (!WorldBounds::Contains(pos))
+        throw ConsoleError("pos must be inside the world (" + WorldBounds::Describe() + ")");
     engine::Vec3 ground;
     if (PhysicsTool::FindGroundPosition(pos, 50, ground)) pos = ground;
     Character* c = Character::Create(data, pos);

@@ -255,6 +255,8 @@ void Destructible::DropStorage() {
         if (!idata || entry->quantity < 1) continue;
         Item::Create(idata, GetLootRandomPos(), entry->quantity, entry->durability, entry->uid);
     }
+    // Spilled on the ground now: left in the chest's saved inventory they would exist twice.
+    inv->RemoveAll();
 }
 
 void Destructible::KillFX() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/Buildable.h"
 
 namespace Kestrow {
 namespace {
@@ -29,7 +30,9 @@ void ExitZone::OnDestroy() { registered_.Leave(); }
 void ExitZone::Update() { timer_ += engine::Time::UnscaledDeltaTime(); }
 
 void ExitZone::OnTriggerEnter(engine::Collider& other) {
-    if (timer_ <= kArmDelay || !other.GetObject()->GetComponentInParent<PlayerCharacter>()) return;
+    if (timer_ <= kArmDelay || !other.GetObject()->GetComponentInParent<PlayerCharacter>() ||
+        Buildable::IsPreview(GetObject()))
+        return;
     EnterZone();
 }
 

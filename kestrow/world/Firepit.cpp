@@ -11,6 +11,7 @@
 #include "kestrow/game/TheGame.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/HeatSource.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/StationQuery.h"
@@ -60,7 +61,8 @@ void Firepit::Start() {
 void Firepit::OnDestroy() { registered_.Leave(); }
 
 void Firepit::Update() {
-    if (TheGame::IsGamePaused()) return;
+    // A pit still being placed keeps its fuel for when it stands.
+    if (TheGame::IsGamePaused() || Buildable::IsPreview(GetObject())) return;
     TheGame* game = TheGame::Get();
     Burn((game ? game->GetGameTimeSpeedPerSec() : 0.0f) * engine::Time::DeltaTime());
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
+#include "kestrow/world/Buildable.h"
 
 namespace Kestrow {
 
@@ -196,14 +197,15 @@ void HeatSource::Rebin() { HeatSourceGrid::Get().Rebin(this); }
 engine::Registry<HeatSource>::Walk HeatSource::GetAll() { return HeatSourceList().All(); }
 
 bool HeatSource::Reaches(const engine::Vec3& pos) const {
-    return IsActiveAndEnabled() && engine::math::Distance(GetTransform().Position(), pos) < heat_range;
+    return IsActiveAndEnabled() && engine::math::Distance(GetTransform().Position(), pos) < heat_range &&
+           !Buildable::IsPreview(GetObject());
 }
 
 HeatSource* HeatSource::GetNearest(const engine::Vec3& pos, float range) {
     HeatSource* best = nullptr;
     float best_d = range;
     for (HeatSource* s : GetAll()) {
-        if (!s->IsActiveAndEnabled()) continue;
+        if (!s->IsActiveAndEnabled() || Buildable::IsPreview(s->GetObject())) continue;
         float d = engine::math::Distance(s->GetTransform().Position(), pos);
         if (d < best_d) {
             best = s;

@@ -65,6 +65,8 @@ const CraftData* Item::GetCraftData() const { return data; }
 void Item::Awake() {
     Craftable::Awake();
     registered_.Join(ItemList(), this);
+    unique_id_ = engine::Ref<UniqueID>(GetComponent<UniqueID>());
+    selectable_ = engine::Ref<Selectable>(GetComponent<Selectable>());
     if (Selectable* s = GetSelectable()) {
         engine::Ref<Item> self(this);
         s->onUse.Add(this, [self](PlayerCharacter* character) {
@@ -101,6 +103,12 @@ void Item::SnapToGround() {
 
 void Item::Update() {
     if (destroyed_ || TheGame::IsGamePaused()) return;
+    if (auto_collect_range <= 0.1f && TheGame::Get()) {
+        // Nothing left to do per frame: the game loop's countdown spoils a lying item the frame
+        // its durability runs out, before any item would look (it updates first).
+        StopUpdates();
+        return;
+    }
     Selectable* s = GetSelectable();
     if (was_spawned && s && s->IsActive() && data && data->HasDurability()) {
         const DroppedItemData* rec = SaveData();
@@ -210,7 +218,10 @@ void Item::DestroyItem() {
     engine::Object::Destroy(GetObject());
 }
 
-std::string Item::GetUID() const { return UniqueID::IdOf(GetObject()); }
+std::string Item::GetUID() const {
+    if (const UniqueID* id = unique_id_.get()) return id->unique_id;
+    return UniqueID::IdOf(GetObject());
+}
 
 bool Item::HasGroup(const GroupData* group) const {
     if (data && data->HasGroup(group)) return true;
@@ -218,7 +229,10 @@ bool Item::HasGroup(const GroupData* group) const {
     return s && s->HasGroup(group);
 }
 
-Selectable* Item::GetSelectable() const { return GetComponent<Selectable>(); }
+Selectable* Item::GetSelectable() const {
+    if (Selectable* s = selectable_.get()) return s;
+    return GetComponent<Selectable>();
+}
 
 DroppedItemData* Item::SaveData() const {
     PlayerData* pdata = PlayerData::Get();
@@ -256,7 +270,11 @@ std::vector<Item*> Item::GetAllOf(const ItemData* data) {
 
 Item* Item::GetByUID(const std::string& uid) {
     if (uid.empty()) return nullptr;
-    return ItemList().Find([&](const Item* i) { return i->GetUID() == uid; });
+    // The uid registry is hashed; walking every item per lookup made the countdown quadratic.
+    engine::Object* o = UniqueID::GetByID(uid);
+    Item* item = o ? o->GetComponent<Item>() : nullptr;
+    if (item && item->registered_.Joined() && item->GetUID() == uid) return item;
+    return nullptr;
 }
 
 engine::Registry<Item>::Walk Item::GetAll() { return ItemList().All(); }

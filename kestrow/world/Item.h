@@ -13,6 +13,7 @@ namespace Kestrow {
 class GroupData;
 class ItemData;
 class Selectable;
+class UniqueID;
 struct DroppedItemData;
 
 // An item lying in the world. A spawned one is saved as a DroppedItemData; an authored one is
@@ -68,6 +69,9 @@ public:
 private:
     engine::Registry<Item>::Membership registered_;
     bool destroyed_ = false;
+    // Found once: an item's companions never change.
+    engine::Ref<Selectable> selectable_;
+    engine::Ref<UniqueID> unique_id_;
 };
 
 }  // namespace Kestrow

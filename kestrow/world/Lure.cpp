@@ -4,6 +4,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/StationQuery.h"
 
@@ -29,13 +30,15 @@ void Lure::Kill() {
         engine::Object::Destroy(GetObject());
 }
 
+bool Lure::IsOut() const { return IsActiveAndEnabled() && !held_back_ && !Buildable::IsPreview(GetObject()); }
+
 Lure* Lure::GetNearest(const engine::Vec3& pos, float range) { return NearestIn(LureList(), pos, range); }
 
 Lure* Lure::GetNearestInRange(const engine::Vec3& pos) {
     Lure* best = nullptr;
     float best_d = kNever;
     for (Lure* l : LureList().All()) {
-        if (!l->IsActiveAndEnabled()) continue;
+        if (!l->IsOut()) continue;
         float d = engine::math::Distance(l->GetTransform().Position(), pos);
         if (d < l->range && d < best_d) {
             best = l;

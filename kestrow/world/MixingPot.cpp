@@ -12,6 +12,9 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
+#include "kestrow/save/PlayerData.h"
+#include "kestrow/world/Destructible.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Storage.h"
 
@@ -42,12 +45,32 @@ void MixingPot::Reflect(engine::TypeBuilder& t) {
 }
 
 void MixingPot::Start() {
-    if (Selectable* s = GetSelectable()) {
-        engine::Ref<MixingPot> self(this);
+    engine::Ref<MixingPot> self(this);
+    if (Selectable* s = GetSelectable())
         s->onUse.Add(this, [self](PlayerCharacter* p) {
             if (MixingPot* pot = self.get()) pot->OnUse(p);
         });
-    }
+    // A broken pot spills the meal waiting in it with the rest of its contents.
+    if (Destructible* d = GetComponent<Destructible>())
+        d->onDeath.Add(this, [self] {
+            MixingPot* pot = self.get();
+            InventoryData* result = pot ? pot->MixingResult() : nullptr;
+            if (!result) return;
+            for (const auto& [slot, e] : result->items)
+                if (const ItemData* item = e ? ItemData::Get(e->item_id) : nullptr; item && e->quantity > 0)
+                    Item::Create(item, pot->GetTransform().Position(), e->quantity, e->durability, e->uid);
+            result->RemoveAll();
+        });
+}
+
+std::string MixingPot::ResultUID(const std::string& pot_uid) {
+    return pot_uid.empty() ? std::string() : pot_uid + "_mixed";
+}
+
+InventoryData* MixingPot::MixingResult() const {
+    std::string uid = ResultUID(UniqueID::IdOf(GetObject()));
+    if (uid.empty() || !PlayerData::Get()) return nullptr;
+    return Storage::InventoryOf(uid, 1);
 }
 
 Selectable* MixingPot::GetSelectable() const { return GetComponent<Selectable>(); }

@@ -48,6 +48,9 @@ public:
     engine::Vec3 MixingPosition() const override;
     float MixingUseRange() const override;
     engine::Object* MixingObject() const override { return GetObject(); }
+    InventoryData* MixingResult() const override;
+    // The uid of the saved inventory that holds a mixed result: the pot's uid + "_mixed".
+    static std::string ResultUID(const std::string& pot_uid);
 };
 
 }  // namespace Kestrow

@@ -15,6 +15,7 @@
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/DigSpot.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -149,6 +150,7 @@ void Pet::StopFollow() {
 void Pet::AttackTarget(Destructible* target) {
     if (!target) return;
     attack_target_ = target;
+    action_target_.reset();
     force_action_ = true;
     if (Character* c = character_.get()) c->Attack(target);
     ChangeState(PetState::Attack);
@@ -157,6 +159,7 @@ void Pet::AttackTarget(Destructible* target) {
 void Pet::MoveToTarget(Vec3 pos) {
     force_action_ = true;
     attack_target_.reset();
+    action_target_.reset();
     ChangeState(PetState::MoveTo);
     if (Character* c = character_.get()) c->MoveTo(pos);
 }
@@ -173,6 +176,9 @@ void Pet::StopAction() {
     follow_ = false;
     ChangeState(PetState::Idle);
     attack_target_.reset();
+    action_target_.reset();
+    if (dig_routine_) StopRoutine(dig_routine_);
+    dig_routine_ = 0;
 }
 
 // ---- queries ----
@@ -202,7 +208,7 @@ bool Pet::PlayerIsFar(float distance) const {
 void Pet::Update() {
     if (TheGame::IsGamePaused() || state_ == PetState::Dead) return;
     Character* c = character_.get();
-    if (!c) return;
+    if (!c || c->IsBuilding()) return;
     state_timer_ += engine::Time::DeltaTime();
 
     if (state_ == PetState::Idle) {
@@ -223,10 +229,7 @@ void Pet::Update() {
         if (!follow_) ChangeState(PetState::Idle);
         DetectTargets();
     }
-    if (state_ == PetState::Dig) {
-        StopAction();  // no dig spot can be reached yet
-        return;
-    }
+    if (state_ == PetState::Dig && !UpdateDig()) return;
     if (state_ == PetState::Attack) {
         Destructible* t = attack_target_.get();
         if (!t || t->IsDead()) {
@@ -250,19 +253,57 @@ void Pet::Update() {
 }
 
 void Pet::DetectTargets() {
-    if (PlayerIsFar(detect_range) || !can_attack) return;
+    if (PlayerIsFar(detect_range) || (!can_attack && !can_dig)) return;
     const Selectable* me = GetComponent<Selectable>();
     Vec3 pos = GetTransform().Position();
+    // The first that qualifies in the active set's order wins, not the nearest.
     for (Selectable* s : Selectable::GetAllActive()) {
         if (s == me || math::Distance(s->GetPosition(), pos) >= detect_range) continue;
         Destructible* d = s->GetComponent<Destructible>();
-        if (d && !d->IsDead() && d->target_team == AttackTeam::Enemy && !d->required_item) {
+        if (can_attack && d && !d->IsDead() && d->target_team == AttackTeam::Enemy && !d->required_item) {
             attack_target_ = d;
+            action_target_.reset();
             if (Character* c = character_.get()) c->Attack(d);
             ChangeState(PetState::Attack);
             return;
         }
+        if (can_dig)
+            if (DigSpot* spot = s->GetComponent<DigSpot>(); spot && !(d && d->IsDead())) {
+                attack_target_.reset();
+                action_target_ = spot->GetObject();
+                ChangeState(PetState::Dig);
+                if (Character* c = character_.get()) c->MoveTo(spot->GetTransform().Position());
+                return;
+            }
     }
+}
+
+bool Pet::UpdateDig() {
+    engine::Object* spot = action_target_.get();
+    if (!spot || spot->IsDestroyed()) {
+        StopAction();
+        return false;
+    }
+    Vec3 at = spot->GetTransform().Position();
+    if (math::Distance(at, GetTransform().Position()) < 1 && !dig_routine_) {
+        if (Character* c = character_.get()) {
+            c->Stop();
+            c->FaceTorward(at);
+        }
+        if (engine::Animator* anim = animator_.get()) anim->SetTrigger("Dig");
+        dig_routine_ = StartRoutine(DigRoutine());
+    }
+    // A spot it cannot reach is given up.
+    if (state_timer_ > 10 && !dig_routine_) StopAction();
+    return true;
+}
+
+engine::Routine Pet::DigRoutine() {
+    co_await engine::WaitSeconds{1};
+    dig_routine_ = 0;
+    if (engine::Object* spot = action_target_.get(); spot && !spot->IsDestroyed())
+        if (DigSpot* d = spot->GetComponent<DigSpot>()) d->Dig();
+    StopAction();
 }
 
 }  // namespace Kestrow

@@ -25,7 +25,7 @@ enum class PetState : int { Idle = 0, Follow = 2, Attack = 5, Dig = 8, Pet = 10,
 
 // A creature a player can tame: once tamed it belongs to him, follows him, fights the enemies
 // it meets beside him, stays when told, and travels with him through the save. Drives its
-// Character. Digging waits for dig spots: can_dig is read but finds nothing yet.
+// Character. One that can dig walks to the dig spots it spots beside its master and digs them up.
 class Pet : public engine::Component {
 public:
     float follow_range = 3;
@@ -63,6 +63,8 @@ public:
     bool PlayerIsFar(float distance) const;
     PetState GetState() const { return state_; }
     Character* GetCharacter() const;
+    // The dig spot being approached, or null.
+    engine::Object* GetActionTarget() const { return action_target_.get(); }
 
     static engine::Registry<Pet>::Walk GetAll();
     // The pet on a selected object, or null.
@@ -71,6 +73,9 @@ public:
 private:
     void ChangeState(PetState s);
     void DetectTargets();
+    // The dig step; false when the spot is gone and the frame ends there.
+    bool UpdateDig();
+    engine::Routine DigRoutine();
 
     engine::Ref<Character> character_;
     engine::Ref<Destructible> destruct_;
@@ -78,6 +83,9 @@ private:
     PetState state_ = PetState::Idle;
     float state_timer_ = 0;
     engine::Ref<Destructible> attack_target_;
+    engine::Ref<engine::Object> action_target_;
+    // One dig runs per approach: a second would end whatever the pet does after the first.
+    engine::RoutineId dig_routine_ = 0;
     engine::Vec3 wander_target_{0};
     int master_player_ = -1;
     bool follow_ = false;

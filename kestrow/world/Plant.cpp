@@ -17,6 +17,7 @@
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SavedKinds.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/Selectable.h"
@@ -80,6 +81,13 @@ void Plant::Awake() {
     nb_stages_ = StagesOf(data);
     // Spreads the slow checks of plants made in one frame over the interval.
     update_timer_ = engine::Random::Range(-0.1f, 0.1f);
+    // A sown plant is saved once its placement is done.
+    if (Buildable* b = GetComponent<Buildable>()) {
+        engine::Ref<Plant> self = this;
+        b->onBuild.Add(this, [self] {
+            if (Plant* p = self.get()) p->FinishBuild();
+        });
+    }
 }
 
 void Plant::Start() {
@@ -401,7 +409,8 @@ std::vector<Plant*> Plant::GetAllOf(const PlantData* data) {
 
 engine::Registry<Plant>::Walk Plant::GetAll() { return PlantList().All(); }
 int Plant::Count() {
-    return PlantList().CountIf([](const Plant*) { return true; });
+    // A preview being placed is no plant yet.
+    return PlantList().CountIf([](const Plant* p) { return !p->IsBuildMode(); });
 }
 
 }  // namespace Kestrow

@@ -34,6 +34,24 @@ void Projectile::SetInitialCurve(engine::Vec3 curve_dir, float dist) {
     curve_dist_ = dist * 1.25f;
 }
 
+void Projectile::AimAt(engine::Vec3 point) {
+    engine::Vec3 from = GetTransform().Position();
+    float dist = glm::length(point - from);
+    if (dist < 1e-4f) return;
+    // Level flight falls gravity * speed per second squared: half that times t^2, t = dist / speed.
+    float drop = speed > 0.01f ? 0.5f * gravity * dist * dist / speed : 0;
+    engine::Vec3 to = point + engine::Vec3{0, drop, 0} - from;
+    dir = glm::normalize(to);
+    GetTransform().SetRotation(engine::math::LookRotation(dir));
+}
+
+engine::Vec3 Projectile::AimPoint(const Destructible& target) {
+    if (target.attack_center) return target.GetCenter();
+    for (engine::Collider* c : target.GetObject()->GetComponentsInChildren<engine::Collider>())
+        if (c->Enabled() && !c->IsTrigger()) return c->GetBounds().center;
+    return target.GetCenter();
+}
+
 void Projectile::Update() {
     if (spent_ || TheGame::IsGamePaused()) return;
     float dt = engine::Time::DeltaTime();

@@ -36,6 +36,12 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
     void SetInitialCurve(engine::Vec3 curve_dir, float dist);
+    // Points dir from where the projectile is at a point, lifted by what the flight there will
+    // fall, so a shot at a far target arrives instead of dropping short.
+    void AimAt(engine::Vec3 point);
+    // Where to aim at a target: its attack centre when it has one, else the middle of its body
+    // (its centre proper sits at its feet, under a small animal's collider).
+    static engine::Vec3 AimPoint(const Destructible& target);
     // Hits what that collider belongs to when it may be hit; true when the projectile is spent.
     bool Touch(engine::Collider& other);
     bool IsSpent() const { return spent_; }

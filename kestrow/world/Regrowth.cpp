@@ -12,6 +12,7 @@
 #include "kestrow/data/CatalogCodecs.h"
 #include "kestrow/data/CraftData.h"
 #include "kestrow/data/SpawnData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/RegrowthData.h"
@@ -181,6 +182,12 @@ void Regrowth::CountDown(PlayerData& data, float hours, const std::string& scene
             if (Reported().insert(uid).second)
                 engine::Log::Warning("regrowth " + uid + ": nothing with id '" + rec->data_id +
                                      "' can grow back; record kept");
+            continue;
+        }
+        if (!WorldBounds::Contains(rec->pos) || !WorldBounds::IsRotation(rec->rot)) {
+            if (Reported().insert(uid).second)
+                engine::Log::Error("regrowth " + uid + " at " + WorldBounds::Text(rec->pos) +
+                                   " lies outside the world: kept in the save, not grown");
             continue;
         }
         RegrowthData copy = *rec;

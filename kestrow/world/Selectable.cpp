@@ -23,6 +23,7 @@
 #include "kestrow/world/ActionCodec.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/HuntWatch.h"
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/SelectableIndex.h"
 
@@ -51,6 +52,18 @@ engine::Vec3 CameraTarget() {
 }
 
 bool Usable(const Selectable* s) { return s && s->IsActiveAndEnabled(); }
+
+// The shared parent of hint effects, found by name once per scene rather than once per object.
+engine::Object* SelectableFxParent() {
+    static engine::Ref<engine::Object> parent;
+    engine::Object* o = parent.get();
+    if (!o || o->IsDestroyed()) {
+        o = engine::Object::Find("FX");
+        if (!o) o = engine::Object::Create("FX");
+        parent = engine::Ref<engine::Object>(o);
+    }
+    return o;
+}
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(Selectable);
@@ -94,8 +107,7 @@ void Selectable::Start() {
     if (generate_outline && outline_material) BuildOutline();
     const AssetData& assets = AssetData::Get();
     if (!groups.empty() && assets.item_merge_fx.IsSet()) {
-        engine::Object* fx_parent = engine::Object::Find("FX");
-        if (!fx_parent) fx_parent = engine::Object::Create("FX");
+        engine::Object* fx_parent = SelectableFxParent();
         engine::TemplateLoader::Instantiate(assets.item_merge_fx.name, GetPosition(),
                                             &fx_parent->GetTransform());
     }
@@ -278,8 +290,23 @@ bool Selectable::IsNearCamera(float distance) const {
     return glm::distance(GetPosition(), CameraTarget()) < distance;
 }
 
-Character* Selectable::GetCharacter() const { return GetComponent<Character>(); }
-Destructible* Selectable::GetDestructible() const { return GetComponent<Destructible>(); }
+void Selectable::FindCompanions() const {
+    const engine::Object* o = GetObject();
+    if (!o || companions_version_ == o->ComponentsVersion()) return;
+    companions_version_ = o->ComponentsVersion();
+    destructible_ = engine::Ref<engine::Component>(GetComponent<Destructible>());
+    character_ = engine::Ref<engine::Component>(GetComponent<Character>());
+}
+
+Character* Selectable::GetCharacter() const {
+    FindCompanions();
+    return static_cast<Character*>(character_.get());
+}
+
+Destructible* Selectable::GetDestructible() const {
+    FindCompanions();
+    return static_cast<Destructible*>(destructible_.get());
+}
 std::string Selectable::GetUID() const { return UniqueID::IdOf(GetObject()); }
 
 float Selectable::AutoInteractDistance(engine::Vec3 pos) const {
@@ -427,11 +454,18 @@ engine::Registry<Selectable>::Walk Selectable::GetAll() { return SelectableR().a
 
 int Selectable::ActiveCount() { return SelectableR().active_count; }
 
+engine::Vec3 Selectable::OptimPoint(const TheCamera& cam) {
+    return cam.GetTargetPosOffsetFace(GameData::Get().optim_facing_offset);
+}
+
 void Selectable::RefreshActiveByDistance(engine::Vec3 camera_point) {
     const GameData& gd = GameData::Get();
     for (Selectable* s : SelectableR().all.All()) {
-        float d = glm::distance(s->GetPosition(), camera_point);
-        s->SetActive(d < gd.optim_distance_multiplier * s->active_range, gd.optim_turn_off_objects);
+        engine::Vec3 pos = s->GetPosition();
+        bool near = glm::distance(pos, camera_point) < gd.optim_distance_multiplier * s->active_range;
+        // A creature within reach of a tower or a bait stays awake wherever the camera is.
+        if (!near && s->GetCharacter() && HuntWatch::IsWatched(pos)) near = true;
+        s->SetActive(near, gd.optim_turn_off_objects);
     }
 }
 

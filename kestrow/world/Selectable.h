@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class Character;
 class Destructible;
 class GroupData;
 class PlayerCharacter;
+class TheCamera;
 class SAction;
 
 // How a selectable is interacted with. Values are stored in content: never renumber.
@@ -123,6 +125,9 @@ public:
 
     // Switches selectables on and off by distance from the camera point.
     static void RefreshActiveByDistance(engine::Vec3 camera_point);
+    // The point that pass measures from: the camera's target moved ahead along its level
+    // facing by optim_facing_offset, so more of the view ahead stays awake than behind.
+    static engine::Vec3 OptimPoint(const TheCamera& cam);
 
     // The interaction distances the nearest queries rank by.
     float AutoInteractDistance(engine::Vec3 pos) const;
@@ -140,6 +145,12 @@ private:
     std::vector<engine::Ref<engine::Collider>> colliders_;
     std::vector<engine::Ref<engine::Component>> scripts_;
     std::vector<engine::Ref<engine::Component>> animators_;  // kind "Animator"
+    // The object's Destructible and Character, found again only when its components change:
+    // creatures ask for them of every object near them.
+    void FindCompanions() const;
+    mutable uint32_t companions_version_ = ~uint32_t(0);
+    mutable engine::Ref<engine::Component> destructible_;
+    mutable engine::Ref<engine::Component> character_;
     std::vector<const GroupData*> active_groups_;
     bool is_hovered_ = false;
     bool is_active_ = true;

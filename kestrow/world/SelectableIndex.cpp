@@ -1,5 +1,6 @@
 #include "kestrow/world/SelectableIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Collider.h"
@@ -97,14 +98,36 @@ void SelectableIndex::Insert(Selectable* s) {
     if (entries_[slot].s) Remove(entries_[slot].s);
     entries_[slot].s = s;
     entries_[slot].stamp = 0;
+    engine::Transform::AddChangeLog(&moved_);
     Bin(slot);
+    Watch(slot, true);
     ++count_;
+}
+
+void SelectableIndex::Watch(int slot, bool on) {
+    const Selectable* s = entries_[slot].s;
+    std::vector<const engine::Transform*> ts{&s->GetTransform()};
+    for (const auto& c : s->colliders_)
+        if (const engine::Collider* col = c.get();
+            col && std::find(ts.begin(), ts.end(), &col->GetTransform()) == ts.end())
+            ts.push_back(&col->GetTransform());
+    for (const engine::Transform* t : ts) {
+        if (on) {
+            watch_[t].push_back(slot);
+            continue;
+        }
+        auto it = watch_.find(t);
+        if (it == watch_.end()) continue;
+        std::erase(it->second, slot);
+        if (it->second.empty()) watch_.erase(it);
+    }
 }
 
 void SelectableIndex::Remove(Selectable* s) {
     int slot = s ? s->ActiveSlot() : -1;
     if (slot < 0 || static_cast<size_t>(slot) >= entries_.size() || entries_[slot].s != s) return;
     Unbin(slot);
+    Watch(slot, false);
     entries_[slot] = Entry{};
     --count_;
 }
@@ -114,6 +137,8 @@ void SelectableIndex::Clear() {
     cells_.clear();
     big_.clear();
     pending_.clear();
+    moved_.clear();
+    watch_.clear();
     count_ = 0;
     min_x_ = min_z_ = 0;
     max_x_ = max_z_ = -1;
@@ -158,7 +183,24 @@ void SelectableIndex::RefreshPending() {
 void SelectableIndex::RefreshIfNeeded() {
     if (!pending_.empty()) RefreshPending();
     // Nothing moved anywhere since the last check: every entry is still where it was binned.
-    if (engine::Transform::LatestVersion() != seen_latest_) Refresh();
+    if (engine::Transform::LatestVersion() == seen_latest_) return;
+    if (moved_.size() > 4 * count_ + 4096 || (!moved_.empty() && !moved_.front())) {
+        Refresh();  // a log nobody drained for long: one full pass instead
+    } else {
+        // Only addresses are matched: a logged transform may have died since.
+        for (const engine::Transform* t : moved_) {
+            auto it = watch_.find(t);
+            if (it == watch_.end()) continue;
+            for (int slot : it->second) {
+                Entry& e = entries_[slot];
+                if (!e.s || !e.moves || VersionOf(e.s) == e.version) continue;
+                Unbin(slot);
+                Bin(slot);
+            }
+        }
+        seen_latest_ = engine::Transform::LatestVersion();
+    }
+    moved_.clear();
 }
 
 void SelectableIndex::SetCellSize(float size) {

@@ -6,6 +6,10 @@
 
 #include "engine/core/Math.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace Kestrow {
 
 class Selectable;
@@ -57,6 +61,7 @@ private:
     static bool BoundsKnown(const Selectable* s);
     void RefreshPending();
     void RefreshIfNeeded();
+    void Watch(int slot, bool on);
 
     float cell_ = 4.0f;
     std::vector<Entry> entries_;  // by active slot
@@ -64,6 +69,10 @@ private:
     std::vector<int> big_;
     std::vector<int> pending_;  // slots binned before all their colliders existed in physics
     std::vector<int> waiting_;  // scratch for RefreshPending
+    // Transforms changed since the last refresh, and the entries riding on each: a refresh
+    // looks at those only, not at every entry that could move.
+    std::vector<engine::Transform*> moved_;
+    std::unordered_map<const engine::Transform*, std::vector<int>> watch_;
     size_t count_ = 0;
     uint32_t stamp_ = 0;
     uint64_t seen_latest_ = 0;

@@ -72,8 +72,12 @@ void CheckStationActions(const std::string& content_dir, std::vector<ContentProb
                 bool found = r.group ? CatalogStore::FindGroup(id) != nullptr : ItemData::Get(id) != nullptr;
                 if (!found)
                     problems.push_back(
-                        {path, "action '" + rec.value("name", std::string()) + "'", r.field,
-                         std::string(r.group ? "no group" : "no item") + " with id '" + id + "'"});
+                        {path,
+                         "action '" +
+                             (rec.contains("name") && rec["name"].is_string() ? rec["name"].get<std::string>()
+                                                                              : std::string()) +
+                             "'",
+                         r.field, std::string(r.group ? "no group" : "no item") + " with id '" + id + "'"});
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "kestrow/data/ConstructionData.h"
 #include "kestrow/data/GroupData.h"
 #include "kestrow/data/ItemData.h"
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/save/InventoryData.h"
@@ -21,6 +22,7 @@
 #include "kestrow/world/MAction.h"
 #include "kestrow/world/Selectable.h"
 #include "kestrow/world/Storage.h"
+#include "kestrow/world/TowerAttack.h"
 #include "kestrow/world/Trap.h"
 #include "kestrow/world/WorldSpawn.h"
 
@@ -74,6 +76,9 @@ Json StationConsoleDescribe(Selectable& s) {
                           {"duration", f->Duration()},
                           {"space", f->CountItemSpace()}};
     if (auto* t = o->GetComponent<Trap>()) out["trap"] = {{"active", t->IsActive()}};
+    if (auto* t = o->GetComponent<TowerAttack>())
+        out["tower"] = {
+            {"timer", t->GetTimer()}, {"cooldown", t->attack_cooldown}, {"range", t->attack_range}};
     if (auto* st = o->GetComponent<Storage>())
         out["storage"] = {{"inventory", st->GetUID()}, {"size", st->storage_size}};
     if (auto* d = o->GetComponent<Door>()) out["door"] = {{"opened", d->IsOpened()}};
@@ -88,10 +93,14 @@ Json StationConsolePlace(const Json& args) {
     const ConstructionData* data = ConstructionData::Get(id);
     if (!data || !data->construction_template.IsSet()) throw ConsoleError("no construction with id " + id);
     engine::Vec3 pos = StationConsoleReadVec3(args, "pos");
+    if (!WorldBounds::Contains(pos))
+        throw ConsoleError("pos must be inside the world (" + WorldBounds::Describe() + ")");
     float yaw = 0;
     if (args.contains("rotation")) {
-        if (!args["rotation"].is_number()) throw ConsoleError("rotation must be a number of degrees");
-        yaw = args["rotation"].get<float>();
+        if (!args["rotation"].is_number() || !std::isfinite(args["rotation"].get<double>()))
+            throw ConsoleError("rotation must be a number of degrees");
+        // Turned into one turn before it becomes a float, which 1e308 degrees would not fit.
+        yaw = static_cast<float>(std::fmod(args["rotation"].get<double>(), 360.0));
     }
     engine::Quat rot = engine::math::Euler(engine::Vec3(0, yaw, 0));
     // A template that is a construction is built as one (saved); any other is set down as it is.

@@ -4,6 +4,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Template.h"
 #include "kestrow/game/TheGame.h"
+#include "kestrow/world/AnimalWild.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Destructible.h"
 #include "kestrow/world/Projectile.h"
 
@@ -12,6 +14,10 @@ namespace {
 TowerAttack::Launch& LaunchSlot() {
     static TowerAttack::Launch launch;
     return launch;
+}
+engine::Registry<TowerAttack>& TowerAttackList() {
+    static engine::Registry<TowerAttack> list;
+    return list;
 }
 }  // namespace
 
@@ -27,12 +33,17 @@ void TowerAttack::Reflect(engine::TypeBuilder& t) {
         .Field("projectile_template", &TowerAttack::projectile_template);
 }
 
+void TowerAttack::Awake() { registered_.Join(TowerAttackList(), this); }
+void TowerAttack::OnDestroy() { registered_.Leave(); }
+engine::Registry<TowerAttack>::Walk TowerAttack::GetAll() { return TowerAttackList().All(); }
+
 void TowerAttack::Update() {
-    if (TheGame::IsGamePaused()) return;
+    if (TheGame::IsGamePaused() || Buildable::IsPreview(GetObject())) return;
     Tick(engine::Time::UnscaledDeltaTime());
 }
 
 void TowerAttack::Tick(float real_dt) {
+    if (Buildable::IsPreview(GetObject())) return;
     timer_ += real_dt;
     if (timer_ <= attack_cooldown) return;
     timer_ = 0;
@@ -53,8 +64,11 @@ engine::Vec3 TowerAttack::GetShootPos() const {
 
 void TowerAttack::Shoot(Destructible* target) {
     if (!target || target->IsDead() || !projectile_template) return;
+    // A target asleep out of the camera's sight has its body out of the physics world.
+    if (AnimalWild* animal = target->GetComponent<AnimalWild>()) animal->Wake();
     engine::Vec3 from = GetShootPos();
-    engine::Vec3 to = target->GetCenter() - from;
+    engine::Vec3 aim = Projectile::AimPoint(*target);
+    engine::Vec3 to = aim - from;
     float len = glm::length(to);
     engine::Vec3 dir = len > 1e-4f ? to / len : engine::Vec3(0, 0, 1);
     engine::Object* shot = engine::TemplateLoader::Instantiate(projectile_template, from,
@@ -66,6 +80,7 @@ void TowerAttack::Shoot(Destructible* target) {
     }
     if (Projectile* p = shot->GetComponent<Projectile>()) {
         p->dir = dir;
+        p->AimAt(aim);
         p->damage = attack_damage;
         p->shooter = GetComponent<Destructible>();
         return;

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/core/Math.h"
+#include "engine/core/Registry.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflection.h"
 
@@ -29,15 +30,22 @@ public:
     static void SetLaunch(Launch launch);
 
     static void Reflect(engine::TypeBuilder& t);
+    void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Adds real seconds to the cooldown and shoots when it runs out (what Update runs).
     void Tick(float real_dt);
     Destructible* ShootNearestEnemy();
     void Shoot(Destructible* target);
     engine::Vec3 GetShootPos() const;
+    // Real seconds since the last shot (or since it was set down).
+    float GetTimer() const { return timer_; }
+
+    static engine::Registry<TowerAttack>::Walk GetAll();
 
 private:
+    engine::Registry<TowerAttack>::Membership registered_;
     float timer_ = 0;
 };
 

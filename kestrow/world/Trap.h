@@ -12,8 +12,10 @@ namespace Kestrow {
 class Character;
 class GroupData;
 
-// Snaps on the first creature of its group that walks in, hurts it, and waits to be set again.
-// Each catch wears a construction whose durability counts uses.
+// Snaps on the first creature of its group that walks in (never an ally: a pet), hurts it, and
+// waits to be set again.
+// Each catch wears a construction whose durability counts uses. A Lure on the same object is
+// its bait: it draws animals only while the trap is set.
 class Trap : public engine::Component {
 public:
     int damage = 50;
@@ -37,6 +39,8 @@ public:
 
 private:
     void ShowModels();
+    // A creature the snap killed is left lying inside, where the player finds it.
+    void HoldCatch(Character* caught);
 
     bool triggered_ = false;
     float trigger_timer_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/scene/Reflection.h"
 #include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/StationQuery.h"
 
 namespace Kestrow {
@@ -29,10 +30,12 @@ void Zone::Awake() {
 void Zone::OnDestroy() { registered_.Leave(); }
 
 void Zone::OnTriggerEnter(engine::Collider& other) {
+    if (Buildable::IsPreview(GetObject())) return;
     onEnter(other.GetObject()->GetComponentInParent<PlayerCharacter>());
 }
 
 void Zone::OnTriggerExit(engine::Collider& other) {
+    if (Buildable::IsPreview(GetObject())) return;
     onExit(other.GetObject()->GetComponentInParent<PlayerCharacter>());
 }
 

@@ -1,6 +1,6 @@
 # Builds a libFuzzer target with clang (ASan + UBSan) and runs it for a bounded time.
 # Fails on any crash, sanitizer report or leak. Arguments: CLANGXX ROOT OUT NAME SOURCES SEEDS SECONDS;
-# BUILD_ONLY=ON only builds; BINARY (with READER, the reader it is told to feed) runs a binary
+# BUILD_ONLY=ON only builds; DICT names a libFuzzer dictionary; BINARY (with READER, the reader it is told to feed) runs a binary
 # built before instead of building one.
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" seeds "${SEEDS}")
@@ -27,9 +27,13 @@ foreach(pattern ${seeds})
     file(COPY_FILE "${seed}" "${OUT}/corpus/${hash}")
   endforeach()
 endforeach()
+set(dict "")
+if(DICT)
+  set(dict "-dict=${DICT}")
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env KESTROW_FUZZ_READER=${READER}
-          "${BINARY}" -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -detect_leaks=1
+          "${BINARY}" ${dict} -max_total_time=${SECONDS} -timeout=10 -rss_limit_mb=2048 -detect_leaks=1
           -print_final_stats=1 -artifact_prefix=${OUT}/ "${OUT}/corpus"
   WORKING_DIRECTORY "${OUT}"
   RESULT_VARIABLE rc)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrow/data/WorldBounds.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormat.h"
 
@@ -15,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) __builtin_trap();
         return 0;
     }
+    // The checks the game makes before it builds a saved record take any value read.
+    size_t seen = 0;
+    for (const auto& [uid, rec] : game->built_constructions)
+        if (rec)
+            seen += Kestrow::WorldBounds::Contains(rec->pos) + Kestrow::WorldBounds::IsRotation(rec->rot) +
+                    Kestrow::WorldBounds::Text(rec->pos).size();
+    if (seen == SIZE_MAX) __builtin_trap();
     std::string again(Kestrow::SaveFormat::Write(*game));
     auto back = Kestrow::SaveFormat::Read(again, error);
     if (!back) __builtin_trap();

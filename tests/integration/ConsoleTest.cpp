@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "GameProcess.h"
 
 using kestrow_test::GameProcess;
+using Json = nlohmann::json;
 
 TEST(Console, StepsLogsRejectsBrokenLinesAndQuits) {
     std::string data = GameProcess::TempDir("console");
@@ -51,4 +53,26 @@ TEST(Console, TempFoldersOfATestAreRemovedWithIt) {
     GameProcess::RemoveTempDirs();  // what the end of every test runs
     EXPECT_FALSE(std::filesystem::exists(a));
     EXPECT_FALSE(std::filesystem::exists(b));
+}
+
+TEST(Console, APipeOrADeviceInPlaceOfFilesTheGameReadsIsRefusedAndTheGameStarts) {
+    namespace fs = std::filesystem;
+    const std::string data = GameProcess::TempDir("pipes_data");
+    const fs::path content = GameProcess::TempDir("pipes_content");
+    fs::copy(std::string(KESTROW_SOURCE_DIR) + "/content", content, fs::copy_options::recursive);
+    ASSERT_EQ(::mkfifo((fs::path(data) / "settings.json").c_str(), 0600), 0);
+    // Beside the shipped files, each read at the start: catalog files, an action file, texts.
+    const char* pipes[] = {"data/zz_pipe.json", "text/zz_pipe.json"};
+    const char* devices[] = {"data/actions/zz_zero.json", "text/zz_zero.json"};
+    for (const char* f : pipes) ASSERT_EQ(::mkfifo((content / f).c_str(), 0600), 0) << f;
+    for (const char* f : devices) fs::create_symlink("/dev/zero", content / f);
+    GameProcess game({"--seed", "3", "--scene", "Island", "--content", content.string()}, data);
+    Json r = game.Op({{"op", "step"}, {"frames", 5}}, 20);
+    EXPECT_EQ(r["ok"], true) << r.dump();
+    EXPECT_EQ(game.Op({{"op", "state"}}, 20)["scene"], "Island");
+    const std::string log = game.Op({{"op", "log"}})["lines"].dump();
+    for (const char* f : {"settings.json", pipes[0], pipes[1], devices[0], devices[1]})
+        EXPECT_NE(log.find(std::string(f) + " is not a regular file"), std::string::npos) << f << "\n" << log;
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
 }

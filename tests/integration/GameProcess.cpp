@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -23,6 +25,33 @@ std::vector<std::string>& Made() {
     static std::vector<std::string> dirs;
     return dirs;
 }
+
+// Games started by tests keep their run logs in a folder of this test program, not in the
+// home of whoever runs the tests; it goes when the program ends. A test that looks at the
+// logs sets XDG_STATE_HOME itself for its own games.
+struct GameProcessStateHome {
+    std::string dir;
+    GameProcessStateHome() {
+        namespace fs = std::filesystem;
+        const std::string prefix = "kestrow_it_state_";
+        dir = (fs::temp_directory_path() / (prefix + std::to_string(::getpid()))).string();
+        ::setenv("XDG_STATE_HOME", dir.c_str(), 1);
+        // A test program that was killed left its folder: gone once its process is.
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(e.path(), ec);
+        }
+    }
+    ~GameProcessStateHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+const GameProcessStateHome g_game_process_state_home;
 
 // Runs after each test's tear-down, when its game has quit, whether the test passed or not.
 class TempDirCleaner : public testing::EmptyTestEventListener {

@@ -1,5 +1,6 @@
-// The HUD through a real window (run under Xvfb), in English and then in Chinese: the bars and
-// the clock are drawn where the layout puts them, and every visible text has words.
+// The HUD through a real window (run under Xvfb), in English and then in Chinese: the bars, the
+// clock, the pause button and the refill buttons are drawn where the layout puts them, and every
+// visible text has words.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@ bool HealthRed(int r, int g, int b) { return r > 170 && g < 90 && b < 100; }
 bool ThirstBlue(int r, int g, int b) { return b > 170 && r < 90 && g > 110; }
 bool DialGold(int r, int g, int b) { return r > 220 && g > 170 && b < 120; }
 bool White(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
+bool PlusGreen(int r, int g, int b) { return g > 130 && r < 90 && b < 130; }
 
 std::set<std::string> HudWindowTestTextsOf(const Json& ui) {
     std::set<std::string> out;
@@ -90,5 +92,21 @@ TEST(HudWindow, BarsAndClockAreOnScreenInEnglishAndChinese) {
         // The clock top right: the dial is half filled at six and its time is written beside it.
         EXPECT_GT(s.Fraction(1020, 34, 1092, 106, DialGold), 0.15) << file << " clock dial";
         EXPECT_GT(s.Fraction(1100, 66, 1240, 110, White), 0.05) << file << " clock time";
+        // The pause button left of the clock: its two white bars.
+        EXPECT_GT(s.Fraction(952, 58, 958, 82, White), 0.8) << file << " pause button";
+        EXPECT_GT(s.Fraction(970, 58, 976, 82, White), 0.8) << file << " pause button";
+        // A green "+" at the end of each bar that a video can refill.
+        for (int y : {38, 78, 118, 158})
+            EXPECT_GT(s.Fraction(352, y, 384, y + 32, PlusGreen), 0.4) << file << " + at " << y;
+    }
+    for (const Json* ui : {&r[2], &r[6]}) {
+        std::set<std::string> buttons;
+        for (const Json& p : (*ui)["panels"])
+            for (const Json& b : p["buttons"]) buttons.insert(b["path"].get<std::string>());
+        for (const char* b :
+             {"GameplayUI/PlayerUI/PauseButton", "GameplayUI/PlayerUI/Status/Health/Plus",
+              "GameplayUI/PlayerUI/Status/Hunger/Plus", "GameplayUI/PlayerUI/Status/Thirst/Plus",
+              "GameplayUI/PlayerUI/Status/Happiness/Plus"})
+            EXPECT_TRUE(buttons.count(b)) << b;
     }
 }

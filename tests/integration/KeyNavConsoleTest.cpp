@@ -29,7 +29,7 @@ int SlotOf(const Json& state, const std::string& uid, const std::string& item) {
 }
 
 // One key press: down for a frame, then up, then a few frames for what it started.
-void KeyNavPress(GameProcess& game, const char* key, int frames = 3) {
+void KeyNavConsoleTestKey(GameProcess& game, const char* key, int frames = 3) {
     ASSERT_EQ(game.Op({{"op", "key"}, {"key", key}, {"down", true}})["ok"], true) << key;
     game.Op({{"op", "step"}, {"frames", 1}});
     game.Op({{"op", "key"}, {"key", key}, {"down", false}});
@@ -62,7 +62,7 @@ std::string PathOfText(GameProcess& game, const std::string& below, const std::s
 
 // Down presses until the cursor stands on that slot of the focused panel.
 void DownTo(GameProcess& game, const std::string& slot) {
-    for (int i = 0; i < 16 && Focus(game)["slot"] != slot; ++i) KeyNavPress(game, "down");
+    for (int i = 0; i < 16 && Focus(game)["slot"] != slot; ++i) KeyNavConsoleTestKey(game, "down");
     ASSERT_EQ(Focus(game)["slot"], slot) << Focus(game).dump();
 }
 
@@ -110,76 +110,76 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     game.Op({{"op", "step"}, {"frames", 90}});
     const int axe = SlotOf(game.Op({{"op", "state"}}), "player_0", "axe");
 
-    KeyNavPress(game, "down");  // nothing focused: down goes to the inventory bar
+    KeyNavConsoleTestKey(game, "down");  // nothing focused: down goes to the inventory bar
     Json f = Focus(game);
     ASSERT_EQ(f["panel"], "InventoryPanel") << f.dump();
     EXPECT_EQ(f["index"], 0);
-    for (int i = 0; i < axe; ++i) KeyNavPress(game, "right");
-    KeyNavPress(game, "right");
-    KeyNavPress(game, "left");  // the cursor walks the bar both ways
+    for (int i = 0; i < axe; ++i) KeyNavConsoleTestKey(game, "right");
+    KeyNavConsoleTestKey(game, "right");
+    KeyNavConsoleTestKey(game, "left");  // the cursor walks the bar both ways
     EXPECT_EQ(Focus(game)["index"], axe);
 
-    KeyNavPress(game, "right shift", 20);  // use: the item menu opens and takes the focus
+    KeyNavConsoleTestKey(game, "right shift", 20);  // use: the item menu opens and takes the focus
     f = Focus(game);
     EXPECT_EQ(f["panel"], "ActionSelectorUI") << f.dump();
     Json actions = game.Op({{"op", "actions"}, {"inventory", "player_0"}, {"slot", axe}});
     ASSERT_EQ(actions["actions"][0]["id"], "Equip") << actions.dump();
-    KeyNavPress(game, "return", 20);  // the first entry: equip
+    KeyNavConsoleTestKey(game, "return", 20);  // the first entry: equip
     Json state = game.Op({{"op", "state"}});
     EXPECT_LT(SlotOf(state, "player_0", "axe"), 0);
     EXPECT_GE(SlotOf(state, "player_equip_0", "axe"), 0) << "the axe is in the hand";
     EXPECT_EQ(Focus(game)["panel"], "InventoryPanel") << "the focus returns to the bar";
 
-    KeyNavPress(game, "escape");  // first Escape backs out of the bar, the game goes on
+    KeyNavConsoleTestKey(game, "escape");  // first Escape backs out of the bar, the game goes on
     state = game.Op({{"op", "state"}});
     EXPECT_FALSE(state.contains("key_focus"));
     EXPECT_EQ(state["paused"], false);
 
     // The craft key opens the categories with the cursor on the first; Return opens one.
-    KeyNavPress(game, "c", 10);
+    KeyNavConsoleTestKey(game, "c", 10);
     f = Focus(game);
     ASSERT_EQ(f["panel"], "CraftPanel") << f.dump();
     EXPECT_EQ(f["slot"], "Cat0");
     const std::string tools = PathOfText(game, "GameplayUI/CraftPanel/Categories/", "Tools");
     ASSERT_FALSE(tools.empty()) << "the tools category is listed";
     DownTo(game, tools.substr(tools.rfind("Cat"), tools.find("/Label") - tools.rfind("Cat")));
-    KeyNavPress(game, "return", 10);
+    KeyNavConsoleTestKey(game, "return", 10);
     f = Focus(game);
     ASSERT_EQ(f["panel"], "Recipes") << f.dump();
     EXPECT_EQ(f["index"], 0);
     const std::string recipe = PathOfText(game, "GameplayUI/CraftPanel/Recipes/", "Axe");
     ASSERT_FALSE(recipe.empty()) << "the axe is among the tools";
     DownTo(game, recipe.substr(recipe.rfind("Slot"), recipe.find("/Label") - recipe.rfind("Slot")));
-    KeyNavPress(game, "return", 10);  // the recipe's page, the cursor on its craft button
+    KeyNavConsoleTestKey(game, "return", 10);  // the recipe's page, the cursor on its craft button
     f = Focus(game);
     ASSERT_EQ(f["panel"], "Info") << f.dump();
     EXPECT_EQ(f["slot"], "CraftButton");
     // Left walks over the quantity buttons and out to the recipes; right comes back.
-    KeyNavPress(game, "left");
+    KeyNavConsoleTestKey(game, "left");
     EXPECT_EQ(Focus(game)["slot"], "Plus");
-    KeyNavPress(game, "left");
+    KeyNavConsoleTestKey(game, "left");
     EXPECT_EQ(Focus(game)["slot"], "Minus");
-    KeyNavPress(game, "left");
+    KeyNavConsoleTestKey(game, "left");
     EXPECT_EQ(Focus(game)["panel"], "Recipes");
-    KeyNavPress(game, "right");
+    KeyNavConsoleTestKey(game, "right");
     EXPECT_EQ(Focus(game)["slot"], "Minus");
-    KeyNavPress(game, "right");
-    KeyNavPress(game, "right");
+    KeyNavConsoleTestKey(game, "right");
+    KeyNavConsoleTestKey(game, "right");
     EXPECT_EQ(Focus(game)["slot"], "CraftButton");
-    KeyNavPress(game, "return", 10);
+    KeyNavConsoleTestKey(game, "return", 10);
     state = game.WaitFor(600, [](const Json& s) { return Count(s, "player_0", "axe") == 1; });
     EXPECT_EQ(Count(state, "player_0", "axe"), 1) << "a second axe, made by keys";
     for (const char* id : {"branch", "flint", "fibre"}) EXPECT_EQ(Count(state, "player_0", id), 0) << id;
     EXPECT_EQ(Focus(game)["panel"], "Recipes") << "the page closed, the cursor went back to the list";
 
-    KeyNavPress(game, "escape");  // Escape backs out: the recipes close, then the categories
+    KeyNavConsoleTestKey(game, "escape");  // Escape backs out: the recipes close, then the categories
     EXPECT_EQ(Focus(game)["panel"], "CraftPanel");
-    KeyNavPress(game, "escape");
+    KeyNavConsoleTestKey(game, "escape");
     state = game.Op({{"op", "state"}});
     EXPECT_FALSE(state.contains("key_focus"));
     EXPECT_EQ(state["paused"], false) << "backing out is not a pause";
 
-    KeyNavPress(game, "escape");  // then it pauses; the pause buttons take the focus
+    KeyNavConsoleTestKey(game, "escape");  // then it pauses; the pause buttons take the focus
     state = game.Op({{"op", "state"}});
     EXPECT_EQ(state["paused"], true);
     ASSERT_TRUE(state.contains("key_focus"));
@@ -188,28 +188,28 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     const Json panels = game.Op({{"op", "ui"}})["panels"];
     bool shown = false;
     for (const Json& p : panels)
-        if (p["name"] == "PausePanel") shown = p["visible"].get<bool>() && p["buttons"].size() == 6;
-    EXPECT_TRUE(shown) << "the pause panel with its six buttons: " << panels.dump();
+        if (p["name"] == "PausePanel") shown = p["visible"].get<bool>() && p["buttons"].size() == 7;
+    EXPECT_TRUE(shown) << "the pause panel with its seven buttons: " << panels.dump();
     const double t0 = game.Op({{"op", "state"}})["day_time"].get<double>();
     game.Op({{"op", "step"}, {"frames", 120}});
     EXPECT_EQ(game.Op({{"op", "state"}})["day_time"].get<double>(), t0) << "the clock stops while paused";
 
     const auto save = std::filesystem::path(dir) / "keys.kestrow";
     std::filesystem::remove(save);
-    KeyNavPress(game, "down");
+    KeyNavConsoleTestKey(game, "down");
     EXPECT_EQ(Focus(game)["slot"], "Save");
-    KeyNavPress(game, "return", 5);
+    KeyNavConsoleTestKey(game, "return", 5);
     EXPECT_TRUE(std::filesystem::exists(save)) << "Return on Save saves";
 
-    KeyNavPress(game, "up");
-    KeyNavPress(game, "return", 5);  // Resume
+    KeyNavConsoleTestKey(game, "up");
+    KeyNavConsoleTestKey(game, "return", 5);  // Resume
     state = game.Op({{"op", "state"}});
     EXPECT_EQ(state["paused"], false);
     EXPECT_FALSE(state.contains("key_focus"));
 
-    KeyNavPress(game, "escape");  // pause again and leave by the last button
+    KeyNavConsoleTestKey(game, "escape");  // pause again and leave by the last button
     DownTo(game, "Home");
-    KeyNavPress(game, "return", 5);
+    KeyNavConsoleTestKey(game, "return", 5);
     state = game.WaitFor(300, [](const Json& s) { return s["scene"] == "mainMenu"; });
     EXPECT_EQ(state["scene"], "mainMenu") << "Main menu leads to the menu";
     EXPECT_EQ(state["time_scale"], 1);
@@ -217,17 +217,17 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     // The menu by keys too: Escape closes the greeting panels one by one, the first push marks
     // Play, and Return plays on into the world.
     game.Op({{"op", "step"}, {"frames", 40}});
-    for (int i = 0; i < 3; ++i) KeyNavPress(game, "escape", 40);
+    for (int i = 0; i < 3; ++i) KeyNavConsoleTestKey(game, "escape", 40);
     state = game.Op({{"op", "state"}});
     EXPECT_EQ(state["meta_panels"], Json::array({"MainPanel"})) << state["meta_panels"].dump();
-    KeyNavPress(game, "down");
+    KeyNavConsoleTestKey(game, "down");
     EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
-    KeyNavPress(game, "right");
+    KeyNavConsoleTestKey(game, "right");
     EXPECT_NE(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play") << "arrows move on";
-    KeyNavPress(game, "left");
+    KeyNavConsoleTestKey(game, "left");
     EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "MainPanel/Form/Play");
     const int stamina = game.Op({{"op", "state"}})["stamina"];
-    KeyNavPress(game, "return");
+    KeyNavConsoleTestKey(game, "return");
     state = game.WaitFor(600, [](const Json& s) { return s["scene"] == "LargeMap" && s.contains("player"); });
     EXPECT_EQ(state["scene"], "LargeMap");
     EXPECT_EQ(state["stamina"], stamina - 1);
@@ -238,11 +238,11 @@ TEST(KeyNavConsole, TheConsentIsAcceptedByKeys) {
     GameProcess game({"--scene", "Privacy", "--seed", "5", "--lang", "en"},
                      GameProcess::TempDir("keynav_consent"));
     game.Op({{"op", "step"}, {"frames", 5}});
-    KeyNavPress(game, "return");  // nothing marked yet: Return does nothing
+    KeyNavConsoleTestKey(game, "return");  // nothing marked yet: Return does nothing
     EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Privacy");
-    KeyNavPress(game, "down");
+    KeyNavConsoleTestKey(game, "down");
     EXPECT_EQ(game.Op({{"op", "state"}}).value("menu_focus", ""), "View/Form/Agree");
-    KeyNavPress(game, "return");
+    KeyNavConsoleTestKey(game, "return");
     EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "Start");
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
@@ -255,7 +255,7 @@ TEST(KeyNavWindow, ThePausePanelIsDrawnInBothLanguages) {
         dir);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "keys"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 90}});
-    KeyNavPress(game, "escape", 30);
+    KeyNavConsoleTestKey(game, "escape", 30);
     ASSERT_EQ(game.Op({{"op", "state"}})["paused"], true);
 
     struct Lang {

@@ -54,12 +54,101 @@ void EarnTicket(GameProcess& game) {
     MenuFlowTestStep(game, 40);
 }
 
+const char* const kGreetings[] = {"SignPanel", "TurnPanel_New", "HolidayGiftPanel"};
+
+int GreetingsOpen(const Json& state) {
+    int n = 0;
+    for (const char* g : kGreetings) n += PanelOpen(state, g);
+    return n;
+}
+
+// Taps the middle of a button where it is drawn; false when no such button shows.
+bool MenuFlowTestTap(GameProcess& game, const std::string& path) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& p : ui["panels"])
+        for (const Json& b : p["buttons"])
+            if (b["path"] == path && b.contains("screen")) {
+                const Json& r = b["screen"];
+                return game.Op({{"op", "tap"},
+                                {"x", (r[0].get<double>() + r[2].get<double>()) / 2},
+                                {"y", (r[1].get<double>() + r[3].get<double>()) / 2}})["ok"] == true;
+            }
+    return false;
+}
+
+// The greetings come one at a time: closes each as it shows until the bare menu is left.
 void CloseGreeting(GameProcess& game) {
-    for (const char* p : {"SignPanel/Form/Close", "TurnPanel_New/Form/Close", "HolidayGiftPanel/Form/Close"})
-        MenuFlowTestOk(game.Op({{"op", "click"}, {"path", p}}));
-    MenuFlowTestStep(game, 40);
+    for (int round = 0; round < 4; ++round) {
+        const Json s = State(game);
+        EXPECT_LE(GreetingsOpen(s), 1) << s["meta_panels"].dump();
+        bool closed = false;
+        for (const char* g : kGreetings)
+            if (PanelOpen(s, g)) closed = MenuFlowTestTap(game, std::string(g) + "/Form/Close");
+        if (!closed) break;
+        MenuFlowTestStep(game, 60);
+    }
+    EXPECT_EQ(GreetingsOpen(State(game)), 0);
 }
 }  // namespace
+
+TEST(MenuFlow, AFirstStartGreetsOneAtATimeAndLeavesNoPanelOverTheIsland) {
+    const std::string dir = GameProcess::TempDir("menu_greet");
+    GameProcess game({"--seed", "3", "--scene", "Privacy", "--lang", "en"}, dir);
+    MenuFlowTestOk(game.Op({{"op", "clock"}, {"set", kMenuFlowTestT0}}));
+    MenuFlowTestStep(game, 3);
+    ASSERT_TRUE(MenuFlowTestTap(game, "View/Form/Agree"));
+    Json s = game.WaitFor(300, [](const Json& st) { return st["scene"] == "mainMenu"; });
+    ASSERT_EQ(s["scene"], "mainMenu");
+    MenuFlowTestStep(game, 40);
+    s = State(game);
+    EXPECT_TRUE(PanelOpen(s, "SignPanel")) << "the calendar greets first: " << s["meta_panels"].dump();
+    EXPECT_EQ(GreetingsOpen(s), 1) << s["meta_panels"].dump();
+
+    // Each greeting follows once the one before is closed, never two at once.
+    std::vector<std::string> seen;
+    for (int round = 0; round < 4 && GreetingsOpen(s) > 0; ++round) {
+        EXPECT_EQ(GreetingsOpen(s), 1) << s["meta_panels"].dump();
+        for (const char* g : kGreetings)
+            if (PanelOpen(s, g)) {
+                seen.push_back(g);
+                ASSERT_TRUE(MenuFlowTestTap(game, std::string(g) + "/Form/Close")) << g;
+            }
+        MenuFlowTestStep(game, 60);  // the next one pops in after the last has gone
+        s = State(game);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"SignPanel", "TurnPanel_New", "HolidayGiftPanel"}));
+    EXPECT_EQ(s["meta_panels"], Json::array({"MainPanel"}));
+
+    // Play from the bare menu: on the island no menu panel is left over the game.
+    ASSERT_TRUE(MenuFlowTestTap(game, "MainPanel/Form/Play"));
+    s = WaitIsland(game);
+    ASSERT_EQ(s["scene"], "LargeMap");
+    MenuFlowTestStep(game, 60);
+    s = State(game);
+    EXPECT_EQ(s["meta_panels"], Json::array()) << s["meta_panels"].dump();
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& p : ui["panels"]) {
+        if (p["canvas"] == "Canvas") {
+            EXPECT_FALSE(p["visible"]) << p["name"];
+        }
+    }
+
+    // Back to the menu: the greetings were this launch's, and a panel left open when the scene
+    // changes goes with the scene.
+    MenuFlowTestOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
+    game.WaitFor(100, [](const Json& st) { return st["scene"] == "mainMenu"; });
+    MenuFlowTestStep(game, 40);
+    EXPECT_EQ(GreetingsOpen(State(game)), 0);
+    MenuFlowTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Wheel"}}));
+    MenuFlowTestStep(game, 5);
+    ASSERT_TRUE(PanelOpen(State(game), "TurnPanel_New"));
+    MenuFlowTestOk(game.Op({{"op", "scene"}, {"name", "LargeMap"}}));
+    s = WaitIsland(game);
+    MenuFlowTestStep(game, 5);
+    EXPECT_EQ(State(game)["meta_panels"], Json::array());
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
 
 TEST(MenuFlow, ConsentLaunchMenuIslandDeathRestartAndASkinOnThePlayer) {
     const std::string dir = GameProcess::TempDir("menu_flow");
@@ -281,14 +370,13 @@ TEST(MenuFlow, TheGeneratedIslandSavesAtOnceTellsTheHostThenPausesAndDies) {
         const fs::path save = fs::path(dir) / (s["slot"].get<std::string>() + ".kestrow");
         EXPECT_TRUE(fs::exists(save)) << "saved as soon as the island stands";
 
-        bool told = false;
-        for (int i = 0; i < 20 && !told; ++i) {
+        int told = 0;
+        for (int i = 0; i < 24; ++i) {
             const Json sent = game.Op({{"op", "host_sent"}});
-            for (const Json& m : sent["messages"])
-                told = told || (m["name"] == "onReqOperate" && m["arg"] == "2");
+            for (const Json& m : sent["messages"]) told += m["name"] == "onReqOperate" && m["arg"] == "2";
             MenuFlowTestStep(game, 10);
         }
-        EXPECT_TRUE(told) << "the host hears that play has begun";
+        EXPECT_EQ(told, 1) << "the host hears once that play has begun";
 
         fs::remove(save);
         MenuFlowTestOk(game.Op({{"op", "key"}, {"key", "escape"}, {"down", true}}));

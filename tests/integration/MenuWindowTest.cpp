@@ -1,6 +1,7 @@
 // The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings,
 // skin shop, the craft panel and both pause panels over the world and the lost panel, each in
-// English and Chinese, with no text outgrowing its box, at the normal and at the largest text size.
+// English and Chinese, with no text outgrowing its box, at the normal and at the largest text size;
+// and a first start tapped through to the island with no panel left over it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,8 +64,9 @@ void DrawEveryScreen(int text_size, bool window) {
     click("View/Form/Agree", 12);
     screen("launch");
     op(R"({"op":"step","frames":120})");
-    click("SignPanel/Form/Close", 0);
-    click("TurnPanel_New/Form/Close", 0);
+    // The greetings come one at a time, each after the one before has gone.
+    click("SignPanel/Form/Close", 60);
+    click("TurnPanel_New/Form/Close", 60);
     click("HolidayGiftPanel/Form/Close", 40);
     screen("menu");
     click("MainPanel/Form/Settings", 40);
@@ -162,3 +164,68 @@ TEST(MenuWindow, EveryMenuScreenIsDrawnInBothLanguagesWithoutOverflowingText) {
 // The largest reading size enlarges every text; those it would push past their boxes shrink
 // back just enough, so still nothing overflows. Text layout needs no window.
 TEST(MenuWindow, EveryMenuScreenFitsItsTextsAtTheLargestTextSize) { DrawEveryScreen(2, false); }
+
+namespace {
+// Taps the middle of a button where it is drawn; false when no such button shows.
+bool MenuWindowTestTap(GameProcess& game, const std::string& path) {
+    const Json ui = game.Op({{"op", "ui"}});
+    for (const Json& p : ui["panels"])
+        for (const Json& b : p["buttons"])
+            if (b["path"] == path && b.contains("screen")) {
+                const Json& r = b["screen"];
+                return game.Op({{"op", "tap"},
+                                {"x", (r[0].get<double>() + r[2].get<double>()) / 2},
+                                {"y", (r[1].get<double>() + r[3].get<double>()) / 2}})["ok"] == true;
+            }
+    return false;
+}
+}  // namespace
+
+// A first start played by taps through a window, in each language: consent, the launch bar, the
+// menu with one greeting at a time, Play, and the island with no menu panel left over it.
+TEST(MenuWindow, AFirstStartReachesTheIslandWithNoPanelLeftOverIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    for (const char* lang : {"en", "zh"}) {
+        const std::string dir = GameProcess::TempDir(std::string("first_start_") + lang);
+        GameProcess game({GameProcess::kWindow, "--scene", "Privacy", "--seed", "3", "--lang", lang,
+                          "--fixed-dt", "0.0166667"},
+                         dir);
+        game.Op({{"op", "step"}, {"frames", 10}});
+        ASSERT_TRUE(MenuWindowTestTap(game, "View/Form/Agree")) << lang;
+        Json s = game.WaitFor(600, [](const Json& st) { return st["scene"] == "mainMenu"; });
+        ASSERT_EQ(s["scene"], "mainMenu") << lang;
+        game.Op({{"op", "step"}, {"frames", 60}});
+        ASSERT_EQ(game.Op({{"op", "screenshot"}, {"file", dir + "/greeting.png"}})["ok"], true);
+        for (int round = 0; round < 4; ++round) {
+            s = game.Op({{"op", "state"}});
+            int open = 0;
+            for (const Json& n : s["meta_panels"])
+                if (n != "MainPanel") {
+                    ++open;
+                    MenuWindowTestTap(game, n.get<std::string>() + "/Form/Close");
+                }
+            EXPECT_LE(open, 1) << lang << ": " << s["meta_panels"].dump();
+            if (open == 0) break;
+            game.Op({{"op", "step"}, {"frames", 60}});
+        }
+        ASSERT_TRUE(MenuWindowTestTap(game, "MainPanel/Form/Play")) << lang;
+        s = game.WaitFor(900,
+                         [](const Json& st) { return st["scene"] == "LargeMap" && st.contains("player"); });
+        ASSERT_EQ(s["scene"], "LargeMap") << lang;
+        game.Op({{"op", "step"}, {"frames", 120}});
+        EXPECT_EQ(game.Op({{"op", "state"}})["meta_panels"], Json::array()) << lang;
+        const std::string file = dir + "/island.png";
+        ASSERT_EQ(game.Op({{"op", "screenshot"}, {"file", file}})["ok"], true);
+        game.Op({{"op", "quit"}});
+        EXPECT_EQ(game.Wait(), 0);
+
+        Shot greeting, island;
+        ASSERT_TRUE(greeting.Load(dir + "/greeting.png"));
+        ASSERT_TRUE(island.Load(file));
+        const int w = island.w, h = island.h;
+        EXPECT_GT(greeting.Fraction(w / 4, h / 4, 3 * w / 4, 3 * h / 4, PanelBlue), 0.15)
+            << lang << ": the greeting";
+        EXPECT_LT(island.Fraction(w / 4, h / 4, 3 * w / 4, 3 * h / 4, PanelBlue), 0.02)
+            << lang << ": a panel over the island";
+    }
+}

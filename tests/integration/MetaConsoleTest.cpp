@@ -77,17 +77,19 @@ TEST(MetaConsole, StaminaSpentOnPlayRegeneratesByTheClockAndStopsAtItsCeiling) {
     MetaConsoleTestOk(game.Op({{"op", "clock"}, {"set", kMetaConsoleTestT0}}));
     MetaConsoleTestStep(game, 3);
     for (int i = 0; i < 3; ++i) {
+        game.Op({{"op", "host_sent"}});
         MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
         MetaConsoleTestStep(game, 90);  // the loading bar, then the island
         EXPECT_EQ(game.Op({{"op", "state"}})["scene"], "LargeMap");
-        if (i == 0) {
-            // A second after the world starts, the host is asked whether to push an operation.
-            game.Op({{"op", "host_sent"}});
-            MetaConsoleTestStep(game, 70);
+        // A second after each start of the world, the host is asked once whether to push an
+        // operation: the island started after a scene change as well as the first time.
+        int asked = 0;
+        for (int wait = 0; wait < 4; ++wait) {
+            MetaConsoleTestStep(game, 60);
             const Json sent = game.Op({{"op", "host_sent"}});
-            EXPECT_NE(sent["messages"].dump().find(R"({"arg":"2","name":"onReqOperate"})"), std::string::npos)
-                << sent.dump();
+            for (const Json& m : sent["messages"]) asked += m["name"] == "onReqOperate" && m["arg"] == "2";
         }
+        EXPECT_EQ(asked, 1) << "start " << i;
         MetaConsoleTestOk(game.Op({{"op", "scene"}, {"name", "mainMenu"}}));
         MetaConsoleTestStep(game, 3);
     }
@@ -138,13 +140,14 @@ TEST(MetaConsole, TheThirdDayIsSignedOnceEvenWithTheClockSetBackAndItsItemReache
     MetaConsoleTestOk(game.Op({{"op", "click"}, {"path", "MainPanel/Form/Play"}}));
     Json s = game.WaitFor(
         200, [](const Json& st) { return st.value("scene", "") == "LargeMap" && st.contains("player"); });
+    MetaConsoleTestStep(game, 20);
+    s = game.Op({{"op", "state"}});
     bool found = false;
     for (const Json& inv : s.value("inventories", Json::array()))
         for (const Json& it : inv["items"]) found = found || it["item_id"] == "scroll_gun";
+    EXPECT_TRUE(found) << "the third day's scroll is in no inventory on the island: " << s.dump();
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
-    if (!found)
-        GTEST_SKIP() << "pending rewards are handed out by the crafting component at the island's start";
 }
 
 TEST(MetaConsole, TenThousandRandomHostMessagesLeaveTheSettingsStoreAsItWas) {

@@ -239,3 +239,69 @@ TEST(StationConsole, ExitZoneLeadsToTheCaveAndBackToTheEntrance) {
     EXPECT_NEAR(p[2].get<float>(), -38, 0.1f);
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
 }
+
+TEST(StationConsole, AStationSavedOutsideTheWorldIsReportedAndKeptAndTheIslandStands) {
+    const std::string data = GameProcess::TempDir("far_station");
+    const std::string tool = std::string(KESTROW_BINARY_DIR) + "/apps/kestrow-save/kestrow-save";
+    const std::string file = data + "/far.kestrow", json = data + "/far.json";
+    int nav = 0;
+    {
+        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        StationConsoleTestOk(game, {{"op", "new_game"}, {"slot", "far"}, {"seed", 1234}});
+        game.Op({{"op", "step"}, {"frames", 3}});
+        nav = StationConsoleTestOk(game, {{"op", "world"}})["nav_polygons"];
+        Json pos = StationConsoleTestPlayer(game)["position"];
+        pos[0] = pos[0].get<float>() + 2;
+        // A turn of any size is one turn; a place outside the world is refused.
+        StationConsoleTestOk(
+            game, {{"op", "place_station"}, {"id", "campfire"}, {"pos", pos}, {"rotation", 1e308}});
+        for (Json far : {Json{0, 1e5, 0}, Json{2e5, 0, 0}, Json{0, 0, -1e30}}) {
+            EXPECT_EQ(game.Op({{"op", "place_station"}, {"id", "campfire"}, {"pos", far}})["ok"], false)
+                << far;
+            EXPECT_EQ(game.Op({{"op", "spawn_creature"}, {"id", "rabbit"}, {"pos", far}})["ok"], false)
+                << far;
+        }
+        game.Op({{"op", "step"}, {"frames", 2}});
+        StationConsoleTestOk(game, {{"op", "save"}, {"slot", "far"}});
+        game.Op({{"op", "quit"}});
+        ASSERT_EQ(game.Wait(), 0);
+    }
+    // Then the save is edited: the station far away, and a copy of it far up.
+    ASSERT_EQ(std::system(("'" + tool + "' dump '" + file + "' > '" + json + "'").c_str()), 0);
+    Json save;
+    std::ifstream(json) >> save;
+    ASSERT_EQ(save["built_constructions"].size(), 1u) << save["built_constructions"].dump();
+    Json& rec = save["built_constructions"].begin().value();
+    for (const Json& q : {rec["rot"]["x"], rec["rot"]["y"], rec["rot"]["z"], rec["rot"]["w"]})
+        EXPECT_TRUE(std::isfinite(q.get<double>())) << rec.dump();
+    const std::string far_uid = rec["uid"];
+    rec["pos"] = {{"x", 1e30}, {"y", 0.0}, {"z", 1e30}};
+    Json up = rec;
+    up["uid"] = "farUpStation1";
+    up["pos"] = {{"x", 0.0}, {"y", 1e5}, {"z", 0.0}};
+    save["built_constructions"]["farUpStation1"] = up;
+    std::ofstream(json) << save.dump();
+    ASSERT_EQ(std::system(("'" + tool + "' build '" + json + "' '" + file + "'").c_str()), 0);
+
+    // Every start loads it: both records are reported and left out, the island is whole.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        GameProcess game({"--seed", "3", "--scene", "LargeMap"}, data);
+        game.Op({{"op", "step"}, {"frames", 5}});
+        Json s = StationConsoleTestOk(game, {{"op", "state"}});
+        EXPECT_EQ(s["world_seed"], 1234);
+        EXPECT_EQ(s["constructions"], 2) << "kept in the save";
+        EXPECT_EQ(StationConsoleTestOk(game, {{"op", "world"}})["nav_polygons"], nav);
+        const std::string log = StationConsoleTestOk(game, {{"op", "log"}})["lines"].dump();
+        for (const std::string& uid : {far_uid, std::string("farUpStation1")})
+            EXPECT_NE(log.find("saved constructions '" + uid + "'"), std::string::npos) << log;
+        EXPECT_NE(log.find("kept in the save, not placed"), std::string::npos);
+        StationConsoleTestOk(game, {{"op", "save"}, {"slot", "far"}});
+        game.Op({{"op", "quit"}});
+        ASSERT_EQ(game.Wait(), 0);
+    }
+    ASSERT_EQ(std::system(("'" + tool + "' dump '" + file + "' > '" + json + "'").c_str()), 0);
+    std::ifstream(json) >> save;
+    EXPECT_EQ(save["built_constructions"].size(), 2u);
+    EXPECT_FLOAT_EQ(save["built_constructions"][far_uid]["pos"]["x"].get<float>(), 1e30f);
+}

@@ -3,6 +3,7 @@
 #include "engine/serial/NrbfReader.h"
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormat.h"
+#include "kestrow/save/SaveTool.h"
 #include "tests/engine/serial/GraphTools.h"
 #include "tests/engine/serial/TestSchema.h"
 #include "tests/interop/MonoPeer.h"
@@ -121,4 +122,29 @@ TEST_F(MonoInterop, MonoReadsTheGamesSavesAndTheGameReadsMonosWithEveryFieldEqua
     ASSERT_NE(null_map, std::string::npos);
     expected.replace(null_map, 19, "world_regrowth:{}");
     EXPECT_EQ(interop::Slurp(Path("sample_game.dump")), expected);
+}
+
+// A slot saved with a companion file beside it: Mono reads the slot alone, field for field, and
+// the slot Mono writes back loads in the game, with the companion only when its bytes are ours.
+TEST_F(MonoInterop, APeerReadsTheSlotOfASaveWithACompanionAndTheGameReadsItsRewrite) {
+    Kestrow::SaveTool::SetFolder(interop::Dir());
+    auto game = PopulatedGame();
+    game->companion.Set("slot_locks", {{"player_0", {1, 4}}});
+    ASSERT_TRUE(Kestrow::SaveTool::SaveFile("companion.kestrow", *game));
+    ASSERT_FALSE(interop::Slurp(Path("companion.kestrow.json")).empty());
+    const std::string ours = interop::Slurp(Path("companion.kestrow"));
+    EXPECT_EQ(ours, std::string(Kestrow::SaveFormat::Write(*game)));
+    ASSERT_EQ(interop::RunPeer({"dump", Path("companion.kestrow"), Path("companion.dump")}), 0);
+    EXPECT_EQ(interop::Slurp(Path("companion.dump")), DumpOf(ours));
+
+    auto back = Kestrow::SaveTool::LoadFile("companion.kestrow");
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->companion.Find("slot_locks"), nullptr);
+    ASSERT_EQ(interop::RunPeer({"resave", Path("companion.kestrow"), Path("companion_mono.kestrow")}), 0);
+    const std::string theirs = interop::Slurp(Path("companion_mono.kestrow"));
+    interop::Spill(Path("companion.kestrow"), theirs);
+    back = Kestrow::SaveTool::LoadFile("companion.kestrow");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->day, game->day);
+    EXPECT_EQ(back->companion.Find("slot_locks") != nullptr, theirs == ours);
 }

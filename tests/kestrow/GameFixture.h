@@ -11,6 +11,7 @@
 #include "engine/bridge/HostBridge.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Settings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "kestrow/bridge/ClientIdeMessage.h"
@@ -38,6 +39,8 @@ inline void ResetGame(unsigned seed = 7) {
     engine::Log::Clear();
     engine::Random::InitState(seed);
     Kestrow::PlayerData::Unload();
+    Kestrow::SaveTool::SetReadOnly("");
+    engine::Settings::SetReadOnly("");
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
     Kestrow::AdShow::ClearSent();

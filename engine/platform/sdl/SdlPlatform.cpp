@@ -1,5 +1,6 @@
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -88,9 +89,14 @@ public:
         if (o.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                   o.height, flags);
+        int x = o.x, y = o.y, w = std::max(o.width, 320), h = std::max(o.height, 240);
+        FitOnADisplay(x, y, w, h);
+        window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
         if (!window_) return fail("no window");
+        SDL_SetWindowMinimumSize(window_, 320, 240);
+        windowed_ = {x, y, w, h, false};
+        if (x == static_cast<int>(SDL_WINDOWPOS_CENTERED))
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
         gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) return fail("no OpenGL ES 3 context");
         SDL_GL_MakeCurrent(window_, gl_);
@@ -139,6 +145,37 @@ public:
         if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) Log::Warning("vsync is not available");
     }
     void SetTitle(const std::string& t) override { SDL_SetWindowTitle(window_, t.c_str()); }
+    bool Fullscreen() const override {
+        return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    void SetFullscreen(bool on) override {
+        if (on == Fullscreen()) return;
+        if (on) RememberWindowed();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            Log::Warning(std::string("full screen not available: ") + SDL_GetError());
+        if (!on) {
+            SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        UpdateSize();
+    }
+    bool Geometry(WindowGeometry& g) const override {
+        g = windowed_;
+        g.fullscreen = Fullscreen();
+        return true;
+    }
+    void SetWindowSize(int w, int h) override {
+        if (Fullscreen()) SetFullscreen(false);
+        int x = windowed_.x, y = windowed_.y;
+        w = std::max(w, 320);
+        h = std::max(h, 240);
+        FitOnADisplay(x, y, w, h);
+        SDL_SetWindowSize(window_, w, h);
+        // Moved only when the new size no longer fits where the window stands (then centred).
+        if (x != windowed_.x || y != windowed_.y) SDL_SetWindowPosition(window_, x, y);
+        RememberWindowed();
+        UpdateSize();
+    }
     std::vector<std::string> PreferredLocales() const override { return SdlPreferredLocales(); }
     std::unique_ptr<AudioBackend> TakeAudioBackend() override {
         if (audio_) return std::move(audio_);
@@ -146,6 +183,31 @@ public:
     }
 
 private:
+    // A stored place on a display that is gone, or a size larger than its display, would open a
+    // window nobody can see or reach: such a window goes to the middle of the primary display,
+    // no larger than it.
+    static void FitOnADisplay(int& x, int& y, int& w, int& h) {
+        const int n = SDL_GetNumVideoDisplays();
+        if (x != PlatformOptions::kCentered && y != PlatformOptions::kCentered)
+            for (int i = 0; i < n; ++i) {
+                SDL_Rect r;
+                if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+                if (x >= r.x && y >= r.y && x + w <= r.x + r.w && y + h <= r.y + r.h) return;
+            }
+        SDL_Rect r{0, 0, w, h};
+        if (n > 0 && SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
+        w = std::min(w, r.w);
+        h = std::min(h, r.h);
+        x = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        y = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+    }
+
+    void RememberWindowed() {
+        if (Fullscreen()) return;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    }
+
     void UpdateSize() {
         SDL_GL_GetDrawableSize(window_, &dw_, &dh_);
         SDL_GetWindowSize(window_, &ww_, &wh_);
@@ -187,9 +249,19 @@ private:
                 quit_ = true;
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                Input::InjectKey(KeyFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            case SDL_KEYUP: {
+                const SDL_Scancode sc = e.key.keysym.scancode;
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+                // Alt+Enter toggles full screen (F11 does too, through the window keeper) and is
+                // not also an Enter for the menus.
+                if (alt && enter) {
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!Fullscreen());
+                    break;
+                }
+                Input::InjectKey(KeyFromScancode(sc), e.type == SDL_KEYDOWN);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 if (locked_applied_) {
@@ -269,6 +341,8 @@ private:
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseKeys();
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    RememberWindowed();
                 // A minimised desktop window is as good as a backgrounded phone app.
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvents::willEnterBackground();
                 if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::didEnterForeground();
@@ -299,6 +373,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioBackend> audio_;
     std::map<SDL_FingerID, int> fingers_;
+    WindowGeometry windowed_;
     int next_finger_ = 0;
     int dw_ = 0, dh_ = 0, ww_ = 0, wh_ = 0;
     double max_fps_ = 0, freq_ = 1, last_present_ = 0;

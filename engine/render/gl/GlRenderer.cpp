@@ -1,4 +1,5 @@
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/DetailCull.h"
 
 #include <algorithm>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -44,9 +45,44 @@ Vec3 GlRendererRgb(const Color& c, float k = 1) { return Vec3(c.r, c.g, c.b) * k
 
 void GlRenderer::DrawWorld(const RenderWorld& world, const Camera& camera) {
     if (!in_frame_) return;
-    target_fbo_ = frame_.fbo;
+    if (quality_.shadow_size != shadow_size_) ResizeShadowMap(quality_.shadow_size);
+    const float scale = std::clamp(quality_.scale, 0.25f, 1.0f);
+    if (scale >= 0.999f) {
+        target_fbo_ = frame_.fbo;
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+        DrawScene(world, camera, width_, height_);
+        return;
+    }
+    // Fewer pixels for the world, stretched back smoothly under the full-size interface.
+    const int sw = std::max(1, static_cast<int>(width_ * scale)),
+              sh = std::max(1, static_cast<int>(height_ * scale));
+    scaled_.Ensure(sw, sh);
+    Camera scaled_camera = camera;
+    const float fx = static_cast<float>(sw) / width_, fy = static_cast<float>(sh) / height_;
+    scaled_camera.viewport_x *= fx;
+    scaled_camera.viewport_y *= fy;
+    scaled_camera.pixel_width *= fx;
+    scaled_camera.pixel_height *= fy;
+    target_fbo_ = scaled_.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_.fbo);
+    glViewport(0, 0, sw, sh);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawScene(world, scaled_camera, sw, sh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
-    DrawScene(world, camera, width_, height_);
+    target_fbo_ = frame_.fbo;
+}
+
+void GlRenderer::ResizeShadowMap(int size) {
+    shadow_size_ = std::clamp(size, 256, 4096);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlRenderer::ComputeShadowMatrix(const RenderWorld& world, const Camera& camera) {
@@ -88,8 +124,10 @@ void GlRenderer::Collect(const RenderWorld& world, const Camera& camera) {
                                 glm::length(Vec3(inst.world[2]))});
         float radius = glm::length(b.extents) * scale;
         float dist = glm::length(c - camera.position);
-        bool in_view = dist - radius < draw_distance && view.Sphere(c, radius);
-        bool casts = shadow_on_ && inst.cast_shadows && light.Sphere(c, radius);
+        bool in_view = dist - radius < draw_distance && !detail_cull::TooSmallToDraw(radius, dist) &&
+                       view.Sphere(c, radius);
+        bool casts = shadow_on_ && inst.cast_shadows && !detail_cull::TooSmallForShadow(radius, dist) &&
+                     light.Sphere(c, radius);
         if (!in_view && !casts) return;
         GpuMesh* gpu = Upload(inst.mesh);
         if (!gpu) return;

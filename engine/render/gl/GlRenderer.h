@@ -78,6 +78,7 @@ private:
 
     void DrawScene(const RenderWorld& world, const Camera& camera, int w, int h);
     void DrawShadows();
+    void ResizeShadowMap(int size);
     void DrawSky(const RenderWorld& world, const Camera& camera);
     void DrawParticles(const RenderWorld& world, const Camera& camera);
     void SetupLit(const RenderWorld& world, const Camera& camera);
@@ -93,7 +94,7 @@ private:
     void ComputeShadowMatrix(const RenderWorld& world, const Camera& camera);
 
     Program lit_, depth_, outline_, sky_, particle_, ui_;
-    Target frame_, icon_;
+    Target frame_, icon_, scaled_;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 2048;
     Mat4 light_view_proj_{1};

@@ -118,6 +118,7 @@ GlRenderer::~GlRenderer() {
     for (Program* p : {&lit_, &depth_, &outline_, &sky_, &particle_, &ui_}) p->Release();
     frame_.Release();
     icon_.Release();
+    scaled_.Release();
     glDeleteFramebuffers(1, &shadow_fbo_);
     glDeleteTextures(1, &shadow_tex_);
     glDeleteTextures(1, &white_tex_);

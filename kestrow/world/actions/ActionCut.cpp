@@ -5,6 +5,7 @@
 #include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/ItemSlot.h"
+#include "kestrow/world/Selectable.h"
 #include "kestrow/world/actions/ActionContext.h"
 
 namespace Kestrow {
@@ -18,6 +19,12 @@ void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, ItemSlot*) 
     if (!pinv || !made || !slot || !slot->GetInventoryItem()) return;
     RemoveAtSlot(slot, 1);
     pinv->GainItem(made, 1);
+}
+
+void ActionCut::DoAction(PlayerCharacter* character, ItemSlot* slot, Selectable* select) const {
+    if (!select || (merge_target && !select->HasGroup(merge_target))) return;
+    if (character) character->FaceTorward(select->GetTransform().Position());
+    DoAction(character, slot, static_cast<ItemSlot*>(nullptr));
 }
 
 namespace {

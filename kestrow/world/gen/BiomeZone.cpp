@@ -1,5 +1,6 @@
 #include "kestrow/world/gen/BiomeZone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -53,7 +54,7 @@ const GenObjectRules& GenObjectRules::Of(const std::string& name) {
     GenObjectRules r;
     if (const engine::Json* t = engine::TemplateLibrary::Get(name); t && t->contains("components")) {
         for (const engine::Json& c : (*t)["components"]) {
-            if (!c.is_object() || c.value("type", "") != "WorldGenObject") continue;
+            if (!c.is_object() || c.value("type", engine::Json()) != "WorldGenObject") continue;
             r.has_rules = true;
             r.size = JsonFloat(c, "size", 1);
             r.size_group = JsonFloat(c, "size_group", 1);
@@ -236,6 +237,26 @@ bool BiomeZone::IsNearPolyEdge(const Vec3& pos, float size) const {
     return false;
 }
 
+bool BiomeZone::IsNearShore(const Vec3& pos, float d) const {
+    const WorldGenerator* gen = WorldGenerator::Get();
+    if (!gen || d < 0.01f) return false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3& a = points[i];
+        const Vec3& b = points[(i + 1) % points.size()];
+        float dx = b.x - a.x, dz = b.z - a.z, len2 = dx * dx + dz * dz;
+        if (len2 < 1e-8f) continue;
+        // The nearest point of the side itself, not of the line through it.
+        float t = std::clamp(((pos.x - a.x) * dx + (pos.z - a.z) * dz) / len2, 0.0f, 1.0f);
+        Vec3 foot(a.x + dx * t, pos.y, a.z + dz * t);
+        if (std::hypot(pos.x - foot.x, pos.z - foot.z) >= d) continue;
+        Vec3 out = glm::normalize(Vec3(dz, 0, -dx)) * 0.75f;
+        if (IsInsideZone(foot + out)) out = -out;
+        const BiomeZone* other = gen->ZoneAt(foot + out);
+        if (other && other->data && !other->data->is_water) return true;
+    }
+    return false;
+}
+
 void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData& group, int index) {
     ScatterArea area;
     area.min = WorldGenTool::GetPolygonMin(points);
@@ -246,6 +267,8 @@ void BiomeZone::SpawnBiomeGroup(const BiomeSpawnData& group, int index) {
     area.drop = [](Vec3&) { return true; };
     area.inside = [this](const Vec3& p) { return IsInsideZone(p); };
     area.near_edge = [this](const Vec3& p, float d) { return IsNearPolyEdge(p, d); };
+    if (data && data->is_water)
+        area.near_shore = [this](const Vec3& p, float d) { return IsNearShore(p, d); };
     ScatterGroup(group, static_cast<int>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(index)), area,
                  &GetTransform(), scatter_, keep_clear, keep_clear_radius);
 }
@@ -290,7 +313,9 @@ void ScatterGroup(const BiomeSpawnData& group, int seed, const ScatterArea& area
                 if (area.near_edge(p, rules.edge_dist)) continue;
                 break;
             case WorldGenObjectType::NearEdge:
-                if (!area.near_edge(p, rules.edge_dist) || area.near_edge(p, size)) continue;
+                if (!(area.near_shore ? area.near_shore : area.near_edge)(p, rules.edge_dist) ||
+                    area.near_edge(p, size))
+                    continue;
                 break;
             default:
                 if (area.near_edge(p, size)) continue;

@@ -76,6 +76,8 @@ public:
         return !scatter_.group.AnyWithin(pos, density_dist, size);
     }
     bool IsNearPolyEdge(const Vec3& pos, float size) const;
+    // Within d of a side whose other side is a land zone of the generated world.
+    bool IsNearShore(const Vec3& pos, float d) const;
     void GenerateBiomeUID();
 
     const std::vector<engine::Ref<engine::Object>>& SpawnedItems() const { return scatter_.spawned_items; }
@@ -103,6 +105,9 @@ struct ScatterArea {
     std::function<bool(Vec3& p)> drop;  // turns a drawn (x, y, z) into a candidate; false rejects
     std::function<bool(const Vec3& p)> inside;
     std::function<bool(const Vec3& p, float d)> near_edge;
+    // Where a NearEdge object must lie near, when not any side: a lake's sides on dry land,
+    // so what the player uses from the shore (a fishing spot) can be reached on foot.
+    std::function<bool(const Vec3& p, float d)> near_shore;
 };
 void ScatterGroup(const BiomeSpawnData& group, int seed, const ScatterArea& area, engine::Transform* parent,
                   ScatterState& state, const Vec3& keep_clear, float keep_clear_radius);

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "engine/console/Console.h"
+#include "engine/render/LightComponent.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Object.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/WeatherData.h"
@@ -50,6 +52,14 @@ const bool kSkyConsoleRegistered = [] {
         for (TransparentBehindFX* fx : TransparentBehindFX::GetAll())
             if (fx->IsSeeThrough()) ++see;
         s["see_through"] = see;
+        if (TheRender::Get()) {
+            const PlayerData* d = PlayerData::Get();
+            Json light{{"daylight", TheRender::Daylight(d ? d->day_time : 12.0f)},
+                       {"ambient", engine::RenderSystem::GetWorld().environment.ambient_intensity}};
+            if (const engine::LightComponent* sun = TheRender::GetDirectionalLight())
+                light["sun"] = sun->intensity;
+            s["light"] = light;
+        }
         WeatherSystem* w = WeatherSystem::Get();
         const WeatherData* current = w ? w->CurrentWeather() : nullptr;
         if (!current) return;

@@ -62,7 +62,9 @@ float TheRender::GetLightMult() const {
 
 float TheRender::Daylight(float hour) {
     hour = std::fmod(std::fmod(hour, 24.0f) + 24.0f, 24.0f);
-    return TheRenderSmooth(5, 8, hour) * (1 - TheRenderSmooth(17, 20, hour));
+    // Day is full from 06:00 to 18:00, the hours the clock and TheGame::IsNight call day: dawn
+    // comes before the morning starts and dusk after the evening begins.
+    return TheRenderSmooth(4.5f, 6, hour) * (1 - TheRenderSmooth(18, 19.5f, hour));
 }
 
 engine::Quat TheRender::SunRotation(const engine::Quat& start_rot, float hour) {
@@ -139,7 +141,8 @@ void TheRender::Update() {
     update_timer_ += dt;
     if (update_timer_ > g.optim_refresh_rate) {
         update_timer_ = 0;
-        if (TheCamera* cam = TheCamera::Get()) Selectable::RefreshActiveByDistance(cam->GetTargetPos());
+        if (TheCamera* cam = TheCamera::Get())
+            Selectable::RefreshActiveByDistance(Selectable::OptimPoint(*cam));
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Event.h"
 #include "engine/core/Files.h"
@@ -165,6 +167,42 @@ TEST(Routine, StopsWithItsOwner) {
     EXPECT_EQ(RoutineScheduler::Count(), 0u);
 }
 
+TEST(Files, ReadAllTakesRegularFilesUpToItsCapAndRefusesTheRestAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kestrow_read_all_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    ASSERT_EQ(files::WriteAtomic((dir / "small.json").string(), "[1, 2]"), "");
+    ASSERT_EQ(files::WriteAtomic((dir / "big.json").string(), std::string(4097, ' ')), "");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    fs::create_symlink(dir / "small.json", dir / "link.json");
+    struct Case {
+        const char* name;
+        const char* refused;  // a part of the error, or null when it reads
+    } cases[] = {{"small.json", nullptr},
+                 {"link.json", nullptr},
+                 {"big.json", "larger than 4096 bytes"},
+                 {"pipe.json", "not a regular file"},
+                 {"zero.json", "not a regular file"},
+                 {"folder.json", "not a regular file"},
+                 {"missing.json", "cannot open"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto text = files::ReadAll((dir / c.name).string(), &error, 4096);
+        if (!c.refused) {
+            ASSERT_TRUE(text.has_value()) << error;
+            EXPECT_EQ(*text, "[1, 2]");
+        } else {
+            EXPECT_FALSE(text.has_value());
+            EXPECT_NE(error.find(c.refused), std::string::npos) << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {
     auto dir = std::filesystem::temp_directory_path() / ("kestrow_settings_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -185,6 +223,54 @@ TEST(Settings, RoundTripsTypesAndSetsADamagedFileAside) {
     EXPECT_FALSE(Settings::HasKey("Brawns"));
     EXPECT_TRUE(Log::Contains("damaged"));
     EXPECT_TRUE(files::Exists(path + ".damaged"));
+    Settings::Open("");
+    std::filesystem::remove_all(dir);
+}
+
+// Only bytes that were read and do not parse are damage: a file that cannot be read keeps its
+// name and its contents, and nothing is written over it while the game runs.
+TEST(Settings, AFileThatCannotBeReadIsReportedAndLeftAlone) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kestrow_settings_unread_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "settings.json").string();
+    struct Case {
+        const char* what;
+        std::function<bool()> make;  // false: this machine cannot make the case (root reads all)
+    };
+    const Case cases[] = {
+        {"no read permission",
+         [&] {
+             files::WriteAtomic(path, R"({"last_save_kestrow": {"s": "farm"}})");
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+             return ::access(path.c_str(), R_OK) != 0;
+         }},
+        {"a folder in its place",
+         [&] {
+             std::filesystem::create_directories(path + "/inside");
+             return true;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (!c.make()) continue;
+        Log::Clear();
+        Settings::Open(path);
+        EXPECT_TRUE(Log::Contains("could not be read")) << c.what;
+        EXPECT_FALSE(files::Exists(path + ".damaged")) << c.what;
+        EXPECT_TRUE(files::Exists(path)) << c.what;
+        Settings::SetString("last_save_kestrow", "other");
+        EXPECT_FALSE(Settings::Save()) << c.what;
+        EXPECT_FALSE(Settings::LastError().empty()) << c.what;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        if (std::filesystem::is_regular_file(path)) {
+            Settings::Open(path);
+            EXPECT_EQ(Settings::GetString("last_save_kestrow"), "farm") << c.what;
+        }
+    }
     Settings::Open("");
     std::filesystem::remove_all(dir);
 }

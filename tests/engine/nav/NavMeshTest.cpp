@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -109,6 +111,51 @@ TEST(NavMesh, RebakeSeesTheChangedWorld) {
     AddBox(w, {30, -0.5f, 0}, {30, 1, 30});
     ASSERT_TRUE(nav.Rebake(w.GatherStaticGeometry(), Bounds{{30, 0, 0}, {15, 1, 15}}).ok);
     EXPECT_TRUE(nav.CalculatePath({20, 0, 0}, {40, 0, 0}).Complete());
+}
+
+TEST(NavMesh, GeometryItCannotHoldIsRefusedAtOnce) {
+    // A floor and one far triangle: far up, far out, past float's range, or not a number.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        Vec3 far;
+        const char* why;
+    } cases[] = {{{0, 1e5f, 0}, "high"},
+                 {{1e5f, 0, 1e5f}, "tiles"},
+                 {{1e30f, 0, 0}, "tiles"},
+                 {{0, 0, inf}, "finite"},
+                 {{nan, 0, 0}, "finite"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.far.x + c.far.y + c.far.z);
+        PhysicsWorld w;
+        Floor(w);
+        TriangleSoup soup = w.GatherStaticGeometry();
+        int base = int(soup.vertices.size());
+        for (Vec3 d : {Vec3(0), Vec3(1, 0, 0), Vec3(0, 0, 1)}) soup.vertices.push_back(c.far + d);
+        soup.indices.insert(soup.indices.end(), {base, base + 1, base + 2});
+        NavMesh nav;
+        NavBakeResult r = nav.Bake(soup, AgentSettings());
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.message.find(c.why), std::string::npos) << r.message;
+        EXPECT_FALSE(nav.IsBaked());
+    }
+    // A mesh that stands is not rebuilt from an area that is not finite.
+    PhysicsWorld w;
+    Floor(w);
+    NavMesh nav;
+    ASSERT_TRUE(nav.Bake(w, AgentSettings()).ok);
+    EXPECT_FALSE(nav.Rebake(w.GatherStaticGeometry(), Bounds{{nan, 0, 0}, {1, 1, 1}}).ok);
+    EXPECT_TRUE(nav.CalculatePath({-5, 0, 0}, {5, 0, 0}).Complete());
+}
+
+TEST(NavMesh, AFloorFarUpBakesInOneGoWithoutReturningToTheFullBake) {
+    // Bounds rebuilt from centre and extents in floats differ from the grid by more than a
+    // millimetre up here; that once sent the bake back to itself for ever.
+    PhysicsWorld w;
+    AddBox(w, {0, 99999.5f, 0}, {30, 1, 30});
+    NavMesh nav;
+    NavBakeResult r = nav.Bake(w, AgentSettings());
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(nav.CalculatePath({-5, 1e5f, 0}, {5, 1e5f, 0}).Complete());
 }
 
 TEST(NavMesh, TerrainAndHullsBake) {

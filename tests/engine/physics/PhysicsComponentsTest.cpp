@@ -78,9 +78,11 @@ TEST_F(PhysicsComponents, ObjectsDestroyedByAnEarlierCallbackHearNothingMore) {
     Listener* l = zone->AddComponent<Listener>();
     Object* a = Make("a", {-2, 0, 0});
     a->AddComponent<SphereCollider>();
+    a->AddComponent<Rigidbody>()->SetUseGravity(false);
     a->AddComponent<Listener>();
     Object* b = Make("b", {2, 0, 0});
     b->AddComponent<SphereCollider>();
+    b->AddComponent<Rigidbody>()->SetUseGravity(false);
     b->AddComponent<Listener>();
     Ref<Object> bref(b);
     l->on_enter = [&](Collider& other) {
@@ -206,4 +208,23 @@ TEST_F(PhysicsComponents, SettingsSwitchLayersAndRejectBadEntries) {
     EXPECT_NE(err.find("colour"), std::string::npos);
     EXPECT_EQ(Physics::Gravity(), Vec3(0, -9.81f, 0));  // nothing applied from a bad file
     Physics::IgnoreLayerCollision(4, 8, false);
+}
+
+// Contacts nobody would hear are never tested: an item's volume on a creature's path makes no
+// pair, while a volume with a component that hears triggers still sees the creature enter.
+TEST_F(PhysicsComponents, TriggerPairsExistOnlyWhereAComponentHearsThem) {
+    Object* item = Make("item", {0, 0, 0});
+    item->AddComponent<BoxCollider>()->SetTrigger(true);
+    Object* zone = Make("zone", {0, 0, 0});
+    zone->AddComponent<BoxCollider>()->SetTrigger(true);
+    zone->AddComponent<Listener>();
+    Object* deer = Make("deer", {0.2f, 0, 0});
+    deer->AddComponent<SphereCollider>();
+    deer->AddComponent<Rigidbody>()->SetUseGravity(false);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"zone enter deer"}));
+    ColliderId zone_id = zone->GetComponent<BoxCollider>()->Id();
+    for (const auto& [trigger, other] : PhysicsSystem::Get().GetWorld().TriggerPairs())
+        EXPECT_EQ(trigger, zone_id) << "only the zone pairs with the deer";
+    EXPECT_EQ(PhysicsSystem::Get().GetWorld().TriggerPairs().size(), 1u);
 }

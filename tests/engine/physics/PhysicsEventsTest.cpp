@@ -87,7 +87,8 @@ TEST(PhysicsTriggers, DestructionInsideACallbackSkipsLaterEventsOfThatParty) {
     ColliderId trap_id = PhysicsEventsTestAdd(w, ColliderShape::Box({10, 2, 10}), {0, 0, 0}, &trap, true);
     ColliderId ida = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {-2, 0, 0}, &a);
     ColliderId idb = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {2, 0, 0}, &b);
-    PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0, 0, 3}, c.get());
+    ColliderId idc = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0, 0, 3}, c.get());
+    for (ColliderId id : {ida, idb, idc}) w.AddBody(id, BodySettings{.use_gravity = false});
     bool seen_inside = false;
     r.also = [&](const TriggerEvent& e) {
         if (e.other == ida) {
@@ -114,7 +115,8 @@ TEST(PhysicsTriggers, SwitchingToTriggerAtRunTimeAndLayerSwitches) {
     r.Attach(w);
     Owner wall("wall"), ghost("ghost"), water("water");
     ColliderId wall_id = PhysicsEventsTestAdd(w, ColliderShape::Box({2, 2, 2}), {0, 0, 0}, &wall);
-    PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0.5f, 0, 0}, &ghost);
+    ColliderId ghost_id = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.5f), {0.5f, 0, 0}, &ghost);
+    w.AddBody(ghost_id, BodySettings{.kinematic = true, .use_gravity = false});
     w.Step(0.02f);
     EXPECT_TRUE(r.lines.empty());  // two solids that never move make no contact
     w.SetTrigger(wall_id, true);
@@ -128,6 +130,7 @@ TEST(PhysicsTriggers, SwitchingToTriggerAtRunTimeAndLayerSwitches) {
     PhysicsEventsTestAdd(w, ColliderShape::Box({1, 1, 1}), {10, 0, 0}, &water, true, 4);
     Owner swimmer("swimmer");
     ColliderId s = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.3f), {10, 0, 0}, &swimmer, false, 8);
+    w.AddBody(s, BodySettings{.use_gravity = false, .freeze_rotation = true});
     w.SetLayerCollision(4, 8, false);
     w.Step(0.02f);
     EXPECT_TRUE(r.lines.empty());
@@ -135,7 +138,40 @@ TEST(PhysicsTriggers, SwitchingToTriggerAtRunTimeAndLayerSwitches) {
     w.SetLayerCollision(8, 4, true);
     w.Step(0.02f);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"enter water swimmer"}));
-    (void)s;
+}
+
+// Nothing can change between two colliders that never move, so they make no pair at all (an
+// item's volume resting on the terrain, a heap of items): only bodies and colliders that code
+// moves after their first step sense a resting trigger, and they still do.
+TEST(PhysicsTriggers, RestingCollidersMakeNoPairsWhileMoversAndBodiesStillEnter) {
+    PhysicsWorld w;
+    Recorder r;
+    r.Attach(w);
+    Owner ground("ground"), item("item"), heap("heap"), zone("zone"), player("player"), arrow("arrow");
+    PhysicsEventsTestAdd(w, ColliderShape::Box({40, 1, 40}), {0, -0.5f, 0}, &ground);
+    ColliderId item_id = PhysicsEventsTestAdd(w, ColliderShape::Box({1, 1, 1}), {0, 0.2f, 0}, &item, true);
+    PhysicsEventsTestAdd(w, ColliderShape::Box({1, 1, 1}), {0.3f, 0.2f, 0}, &heap, true);
+    // Dropped onto the ground before its first step: still at rest.
+    w.SetPose(item_id, PhysicsEventsTestAt({0, 0.1f, 0}));
+    PhysicsEventsTestAdd(w, ColliderShape::Box({4, 4, 4}), {10, 0, 0}, &zone, true);
+    w.Step(0.02f);
+    w.Step(0.02f);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_TRUE(w.TriggerPairs().empty());
+
+    ColliderId body = PhysicsEventsTestAdd(w, ColliderShape::Capsule(0.4f, 1.8f), {4, 1.5f, 0}, &player);
+    w.AddBody(body, BodySettings{.use_gravity = false, .freeze_rotation = true});
+    w.SetVelocity(body, {20, 0, 0});
+    for (int i = 0; i < 10 && r.lines.empty(); ++i) w.Step(0.02f);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"enter zone player"}));
+
+    // A shot created at rest and then moved by code meets the resting item.
+    r.lines.clear();
+    ColliderId shot = PhysicsEventsTestAdd(w, ColliderShape::Sphere(0.2f), {-5, 0.2f, 0}, &arrow, true);
+    w.Step(0.02f);
+    w.SetPose(shot, PhysicsEventsTestAt({-0.45f, 0.45f, 0}));
+    w.Step(0.02f);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"enter item arrow"}));
 }
 
 TEST(PhysicsBodies, GravityVelocityRotationLockKinematicAndTeleport) {

@@ -127,6 +127,23 @@ TEST_F(WindowedFeatures, ThousandsOfCopiesCostOneDrawCall) {
     EXPECT_EQ(platform_->GetRenderer().Stats().draw_calls, 0);
 }
 
+// Small things far off are a few pixels: a pebble 60 m away is not drawn, a boulder there is,
+// and the same pebble near the camera is.
+TEST_F(WindowedFeatures, SmallThingsFarAwayAreNotDrawn) {
+    MeshPtr rock = models::Rock(3);
+    auto mat = Material::Create("rock");
+    RenderHandle pebble =
+        fixture::AddMesh(world_, rock, mat, math::TRS({0, 0, 60}, math::kIdentity, Vec3(0.3f)));
+    Frame();
+    EXPECT_EQ(platform_->GetRenderer().Stats().draw_calls, 0);
+    fixture::AddMesh(world_, rock, mat, math::TRS({4, 0, 60}, math::kIdentity, Vec3(4)));
+    Frame();
+    EXPECT_EQ(platform_->GetRenderer().Stats().triangles, static_cast<int64_t>(rock->TriangleCount()));
+    world_.Get(pebble)->world = math::TRS({0, 0, 10}, math::kIdentity, Vec3(0.3f));
+    Frame();
+    EXPECT_EQ(platform_->GetRenderer().Stats().triangles, 2 * static_cast<int64_t>(rock->TriangleCount()));
+}
+
 TEST_F(WindowedFeatures, OutlineDrawsARimAroundTheObject) {
     MeshBuilder b;
     b.Box(Vec3(1));

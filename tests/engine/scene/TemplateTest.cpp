@@ -144,6 +144,35 @@ TEST_F(TemplateFixture, BadFieldsNameTheFileObjectAndFieldAndLeaveNothingBehind)
     }
 }
 
+TEST_F(TemplateFixture, ATreeThatMultipliesAtEveryLevelStopsAtItsBoundAndSaysSoOnce) {
+    // Eight files of a few hundred bytes, each holding eight copies of the next: 8^8 objects if
+    // nothing stopped it. With the last one holding the first, the cycle is met at every branch.
+    for (bool cycle : {false, true}) {
+        SCOPED_TRACE(cycle);
+        for (int k = 0; k < 8; ++k) {
+            std::string children;
+            for (int c = 0; c < 8 && (k < 7 || cycle); ++c)
+                children += std::string(c ? ", " : "") + "{\"template\": \"Level" +
+                            std::to_string((k + 1) % 8) + "\"}";
+            Write("templates/Level" + std::to_string(k) + ".json",
+                  "{\"name\": \"L" + std::to_string(k) + "\", \"children\": [" + children + "]}");
+        }
+        TemplateLibrary::SetRoot((dir / "templates").string());
+        Log::Clear();
+        size_t before = World::ObjectCount();
+        EXPECT_EQ(TemplateLoader::Instantiate("Level0", {0, 0, 0}, math::kIdentity), nullptr);
+        EXPECT_EQ(World::ObjectCount(), before);
+        int size = 0, loops = 0;
+        for (const std::string& line : Log::Lines()) {
+            size += line.find("template \"Level0\" expands to more than 10000 objects") != std::string::npos;
+            loops += line.find("contains itself") != std::string::npos;
+        }
+        EXPECT_EQ(size, 1);
+        EXPECT_EQ(loops, cycle ? 1 : 0);
+        EXPECT_LE(Log::Lines().size(), 2u) << Log::Lines().back();
+    }
+}
+
 TEST_F(TemplateFixture, AnOverrideReplacesTheReferencesTheNestedTemplateSet) {
     // The nested template's references wait for the whole tree; the override's list is longer
     // than the one they would have written into, and its null must stay null.

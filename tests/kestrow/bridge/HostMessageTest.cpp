@@ -1,10 +1,18 @@
 // What the game does with each message of the native host, and with messages it must not trust.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/bridge/HostBridge.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiRect.h"
 #include "kestrow/bridge/ADCanvasInfo.h"
 #include "kestrow/bridge/AdShow.h"
 #include "kestrow/bridge/ChannelViews.h"
 #include "kestrow/bridge/ClientIdeSystem.h"
+#include "kestrow/bridge/DesktopHost.h"
 #include "kestrow/bridge/JPrivacyPolicy.h"
 #include "kestrow/meta/BrawnManager.h"
 #include "kestrow/meta/UIManager.h"
@@ -279,4 +287,29 @@ TEST_F(MetaTest, ChannelFlagsShowTheirObjectsAndTheSafeAreaInsetsTheScreen) {
     adapt->Apply(24, false);
     EXPECT_EQ(r->OffsetMax().y, 24);
     EXPECT_EQ(r->OffsetMin().y, 0);
+}
+
+TEST(DesktopChannelFile, APipeADeviceOrAHugeFileGivesTheDefaultsAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kestrow_channel_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    // Past the cap it is refused before it is read whole.
+    std::ofstream(dir / "huge.json") << "{\"mail\": \""
+                                     << std::string(engine::HostBridge::kMaxArgumentBytes, 'a') << "\"}";
+    std::ofstream(dir / "good.json") << R"({"channelName": "store", "video_seconds": 7})";
+    for (const char* name : {"pipe.json", "zero.json", "huge.json", "missing.json"}) {
+        SCOPED_TRACE(name);
+        float seconds = 0;
+        EXPECT_EQ(DesktopHost::ReadChannelFile((dir / name).string(), &seconds),
+                  DesktopHost::DefaultChannel());
+        EXPECT_FLOAT_EQ(seconds, 5);
+    }
+    float seconds = 0;
+    EXPECT_NE(DesktopHost::ReadChannelFile((dir / "good.json").string(), &seconds).find("store"),
+              std::string::npos);
+    EXPECT_FLOAT_EQ(seconds, 7);
+    fs::remove_all(dir);
 }

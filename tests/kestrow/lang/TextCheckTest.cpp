@@ -15,7 +15,8 @@ namespace {
 TEST(TextCheck, EveryTextWithoutOneOfItsLanguagesIsReportedWhereItIs) {
     const std::string dir = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures/content/missing_language";
     std::vector<std::string> got;
-    for (const ContentProblem& p : ContentCheck::Run(dir)) got.push_back(p.ToString().substr(dir.size() + 1));
+    for (const ContentProblem& p : ContentCheck::Run(dir))
+        if (!ContentCheck::IsUnreached(p)) got.push_back(p.ToString().substr(dir.size() + 1));
     const std::vector<std::string> expected = {
         "text/interface.json: text 'menu.help': field 'fr': unknown field",
         "text/interface.json: text 'menu.quit': field 'zh': has no Chinese text",

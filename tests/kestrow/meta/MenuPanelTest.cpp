@@ -12,6 +12,7 @@
 #include "kestrow/meta/MenuKeyNav.h"
 #include "kestrow/meta/PausePanel_New.h"
 #include "kestrow/meta/PlayerSkin.h"
+#include "kestrow/meta/ScreenOptions.h"
 #include "kestrow/meta/SettingPanel.h"
 #include "kestrow/meta/SkinShopPanel.h"
 #include "kestrow/meta/Skins.h"
@@ -131,6 +132,17 @@ TEST_F(MetaTest, OptionsApplyAtOnceAndStayInTheStore) {
     GameOptions::SetBattery(0);
     EXPECT_FALSE(engine::RenderSystem::Get().ShadowsAllowed());
     EXPECT_EQ(GameOptions::Describe()["frame_cap"], 30);
+    // The profile is a preset of the screen page's frame cap and shadows, which can change after.
+    EXPECT_EQ(ScreenOptions::FrameCap(), 30);
+    EXPECT_EQ(ScreenOptions::Shadows(), 0);
+    ScreenOptions::SetShadows(1);
+    EXPECT_TRUE(engine::RenderSystem::Get().ShadowsAllowed());
+    ScreenOptions::SetFrameCap(0);
+    EXPECT_EQ(GameOptions::Describe()["frame_cap"], 0);
+    GameOptions::SetBattery(1);
+    EXPECT_EQ(ScreenOptions::FrameCap(), 60);
+    EXPECT_EQ(ScreenOptions::Shadows(), 2);
+    GameOptions::SetBattery(0);
     GameOptions::SetAutosaveHours(-2);
     EXPECT_EQ(GameOptions::AutosaveHours(), 0) << "a negative interval turns the timer off";
     GameOptions::SetLanguageSetting("zh");
@@ -169,6 +181,17 @@ TEST_F(MetaTest, DamagedSettingsAreRepairedToTheirDefaultsWithALogLine) {
          [] { return Settings::GetFloat("autosave_hours") == 3; }},
         {"language", [] { Settings::SetString("language", "fr"); },
          [] { return !Settings::HasKey("language"); }},
+        {"render_scale", [] { Settings::SetInt("render_scale", 20); },
+         [] { return ScreenOptions::RenderScale() == 100 && Settings::GetInt("render_scale") == 100; }},
+        {"shadow_quality", [] { Settings::SetString("shadow_quality", "ultra"); },
+         [] { return ScreenOptions::Shadows() == 2; }},
+        {"frame_cap", [] { Settings::SetInt("frame_cap", 45); },
+         [] { return ScreenOptions::FrameCap() == 60; }},
+        {"vsync", [] { Settings::SetInt("vsync", 3); }, [] { return ScreenOptions::Vsync(); }},
+        {"music_volume", [] { Settings::SetFloat("music_volume", 3.5f); },
+         [] { return Settings::GetFloat("music_volume") == 1; }},
+        {"effects_volume", [] { Settings::SetString("effects_volume", "loud"); },
+         [] { return Settings::GetFloat("effects_volume") == 1; }},
     };
     for (const Case& c : cases) {
         Settings::DeleteAll();

@@ -13,6 +13,7 @@
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/save/PlayerCharacterData.h"
 #include "kestrow/world/BonusAura.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/HeatSource.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
@@ -352,6 +353,23 @@ TEST_F(BodyTest, HeatSourcesInRangeRaiseTheTargetAndWalkingAwayLowersIt) {
     EXPECT_FLOAT_EQ(heat->GetTargetHeat(), 0);
     EXPECT_EQ(PlayerCharacterHeat::Get(0), heat);
     EXPECT_EQ(PlayerCharacterHeat::Get(3), nullptr);
+}
+
+TEST_F(BodyTest, APreviewStillBeingPlacedNeitherWarmsNorLendsItsAura) {
+    // A campfire preview follows the player around: nothing is built or paid for yet.
+    HeatSource* fire = Source({2, 0, 0}, 75);
+    auto* placing = fire->GetObject()->AddComponent<Buildable>();
+    engine::Object* totem = engine::Object::Create("totem", &fire->GetTransform());
+    auto* aura = totem->AddComponent<BonusAura>();
+    aura->effect = CatalogStore::FindBonus("warm_aura");
+    aura->range = 5;
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        placing->building_mode = preview;
+        EXPECT_FLOAT_EQ(heat->GetTargetHeat(), preview ? 25 : 50);
+        EXPECT_EQ(HeatSource::GetNearest({0, 0, 0}, 10), preview ? nullptr : fire);
+        EXPECT_FLOAT_EQ(attr->GetBonusEffectTotalSingle(BonusType::ColdResist), preview ? 0 : 1);
+    }
 }
 
 TEST_F(BodyTest, TheHeatGridAnswersWhatAScanOfEverySourceAnswers) {

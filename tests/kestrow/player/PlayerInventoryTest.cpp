@@ -289,6 +289,26 @@ TEST_F(Inv, DropLeavesAWorldItemWithTheSameStack) {
     inv->DropItem(nullptr, 0);
 }
 
+// Three of a stack: equip one, drop the rest, unequip it, drop it; both dropped records stay.
+TEST_F(Inv, TheUnitEquippedFromAStackGetsItsOwnUid) {
+    const int hand = static_cast<int>(EquipSlot::Hand);
+    Main()->AddItemAt("sword", 0, 3, 0, "s3");
+    inv->EquipItem(0);
+    ASSERT_TRUE(inv->HasEquippedItem(hand));
+    const std::string unit = inv->GetEquippedItem(hand)->uid;
+    EXPECT_FALSE(unit.empty());
+    EXPECT_NE(unit, "s3");
+    EXPECT_EQ(Main()->GetInventoryItem(0)->uid, "s3");
+    inv->DropItem(0);
+    inv->UnequipItem(hand);
+    inv->DropItem(0);
+    PlayerData* data = PlayerData::Get();
+    ASSERT_EQ(data->dropped_items.Count(), 2);
+    int swords = 0;
+    for (const auto& [uid, record] : data->dropped_items) swords += record->quantity;
+    EXPECT_EQ(swords, 3);
+}
+
 TEST_F(Inv, EquippedItemsShowOneVisualPerItemAndLoseItWhenRemoved) {
     const int hand = static_cast<int>(EquipSlot::Hand);
     Equip()->EquipItem(EquipSlot::Hand, "axe", 20, "a1");

@@ -66,6 +66,10 @@ public:
     engine::Vec3 MixingPosition() const override { return object->GetTransform().Position(); }
     float MixingUseRange() const override { return 2; }
     engine::Object* MixingObject() const override { return object; }
+    std::string uid = "pot_1";
+    InventoryData* MixingResult() const override {
+        return InventoryData::Get(InventoryType::Storage, uid + "_mixed");
+    }
 };
 
 }  // namespace
@@ -159,6 +163,18 @@ TEST_F(CraftPanelTest, MixingUsesWholeStacksMakesTheFirstRecipeThatMatchesAndHan
     EXPECT_FALSE(mixing->HasItem(Data("stone"), 1)) << "the stack of five paid for two";
     EXPECT_TRUE(mixing->HasItem(Data("log"), 1));
     EXPECT_FALSE(mixing->CanMix()) << "the result waits to be taken";
+    // It waits in the pot, not in the panel: closed and opened again it is still there, and
+    // another pot does not offer it.
+    mixing->Hide(true);
+    PotFixture other;
+    other.uid = "pot_2";
+    mixing->ShowMixing(player, &other, "pot_2");
+    EXPECT_EQ(mixing->GetResult(), nullptr);
+    mixing->OnClickResult();
+    EXPECT_EQ(Count("hammer"), 0);
+    mixing->Hide(true);
+    mixing->ShowMixing(player, &pot, "pot_1");
+    EXPECT_EQ(mixing->GetResult(), Data("hammer"));
     mixing->OnClickResult();
     EXPECT_EQ(Count("hammer"), 1);
     EXPECT_EQ(mixing->GetResult(), nullptr);

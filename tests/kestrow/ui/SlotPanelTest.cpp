@@ -9,7 +9,9 @@
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UiText.h"
 #include "kestrow/game/AdShow.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/ui/BagPanel.h"
 #include "kestrow/ui/EquipPanel.h"
@@ -21,6 +23,7 @@
 #include "kestrow/ui/StoragePanel.h"
 #include "kestrow/world/Item.h"
 #include "kestrow/world/MAction.h"
+#include "kestrow/world/Selectable.h"
 #include "tests/kestrow/player/PlayerFixture.h"
 
 using namespace Kestrow;
@@ -221,6 +224,21 @@ TEST_F(Slots, StorageOpensEmptyForANewUidAndTakeAllNeverLosesWhatDoesNotFit) {
     EXPECT_EQ(Total("stone"), stones_left);
 }
 
+TEST_F(Slots, StorageClosesWhenItsChestIsGoneSoNothingGoesIntoIt) {
+    engine::Object* box = engine::Object::Create("Chest");
+    box->AddComponent<Selectable>();
+    UniqueID::SetIdOf(box, "chest_gone");
+    storage->ShowStorage(p, "chest_gone", 6);
+    ASSERT_TRUE(storage->IsVisible());
+    storage->RefreshPanel();
+    EXPECT_TRUE(storage->IsVisible()) << "the player stands by it";
+    engine::Object::Destroy(box);
+    Frame();
+    storage->RefreshPanel();
+    EXPECT_FALSE(storage->IsVisible());
+    EXPECT_EQ(storage->GetStorageUID(), "");
+}
+
 TEST_F(Slots, LockedSlotsAreLeftAloneBySortingAndDepositing) {
     storage->ShowStorage(p, "chest", 6);
     InventoryData* chest = storage->GetInventory();
@@ -284,6 +302,26 @@ TEST_F(Slots, DurabilityShowsItsPercentAndSpoilageTints) {
     }
 }
 
+TEST_F(Slots, CountAndDurabilityReadTheSameInChineseAsInEnglish) {
+    // The slot templates carry Chinese placeholders ("1", "100%") beside the English ones.
+    ItemSlot* slot = MainSlot(0);
+    for (auto* ref : {&slot->value, &slot->dura}) {
+        engine::Object* o = engine::Object::Create("text", &slot->GetTransform());
+        auto* t = o->AddComponent<engine::UiText>();
+        t->text = ref == &slot->value ? "1" : "100%";
+        t->text_zh = t->text;
+        *ref = t;
+    }
+    for (int language : {1, 0}) {
+        SCOPED_TRACE(language);
+        engine::UiText::SetLanguage(language);
+        slot->SetSlot(Data("berry"), 4, false);
+        slot->SetDurability(97, true);
+        EXPECT_EQ(slot->value->Shown(), "4");
+        EXPECT_EQ(slot->dura->Shown(), "97%");
+    }
+}
+
 TEST_F(Slots, PressesBecomeClicksDoubleClicksLongPressesAndDrags) {
     ItemSlot* s = MainSlot(0);
     std::vector<std::string> seen;
@@ -315,7 +353,7 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
     Main()->AddItemAt("stone", 0, 6, 0, "s");
     Main()->AddItemAt("axe", 1, 1, 20, "a");
     auto send = [](const Json& j) { return Json::parse(engine::Console::HandleLine(j.dump())); };
-    auto place = [](const char* inv, int slot) { return Json{{"inventory", inv}, {"slot", slot}}; };
+    auto place = [](const char* inv, int64_t slot) { return Json{{"inventory", inv}, {"slot", slot}}; };
     struct Bad {
         Json line;
         const char* error;
@@ -327,6 +365,17 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
          "out of range"},
         {{{"op", "move_item"}, {"from", place("player_0", 3)}, {"to", place("player_0", 2)}},
          "holds nothing"},
+        // Not cut to 32 bits on the way: 2^32 is no slot 0, 2^32 + 10 no hand slot.
+        {{{"op", "move_item"}, {"from", place("player_0", int64_t{1} << 32)}, {"to", place("player_0", 2)}},
+         "out of range"},
+        {{{"op", "move_item"},
+          {"from", place("player_0", 0)},
+          {"to", place("player_equip_0", (int64_t{1} << 32) + 10)}},
+         "equipment"},
+        {{{"op", "move_item"},
+          {"from", {{"inventory", "player_0"}, {"slot", uint64_t{1} << 63}}},
+          {"to", place("player_0", 2)}},
+         "out of range"},
         {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_equip_0", 15)}},
          "equipment"},
         {{{"op", "move_item"}, {"from", place("player_0", 0)}, {"to", place("player_0", 2)}, {"quantity", 7}},
@@ -348,4 +397,31 @@ TEST_F(Slots, MoveItemGoesThroughThePanelsAndRefusesBadInputWithoutChanges) {
     r = send({{"op", "move_item"}, {"from", place("player_0", 1)}, {"to", place("player_equip_0", 10)}});
     EXPECT_EQ(r["moved"], true) << r.dump();
     EXPECT_EQ(Id(Equip(), 10), "axe");
+}
+
+// Locks belong to the saved game: each slot has its own, kept in its companion file, and the
+// locks older versions kept for every slot in the settings move into the first game played.
+TEST_F(Slots, LocksAreKeptWithTheirSavedGameAndOldSharedLocksMoveIntoOne) {
+    engine::Settings::SetInt(SlotLocks::LegacyKey("player_0", 4), 1);
+    engine::Settings::SetInt(SlotLocks::LegacyKey("chest", 2), 1);
+    EXPECT_TRUE(SlotLocks::IsLocked("player_0", 4)) << "the old lock moved into this game";
+    EXPECT_TRUE(SlotLocks::IsLocked("chest", 2));
+    EXPECT_FALSE(engine::Settings::HasKey(SlotLocks::LegacyKey("player_0", 4)));
+    SlotLocks::Toggle("player_0", 1);
+    SlotLocks::SetLocked("player_0", 4, false);
+    ASSERT_TRUE(PlayerData::Save("locks_a", PlayerData::Get()));
+
+    PlayerData::NewGame("locks_b");
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 1)) << "another game has its own locks";
+    SlotLocks::SetLocked("player_0", 7, true);
+    ASSERT_TRUE(PlayerData::Save("locks_b", PlayerData::Get()));
+
+    PlayerData::Unload();
+    ASSERT_NE(PlayerData::Load("locks_a"), nullptr);
+    EXPECT_TRUE(SlotLocks::IsLocked("player_0", 1));
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 4));
+    EXPECT_TRUE(SlotLocks::IsLocked("chest", 2));
+    EXPECT_FALSE(SlotLocks::IsLocked("player_0", 7));
+    PlayerData::Delete("locks_a");
+    PlayerData::Delete("locks_b");
 }

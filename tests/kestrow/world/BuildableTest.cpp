@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/LightComponent.h"
+#include "engine/scene/Object.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/world/CraftStation.h"
+#include "kestrow/world/Destructible.h"
+#include "kestrow/world/Firepit.h"
+#include "kestrow/world/Item.h"
 #include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/player/CraftFixture.h"
 
@@ -104,6 +110,28 @@ TEST_F(BuildableTest, StationsInRangeIgnoreOnesTooFarForTheirRangeAndOnesBeingPl
     EXPECT_EQ(CraftStation::GetNearestInRange(engine::Vec3(0)), placing->GetComponent<CraftStation>());
 }
 
+TEST_F(BuildableTest, APreviewLightsNothingAndBurnsNoFuelUntilItStands) {
+    engine::Object::Create("game")->AddComponent<TheGame>();  // the clock that burns fuel
+    Construction* c = Construction::CreateBuildMode(ConstructionData::Get("bench"), engine::Vec3(0));
+    ASSERT_NE(c, nullptr);
+    auto* light = engine::Object::Create("glow", &c->GetTransform())->AddComponent<engine::LightComponent>();
+    light->type = engine::LightType::Point;
+    auto* pit = c->GetObject()->AddComponent<Firepit>();
+    pit->start_fuel = 10;
+    pit->fuel_per_hour = 1;
+    Buildable* b = c->GetComponent<Buildable>();
+    b->StartBuild(player);
+    Frame();
+    EXPECT_FALSE(light->Enabled());
+    const float fuel = pit->GetFuel();
+    for (int i = 0; i < 60; ++i) Frame(1);
+    EXPECT_FLOAT_EQ(pit->GetFuel(), fuel) << "nothing burns while it is placed";
+    b->FinishBuild();
+    EXPECT_TRUE(light->Enabled());
+    for (int i = 0; i < 60; ++i) Frame(1);
+    EXPECT_LT(pit->GetFuel(), fuel) << "and it burns once it stands";
+}
+
 TEST_F(BuildableTest, SavedConstructionsComeBackUnlessTheirIdIsUnknownOrTheirSceneIsAnother) {
     PlayerData* data = PlayerData::Get();
     const std::string scene = WorldSpawn::ActiveScene();
@@ -119,4 +147,49 @@ TEST_F(BuildableTest, SavedConstructionsComeBackUnlessTheirIdIsUnknownOrTheirSce
     EXPECT_NE(data->GetConstructed(ghost), nullptr) << "the damaged record is kept, not lost";
     ASSERT_NE(Construction::GetByUID(good), nullptr);
     EXPECT_NEAR(Construction::GetByUID(good)->GetTransform().Position().x, 4, 1e-4f);
+}
+
+TEST_F(BuildableTest, ABuildingDiesByItsHitPointsSpillsItsChestOnceAndLeavesNothingSaved) {
+    // The wall as a chest with hit points: what a broken storage chest is.
+    engine::TemplateLibrary::Register(
+        "Constructions/wall",
+        {{"name", "wall"},
+         {"components",
+          {{{"type", "BoxCollider"}, {"size", {0.4, 0.4, 0.4}}, {"center", {0, 0.2, 0}}},
+           {{"type", "Selectable"}, {"use_range", 1.5}},
+           {{"type", "Destructible"}, {"hp", 30}, {"target_team", "Ally"}, {"loots", {"log"}}},
+           {{"type", "Storage"}, {"storage_size", 4}},
+           {{"type", "Construction"}, {"data", "wall"}},
+           {{"type", "Buildable"}, {"build_obstacle_radius", 0.2}}}}});
+    Buildable* preview = Preview("wall", engine::Vec3(4, 0, 4));
+    ASSERT_NE(preview, nullptr);
+    Destructible* d = preview->GetComponent<Destructible>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->Enabled()) << "a preview cannot be hurt";
+    preview->FinishBuild();
+    EXPECT_TRUE(d->Enabled());
+    Frame();
+    Construction* c = preview->GetComponent<Construction>();
+    const std::string uid = c->GetUID();
+    InventoryData* contents = InventoryData::Get(InventoryType::Storage, uid);
+    contents->AddItem("stone", 3, 0, "stones_uid");
+
+    d->TakeDamage(10);
+    EXPECT_FALSE(c->IsDead());
+    EXPECT_TRUE(PlayerData::Get()->HasCustomInt(uid + "_hp"));
+    d->TakeDamage(25);
+    EXPECT_TRUE(c->IsDead());
+    EXPECT_FALSE(c->IsBuilt());
+    Frame();
+    EXPECT_EQ(Construction::GetByUID(uid), nullptr);
+    EXPECT_EQ(PlayerData::Get()->GetConstructed(uid), nullptr);
+    EXPECT_FALSE(PlayerData::Get()->HasCustomInt(uid + "_hp"));
+    int stones = 0, logs = 0;
+    for (Item* item : Item::GetAll()) {
+        if (item->data == Data("stone") && item->GetUID() == "stones_uid") stones += item->quantity;
+        if (item->data == Data("log")) logs += item->quantity;
+    }
+    EXPECT_EQ(stones, 3) << "the chest's stones lie on the ground, keeping their uid";
+    EXPECT_EQ(logs, 1) << "and the loot beside them";
+    EXPECT_TRUE(contents->items.Empty()) << "not also still in the chest";
 }

@@ -13,6 +13,7 @@
 #include "kestrow/data/AttributeData.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/CharacterData.h"
+#include "kestrow/game/UniqueID.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCombat.h"
@@ -23,8 +24,11 @@
 #include "kestrow/world/Bird.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Destructible.h"
+#include "kestrow/world/DigSpot.h"
+#include "kestrow/world/Lure.h"
 #include "kestrow/world/Pet.h"
 #include "kestrow/world/Selectable.h"
+#include "kestrow/world/TowerAttack.h"
 #include "kestrow/world/WorldSpawn.h"
 #include "tests/kestrow/GameFixture.h"
 
@@ -317,6 +321,30 @@ TEST_F(CreatureTest, AnUnknownSavedCreatureIsSkippedWithALogLineAndKept) {
     EXPECT_EQ(Character::GetAll().size(), 0u);
 }
 
+// An animal of the authored scene (no trained record): after a save and a load it stands where
+// it walked to, not at its authored spot.
+TEST_F(CreatureTest, AWildCreatureOfTheSceneKeepsItsPlaceAcrossASaveAndLoad) {
+    auto place = [] {
+        engine::Object* o = engine::TemplateLoader::Instantiate("Test/animal", Vec3(0, 0, 0));
+        UniqueID::SetIdOf(o, "wild1");
+        return o->GetComponent<Character>();
+    };
+    Character* c = place();
+    Frames(2);
+    c->DirectMoveTo(Vec3(6, 0, 0));
+    Frames(90);
+    Vec3 moved = c->GetTransform().Position();
+    ASSERT_GT(moved.x, 2);
+    ASSERT_TRUE(PlayerData::Save("test", PlayerData::Get()));
+    PlayerData::Unload();
+    ASSERT_NE(PlayerData::Load("test"), nullptr);
+    engine::Object::Destroy(c->GetObject());
+    Character* again = place();
+    Frames(1);
+    EXPECT_NEAR(again->GetTransform().Position().x, moved.x, 0.05f);
+    EXPECT_NEAR(again->GetTransform().Position().z, moved.z, 0.05f);
+}
+
 TEST_F(CreatureTest, AKilledTrainedCreatureLeavesTheSaveForGood) {
     Character* c = Make("animal", {0, 0, 0});
     std::string uid = c->GetUID();
@@ -377,6 +405,128 @@ TEST_F(CreatureTest, APetFightsOnlyPlainEnemiesAndAfterwardsNoLongerFollows) {
     EXPECT_FALSE(pet->IsFollow());
     Frames(200);
     EXPECT_EQ(pet->GetState(), PetState::Idle);
+}
+
+TEST_F(CreatureTest, ADiggingPetWalksToADigSpotBesideItsMasterAndDigsItUp) {
+    PlayerCharacter* master = MakePlayer({0, 0, -2});
+    engine::Object* spot = engine::Object::Create("spot");
+    spot->GetTransform().SetPosition({3, 0, 0});
+    spot->AddComponent<Selectable>();
+    auto* ground = spot->AddComponent<Destructible>();
+    ground->hp = 1;
+    ground->target_team = AttackTeam::CantAttack;
+    spot->AddComponent<DigSpot>();
+    Pet* pet = Make("dog", {0, 0, 0})->GetComponent<Pet>();
+    pet->can_attack = false;
+    Frames(1);
+    pet->TamePet(master);
+    Frames(150);  // petted, then it follows; a pet that cannot dig leaves the spot alone
+    EXPECT_EQ(pet->GetState(), PetState::Follow);
+
+    pet->can_dig = true;
+    Frames(2);
+    ASSERT_EQ(pet->GetState(), PetState::Dig);
+    EXPECT_EQ(pet->GetActionTarget(), spot);
+    int frames = 0;
+    while (!ground->IsDead() && frames < 600) {
+        Frame();
+        frames++;
+    }
+    ASSERT_TRUE(ground->IsDead()) << "the pet never dug";
+    // About a second to walk three units and a second of digging.
+    EXPECT_GT(frames, 60);
+    Frames(2);
+    EXPECT_EQ(pet->GetState(), PetState::Idle);
+    EXPECT_EQ(pet->GetActionTarget(), nullptr);
+    EXPECT_FALSE(pet->IsFollow());
+
+    // Told to follow while it digs, it follows and the dig is called off.
+    engine::Object* second = engine::Object::Create("spot2");
+    second->GetTransform().SetPosition(pet->GetTransform().Position() + Vec3(0.5f, 0, 0));
+    second->AddComponent<Selectable>();
+    auto* ground2 = second->AddComponent<Destructible>();
+    ground2->hp = 1;
+    second->AddComponent<DigSpot>();
+    pet->Follow();
+    Frames(3);
+    ASSERT_EQ(pet->GetState(), PetState::Dig);
+    pet->Follow();
+    pet->can_dig = false;
+    Frames(90);
+    EXPECT_FALSE(ground2->IsDead());
+    EXPECT_EQ(pet->GetState(), PetState::Follow);
+}
+
+TEST_F(CreatureTest, WanderTargetsCloseInOnABaitInReachAndStartOverWhenTheInterestIsSpent) {
+    UseAnimal("PassiveEscape");
+    AnimalWild* a = MakeAnimal({0, 0, 0});
+    a->wander_range = 10;
+    engine::Object* far = engine::Object::Create("far bait");
+    far->GetTransform().SetPosition({40, 0, 0});
+    far->AddComponent<Lure>()->range = 10;
+    Frames(1);
+    auto flat = [](Vec3 p, Vec3 q) { return std::hypot(p.x - q.x, p.z - q.z); };
+    a->PickWanderTarget();
+    EXPECT_LE(flat(a->GetWanderTarget(), a->GetHome()), 10.01f) << "out of reach, bait draws nothing";
+    EXPECT_FLOAT_EQ(a->GetLureInterest(), 8);
+
+    engine::Object* bait = engine::Object::Create("bait");
+    bait->GetTransform().SetPosition({8, 0, 0});
+    bait->AddComponent<Lure>()->range = 10;
+    // Around the halfway point at 8 and 4, then around the bait itself, never nearer than 1.
+    struct Step {
+        float interest;
+        Vec3 around;
+        float radius;
+    } steps[] = {{8, {4, 0, 0}, 8},    {4, {4, 0, 0}, 4},     {2, {8, 0, 0}, 2}, {1, {8, 0, 0}, 1},
+                 {0.5f, {8, 0, 0}, 1}, {0.25f, {8, 0, 0}, 1}, {8, {4, 0, 0}, 8}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.interest);
+        EXPECT_FLOAT_EQ(a->GetLureInterest(), st.interest);
+        a->PickWanderTarget();
+        EXPECT_NEAR(flat(a->GetWanderTarget(), st.around), st.radius, 0.01f);
+    }
+    // Any change of state starts the interest over.
+    a->PickWanderTarget();
+    EXPECT_FLOAT_EQ(a->GetLureInterest(), 2);
+    a->ChangeState(AnimalState::Alerted);
+    EXPECT_FLOAT_EQ(a->GetLureInterest(), 8);
+}
+
+TEST_F(CreatureTest, AnAnimalFarFromTheCameraSleepsUnlessATowerOrBaitReachesIt) {
+    // No camera: the first player is where the game is looked at. All stand on the ground,
+    // 50 to 60 units from him.
+    const Vec3 me{-30, 0, 0};
+    MakePlayer(me);
+    AnimalWild* lone = MakeAnimal({10, 0, 30});
+    AnimalWild* by_tower = MakeAnimal({30, 0, 0});
+    AnimalWild* by_bait = MakeAnimal({10, 0, -30});
+    engine::Object* tower = engine::Object::Create("tower");
+    tower->GetTransform().SetPosition({20, 0, 0});
+    tower->AddComponent<TowerAttack>()->attack_range = 15;
+    engine::Object* bait = engine::Object::Create("bait");
+    bait->GetTransform().SetPosition({10, 0, -25});
+    bait->AddComponent<Lure>()->range = 8;
+    Frames(30);
+    auto body_on = [](AnimalWild* a) { return a->GetComponent<engine::BoxCollider>()->Enabled(); };
+    EXPECT_FALSE(body_on(lone));
+    EXPECT_FALSE(lone->IsActive());
+    EXPECT_TRUE(body_on(by_tower));
+    EXPECT_TRUE(by_tower->IsActive());
+    EXPECT_TRUE(body_on(by_bait));
+
+    // Nor does the distance pass switch them off, while it does the lone one.
+    Selectable::RefreshActiveByDistance(me);
+    EXPECT_FALSE(lone->GetComponent<Selectable>()->IsActive());
+    EXPECT_TRUE(by_tower->GetComponent<Selectable>()->IsActive());
+    EXPECT_TRUE(by_bait->GetComponent<Selectable>()->IsActive());
+
+    // Gone, the tower keeps nothing awake.
+    engine::Object::Destroy(tower);
+    Frames(30);
+    EXPECT_FALSE(body_on(by_tower));
+    Selectable::RefreshActiveByDistance(me);
+    EXPECT_FALSE(by_tower->GetComponent<Selectable>()->IsActive());
 }
 
 TEST_F(CreatureTest, ARiddenMountRestsItsWildBrainAndGetsItsOwnRulesBack) {

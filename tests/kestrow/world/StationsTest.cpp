@@ -16,6 +16,7 @@
 #include "kestrow/save/BuiltConstructionData.h"
 #include "kestrow/ui/ItemSlot.h"
 #include "kestrow/world/ActionLibrary.h"
+#include "kestrow/world/Buildable.h"
 #include "kestrow/world/Character.h"
 #include "kestrow/world/Construction.h"
 #include "kestrow/world/Destructible.h"
@@ -83,11 +84,16 @@ protected:
         TheData::LoadAll("");
         ActionLibrary::LoadFiles({{"stations_actions.json", kStationsTestActions}});
         ASSERT_TRUE(ActionLibrary::Problems().empty()) << ActionLibrary::Problems().front().ToString();
+        // As the shipped trap is built: a catch zone that is a trigger, bait, and placement.
         engine::TemplateLibrary::Register(
-            "Build/snare",
-            {{"name", "snare"},
-             {"components",
-              {{{"type", "Selectable"}}, {{"type", "Construction"}}, {{"type", "Trap"}, {"damage", 30}}}}});
+            "Build/snare", {{"name", "snare"},
+                            {"components",
+                             {{{"type", "BoxCollider"}, {"size", {1, 1, 1}}, {"is_trigger", true}},
+                              {{"type", "Selectable"}},
+                              {{"type", "Construction"}},
+                              {{"type", "Trap"}, {"damage", 30}},
+                              {{"type", "Lure"}, {"range", 6}},
+                              {{"type", "Buildable"}}}}});
         PlayerData::NewGame("test");
     }
 
@@ -341,9 +347,6 @@ TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse)
     Construction* snare =
         Construction::Create(ConstructionData::Get("snare"), {0, 0, 0}, engine::math::kIdentity);
     ASSERT_NE(snare, nullptr);
-    auto* box = snare->GetObject()->AddComponent<engine::BoxCollider>();
-    box->SetSize({1, 1, 1});
-    box->SetTrigger(true);
     Trap* trap = snare->GetComponent<Trap>();
     Frame();
 
@@ -380,9 +383,15 @@ TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse)
     trap->Trigger(second);
     EXPECT_EQ(second->GetComponent<Destructible>()->hp, 70);
 
-    // A trap for small animals lets others walk over it.
+    // Nor does it snap on the player's own animals.
     trap->Activate();
     trap->Tick(3);
+    Character* pet = MakeCreature({0, 9, 0});
+    pet->GetDestructible()->target_team = AttackTeam::Ally;
+    trap->OnTriggerEnter(*pet->GetComponent<engine::BoxCollider>());
+    EXPECT_TRUE(trap->IsActive());
+
+    // A trap for small animals lets others walk over it.
     trap->target_group = CatalogStore::FindGroup("small");
     Character* big = MakeCreature({0, 3, 0});
     trap->OnTriggerEnter(*big->GetComponent<engine::BoxCollider>());
@@ -392,6 +401,52 @@ TEST_F(StationsTest, TrapHurtsTheFirstCreatureThatWalksInOnceArmedAndWearsByUse)
     trap->OnTriggerEnter(*small->GetComponent<engine::BoxCollider>());
     EXPECT_FALSE(trap->IsActive());
     EXPECT_EQ(small->GetComponent<Destructible>()->hp, 70);
+}
+
+TEST_F(StationsTest, ATrapBeingPlacedNeitherSpringsNorBaitsAndOneThatKillsKeepsTheCatch) {
+    Construction* snare =
+        Construction::Create(ConstructionData::Get("snare"), {0, 0, 0}, engine::math::kIdentity);
+    ASSERT_NE(snare, nullptr);
+    Trap* trap = snare->GetComponent<Trap>();
+    Lure* bait = snare->GetComponent<Lure>();
+    auto* place = snare->GetComponent<Buildable>();
+    place->StartBuild(nullptr);
+    Frame();
+    ASSERT_TRUE(Buildable::IsPreview(snare->GetObject()));
+
+    // Long past its arming time, the preview lets a creature walk through and draws nothing.
+    trap->Tick(5);
+    Character* walker = MakeCreature({3, 0, 0});
+    walker->DirectMoveTo({-3, 0, 0});
+    for (int i = 0; i < 240; ++i) Frame();
+    EXPECT_TRUE(trap->IsActive());
+    EXPECT_EQ(walker->GetComponent<Destructible>()->hp, 100);
+    trap->Trigger(walker);
+    EXPECT_TRUE(trap->IsActive());
+    EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), nullptr);
+
+    // Set down, it baits at once and arms two seconds later, however long the placing took.
+    place->FinishBuild();
+    EXPECT_FALSE(Buildable::IsPreview(snare->GetObject()));
+    EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), bait);
+    trap->Tick(1.5f);
+    Character* weak = MakeCreature({1.5f, 0, 0.2f});
+    weak->GetComponent<Destructible>()->hp = 20;
+    trap->Trigger(weak);
+    EXPECT_TRUE(trap->IsActive());
+    trap->Tick(1);
+    trap->Trigger(weak);
+    ASSERT_FALSE(trap->IsActive());
+
+    // Killed, it lies in the trap; the sprung trap's bait draws nothing until set again.
+    EXPECT_TRUE(weak->IsDead());
+    for (int i = 0; i < 30; ++i) Frame();
+    Vec3 lies = weak->GetTransform().Position();
+    EXPECT_NEAR(lies.x, 0, 1e-4);
+    EXPECT_NEAR(lies.z, 0, 1e-4);
+    EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), nullptr);
+    trap->Activate();
+    EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), bait);
 }
 
 TEST_F(StationsTest, ZoneAnswersPointsStrictlyInsideTheBoxItHadWhenMade) {
@@ -573,6 +628,7 @@ TEST_F(StationsTest, TowerShootsTheNearestEnemyInRangeEveryCooldown) {
 TEST(StationContent, AStationActionNamingAnUnknownItemIsReportedWithFileRecordAndField) {
     const std::string dir = std::string(KESTROW_SOURCE_DIR) + "/tests/fixtures/content/station_action";
     std::vector<ContentProblem> got = ContentCheck::Run(dir);
+    std::erase_if(got, ContentCheck::IsUnreached);  // a one-action catalog that places nothing
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(
         got[0].ToString(),

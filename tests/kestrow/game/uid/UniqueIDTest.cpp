@@ -134,6 +134,20 @@ TEST_F(UniqueIDs, GenerateAllClearsRepeatsAndFillsEveryEmptyIdOnce) {
     for (auto& c : comps) EXPECT_EQ(c.unique_id, "");
 }
 
+TEST_F(UniqueIDs, GenerateAllAndClearAllKeepTheRegistryInStep) {
+    // A generated world's trees are found by uid as soon as their ids are drawn.
+    UniqueID* kept = Make("tree_a", "tree_a");
+    UniqueID* repeat = Make("tree_b", "tree_a");
+    UniqueID* blank = Make("rock", "");
+    UniqueID::GenerateAll({kept, repeat, blank});
+    for (UniqueID* u : {kept, repeat, blank}) EXPECT_EQ(UniqueID::GetByID(u->unique_id), u->GetObject());
+    EXPECT_EQ(kept->unique_id, "tree_a");
+    EXPECT_NE(repeat->unique_id, "tree_a");
+    std::vector<std::string> old = {kept->unique_id, repeat->unique_id, blank->unique_id};
+    UniqueID::ClearAll({kept, repeat, blank});
+    for (const std::string& id : old) EXPECT_FALSE(UniqueID::HasID(id)) << id;
+}
+
 TEST_F(UniqueIDs, ASceneNodeUidNeverReplacesTheIdItsUniqueIDHolds) {
     struct Case {
         const char* node;

@@ -32,12 +32,16 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         SaveTool::SetFolder(dir_.string());
+        SaveTool::SetReadOnly("");
         engine::Settings::Open("");
         engine::Settings::DeleteAll();
         engine::Log::Clear();
         PlayerData::Unload();
     }
-    void TearDown() override { PlayerData::Unload(); }
+    void TearDown() override {
+        PlayerData::Unload();
+        SaveTool::SetReadOnly("");
+    }
 
     std::string Slot(const std::string& name) { return (dir_ / (name + ".kestrow")).string(); }
     static int CountLog(std::string_view needle) {
@@ -250,6 +254,18 @@ TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
         "\u2028",  // Unicode white space only
         longest + "x",
         std::string(200, 'n'),  // no room for ".kestrow" and the save's suffixes
+        "a\u0085b",             // C1 controls
+        "a\u009bb",
+        "\u200b",  // invisible, or turning the text around: names that pass for others
+        "farm\u200b",
+        "\ufefffarm",
+        "farm\u202etxt",
+        "a\u2066b",
+        "farm\xff",  // not UTF-8
+        "a\xc0\xaf"
+        "b",  // an overlong "/"
+        "a\xed\xa0\x80"
+        "b",  // a surrogate
     };
     for (const std::string& name : invalid) {
         EXPECT_FALSE(PlayerData::IsValidSlot(name)) << name;
@@ -262,7 +278,8 @@ TEST_F(SavedGame, InvalidSlotNamesReadAndWriteNothing) {
     EXPECT_EQ(PlayerData::GetLastSave(), "player");
     EXPECT_TRUE(fs::is_empty(dir_));
     EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.kestrow"));
-    for (const std::string& name : std::vector<std::string>{"slot 2 (copy)", "a\u3000b", longest}) {
+    for (const std::string& name :
+         std::vector<std::string>{"slot 2 (copy)", "a\u3000b", longest, "存档 1", "café", "😀"}) {
         EXPECT_TRUE(PlayerData::IsValidSlot(name)) << name;
         EXPECT_TRUE(PlayerData::Save(name, d)) << name;
         EXPECT_TRUE(PlayerData::HasSave(name)) << name;
@@ -300,6 +317,93 @@ TEST_F(SavedGame, AFailedSaveIsAnErrorAndTheLastSaveStaysOnTheGoodSlot) {
             << e.path();
     PlayerData::Unload();
     EXPECT_EQ(PlayerData::LoadLast()->day, 3);
+}
+
+// The last slot moves with the save that finished: a kill right after the save must find it
+// on disk, not in a flush at the end of the frame.
+TEST_F(SavedGame, TheLastSlotIsOnDiskWhenTheSaveReturnsAndAFailureToStoreItIsAnError) {
+    const std::string settings = (dir_ / "settings.json").string();
+    engine::Settings::Open(settings);
+    PlayerData* d = PlayerData::NewGame("farm");
+    ASSERT_TRUE(d->Save());
+    auto stored = [&] {
+        auto text = engine::files::ReadAll(settings);
+        return text && text->find("\"farm\"") != std::string::npos;
+    };
+    EXPECT_TRUE(stored());
+    EXPECT_FALSE(engine::Settings::Dirty());
+    // A settings file that cannot be replaced: the slot is written, and the caller hears why
+    // it will not be the one to continue from.
+    fs::remove(settings);
+    fs::create_directories(settings + "/inside");
+    std::string error;
+    EXPECT_FALSE(PlayerData::Save("other", d, &error));
+    EXPECT_NE(error.find("not remembered"), std::string::npos) << error;
+    EXPECT_TRUE(engine::Log::Contains("Error Saving Data the game was saved to slot 'other'"));
+    EXPECT_TRUE(fs::exists(Slot("other")));
+    engine::Settings::Open("");
+}
+
+// A name beside the slot taken by a link (planted, or left over): the save never writes
+// through it into the file it points at.
+TEST_F(SavedGame, ALinkInPlaceOfTheTemporaryFileIsNeverWrittenThrough) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    const fs::path victim = dir_ / "victim.txt";
+    const std::string tmp = Slot("farm") + ".tmp" + std::to_string(::getpid());
+    for (bool symbolic : {true, false}) {
+        Scribble(victim.string(), "keep me");
+        fs::remove(tmp);
+        if (symbolic)
+            fs::create_symlink(victim, tmp);
+        else
+            fs::create_hard_link(victim, tmp);
+        std::string error;
+        EXPECT_TRUE(PlayerData::Save("farm", d, &error)) << error;
+        std::ifstream in(victim, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep me") << symbolic;
+        EXPECT_TRUE(SaveTool::LoadFile("farm.kestrow")) << symbolic;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp))) << symbolic;
+        // The same for every other file the game replaces.
+        fs::create_symlink(victim, dir_ / ("settings.json.tmp" + std::to_string(::getpid())));
+        EXPECT_EQ(engine::files::WriteAtomic((dir_ / "settings.json").string(), "{}"), "");
+        std::ifstream again(victim, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), "keep me") << symbolic;
+    }
+}
+
+// A second game on the folder: it hears who holds it and writes nothing.
+TEST_F(SavedGame, ASecondGameOnTheDataFolderRunsReadOnlyAndNeverWritesASlot) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        char ok = SaveTool::LockFolder() ? 1 : 0;
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 1);
+    std::string reason;
+    EXPECT_FALSE(SaveTool::LockFolder(&reason));
+    EXPECT_NE(reason.find("another Kestrow (process " + std::to_string(first) + ")"), std::string::npos)
+        << reason;
+    PlayerData* d = PlayerData::NewGame("farm");
+    std::string error;
+    EXPECT_FALSE(PlayerData::Save("farm", d, &error));
+    EXPECT_EQ(error, reason);
+    EXPECT_FALSE(fs::exists(Slot("farm")));
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    // Once the first is gone the folder is free again.
+    SaveTool::SetReadOnly("");
+    EXPECT_TRUE(SaveTool::LockFolder());
+    EXPECT_TRUE(PlayerData::Save("farm", d));
+    SaveTool::UnlockFolder();
 }
 
 TEST_F(SavedGame, AFileFromBeforeRegrowthExistedLoadsWithAnEmptyRegrowthMap) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +13,11 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveFormat.h"
 #include "kestrow/save/SaveTool.h"
 
 using namespace Kestrow;
@@ -104,6 +109,64 @@ TEST_F(SaveBackups, ADamagedSlotLoadsItsNewestGoodBackupInsteadOfANewGame) {
     EXPECT_EQ(DayOf("farm.kestrow.bak2"), 1);
 }
 
+namespace {
+// Sets or clears the file's immutable attribute; false where the file system or the process
+// cannot (it takes the right to change it).
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+// A slot that cannot be replaced: each save fails, and nothing on disk changes, backups included.
+TEST_F(SaveBackups, FailedSavesOfAnImmutableSlotLeaveEveryBackup) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    for (int day = 1; day <= 4; ++day) SaveDay(d, day);
+    if (!SetImmutable(File("farm.kestrow"), true))
+        GTEST_SKIP() << "this file system or process cannot make a file immutable";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        d->day = 10 + attempt;
+        std::string error;
+        EXPECT_FALSE(PlayerData::Save("farm", d, &error));
+        EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    }
+    SetImmutable(File("farm.kestrow"), false);
+    EXPECT_EQ(DayOf("farm.kestrow"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 3);
+    EXPECT_EQ(DayOf("farm.kestrow.bak2"), 2);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names.size(), 4u) << testing::PrintToString(names);
+    // And the next save that works rotates as always.
+    SaveDay(d, 5);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 2);
+}
+
+// A save killed between its rename and the rotation leaves the slot's previous file as
+// ".bak0": the next save moves it in, so no backup is skipped.
+TEST_F(SaveBackups, ARotationCutShortByAKillIsFinishedByTheNextSave) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    for (int day = 1; day <= 3; ++day) SaveDay(d, day);
+    // As the killed save of day 4 left it: day 3 under ".bak0", day 4 in place.
+    fs::copy_file(File("farm.kestrow"), File("farm.kestrow.bak0"));
+    d->day = 4;
+    ASSERT_EQ(engine::files::WriteAtomic(File("farm.kestrow"), SaveFormat::Write(*d)), "");
+    SaveDay(d, 5);
+    EXPECT_EQ(DayOf("farm.kestrow"), 5);
+    EXPECT_EQ(DayOf("farm.kestrow.bak1"), 4);
+    EXPECT_EQ(DayOf("farm.kestrow.bak2"), 3);
+    EXPECT_EQ(DayOf("farm.kestrow.bak3"), 2);
+    EXPECT_FALSE(fs::exists(File("farm.kestrow.bak0")));
+}
+
 TEST_F(SaveBackups, RestorePutsABackupBackAndKeepsTheSlotsOwnFile) {
     PlayerData* d = PlayerData::NewGame("farm");
     for (int day = 1; day <= 4; ++day) SaveDay(d, day);
@@ -142,6 +205,7 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
         d->AddConstruction("wall", "Game", Vector3Data(float(i), 1, 0), QuaternionData(), 100);
         d->AddPlant("berry", "Game", Vector3Data(0, 1, float(i)), QuaternionData(), i % 4);
     }
+    d->companion.Set("save", 0);
     SaveDay(d, 0);
     auto start = std::chrono::steady_clock::now();
     SaveDay(d, 0);
@@ -152,6 +216,8 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
     std::mt19937 rng(1234);
     // day: the next save's number; last: the newest save known to have finished.
     int day = 1, last = 0, mid_write = 0, unreadable = 0, too_old = 0, left_behind = 0, at_last = 0;
+    // Slots (and backups) read with a companion of another save, or with none.
+    int foreign_companion = 0;
     for (int round = 0; round < kills; ++round) {
         int done[2];
         ASSERT_EQ(::pipe(done), 0);
@@ -161,6 +227,7 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
             ::close(done[0]);
             for (int n = day;; ++n) {
                 d->day = n;
+                d->companion.Set("save", n);
                 if (!SaveTool::SaveFile("late.kestrow", *d)) ::_exit(3);
                 (void)!::write(done[1], &n, sizeof n);
             }
@@ -174,7 +241,8 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
         while (::read(done[0], &n, sizeof n) == sizeof n) last = n;
         ::close(done[0]);
         for (const auto& e : fs::directory_iterator(dir_))
-            mid_write += e.path().filename().string().find(".kestrow.tmp") != std::string::npos &&
+            mid_write += (e.path().filename().string().find(".kestrow.tmp") != std::string::npos ||
+                          e.path().filename().string().find(".kestrow.json.tmp") != std::string::npos) &&
                          e.path().filename() != "late.kestrow.tmpnotes";
         // The game opening the folder again.
         SaveTool::SetFolder(dir_.string());
@@ -186,23 +254,30 @@ TEST_F(SaveBackups, KilledAtRandomMomentsOfLargeSavesEverySlotReads) {
             too_old += back->day < last - 1;
             at_last += back->day >= last;
             EXPECT_EQ(back->dropped_items.Count(), 100000);
+            foreign_companion += back->companion.Get<int>("save", -1) != back->day;
         }
         for (const auto& e : fs::directory_iterator(dir_))
-            left_behind += e.path().filename().string().find(".kestrow.tmp") != std::string::npos &&
+            left_behind += (e.path().filename().string().find(".kestrow.tmp") != std::string::npos ||
+                            e.path().filename().string().find(".kestrow.json.tmp") != std::string::npos) &&
                            e.path().filename() != "late.kestrow.tmpnotes";
         for (int b = 1; b <= SaveTool::kBackups; ++b)
-            if (fs::exists(File(SaveTool::BackupName("late.kestrow", b))))
-                unreadable += !SaveTool::LoadFile(SaveTool::BackupName("late.kestrow", b));
+            if (fs::exists(File(SaveTool::BackupName("late.kestrow", b)))) {
+                auto backup = SaveTool::LoadFile(SaveTool::BackupName("late.kestrow", b));
+                unreadable += !backup;
+                if (backup) foreign_companion += backup->companion.Get<int>("save", -1) != backup->day;
+            }
         // The save in flight may have finished unreported: the next numbers stay above it.
         day = std::max(day, last + 1) + 1;
     }
     std::printf(
         "%d kills (a save takes %d ms): %d inside a write, %d unreadable, %d older than allowed, "
-        "%d at the last finished save or newer, %d temporary files left after the next open\n",
-        kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind);
+        "%d at the last finished save or newer, %d temporary files left after the next open, %d slots "
+        "or backups read with a companion of another save\n",
+        kills, save_us / 1000, mid_write, unreadable, too_old, at_last, left_behind, foreign_companion);
     EXPECT_EQ(unreadable, 0);
     EXPECT_EQ(too_old, 0);
     EXPECT_EQ(left_behind, 0);
+    EXPECT_EQ(foreign_companion, 0);
     EXPECT_GT(mid_write, 0);
     EXPECT_TRUE(fs::exists(File("late.kestrow.tmpnotes")));
 }

@@ -356,11 +356,11 @@ TEST_F(ItemActionsTest, TheMenusListPlainActionsThatCanBeDoneInTheirOrder) {
     ItemProvider* spot = Provider(1, true);
     auto* select = spot->GetComponent<Selectable>();
     // Automatic actions never show; fishing cannot be done without a rod.
-    for (const char* name : {"Auto", "Fish", "Drink", "Take"})
+    for (const char* name : {"Auto", "Fish", "Drink", "Bed"})
         select->actions.push_back(ActionLibrary::Get(name));
     std::vector<std::string> listed;
     for (const SAction* a : ActionMenu::ObjectActions(player, select)) listed.push_back(a->name);
-    EXPECT_EQ(listed, (std::vector<std::string>{"Drink", "Take"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Drink", "Bed"}));
     player->EquipData()->EquipItem(EquipSlot::Hand, "rod", 0, "rod_uid");
     EXPECT_EQ(ActionMenu::ObjectActions(player, select).size(), 3u);
 
@@ -379,11 +379,14 @@ TEST(ActionRecords, BadFieldsAreReportedWithTheirRecordAndField) {
       {"kind": "action", "name": "A", "type": "ActionFish", "fish_time": "long"},
       {"kind": "action", "name": "B", "type": "ActionDrop", "cut_item": "wood"},
       {"kind": "action", "name": "C", "type": "ActionOpen", "items": [{"item": "x", "chance": 1}]},
-      {"kind": "action", "name": "D", "type": "ActionLearn", "learn_list": "furnace"}
+      {"kind": "action", "name": "D", "type": "ActionLearn", "learn_list": "furnace"},
+      {"kind": "action", "name": "E", "type": 1},
+      {"kind": "action", "name": "F", "type": "ActionEat", "title": ["Eat"]}
     ])"}});
-    ASSERT_EQ(ActionLibrary::Problems().size(), 4u);
-    const char* fields[] = {"fish_time", "cut_item", "items", "learn_list"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ActionLibrary::Problems()[i].field, fields[i]);
+    ASSERT_EQ(ActionLibrary::Problems().size(), 6u);
+    const char* fields[] = {"fish_time", "cut_item", "items", "learn_list", "type", "title"};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(ActionLibrary::Problems()[i].field, fields[i]);
+    EXPECT_EQ(ActionLibrary::Problems()[4].record, "action 'E'");
     EXPECT_EQ(ActionLibrary::Get("A"), nullptr);
     ResetGame();
 }
@@ -410,7 +413,8 @@ TEST(ActionRecords, TheContentCheckNamesAnActionFieldThatMatchesNoRecord) {
     const std::string root = Kestrow::CatalogStore::ContentRoot();
     std::vector<Kestrow::ContentProblem> found;
     for (const auto& p : Kestrow::ContentCheck::Run(dir.string()))
-        if (p.record.find("action") != std::string::npos) found.push_back(p);
+        if (p.record.find("action") != std::string::npos && !Kestrow::ContentCheck::IsUnreached(p))
+            found.push_back(p);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].record, "action 'Saw'");
     EXPECT_EQ(found[0].field, "cut_item");

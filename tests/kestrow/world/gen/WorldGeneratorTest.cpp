@@ -190,6 +190,50 @@ TEST_F(WorldGeneratorTest, EveryLandZoneIsReachedOnFootAndThePlayerStartsOnDryOp
     }
 }
 
+TEST_F(WorldGeneratorTest, EveryFishingSpotOfALakeCanBeFishedFromTheShore) {
+    // Fishing is refused while swimming: each spot must lie within its use range of dry ground
+    // the player can walk to from the start.
+    WorldGenerator* gen = LoadLargeMap();
+    ASSERT_NE(gen, nullptr);
+    PlayerCharacter* player = PlayerCharacter::GetFirst();
+    ASSERT_NE(player, nullptr);
+    int spots = 0, fishable = 0, seeds_with_spots = 0;
+    for (int seed = 1; seed <= 30; ++seed) {
+        Generate(*gen, seed);
+        const Vec3 start = player->GetPosition();
+        int here = 0;
+        for (const auto& z : gen->zones) {
+            if (!z->data->is_water) continue;
+            for (const auto& ref : z->SpawnedItems()) {
+                engine::Object* o = ref.get();
+                Selectable* sel = o ? o->GetComponent<Selectable>() : nullptr;
+                if (!sel || !o->GetComponent<ItemProvider>()) continue;
+                ++spots;
+                ++here;
+                const Vec3 spot = sel->GetPosition();
+                const float reach = sel->GetUseRange(player) - 0.1f;
+                bool found = false;
+                for (float dx = -reach; dx <= reach && !found; dx += 0.25f)
+                    for (float dz = -reach; dz <= reach && !found; dz += 0.25f) {
+                        Vec3 at(spot.x + dx, 0, spot.z + dz);
+                        BiomeZone* land = gen->ZoneAt(at);
+                        if (!land || land->data->is_water) continue;
+                        at.y = land->Elevation();
+                        if (glm::distance(at, spot) > reach) continue;
+                        found = engine::Navigation::CalculatePath(start, at).Complete();
+                    }
+                fishable += found;
+                EXPECT_TRUE(found) << "seed " << seed << ": spot at " << spot.x << ", " << spot.z;
+            }
+        }
+        seeds_with_spots += here > 0;
+    }
+    std::printf("fishing spots: %d of %d can be fished from land, %d of 30 seeds have spots\n", fishable,
+                spots, seeds_with_spots);
+    EXPECT_GT(spots, 20);
+    EXPECT_GE(seeds_with_spots, 20);
+}
+
 TEST_F(WorldGeneratorTest, TheSpatialIndexPlacesExactlyWhatTheLiteralScanPlaces) {
     WorldGenerator* gen = LoadLargeMap();
     ASSERT_NE(gen, nullptr);

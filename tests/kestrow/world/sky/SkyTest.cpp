@@ -140,6 +140,14 @@ TEST_F(SkyTest, TheSunTurnsWithTheHourAndTheLightFadesTowardTheWeatherDimmedLeve
     ASSERT_NE(sun, nullptr);
     const GameData& g = GameData::Get();
     EXPECT_NEAR(sun->intensity, g.day_light_dir_intensity, 0.01f);
+    // The light agrees with the clock: whenever the game calls it day, it is full day.
+    for (float h = 0; h < 24; h += 0.25f) {
+        PlayerData::Get()->day_time = h;
+        if (!TheGame::Get()->IsNight()) {
+            EXPECT_FLOAT_EQ(TheRender::Daylight(h), 1) << h;
+        }
+    }
+    PlayerData::Get()->day_time = 12;
     // Storm light: both levels times its factor, reached at 0.2 a second.
     WeatherSystem::Get()->ChangeWeather(WeatherSystem::Get()->GetWeather("storm"));
     float m = WeatherSystem::Get()->GetLightMult();
