@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/scene/Object.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiSprites.h"
 #include "kestrow/game/IslandMap.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/world/AnimalWild.h"
@@ -185,6 +187,18 @@ void MapDrawing::Draw(const IslandMap& map, const Frame& f, engine::Image& out) 
         }
     }
     out.Touch();
+}
+
+void MapDrawing::Show(const std::string& sprite, const engine::Image& image, engine::Transform& root,
+                      const std::string& path) {
+    engine::UiSprite s;
+    s.name = sprite;
+    s.atlas = engine::UiSprites::AddAtlas(sprite, image);
+    s.w = static_cast<float>(image.width);
+    s.h = static_cast<float>(image.height);
+    engine::UiSprites::Add(s);
+    if (engine::Transform* t = root.Find(path))
+        if (auto* img = t->GetObject()->GetComponent<engine::UiImage>()) img->SetSprite(sprite);
 }
 
 void MapDrawing::FillFromGame(Frame& f, float creature_range) {

@@ -1,8 +1,13 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace Kestrow {
 
@@ -34,6 +39,10 @@ public:
     static engine::Vec2 ToView(const IslandMap& map, const Frame& frame, const engine::Vec3& world);
     // Fills the frame's player and creatures from the running game.
     static void FillFromGame(Frame& frame, float creature_range);
+    // Hands a drawn image to the interface as the sprite `sprite` and shows it on the image at
+    // `path` below root (the renderer uploads it again, as its revision changed).
+    static void Show(const std::string& sprite, const engine::Image& image, engine::Transform& root,
+                     const std::string& path);
 };
 
 }  // namespace Kestrow

@@ -268,13 +268,7 @@ void MapPanel::Compose() {
     frame.selected = selected_;
     MapDrawing::FillFromGame(frame, 0);
     MapDrawing::Draw(map, frame, view_);
-    engine::UiSprite s;
-    s.name = kMapViewSprite;
-    s.atlas = engine::UiSprites::AddAtlas(kMapViewSprite, view_);
-    s.w = s.h = static_cast<float>(kViewPixels);
-    engine::UiSprites::Add(s);
-    if (engine::Transform* v = GetTransform().Find("Window/View"))
-        if (auto* img = v->GetObject()->GetComponent<engine::UiImage>()) img->SetSprite(kMapViewSprite);
+    MapDrawing::Show(kMapViewSprite, view_, GetTransform(), "Window/View");
 }
 
 void MapPanel::RefreshList() {

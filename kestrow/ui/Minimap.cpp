@@ -115,13 +115,7 @@ void Minimap::Redraw() {
             if (std::hypot(fw.x, fw.z) > 1e-4f) f.rotation = std::atan2(fw.x, fw.z);
         }
     MapDrawing::Draw(map, f, view_);
-    engine::UiSprite s;
-    s.name = kMinimapSprite;
-    s.atlas = engine::UiSprites::AddAtlas(kMinimapSprite, view_);
-    s.w = s.h = static_cast<float>(kPixels);
-    engine::UiSprites::Add(s);
-    if (engine::Transform* v = GetTransform().Find("View"))
-        if (auto* img = v->GetObject()->GetComponent<engine::UiImage>()) img->SetSprite(kMinimapSprite);
+    MapDrawing::Show(kMinimapSprite, view_, GetTransform(), "View");
     last_draw_ms_ =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -183,13 +177,7 @@ void Minimap::PlaceArrow() {
                 q[0] = q[1] = q[2] = 255;
                 q[3] = in ? 255 : 0;
             }
-        engine::UiSprite sp;
-        sp.name = "Map.Arrow";
-        sp.atlas = engine::UiSprites::AddAtlas("Map.Arrow", arrow);
-        sp.w = sp.h = 32;
-        engine::UiSprites::Add(sp);
-        if (engine::Transform* a = GetTransform().Find("Arrow"))
-            if (auto* img = a->GetObject()->GetComponent<engine::UiImage>()) img->SetSprite("Map.Arrow");
+        MapDrawing::Show("Map.Arrow", arrow, GetTransform(), "Arrow");
     }
 }
 
