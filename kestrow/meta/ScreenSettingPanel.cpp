@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiMethods.h"
 #include "engine/ui/UiSlider.h"
+#include "kestrow/game/Hints.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/meta/ScreenOptions.h"
 #include "kestrow/meta/UIManager.h"
+#include "kestrow/ui/Minimap.h"
 
 KESTROW_REGISTER_COMPONENT(ScreenSettingPanel);
 
@@ -21,6 +24,8 @@ const bool kScreenSettingPanelWired = [] {
     UiMethods::Add<P>(n, "OnFullscreen", &P::OnFullscreen);
     UiMethods::Add<P>(n, "OnShadows", &P::OnShadows);
     UiMethods::Add<P>(n, "OnVsync", &P::OnVsync);
+    UiMethods::Add<P>(n, "OnTips", &P::OnTips);
+    UiMethods::Add<P>(n, "OnMinimapTurns", &P::OnMinimapTurns);
     UiMethods::Add<P>(n, "OnFrameCap", &P::OnFrameCap);
     UiMethods::Add<P>(n, "OnRenderScaleDown", &P::OnRenderScaleDown);
     UiMethods::Add<P>(n, "OnRenderScaleUp", &P::OnRenderScaleUp);
@@ -89,6 +94,10 @@ void ScreenSettingPanel::Refresh() {
     SetText("Form/Fullscreen/Label", full.first, full.second);
     auto vs = ScreenOptions::Vsync() ? on : off;
     SetText("Form/Vsync/Label", vs.first, vs.second);
+    auto tips = Kestrow::Hints::Enabled() ? on : off;
+    SetText("Form/Tips/Label", tips.first, tips.second);
+    auto turns = Kestrow::Minimap::Rotates() ? on : off;
+    SetText("Form/MinimapTurns/Label", turns.first, turns.second);
     const int q = ScreenOptions::Shadows();
     auto sh = q == 0 ? off : ScreenTexts(q == 1 ? "screen.shadows.low" : "screen.shadows.high");
     SetText("Form/Shadows/Label", sh.first, sh.second);
@@ -134,6 +143,18 @@ void ScreenSettingPanel::OnShadows() {
 void ScreenSettingPanel::OnVsync() {
     PlayButton();
     ScreenOptions::SetVsync(!ScreenOptions::Vsync());
+    Refresh();
+}
+
+void ScreenSettingPanel::OnTips() {
+    PlayButton();
+    engine::Settings::SetInt(Kestrow::Hints::kEnabledKey, Kestrow::Hints::Enabled() ? 0 : 1);
+    Refresh();
+}
+
+void ScreenSettingPanel::OnMinimapTurns() {
+    PlayButton();
+    engine::Settings::SetInt(Kestrow::Minimap::kRotateKey, Kestrow::Minimap::Rotates() ? 0 : 1);
     Refresh();
 }
 

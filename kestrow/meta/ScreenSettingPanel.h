@@ -17,6 +17,8 @@ public:
     void OnFullscreen();
     void OnShadows();
     void OnVsync();
+    void OnTips();
+    void OnMinimapTurns();
     void OnFrameCap();
     void OnRenderScaleDown() { StepScale(-kScaleStep); }
     void OnRenderScaleUp() { StepScale(kScaleStep); }
