@@ -11,7 +11,6 @@
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterAttribute.h"
 #include "kestrow/player/PlayerCharacterCraft.h"
-#include "kestrow/player/PlayerCharacterInventory.h"
 #include "kestrow/save/InventoryData.h"
 #include "kestrow/ui/CraftPanel.h"
 #include "kestrow/ui/HintPanel.h"
@@ -88,7 +87,8 @@ bool Hints::Holds(const HintData& h, PlayerCharacter& p) {
             return type && HintsFraction(p, *type) < h.value;
         }
         case HintCondition::FullInventory: {
-            PlayerCharacterInventory* inv = p.Inventory();
+            // The bar the player sees: a bag's room does not make it feel less full.
+            InventoryData* inv = p.GetInventory();
             return inv && !inv->HasEmptySlot();
         }
         case HintCondition::ColdNight: {

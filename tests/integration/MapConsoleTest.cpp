@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 
 #include "GameProcess.h"
+#include "tests/integration/hunt/HuntPlay.h"
 
 using kestrow_test::GameProcess;
 using Json = nlohmann::json;
@@ -165,4 +167,55 @@ TEST(MapConsole, EachTipAppearsAtItsMomentAndNeverAgain) {
     EXPECT_FALSE(shown.is_null()) << "the first death brings its tip once the game-over panel allows";
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
+}
+
+// On the authored island, with what an axe takes and a full bag, near the wolves: each tip
+// comes at its moment, one at a time, and none comes twice.
+TEST(MapConsole, EveryTipComesOnceWhenItsMomentComesOnTheIsland) {
+    std::string data = GameProcess::TempDir("map-island-tips");
+    auto game = kestrow_test::HuntPlayStart(data,
+                                            {{"branch", 1},
+                                             {"flint", 1},
+                                             {"fibre", 1},
+                                             {"stone", 2},
+                                             {"wood", 2},
+                                             {"berries", 3, 40},
+                                             {"coconut", 1, 100},
+                                             {"rope", 1}},
+                                            {-24, 4, 16});
+    for (const Json& inv : game->Op({{"op", "state"}})["inventories"]) {
+        if (inv["uid"] == "player_0") {
+            ASSERT_EQ(inv["items"].size(), inv["size"].get<size_t>()) << "the bag is full: " << inv.dump();
+        }
+    }
+    std::vector<std::string> seen;
+    auto collect = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            game->Op({{"op", "step"}, {"frames", 40}});
+            Json current = game->Op({{"op", "hints"}})["current"];
+            if (current.is_null()) continue;
+            seen.push_back(current.get<std::string>());
+            ASSERT_EQ(game->Op({{"op", "click"}, {"path", "GameplayUI/PlayerUI/HintPanel/Ok"}})["ok"], true);
+        }
+    };
+    collect(10);  // what the bag says at once: the axe and a campfire can be made, and it is full
+    game->Op({{"op", "set_time"}, {"hour", 18}});
+    collect(3);
+    game->Op({{"op", "set_time"}, {"hour", 23}});
+    game->Op({{"op", "set_attribute"}, {"name", "Heat"}, {"value", 5}});
+    game->Op({{"op", "set_attribute"}, {"name", "Hunger"}, {"value", 10}});
+    collect(4);
+    // Toward the wolves around (-42, 31) until one bites.
+    for (int i = 0; i < 30 && std::find(seen.begin(), seen.end(), "hint_attacked") == seen.end(); ++i) {
+        Walk(*game, -0.6, 0.4, 20);
+        collect(1);
+    }
+    game->Op({{"op", "set_attribute"}, {"name", "Health"}, {"value", 0}});
+    collect(12);
+    for (const char* id : {"hint_craft_axe", "hint_full", "hint_dusk", "hint_cold", "hint_hunger",
+                           "hint_attacked", "hint_death"})
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 1)
+            << id << " in " << testing::PrintToString(seen);
+    game->Op({{"op", "quit"}});
+    EXPECT_EQ(game->Wait(), 0);
 }
