@@ -183,7 +183,8 @@ TEST(MapConsole, EveryTipComesOnceWhenItsMomentComesOnTheIsland) {
                                              {"coconut", 1, 100},
                                              {"rope", 1}},
                                             {-24, 4, 16});
-    for (const Json& inv : game->Op({{"op", "state"}})["inventories"]) {
+    const Json start = game->Op({{"op", "state"}});
+    for (const Json& inv : start["inventories"]) {
         if (inv["uid"] == "player_0") {
             ASSERT_EQ(inv["items"].size(), inv["size"].get<size_t>()) << "the bag is full: " << inv.dump();
         }

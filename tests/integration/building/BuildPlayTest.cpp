@@ -108,14 +108,16 @@ void BuildPlayTapAndWait(GameProcess& game, Json at, double lift = 0.3) {
 }
 
 bool BuildPlayPanelShown(GameProcess& game, const std::string& name) {
-    for (auto& p : game.Op({{"op", "ui"}})["panels"])
+    const Json ui = game.Op({{"op", "ui"}});  // kept: a loop over a part of a temporary dangles
+    for (auto& p : ui["panels"])
         if (p["name"] == name) return p["visible"];
     return false;
 }
 
 // Whether a visible button lies under that path (the storage panel lives inside the HUD).
 bool BuildPlayButtonShown(GameProcess& game, const std::string& path) {
-    for (auto& p : game.Op({{"op", "ui"}})["panels"])
+    const Json ui = game.Op({{"op", "ui"}});
+    for (auto& p : ui["panels"])
         for (auto& b : p["buttons"])
             if (b["path"].get<std::string>().find(path) != std::string::npos) return true;
     return false;

@@ -427,12 +427,14 @@ TEST_F(CreatureTest, ADiggingPetWalksToADigSpotBesideItsMasterAndDigsItUp) {
     Frames(2);
     ASSERT_EQ(pet->GetState(), PetState::Dig);
     EXPECT_EQ(pet->GetActionTarget(), spot);
+    // The dug spot goes once dead: watched through a handle, never read after.
+    engine::Ref<Destructible> dug(ground);
     int frames = 0;
-    while (!ground->IsDead() && frames < 600) {
+    while (dug && !dug->IsDead() && frames < 600) {
         Frame();
         frames++;
     }
-    ASSERT_TRUE(ground->IsDead()) << "the pet never dug";
+    ASSERT_TRUE(!dug || dug->IsDead()) << "the pet never dug";
     // About a second to walk three units and a second of digging.
     EXPECT_GT(frames, 60);
     Frames(2);

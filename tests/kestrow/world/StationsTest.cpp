@@ -432,6 +432,8 @@ TEST_F(StationsTest, ATrapBeingPlacedNeitherSpringsNorBaitsAndOneThatKillsKeepsT
     trap->Tick(1.5f);
     Character* weak = MakeCreature({1.5f, 0, 0.2f});
     weak->GetComponent<Destructible>()->hp = 20;
+    weak->GetComponent<Destructible>()->destroy_delay =
+        5;  // the body lies a while, as a shipped creature's does
     trap->Trigger(weak);
     EXPECT_TRUE(trap->IsActive());
     trap->Tick(1);
