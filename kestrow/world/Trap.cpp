@@ -76,8 +76,12 @@ void Trap::HoldCatch(Character* caught) {
     // On the trap's floor: a trap set down a little above the ground would hide it underneath.
     engine::Vec3 in{at.x, std::max(t.Position().y, at.y), at.z};
     t.SetPosition(in);
-    // The body has its own idea of where it is and would put the creature back.
-    if (engine::Rigidbody* body = caught->GetComponent<engine::Rigidbody>()) body->MovePosition(in);
+    // The body has its own idea of where it is and would put the creature back, or carry it
+    // on at the speed it died with.
+    if (engine::Rigidbody* body = caught->GetComponent<engine::Rigidbody>()) {
+        body->SetVelocity(engine::Vec3(0));
+        body->MovePosition(in);
+    }
 }
 
 void Trap::Activate() {
