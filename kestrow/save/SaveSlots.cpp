@@ -164,7 +164,8 @@ void SaveSlots::FinishPending() {
     std::error_code ec;
     const std::string trash = SlotsTrash();
     const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    for (auto it = fs::directory_iterator(trash, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(trash, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         TrashName t;
         if (!it->is_directory(ec) || !ParseTrashName(it->path().filename().string(), t)) continue;
         const std::string dir = it->path().string();
@@ -182,7 +183,8 @@ void SaveSlots::FinishPending() {
                 fs::remove(dir, ec);
             }
         } else if (t.state == kIn) {
-            struct stat a {}, b{};
+            struct stat a {
+            }, b{};
             const bool committed = in_folder && (!in_dir || (::lstat(held.c_str(), &a) == 0 &&
                                                              ::lstat(SlotsIn(main).c_str(), &b) == 0 &&
                                                              a.st_ino == b.st_ino && a.st_dev == b.st_dev));
@@ -241,7 +243,8 @@ std::vector<SaveSlots::Trashed> SaveSlots::Trash() {
         TrashName t;
         if (!it->is_directory(ec) || !ParseTrashName(it->path().filename().string(), t) || !t.state.empty())
             continue;
-        Trashed e{t.slot, it->path().string(), t.time, Describe(it->path().string() + "/" + SlotsMain(t.slot))};
+        Trashed e{t.slot, it->path().string(), t.time,
+                  Describe(it->path().string() + "/" + SlotsMain(t.slot))};
         out.push_back(std::move(e));
     }
     std::sort(out.begin(), out.end(), [](const Trashed& a, const Trashed& b) {
@@ -335,8 +338,10 @@ bool SaveSlots::Delete(const std::string& slot, std::string* error) {
     if (!engine::files::MakeDirs(trash)) return fail("cannot create the folder " + trash);
     int64_t now = static_cast<int64_t>(std::time(nullptr));
     while (SlotsExists(trash + "/" + slot + "@" + std::to_string(now))) ++now;
-    const std::string entry = trash + "/" + slot + "@" + std::to_string(now), moving = entry + std::string(kOut);
-    if (::mkdir(moving.c_str(), 0755) != 0) return fail("cannot create " + moving + ": " + std::strerror(errno));
+    const std::string entry = trash + "/" + slot + "@" + std::to_string(now),
+                      moving = entry + std::string(kOut);
+    if (::mkdir(moving.c_str(), 0755) != 0)
+        return fail("cannot create " + moving + ": " + std::strerror(errno));
     SlotsStep("delete start");
     // The slot's own file goes first: from then on the slot is gone and the rest follows it.
     const std::string main = SlotsMain(slot);
@@ -378,8 +383,9 @@ bool SaveSlots::Undelete(const std::string& slot, std::string* error) {
         }
     if (SlotsExists(moving + "/" + main)) {
         if (::link((moving + "/" + main).c_str(), SlotsIn(main).c_str()) != 0) {
-            const std::string what = errno == EEXIST ? "slot '" + slot + "' exists"
-                                                     : "cannot restore " + SlotsIn(main) + ": " + std::strerror(errno);
+            const std::string what = errno == EEXIST
+                                         ? "slot '" + slot + "' exists"
+                                         : "cannot restore " + SlotsIn(main) + ": " + std::strerror(errno);
             FinishPending();
             return fail(what);
         }

@@ -35,7 +35,7 @@ public:
     };
     struct Trashed {
         std::string slot;
-        std::string entry;   // the folder in the trash that holds it
+        std::string entry;    // the folder in the trash that holds it
         int64_t deleted = 0;  // unix seconds
         File file;
     };

@@ -191,15 +191,29 @@ TEST_F(SaveSlotsTest, AKillAtEveryStepOfEveryOperationLeavesEverySlotReadable) {
             }
             auto slots = Slots();
             const std::string op_name = op.name;
-            if (op_name != "rename" && op_name != "delete") { EXPECT_TRUE(slots.count("farm")); }
-            if (op_name == "rename") { EXPECT_TRUE(slots.count("farm") || slots.count("renamed")); }
+            if (op_name != "rename" && op_name != "delete") {
+                EXPECT_TRUE(slots.count("farm"));
+            }
+            if (op_name == "rename") {
+                EXPECT_TRUE(slots.count("farm") || slots.count("renamed"));
+            }
             if (!killed) {
                 EXPECT_EQ(WEXITSTATUS(status), 0);
-                if (op_name == "copy") { EXPECT_EQ(slots["copy"], std::pair(5, 5)); }
-                if (op_name == "rename") { EXPECT_EQ(slots["renamed"], std::pair(5, 5)); }
-                if (op_name == "delete") { EXPECT_EQ(slots.count("farm"), 0u); }
-                if (op_name == "undelete") { EXPECT_EQ(slots["gone"], std::pair(4, 4)); }
-                if (op_name == "restore") { EXPECT_EQ(slots["farm"], std::pair(3, 3)); }
+                if (op_name == "copy") {
+                    EXPECT_EQ(slots["copy"], std::pair(5, 5));
+                }
+                if (op_name == "rename") {
+                    EXPECT_EQ(slots["renamed"], std::pair(5, 5));
+                }
+                if (op_name == "delete") {
+                    EXPECT_EQ(slots.count("farm"), 0u);
+                }
+                if (op_name == "undelete") {
+                    EXPECT_EQ(slots["gone"], std::pair(4, 4));
+                }
+                if (op_name == "restore") {
+                    EXPECT_EQ(slots["farm"], std::pair(3, 3));
+                }
                 break;
             }
             // What a killed deletion left is finished: the slot comes back whole.
@@ -212,7 +226,9 @@ TEST_F(SaveSlotsTest, AKillAtEveryStepOfEveryOperationLeavesEverySlotReadable) {
                 ASSERT_TRUE(SaveSlots::Undelete("gone"));
                 EXPECT_EQ(Slots()["gone"], std::pair(4, 4));
             }
-            if (op_name == "undelete") { EXPECT_EQ(SaveTool::LoadFile("gone.kestrow.bak1")->day, 3); }
+            if (op_name == "undelete") {
+                EXPECT_EQ(SaveTool::LoadFile("gone.kestrow.bak1")->day, 3);
+            }
             ASSERT_LT(stop, 40);
         }
     }
