@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "GameProcess.h"
 
@@ -68,7 +70,8 @@ TEST(SaveManagerPlay, CopyRenameDeleteUndeleteAndRestoreABackup) {
     ASSERT_EQ(r["ok"], true) << r.dump();
     EXPECT_TRUE(SaveManagerSlot(game, "river").is_null());
     EXPECT_NEAR(SaveManagerSlot(game, "lake")["day_time"].get<float>(), river_time, 1e-3f);
-    EXPECT_EQ(game.Op({{"op", "saves"}, {"action", "rename"}, {"slot", "lake"}, {"to", "farm"}})["ok"], false);
+    EXPECT_EQ(game.Op({{"op", "saves"}, {"action", "rename"}, {"slot", "lake"}, {"to", "farm"}})["ok"],
+              false);
 
     // Deleted to the trash and back.
     ASSERT_EQ(game.Op({{"op", "saves"}, {"action", "delete"}, {"slot", "lake"}})["ok"], true);
@@ -80,7 +83,8 @@ TEST(SaveManagerPlay, CopyRenameDeleteUndeleteAndRestoreABackup) {
     EXPECT_NEAR(SaveManagerSlot(game, "lake")["day_time"].get<float>(), river_time, 1e-3f);
 
     // Backup 2 comes back with its day and time, and plays.
-    EXPECT_EQ(game.Op({{"op", "saves"}, {"action", "restore"}, {"slot", "farm"}, {"backup", 4}})["ok"], false);
+    EXPECT_EQ(game.Op({{"op", "saves"}, {"action", "restore"}, {"slot", "farm"}, {"backup", 4}})["ok"],
+              false);
     ASSERT_EQ(game.Op({{"op", "saves"}, {"action", "restore"}, {"slot", "farm"}, {"backup", 2}})["ok"], true);
     EXPECT_NEAR(SaveManagerSlot(game, "farm")["day_time"].get<float>(), saved[1], 1e-3f);
     ASSERT_EQ(game.Op({{"op", "load"}, {"slot", "farm"}})["ok"], true);
@@ -89,6 +93,87 @@ TEST(SaveManagerPlay, CopyRenameDeleteUndeleteAndRestoreABackup) {
     EXPECT_EQ(s["slot"], "farm");
     EXPECT_NEAR(s["day_time"].get<float>(), saved[1], 0.01f);
     EXPECT_EQ(s["world_seed"], 77);
+    EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
+    EXPECT_EQ(game.Wait(), 0);
+    std::filesystem::remove_all(data);
+}
+
+namespace {
+
+// The visible texts of the ui reply, each checked to fit its box.
+std::set<std::string> SaveManagerTexts(GameProcess& game, const std::string& what) {
+    Json r = game.Op({{"op", "ui"}});
+    EXPECT_EQ(r["ok"], true) << r.dump();
+    std::set<std::string> texts;
+    for (const Json& t : r["texts"]) {
+        texts.insert(t["text"].get<std::string>());
+        EXPECT_FALSE(t.value("overflow", false)) << what << ": " << t.dump();
+    }
+    return texts;
+}
+
+bool SaveManagerHas(const std::set<std::string>& texts, const std::string& part) {
+    for (const std::string& t : texts)
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+// The Saves page from the main menu, at the largest text size in both languages: it lists the
+// slots with their details, copies, deletes and brings back, and restores a backup after asking.
+TEST(SaveManagerPlay, TheSavesPageFromTheMainMenuFitsItsTextsAndManagesSlots) {
+    std::string data = GameProcess::TempDir("save_manager_page");
+    {
+        std::ofstream settings(data + "/settings.json");
+        settings << R"({"text_size": {"i": 2}})";
+    }
+    GameProcess game({"--seed", "3", "--scene", "Island"}, data);
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "a rather long slot name"}, {"seed", 5}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 5}});
+    for (int i = 0; i < 3; ++i) {
+        game.Op({{"op", "skip"}, {"hours", 0.25}});
+        ASSERT_EQ(game.Op({{"op", "save"}})["ok"], true);
+    }
+    ASSERT_EQ(game.Op({{"op", "scene"}, {"name", "mainMenu"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 60}});
+    Json r = game.Op({{"op", "click"}, {"path", "MainPanel/Form/Saves"}});
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    game.Op({{"op", "step"}, {"frames", 40}});
+    for (const char* lang : {"en", "zh"}) {
+        game.Op({{"op", "language"}, {"lang", lang}});
+        game.Op({{"op", "step"}, {"frames", 2}});
+        auto texts = SaveManagerTexts(game, std::string("saves page ") + lang);
+        EXPECT_TRUE(texts.count(std::string(lang) == "en" ? "Saves" : "存档")) << lang;
+        EXPECT_TRUE(SaveManagerHas(texts, std::string(lang) == "en" ? "Seed 5" : "种子 5")) << lang;
+        EXPECT_TRUE(SaveManagerHas(texts, std::string(lang) == "en" ? "Backup 1: Day" : "备份 1：第"))
+            << lang;
+    }
+    game.Op({{"op", "language"}, {"lang", "en"}});
+    auto click = [&](const std::string& path) {
+        Json c = game.Op({{"op", "click"}, {"path", "SavesPanel/Form/" + path}});
+        EXPECT_EQ(c["ok"], true) << path << ": " << c.dump();
+        game.Op({{"op", "step"}, {"frames", 3}});
+    };
+    click("Copy");
+    Json list = game.Op({{"op", "saves"}});
+    ASSERT_EQ(list["slots"].size(), 2u) << list.dump();
+    EXPECT_EQ(list["slots"][1]["slot"], "a rather long slot name 2");
+    EXPECT_TRUE(SaveManagerHas(SaveManagerTexts(game, "after copy"), "Copied to"));
+    click("Delete");
+    EXPECT_EQ(game.Op({{"op", "saves"}})["trash"].size(), 1u);
+    click("Undelete");
+    EXPECT_EQ(game.Op({{"op", "saves"}})["slots"].size(), 2u);
+    // Backup 2 of the selected slot: the first press asks, the second restores.
+    click("Slot0");
+    click("Backup");
+    const float want = game.Op({{"op", "saves"}})["slots"][0]["backups"][1]["day_time"].get<float>();
+    click("Restore");
+    EXPECT_TRUE(SaveManagerHas(SaveManagerTexts(game, "asking"), "Press Restore again"));
+    EXPECT_NE(game.Op({{"op", "saves"}})["slots"][0]["day_time"].get<float>(), want);
+    click("Restore");
+    EXPECT_NEAR(game.Op({{"op", "saves"}})["slots"][0]["day_time"].get<float>(), want, 1e-4f);
+    click("Close");
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
     std::filesystem::remove_all(data);
