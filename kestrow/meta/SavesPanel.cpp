@@ -3,11 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiMethods.h"
+#include "engine/ui/UiSprites.h"
+#include "kestrow/game/SaveThumbnail.h"
 #include "kestrow/meta/MainPanel.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveTool.h"
 
 KESTROW_REGISTER_COMPONENT(SavesPanel);
@@ -106,6 +111,7 @@ void SavesPanel::Refresh() {
     const SaveSlots::Slot* sel = Selected();
     SetText("Form/Details", sel ? sel->slot + "\n" + SavesPanelDetails(sel->file, false) : "",
             sel ? sel->slot + "\n" + SavesPanelDetails(sel->file, true) : "");
+    ShowThumbnail(sel);
     // A damaged slot offers the newest backup that reads.
     if (sel && (sel->file.damaged || !sel->file.present))
         for (int n = 1; n <= 3; ++n)
@@ -123,6 +129,24 @@ void SavesPanel::Refresh() {
     SetInteractable("Form/Copy", sel && sel->file.present);
     SetInteractable("Form/Delete", sel != nullptr);
     SetInteractable("Form/Undelete", !trash_.empty());
+}
+
+void SavesPanel::ShowThumbnail(const SaveSlots::Slot* sel) {
+    engine::Object* o = Child("Form/Thumb");
+    auto* img = o ? o->GetComponent<engine::UiImage>() : nullptr;
+    if (!img) return;
+    const std::string key = sel ? sel->slot + "|" + Kestrow::SaveDateText(sel->file.last_save) +
+                                      std::to_string(sel->file.play_time)
+                                : "";
+    if (key == thumb_key_) return;
+    thumb_key_ = key;
+    const engine::UiSprite* sprite = nullptr;
+    Kestrow::SaveCompanion companion;
+    if (sel && Kestrow::SaveThumbnail::ReadCompanion(
+                   Kestrow::SaveTool::GetPath(sel->slot + Kestrow::PlayerData::kExtension), companion))
+        sprite = Kestrow::SaveThumbnail::Sprite(companion, "save:" + sel->slot);
+    img->SetSprite(sprite ? sprite : engine::UiSprites::Find("White"));
+    img->color = sprite ? engine::Color(1, 1, 1, 1) : engine::Color(0.11f, 0.2f, 0.28f, 1);
 }
 
 void SavesPanel::OnSelect(int row) {
@@ -156,14 +180,16 @@ void SavesPanel::OnRestore() {
     // Replacing a slot's file takes a second press; a damaged one has nothing to lose.
     if (!confirm_restore_ && sel->file.present && !sel->file.damaged) {
         confirm_restore_ = true;
-        ShowStatus("Press Restore again to replace '" + sel->slot + "' with backup " + std::to_string(backup_) + ".",
-                   "再按一次“恢复”，用备份 " + std::to_string(backup_) + " 替换“" + sel->slot + "”。");
+        ShowStatus(
+            "Press Restore again to replace '" + sel->slot + "' with backup " + std::to_string(backup_) + ".",
+            "再按一次“恢复”，用备份 " + std::to_string(backup_) + " 替换“" + sel->slot + "”。");
         return;
     }
     confirm_restore_ = false;
     std::string error;
     if (SaveSlots::Restore(sel->slot, backup_, &error))
-        ShowStatus("Backup " + std::to_string(backup_) + " restored.", "已恢复备份 " + std::to_string(backup_) + "。");
+        ShowStatus("Backup " + std::to_string(backup_) + " restored.",
+                   "已恢复备份 " + std::to_string(backup_) + "。");
     else
         ShowStatus("Not restored: " + error, "未能恢复：" + error);
     Refresh();
@@ -232,8 +258,8 @@ void SavesPanel::OnUndelete() {
 void SavesPanel::OnNew() {
     PlayButton();
     // A new slot of its own: a new game never starts over a slot that is there.
-    std::string slot = Kestrow::PlayerData::HasSave("player") || SaveSlots::Taken("player") ? FreeName("player")
-                                                                                            : "player";
+    std::string slot =
+        Kestrow::PlayerData::HasSave("player") || SaveSlots::Taken("player") ? FreeName("player") : "player";
     Kestrow::PlayerData::SetLastSave(slot);
     MainPanel* main = UIManager::GetPanel<MainPanel>();
     UIManager::HidePanel<SavesPanel>();

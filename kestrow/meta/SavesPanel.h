@@ -30,6 +30,8 @@ public:
 
 private:
     const Kestrow::SaveSlots::Slot* Selected() const;
+    // The picture taken when the selected slot was saved, or a plain box.
+    void ShowThumbnail(const Kestrow::SaveSlots::Slot* sel);
     void ShowStatus(const std::string& en, const std::string& zh);
     // A name of the form "base 2", "base 3"... that no slot or deleted slot has.
     std::string FreeName(const std::string& base) const;
@@ -40,4 +42,5 @@ private:
     int page_ = 0;
     int backup_ = 1;
     bool confirm_restore_ = false;
+    std::string thumb_key_ = "-";
 };
