@@ -80,7 +80,8 @@ void SaveThumbnail::Take(PlayerData& data) {
             uint32_t sum[3] = {0, 0, 0}, n = 0;
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx, ++n)
-                    for (int c = 0; c < 3; ++c) sum[c] += frame.pixels[(size_t(sy) * frame.width + sx) * 4 + c];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += frame.pixels[(size_t(sy) * frame.width + sx) * 4 + c];
             for (int c = 0; c < 3; ++c) rgb[(size_t(y) * kWidth + x) * 3 + c] = uint8_t(n ? sum[c] / n : 0);
         }
     data.companion.Set(kThumbSection, {{"w", kWidth}, {"h", kHeight}, {"rgb", ThumbEncode(rgb)}});
