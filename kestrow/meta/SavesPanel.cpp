@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiMethods.h"
 #include "engine/ui/UiSprites.h"
 #include "kestrow/game/SaveThumbnail.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/meta/MainPanel.h"
 #include "kestrow/meta/UIManager.h"
 #include "kestrow/save/PlayerData.h"
@@ -32,8 +34,25 @@ const bool kSavesPanelWired = [] {
     UiMethods::Add<SavesPanel>("SavesPanel", "OnUndelete", &SavesPanel::OnUndelete);
     UiMethods::Add<SavesPanel>("SavesPanel", "OnNew", &SavesPanel::OnNew);
     UiMethods::Add<SavesPanel>("SavesPanel", "OnClose", &SavesPanel::OnClose);
+    UiMethods::Add<SavesPanel>("SavesPanel", "OnRename", &SavesPanel::OnRename);
+    UiMethods::Add<SavesPanel>("SavesPanel", "OnSeed", &SavesPanel::OnSeed);
     return true;
 }();
+
+// The seed chosen for the next new game, taken when it starts (before its world is built).
+int& SavesPanelNextSeed() {
+    static int seed = 0;
+    static const bool hooked = [] {
+        Kestrow::TheGame::afterNewGame.Add([] {
+            int& s = SavesPanelNextSeed();
+            if (Kestrow::PlayerData* d = Kestrow::PlayerData::Get(); d && s != 0) d->world_seed = s;
+            s = 0;
+        });
+        return true;
+    }();
+    (void)hooked;
+    return seed;
+}
 
 // "2 h 05 min" of play.
 std::string SavesPanelPlayed(float seconds, bool zh) {
@@ -261,9 +280,95 @@ void SavesPanel::OnNew() {
     std::string slot =
         Kestrow::PlayerData::HasSave("player") || SaveSlots::Taken("player") ? FreeName("player") : "player";
     Kestrow::PlayerData::SetLastSave(slot);
+    SavesPanelNextSeed() = seed_;
     MainPanel* main = UIManager::GetPanel<MainPanel>();
     UIManager::HidePanel<SavesPanel>();
     if (main) main->OnPlay2();
+}
+
+void SavesPanel::OnRename() {
+    PlayButton();
+    if (!Selected()) return;
+    typing_ = Typing::Name;
+    typed_.clear();
+    ShowTyping();
+}
+
+void SavesPanel::OnSeed() {
+    PlayButton();
+    typing_ = Typing::Seed;
+    typed_.clear();
+    ShowTyping();
+}
+
+void SavesPanel::ShowTyping() {
+    if (typing_ == Typing::Name)
+        ShowStatus("New name: " + typed_ + "_", "新名称：" + typed_ + "_");
+    else if (typing_ == Typing::Seed)
+        ShowStatus("Seed: " + typed_ + "_", "种子：" + typed_ + "_");
+    const std::string seed = std::to_string(seed_);
+    if (seed_ != 0) SetText("Form/Seed/Label", "Seed: " + seed, "种子：" + seed);
+}
+
+void SavesPanel::Update() {
+    using engine::Input;
+    using engine::Key;
+    if (typing_ == Typing::None) return;
+    std::string s = typed_;
+    constexpr size_t kMax = 40;
+    if (typing_ == Typing::Name) {
+        for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Z); ++k)
+            if (Input::GetKeyDown(static_cast<Key>(k)) && s.size() < kMax)
+                s.push_back(static_cast<char>('a' + (k - static_cast<int>(Key::A))));
+        if (Input::GetKeyDown(Key::Space) && s.size() < kMax) s.push_back(' ');
+    }
+    for (int k = 0; k <= 9; ++k)
+        if (Input::GetKeyDown(static_cast<Key>(static_cast<int>(Key::Alpha0) + k)) && s.size() < kMax &&
+            (typing_ == Typing::Name || s.size() < 9))
+            s.push_back(static_cast<char>('0' + k));
+    if (Input::GetKeyDown(Key::Backspace) && !s.empty()) s.pop_back();
+    if (s != typed_) {
+        typed_ = s;
+        ShowTyping();
+    }
+    if (Input::GetKeyDown(Key::Escape)) {
+        typing_ = Typing::None;
+        ShowStatus("", "");
+    } else if (Input::GetKeyDown(Key::Return)) {
+        FinishTyping();
+    }
+}
+
+void SavesPanel::FinishTyping() {
+    const Typing was = typing_;
+    typing_ = Typing::None;
+    if (was == Typing::Seed) {
+        seed_ = typed_.empty() ? 0 : std::stoi(typed_);
+        const std::string seed = std::to_string(seed_);
+        if (seed_ == 0)
+            SetText("Form/Seed/Label", "Seed: random", "种子：随机");
+        else
+            SetText("Form/Seed/Label", "Seed: " + seed, "种子：" + seed);
+        ShowStatus("", "");
+        return;
+    }
+    const SaveSlots::Slot* sel = Selected();
+    if (!sel || typed_.empty()) {
+        ShowStatus("", "");
+        return;
+    }
+    const std::string from = sel->slot, to = typed_;
+    std::string error;
+    // Never over another slot: a taken name is refused, not replaced.
+    if (SaveSlots::Rename(from, to, &error)) {
+        if (Kestrow::PlayerData::IsLoaded() && Kestrow::PlayerData::FileLoaded() == from)
+            Kestrow::PlayerData::Unload();
+        selected_ = to;
+        ShowStatus("Renamed to '" + to + "'.", "已重命名为“" + to + "”。");
+    } else {
+        ShowStatus("Not renamed: " + error, "未能重命名：" + error);
+    }
+    Refresh();
 }
 
 void SavesPanel::OnClose() {

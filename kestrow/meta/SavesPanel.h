@@ -15,6 +15,9 @@ public:
 
     static void Reflect(engine::TypeBuilder& t);
     void Init() override { Refresh(); }
+    // Typing a new name or a seed: letters, digits, space and Backspace; Return takes it,
+    // Escape drops it.
+    void Update() override;
 
     void Refresh();
     void OnSelect(int row);
@@ -27,11 +30,15 @@ public:
     void OnUndelete();
     void OnNew();
     void OnClose();
+    void OnRename();
+    void OnSeed();
 
 private:
     const Kestrow::SaveSlots::Slot* Selected() const;
     // The picture taken when the selected slot was saved, or a plain box.
     void ShowThumbnail(const Kestrow::SaveSlots::Slot* sel);
+    void ShowTyping();
+    void FinishTyping();
     void ShowStatus(const std::string& en, const std::string& zh);
     // A name of the form "base 2", "base 3"... that no slot or deleted slot has.
     std::string FreeName(const std::string& base) const;
@@ -42,5 +49,8 @@ private:
     int page_ = 0;
     int backup_ = 1;
     bool confirm_restore_ = false;
+    enum class Typing { None, Name, Seed } typing_ = Typing::None;
+    std::string typed_;
+    int seed_ = 0;  // 0: a random one
     std::string thumb_key_ = "-";
 };

@@ -173,7 +173,35 @@ TEST(SaveManagerPlay, TheSavesPageFromTheMainMenuFitsItsTextsAndManagesSlots) {
     EXPECT_NE(game.Op({{"op", "saves"}})["slots"][0]["day_time"].get<float>(), want);
     click("Restore");
     EXPECT_NEAR(game.Op({{"op", "saves"}})["slots"][0]["day_time"].get<float>(), want, 1e-4f);
-    click("Close");
+    // Renamed by typing the new name; a taken one is refused and changes nothing.
+    auto type = [&](const std::string& keys) {
+        for (char c : keys) {
+            const std::string k = c == ' ' ? "space" : c == '\n' ? "return" : std::string(1, c);
+            game.Op({{"op", "key"}, {"key", k}, {"down", true}});
+            game.Op({{"op", "step"}, {"frames", 1}});
+            game.Op({{"op", "key"}, {"key", k}, {"down", false}});
+            game.Op({{"op", "step"}, {"frames", 1}});
+        }
+    };
+    click("Slot1");
+    click("Rename");
+    type("a rather long slot name\n");
+    EXPECT_TRUE(SaveManagerHas(SaveManagerTexts(game, "refused"), "Not renamed"));
+    click("Rename");
+    type("lake 2\n");
+    list = game.Op({{"op", "saves"}});
+    ASSERT_EQ(list["slots"].size(), 2u);
+    EXPECT_EQ(list["slots"][1]["slot"], "lake 2");
+    // A new game with a chosen seed, in a slot of its own.
+    click("Seed");
+    type("4321\n");
+    EXPECT_TRUE(SaveManagerHas(SaveManagerTexts(game, "seed"), "Seed: 4321"));
+    click("New");
+    game.Op({{"op", "step"}, {"frames", 400}});
+    Json s = game.Op({{"op", "state"}});
+    EXPECT_EQ(s["slot"], "player");
+    EXPECT_EQ(s["world_seed"], 4321);
+    EXPECT_EQ(game.Op({{"op", "saves"}})["slots"].size(), 3u);
     EXPECT_EQ(game.Op({{"op", "quit"}})["ok"], true);
     EXPECT_EQ(game.Wait(), 0);
     std::filesystem::remove_all(data);
