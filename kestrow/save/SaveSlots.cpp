@@ -406,7 +406,41 @@ bool SaveSlots::Restore(const std::string& slot, int backup, std::string* error)
         return false;
     }
     FinishPending();
-    if (!SaveTool::RestoreBackup(SlotsMain(slot), backup, error)) return false;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        return false;
+    };
+    const std::string main = SlotsMain(slot), backup_name = SaveTool::BackupName(main, backup);
+    if (backup_name.empty()) return fail("no backup " + std::to_string(backup) + " (1 to 3)");
+    const std::string to = SlotsIn(main), from = SlotsIn(backup_name);
+    const std::string companion = to + SaveCompanion::kSuffix;
+    std::string bytes, what;
+    if (what = SaveTool::ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
+    if (!SaveFormat::Check(bytes, what)) return fail(from + ": " + what);
+    // The slot's own file (and companion) stays beside it by a second name, so nothing is lost.
+    if (SlotsExists(to)) {
+        std::string kept = to + ".replaced";
+        for (int i = 1; SlotsExists(kept) && i < 10000; ++i) kept = to + ".replaced." + std::to_string(i);
+        if (::link(to.c_str(), kept.c_str()) != 0)
+            return fail("cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
+        (void)::link(companion.c_str(), (kept + SaveCompanion::kSuffix).c_str());
+    }
+    // Until the slot file is replaced, its old companion is still read for it by the name a
+    // save uses for the same moment (".bak0.json").
+    const std::string pending = to + ".bak0" + SaveCompanion::kSuffix;
+    const bool kept_companion = !SlotsExists(to + ".bak0") && !SlotsExists(pending) &&
+                                ::link(companion.c_str(), pending.c_str()) == 0;
+    SlotsStep("restore keep");
+    std::string companion_text;
+    if (SaveTool::ReadSaveBytes(from + SaveCompanion::kSuffix, companion_text).empty()) {
+        if (std::string w = engine::files::WriteAtomic(companion, companion_text); !w.empty()) return fail(w);
+    } else {
+        ::unlink(companion.c_str());
+    }
+    SlotsStep("restore companion");
+    if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return fail(w);
+    SlotsStep("restore slot");
+    if (kept_companion) ::unlink(pending.c_str());
     engine::Log::Info("Restored backup " + std::to_string(backup) + " of slot '" + slot + "'");
     return true;
 }
