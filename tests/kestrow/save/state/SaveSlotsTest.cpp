@@ -10,7 +10,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/UiSprite.h"
+#include "kestrow/game/SaveThumbnail.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveSlots.h"
 #include "kestrow/save/SaveTool.h"
 
@@ -232,4 +235,33 @@ TEST_F(SaveSlotsTest, AKillAtEveryStepOfEveryOperationLeavesEverySlotReadable) {
             ASSERT_LT(stop, 40);
         }
     }
+}
+
+// Without a window there is no picture (an old one goes); a stored one decodes to its size, and
+// a damaged one is no picture rather than an error.
+TEST_F(SaveSlotsTest, AThumbnailIsTakenOnlyWithAFrameAndABadOneIsIgnored) {
+    PlayerData* d = PlayerData::NewGame("farm");
+    d->companion.Set("thumbnail", {{"w", 1}, {"h", 1}, {"rgb", "AAAA"}});
+    SaveThumbnail::Take(*d);
+    EXPECT_EQ(d->companion.Find("thumbnail"), nullptr);
+
+    const size_t n = size_t(SaveThumbnail::kWidth) * SaveThumbnail::kHeight * 3;
+    std::string rgb((n + 2) / 3 * 4, 'A');
+    SaveCompanion c;
+    c.Set("thumbnail", {{"w", SaveThumbnail::kWidth}, {"h", SaveThumbnail::kHeight}, {"rgb", rgb}});
+    const engine::UiSprite* s = SaveThumbnail::Sprite(c, "farm");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, SaveThumbnail::kWidth);
+    for (const char* bad : {"A", "!!!!", ""}) {
+        c.Set("thumbnail", {{"w", SaveThumbnail::kWidth}, {"h", SaveThumbnail::kHeight}, {"rgb", bad}});
+        EXPECT_EQ(SaveThumbnail::Sprite(c, "farm"), nullptr) << bad;
+    }
+    c.Set("thumbnail", "not an object");
+    EXPECT_EQ(SaveThumbnail::Sprite(c, "farm"), nullptr);
+
+    d->companion.Set("marker", 1);
+    ASSERT_TRUE(PlayerData::Save("farm", d));
+    SaveCompanion read;
+    ASSERT_TRUE(SaveThumbnail::ReadCompanion((dir_ / "farm.kestrow").string(), read));
+    EXPECT_EQ(read.Get("marker", 0), 1);
 }
