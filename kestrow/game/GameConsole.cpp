@@ -19,6 +19,7 @@
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/save/PlayerData.h"
+#include "kestrow/save/SaveSlots.h"
 #include "kestrow/save/SaveTool.h"
 #include "kestrow/ui/FeedbackToast.h"
 #include "kestrow/world/Character.h"
@@ -134,6 +135,87 @@ Json GameConsoleFind(const Json& args) {
     }
     return Json{{"objects", objects}};
 }
+
+Json GameConsoleSaveFile(const SaveSlots::File& f) {
+    if (!f.present) return nullptr;
+    if (f.damaged) return Json{{"damaged", true}, {"error", f.error}};
+    return Json{{"day", f.day},
+                {"day_time", f.day_time},
+                {"play_time", f.play_time},
+                {"last_save", SaveDateText(f.last_save)},
+                {"seed", f.seed},
+                {"scene", f.scene},
+                {"damaged", false}};
+}
+
+std::string GameConsoleReadName(const Json& args, const char* key) {
+    if (!args.contains(key) || !args[key].is_string())
+        throw ConsoleError(std::string(key) + " must be a slot name");
+    std::string name = args[key].get<std::string>();
+    if (!PlayerData::IsValidSlot(name)) throw ConsoleError("invalid slot name '" + name + "'");
+    return name;
+}
+
+// The slots of the data folder and what the save manager does with them.
+Json GameConsoleSaves(const Json& args) {
+    if (args.contains("action")) {
+        if (!args["action"].is_string()) throw ConsoleError("action must be a string");
+        const std::string action = args["action"].get<std::string>();
+        const std::string slot = GameConsoleReadName(args, "slot");
+        // The slot being played is written by the game itself: it is not moved under it.
+        const bool playing = TheGame::Get() && PlayerData::IsLoaded() && PlayerData::FileLoaded() == slot;
+        std::string error;
+        bool ok = false;
+        if (action == "copy") {
+            ok = SaveSlots::Copy(slot, GameConsoleReadName(args, "to"), &error);
+        } else if (action == "rename" || action == "delete") {
+            if (playing) throw ConsoleError("slot '" + slot + "' is being played");
+            if (action == "rename") {
+                ok = SaveSlots::Rename(slot, GameConsoleReadName(args, "to"), &error);
+            } else {
+                ok = SaveSlots::Delete(slot, &error);
+            }
+            if (ok && PlayerData::IsLoaded() && PlayerData::FileLoaded() == slot) PlayerData::Unload();
+        } else if (action == "undelete") {
+            ok = SaveSlots::Undelete(slot, &error);
+        } else if (action == "restore") {
+            int n = static_cast<int>(engine::Console::Integer(args, "backup", 1, SaveTool::kBackups));
+            ok = SaveSlots::Restore(slot, n, &error);
+            // The game playing it would write its own state back over the restored file.
+            if (ok && playing && !TheGame::Load(slot, &error))
+                throw ConsoleError("restored, but could not load slot '" + slot + "': " + error);
+            if (ok && !playing && PlayerData::IsLoaded() && PlayerData::FileLoaded() == slot)
+                PlayerData::Unload();
+        } else {
+            throw ConsoleError("action must be copy, rename, delete, undelete or restore");
+        }
+        if (!ok) throw ConsoleError(error);
+    }
+    Json slots = Json::array();
+    for (const SaveSlots::Slot& s : SaveSlots::List()) {
+        Json j = GameConsoleSaveFile(s.file);
+        if (j.is_null()) j = Json{{"damaged", true}, {"error", "no slot file"}};
+        j["slot"] = s.slot;
+        Json backups = Json::array();
+        for (int n = 1; n <= SaveTool::kBackups; ++n) {
+            Json b = GameConsoleSaveFile(s.backups[n - 1]);
+            if (b.is_null()) continue;
+            b["backup"] = n;
+            backups.push_back(std::move(b));
+        }
+        j["backups"] = std::move(backups);
+        slots.push_back(std::move(j));
+    }
+    Json trash = Json::array();
+    for (const SaveSlots::Trashed& t : SaveSlots::Trash()) {
+        Json j = GameConsoleSaveFile(t.file);
+        if (j.is_null()) j = Json::object();
+        j["slot"] = t.slot;
+        j["deleted"] = t.deleted;
+        trash.push_back(std::move(j));
+    }
+    return Json{{"slots", slots}, {"trash", trash}};
+}
 }  // namespace
 
 void GameSetup::RegisterConsole() {
@@ -161,6 +243,7 @@ void GameSetup::RegisterConsole() {
         if (const TheAudio* audio = TheAudio::Get()) s["music_playing"] = audio->IsMusicPlaying("music");
     });
     engine::Console::Register("find", GameConsoleFind);
+    engine::Console::Register("saves", GameConsoleSaves);
     engine::Console::Register("new_game", [](const Json& args) {
         std::string slot = GameConsoleReadSlot(args);
         std::string scene = SceneNav::GetCurrentScene();

@@ -13,6 +13,7 @@
 #include "kestrow/data/AssetData.h"
 #include "kestrow/data/GameData.h"
 #include "kestrow/data/WorldBounds.h"
+#include "kestrow/game/SaveThumbnail.h"
 #include "kestrow/game/SceneNav.h"
 #include "kestrow/game/TheAudio.h"
 #include "kestrow/player/PlayerCharacter.h"
@@ -310,6 +311,7 @@ bool TheGame::Save(const std::string& filename, std::string* error) {
     data->current_scene = SceneNav::GetCurrentScene();
     data->current_entry_index = -1;
     beforeSave(filename);
+    SaveThumbnail::Take(*data);
     return PlayerData::Save(filename, data, error);
 }
 

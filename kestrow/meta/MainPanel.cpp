@@ -13,6 +13,7 @@
 #include "kestrow/meta/GirdPanel.h"
 #include "kestrow/meta/LevelManager.h"
 #include "kestrow/meta/MetaClock.h"
+#include "kestrow/meta/SavesPanel.h"
 #include "kestrow/meta/SettingPanel.h"
 #include "kestrow/meta/SignPanel.h"
 #include "kestrow/meta/SkinShopPanel.h"
@@ -32,6 +33,7 @@ const bool kMainPanelWired = [] {
     UiMethods::Add<MainPanel>("MainPanel", "OnPrivacy", &MainPanel::OnPrivacy);
     UiMethods::Add<MainPanel>("MainPanel", "OnMore", &MainPanel::OnMore);
     UiMethods::Add<MainPanel>("MainPanel", "OnSetting", &MainPanel::OnSetting);
+    UiMethods::Add<MainPanel>("MainPanel", "OnSaves", &MainPanel::OnSaves);
     UiMethods::Add<MainPanel>("MainPanel", "OnExit", &MainPanel::OnExit);
     UiMethods::Add<MainPanel>("MainPanel", "OnLogout", &MainPanel::OnLogout);
     UiMethods::Add<MainPanel>("MainPanel", "OnCoins", &MainPanel::OnCoins);
@@ -146,6 +148,10 @@ void MainPanel::OnMore() {
 void MainPanel::OnSetting() {
     PlayButton();
     UIManager::ShowPanel<SettingPanel>();
+}
+void MainPanel::OnSaves() {
+    PlayButton();
+    UIManager::ShowPanel<SavesPanel>();
 }
 void MainPanel::OnExit() {
     PlayButton();

@@ -24,6 +24,7 @@ public:
     void OnPrivacy();
     void OnMore();
     void OnSetting();
+    void OnSaves();
     void OnExit();
     void OnLogout();
     void OnCoins();
