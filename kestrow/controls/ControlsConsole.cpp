@@ -9,6 +9,7 @@
 #include "engine/input/Key.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/UiSystem.h"
 #include "kestrow/controls/JoystickMobile.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
@@ -107,6 +108,11 @@ Json TapWorld(const Json& a) {
     engine::Vec3 s = cam->WorldToScreenPoint(pos);
     if (!(s.z > 0)) throw ConsoleError("that point is behind the camera");
     if (!cam->IsInside(engine::Vec2(s))) throw ConsoleError("that point is off the screen");
+    if (a.contains("clear_of_ui") && !a["clear_of_ui"].is_boolean())
+        throw ConsoleError("\"clear_of_ui\" must be true or false");
+    // A finger aiming at the world lifts off again when the interface covers the spot.
+    if (a.value("clear_of_ui", false) && engine::UiSystem::Get().IsOverUi(engine::Vec2(s)))
+        throw ConsoleError("the interface covers that point");
     ControlsConsole::Get().QueueTap(engine::Vec2(s));
     return Json{{"x", s.x}, {"y", s.y}};
 }

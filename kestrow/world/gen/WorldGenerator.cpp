@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <queue>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -32,6 +33,13 @@ namespace {
 engine::Ref<WorldGenerator>& WorldGeneratorInstance() {
     static engine::Ref<WorldGenerator> instance;
     return instance;
+}
+
+// Every generator alive, in creation order: a scene without one is not searched object by
+// object each time it is asked for, which a late game's tens of thousands made slow.
+std::vector<WorldGenerator*>& WorldGeneratorsAlive() {
+    static std::vector<WorldGenerator*> alive;
+    return alive;
 }
 
 double MsSince(std::chrono::steady_clock::time_point t0) {
@@ -81,9 +89,20 @@ engine::NavSettings WorldGenerator::DefaultNavSettings() {
     return s;
 }
 
+WorldGenerator::WorldGenerator() { WorldGeneratorsAlive().push_back(this); }
+
+WorldGenerator::~WorldGenerator() {
+    auto& alive = WorldGeneratorsAlive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+}
+
 WorldGenerator* WorldGenerator::Get() {
     if (!WorldGeneratorInstance())
-        WorldGeneratorInstance() = engine::Object::FindObjectOfType<WorldGenerator>();
+        for (WorldGenerator* g : WorldGeneratorsAlive())
+            if (g->GetObject() && g->GetObject()->ActiveInHierarchy()) {
+                WorldGeneratorInstance() = g;
+                break;
+            }
     return WorldGeneratorInstance().get();
 }
 

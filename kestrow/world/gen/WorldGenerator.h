@@ -57,6 +57,12 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    WorldGenerator();
+    ~WorldGenerator() override;
+    WorldGenerator(const WorldGenerator&) = delete;
+    WorldGenerator& operator=(const WorldGenerator&) = delete;
+
+    // The scene's generator, or null: asked every frame, so a scene without one costs nothing.
     static WorldGenerator* Get();
     static engine::NavSettings DefaultNavSettings();
 

@@ -254,7 +254,8 @@ private:
         Json at = item["pos"];
         at[1] = at[1].get<double>() + 0.15;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            Json tap = game_.Op({{"op", "tap_world"}, {"pos", at}});
+            // Not through the HUD: a tap on a bar's + would offer a video and pause the game.
+            Json tap = game_.Op({{"op", "tap_world"}, {"pos", at}, {"clear_of_ui", true}});
             if (tap["ok"] != true) {
                 WalkTo(at, 3);
                 continue;

@@ -101,6 +101,15 @@ void BuildPlayTapAndWait(GameProcess& game, Json at, double lift = 0.3) {
     at[1] = at[1].get<double>() + lift;
     Json tap = game.Op({{"op", "tap_world"}, {"pos", at}});
     ASSERT_EQ(tap["ok"], true) << tap.dump();
+    // A button of the HUD over that point would take the tap instead of the world.
+    const double x = tap["x"], y = tap["y"];
+    for (auto& p : game.Op({{"op", "ui"}})["panels"])
+        for (auto& b : p["buttons"]) {
+            const Json& r = b["screen"];
+            ASSERT_FALSE(x >= r[0].get<double>() && x <= r[2].get<double>() && y >= r[1].get<double>() &&
+                         y <= r[3].get<double>())
+                << "the tap at " << at.dump() << " lands on " << b["path"];
+        }
     game.Op({{"op", "step"}, {"frames", 5}});
     game.WaitFor(900, [](const Json& s) {
         return !s["player"]["auto_move"] && !s["player"]["busy"] && !s["player"]["moving"];
@@ -294,7 +303,11 @@ TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
     Json s = game.Op({{"op", "state"}});
     Json chest = BuildPlayFind(game, s["player"]["position"], kBuildPlayChest);
     ASSERT_FALSE(chest.is_null());
-    BuildPlayTapAndWait(game, chest["pos"]);
+    // Its near side: the minimap's Map button covers its middle from where the player starts.
+    Json near_side = chest["pos"];
+    near_side[0] = near_side[0].get<double>() - 0.35;
+    BuildPlayTapAndWait(game, near_side);
+    if (testing::Test::HasFatalFailure()) return;
 
     // Something in it: the chest stays and the player is told why.
     Json moved = game.Op({{"op", "move_item"},
