@@ -41,6 +41,9 @@ inline void ResetGame(unsigned seed = 7) {
     Kestrow::PlayerData::Unload();
     Kestrow::SaveTool::SetReadOnly("");
     engine::Settings::SetReadOnly("");
+    // A store left open on an earlier test's folder (deleted since) would fail every save's
+    // flush of the last slot.
+    engine::Settings::Open("");
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
     Kestrow::AdShow::ClearSent();
