@@ -117,6 +117,7 @@ void JoystickMobile::Update() {
     if (engine::UiAlphaGroup* g = canvas.get()) {
         float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
+        target *= opacity;
         g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
     }
     Place();

@@ -29,6 +29,7 @@ public:
     float threshold = 0.02f;
     float range = 0.1f;
     bool fixed_position = false;
+    float opacity = 1;  // the touch layout's, times the fade
     engine::Ref<engine::UiRect> pin;
     engine::Ref<engine::UiAlphaGroup> canvas;
     engine::Ref<engine::UiRect> rect;
