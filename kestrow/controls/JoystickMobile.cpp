@@ -118,7 +118,10 @@ void JoystickMobile::Update() {
         float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
         target *= opacity;
-        g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
+        if (show_at_rest)
+            g->SetAlpha(opacity);
+        else
+            g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
     }
     Place();
 }

@@ -81,7 +81,19 @@ TouchLayoutMark& TouchLayoutMarkOf(engine::UiRect& r) {
     return *m;
 }
 
-void TouchLayoutPlace(const TouchControlParts& parts, const ControlPlace& place) {
+bool& TouchLayoutGhosts() {
+    static bool show = false;
+    return show;
+}
+
+constexpr float kTouchLayoutGhostAlpha = 0.3f;
+
+void TouchLayoutPlace(const TouchControlParts& parts, const ControlPlace& asked) {
+    ControlPlace place = asked;
+    if (place.hidden && TouchLayoutGhosts()) {
+        place.hidden = false;
+        place.opacity = kTouchLayoutGhostAlpha;
+    }
     if (parts.rects.empty()) return;
     const Vec2 origin = TouchLayoutMarkOf(*parts.rects.front()).base_position;
     for (engine::UiRect* r : parts.rects) {
@@ -92,6 +104,7 @@ void TouchLayoutPlace(const TouchControlParts& parts, const ControlPlace& place)
         engine::Object* o = r->GetObject();
         if (parts.stick) {
             parts.stick->opacity = place.opacity;
+            parts.stick->show_at_rest = TouchLayoutGhosts();
         } else {
             if (m.groups.empty()) {
                 // A panel fades its own group, so the layout's opacity goes on its children.
@@ -188,7 +201,8 @@ class TouchLayoutKeeper : public engine::Component {
 public:
     void LateUpdate() override {
         const TouchLayoutMap shown = TouchLayout::Shown();
-        bool fresh = !applied_ || *applied_ != shown;
+        bool fresh = !applied_ || *applied_ != shown || ghosts_ != TouchLayoutGhosts();
+        ghosts_ = TouchLayoutGhosts();
         for (const TouchControlDef& def : TouchControlDefs())
             for (engine::UiRect* r : TouchLayoutPartsOf(def).rects)
                 if (!r->GetObject()->GetComponent<TouchLayoutMark>()) fresh = true;
@@ -198,7 +212,7 @@ public:
             return;
         }
         for (const auto& [id, place] : shown) {
-            if (!place.hidden) continue;
+            if (!place.hidden || ghosts_) continue;
             for (const TouchControlDef& def : TouchControlDefs())
                 if (id == def.id)
                     for (engine::UiRect* r : TouchLayoutPartsOf(def).rects)
@@ -208,6 +222,7 @@ public:
 
 private:
     std::optional<TouchLayoutMap> applied_;
+    bool ghosts_ = false;
 };
 
 constexpr char kTouchLayoutB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -447,7 +462,8 @@ std::string TouchLayout::Apply(const TouchLayoutMap& layout, std::string* offend
             if (&o == &b || o.id == b.id) continue;
             auto ot = layout.find(o.id);
             if (ot != layout.end() && ot->second.hidden) continue;
-            const bool apart = b.max.x <= o.min.x || o.max.x <= b.min.x || b.max.y <= o.min.y || o.max.y <= b.min.y;
+            const bool apart =
+                b.max.x <= o.min.x || o.max.x <= b.min.x || b.max.y <= o.min.y || o.max.y <= b.min.y;
             if (!apart) {
                 error = "the control \"" + b.id + "\" would lie on \"" + o.id + "\"";
                 if (offender) *offender = b.id;
@@ -500,6 +516,24 @@ std::string TouchLayout::SaveDraft(const std::string& name) {
     return "";
 }
 
+bool TouchLayout::ScreenBox(const std::string& id, Vec2& min, Vec2& max) {
+    for (const TouchScreenBox& b : TouchLayoutMeasure(true))
+        if (b.id == id) {
+            min = b.min;
+            max = b.max;
+            return true;
+        }
+    return false;
+}
+
+void TouchLayout::SetShowHidden(bool show) {
+    if (TouchLayoutGhosts() == show) return;
+    TouchLayoutGhosts() = show;
+    TouchLayoutPlaceAll(Shown());
+}
+
+bool TouchLayout::ShowHidden() { return TouchLayoutGhosts(); }
+
 Json TouchLayout::Describe() {
     Json out = Json::array();
     const TouchLayoutMap layout = Shown();
@@ -507,8 +541,8 @@ Json TouchLayout::Describe() {
     for (const std::string& id : Controls()) {
         auto it = layout.find(id);
         const ControlPlace p = it == layout.end() ? ControlPlace{} : it->second;
-        Json c{{"control", id}, {"x", p.x}, {"y", p.y}, {"scale", p.scale}, {"hidden", p.hidden},
-               {"opacity", p.opacity}};
+        Json c{{"control", id},    {"x", p.x},           {"y", p.y},
+               {"scale", p.scale}, {"hidden", p.hidden}, {"opacity", p.opacity}};
         for (const TouchScreenBox& b : boxes)
             if (b.id == id) c["screen"] = {b.min.x, b.min.y, b.max.x, b.max.y};
         c["present"] = c.contains("screen");

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+
 namespace Kestrow {
 
 // Where the player wants each on-screen control: an offset from where the HUD lays it out
@@ -64,6 +66,11 @@ public:
     static std::string SaveDraft(const std::string& name);
     // Screen rectangle (min x, min y, max x, max y) of each control the HUD has now.
     static nlohmann::json Describe();
+    // The screen rectangle of one control; false when the HUD has none now.
+    static bool ScreenBox(const std::string& id, engine::Vec2& min, engine::Vec2& max);
+    // While editing, hidden controls show faintly so they can be picked and shown again.
+    static void SetShowHidden(bool show);
+    static bool ShowHidden();
 
     static nlohmann::json ToJson(const TouchLayoutMap& layout);
     static std::optional<TouchLayoutMap> FromJson(const nlohmann::json& j, std::string& error);

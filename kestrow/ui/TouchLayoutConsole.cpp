@@ -1,6 +1,6 @@
 // The "layout" op: the touch layouts as the editor sees them.
-#include "engine/console/Console.h"
 #include <cmath>
+#include "engine/console/Console.h"
 
 #include "kestrow/ui/TouchLayout.h"
 
@@ -25,8 +25,8 @@ float TouchLayoutConsoleNumber(const Json& args, const char* name, float fallbac
     if (!it->is_number()) throw engine::ConsoleError(std::string("\"") + name + "\" is a number");
     const float v = it->get<float>();
     if (v < lo || v > hi)
-        throw engine::ConsoleError(std::string("\"") + name + "\" is between " + std::to_string(lo) + " and " +
-                                   std::to_string(hi));
+        throw engine::ConsoleError(std::string("\"") + name + "\" is between " + std::to_string(lo) +
+                                   " and " + std::to_string(hi));
     return v;
 }
 
@@ -34,9 +34,10 @@ Json TouchLayoutConsoleList() {
     Json layouts = Json::array();
     const std::string current = TouchLayout::Current();
     for (const std::string& name : TouchLayout::Names())
-        layouts.push_back({{"name", name},
-                           {"current", name == current},
-                           {"text", TouchLayout::Export(TouchLayout::Find(name).value_or(TouchLayoutMap{}))}});
+        layouts.push_back(
+            {{"name", name},
+             {"current", name == current},
+             {"text", TouchLayout::Export(TouchLayout::Find(name).value_or(TouchLayoutMap{}))}});
     return Json{{"layouts", layouts},
                 {"current", current},
                 {"editing", TouchLayout::Editing()},
@@ -64,7 +65,8 @@ Json TouchLayoutConsoleRun(const Json& args) {
         if (!layout) throw engine::ConsoleError("the layout was not imported: " + error);
         std::string name = TouchLayoutConsoleString(args, "name", false);
         if (name.empty()) name = "Imported";
-        if (name == TouchLayout::kDefaultName) throw engine::ConsoleError("the default layout cannot be changed");
+        if (name == TouchLayout::kDefaultName)
+            throw engine::ConsoleError("the default layout cannot be changed");
         std::string offender;
         TouchLayoutRefuse(TouchLayout::Apply(*layout, &offender), offender);
         if (std::string e = TouchLayout::Save(name, *layout); !e.empty()) throw engine::ConsoleError(e);
@@ -92,12 +94,15 @@ Json TouchLayoutConsoleRun(const Json& args) {
         if (!TouchLayout::IsControl(control)) throw engine::ConsoleError("no control \"" + control + "\"");
         TouchLayoutMap layout = TouchLayout::Shown();
         ControlPlace p = layout[control];
-        p.x = std::round(TouchLayoutConsoleNumber(args, "x", p.x, -TouchLayout::kMaxOffset, TouchLayout::kMaxOffset));
-        p.y = std::round(TouchLayoutConsoleNumber(args, "y", p.y, -TouchLayout::kMaxOffset, TouchLayout::kMaxOffset));
+        p.x = std::round(
+            TouchLayoutConsoleNumber(args, "x", p.x, -TouchLayout::kMaxOffset, TouchLayout::kMaxOffset));
+        p.y = std::round(
+            TouchLayoutConsoleNumber(args, "y", p.y, -TouchLayout::kMaxOffset, TouchLayout::kMaxOffset));
         p.scale = std::round(100 * TouchLayoutConsoleNumber(args, "scale", p.scale, TouchLayout::kMinScale,
                                                             TouchLayout::kMaxScale)) /
                   100;
-        p.opacity = std::round(100 * TouchLayoutConsoleNumber(args, "opacity", p.opacity, TouchLayout::kMinOpacity, 1)) /
+        p.opacity = std::round(100 * TouchLayoutConsoleNumber(args, "opacity", p.opacity,
+                                                              TouchLayout::kMinOpacity, 1)) /
                     100;
         if (auto it = args.find("hidden"); it != args.end() && !it->is_null()) {
             if (!it->is_boolean()) throw engine::ConsoleError("\"hidden\" is true or false");
