@@ -49,6 +49,7 @@ public:
     engine::Vec3 base_scale{1};
     std::vector<engine::Ref<engine::UiAlphaGroup>> groups;  // the ones the opacity drives
     bool hidden_by_layout = false;
+    bool shown_for_editing = false;  // the HUD had it hidden; the editor shows it anyway
 };
 
 struct TouchControlParts {
@@ -84,6 +85,16 @@ TouchLayoutMark& TouchLayoutMarkOf(engine::UiRect& r) {
 bool& TouchLayoutGhosts() {
     static bool show = false;
     return show;
+}
+
+void TouchLayoutShowForEditing(engine::Object& o, TouchLayoutMark& m) {
+    if (TouchLayoutGhosts() && !o.ActiveSelf()) {
+        o.SetActive(true);
+        m.shown_for_editing = true;
+    } else if (!TouchLayoutGhosts() && m.shown_for_editing) {
+        if (o.ActiveSelf()) o.SetActive(false);
+        m.shown_for_editing = false;
+    }
 }
 
 constexpr float kTouchLayoutGhostAlpha = 0.3f;
@@ -128,6 +139,7 @@ void TouchLayoutPlace(const TouchControlParts& parts, const ControlPlace& asked)
             o->SetActive(true);
             m.hidden_by_layout = false;
         }
+        TouchLayoutShowForEditing(*o, m);
     }
     if (parts.stick) parts.stick->joystick_pos = parts.stick->RestingScreenPosition();
 }
@@ -211,6 +223,10 @@ public:
             applied_ = shown;
             return;
         }
+        if (ghosts_)
+            for (const TouchControlDef& def : TouchControlDefs())
+                for (engine::UiRect* r : TouchLayoutPartsOf(def).rects)
+                    TouchLayoutShowForEditing(*r->GetObject(), TouchLayoutMarkOf(*r));
         for (const auto& [id, place] : shown) {
             if (!place.hidden || ghosts_) continue;
             for (const TouchControlDef& def : TouchControlDefs())
@@ -493,8 +509,11 @@ void TouchLayout::Attach() {
 
 TouchLayoutMap TouchLayout::Shown() { return TouchLayoutDraft() ? *TouchLayoutDraft() : CurrentLayout(); }
 
-std::string TouchLayout::Edit(const TouchLayoutMap& layout, std::string* offender) {
-    if (std::string e = Apply(layout, offender); !e.empty()) return e;
+std::string TouchLayout::Edit(const TouchLayoutMap& layout, std::string* offender, bool check) {
+    if (!check)
+        TouchLayoutPlaceAll(layout);
+    else if (std::string e = Apply(layout, offender); !e.empty())
+        return e;
     TouchLayoutDraft() = layout;
     return "";
 }

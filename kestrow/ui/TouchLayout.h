@@ -59,8 +59,9 @@ public:
     // What the HUD shows: the layout being edited, else the current one.
     static TouchLayoutMap Shown();
     // Edits a draft over the current layout, checked and shown at once; SaveDraft stores it
-    // under a name and makes it current, Discard drops it.
-    static std::string Edit(const TouchLayoutMap& layout, std::string* offender = nullptr);
+    // under a name and makes it current, Discard drops it. Unchecked edits are for a control
+    // still under the finger.
+    static std::string Edit(const TouchLayoutMap& layout, std::string* offender = nullptr, bool check = true);
     static bool Editing();
     static void Discard();
     static std::string SaveDraft(const std::string& name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformHost.h"
 #include "engine/runtime/Engine.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/UiText.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/lang/LanguageTexts.h"
+#include "kestrow/meta/PausePanel_New.h"
+#include "kestrow/meta/UIManager.h"
 #include "kestrow/ui/PausePanel.h"
 #include "kestrow/ui/TheUI.h"
 
@@ -43,6 +46,12 @@ const bool kTouchLayoutEditorMethods = [] {
     // The pause panel's way in; the panel itself knows nothing of layouts.
     UiMethods::Add("PausePanel", "OnClickEditLayout", [](engine::Component&, const engine::UiArg&) {
         if (PausePanel* p = PausePanel::Get()) p->Hide(true);
+        TouchLayoutEditor::Open();
+    });
+    // And the touch pause panel's, which stops time itself: time runs again so the panel can go.
+    UiMethods::Add("PausePanel_New", "OnClickEditLayout", [](engine::Component&, const engine::UiArg&) {
+        engine::Time::SetTimeScale(1);
+        UIManager::HidePanel<PausePanel_New>();
         TouchLayoutEditor::Open();
     });
     return true;
@@ -128,14 +137,14 @@ void TouchLayoutEditor::Change(const ControlPlace& place, bool check) {
     layout[selected_] = place;
     if (!check) {
         // While the finger moves the control follows it; the check comes when it lets go.
-        TouchLayout::Edit(layout);
+        TouchLayout::Edit(layout, nullptr, false);
         return;
     }
     std::string offender_id;
     const ControlPlace before = start_;
     if (std::string e = TouchLayout::Edit(layout, &offender_id); !e.empty()) {
         layout[selected_] = before;
-        TouchLayout::Edit(layout);
+        TouchLayout::Edit(layout, nullptr, false);
         marked_ = offender_id;
         Say("layout.refused", e);
         return;
@@ -159,12 +168,15 @@ void TouchLayoutEditor::Update() {
     // Presses on the bar are the bar's.
     bool on_bar = false;
     if (engine::Transform* bar = GetTransform().Find("Bar"))
-        if (auto* r = bar->GetObject()->GetComponent<engine::UiRect>()) {
-            Vec2 local;
-            on_bar = engine::UiSystem::ScreenPointToLocal(pointer, *r, local) &&
-                     local.x >= r->RectMin().x && local.x <= r->RectMax().x && local.y >= r->RectMin().y &&
-                     local.y <= r->RectMax().y;
-        }
+        if (auto* r = bar->GetObject()->GetComponent<engine::UiRect>())
+            if (engine::UiCanvas* c = r->Canvas()) {
+                c->PlaceRoot();
+                r->Recalculate();
+                const Vec2 a = c->CanvasToScreen(r->ToCanvas().Apply(r->RectMin()));
+                const Vec2 b = c->CanvasToScreen(r->ToCanvas().Apply(r->RectMax()));
+                const Vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+                on_bar = pointer.x >= lo.x && pointer.x <= hi.x && pointer.y >= lo.y && pointer.y <= hi.y;
+            }
 
     if (Input::GetMouseButtonDown(0) && !on_bar) {
         drag_ = Drag::None;
@@ -204,12 +216,14 @@ void TouchLayoutEditor::Update() {
                 const Vec2 centre = (min + max) * 0.5f;
                 const float from = std::max(1.f, glm::length(press_ - centre));
                 const float scale = start_.scale * glm::length(pointer - centre) / from;
-                p.scale = std::round(std::clamp(scale, TouchLayout::kMinScale, TouchLayout::kMaxScale) * 100) / 100;
+                p.scale =
+                    std::round(std::clamp(scale, TouchLayout::kMinScale, TouchLayout::kMaxScale) * 100) / 100;
                 if (p.scale != place_of(selected_).scale) Change(p, false);
             }
         } else if (drag_ == Drag::Pinch) {
             const float scale = start_.scale * TouchLayoutEditorSpan() / start_span_;
-            p.scale = std::round(std::clamp(scale, TouchLayout::kMinScale, TouchLayout::kMaxScale) * 100) / 100;
+            p.scale =
+                std::round(std::clamp(scale, TouchLayout::kMinScale, TouchLayout::kMaxScale) * 100) / 100;
             Change(p, false);
         }
     } else if (drag_ != Drag::None) {
@@ -247,9 +261,12 @@ void TouchLayoutEditor::Refresh() {
         t->SetText(LanguageTexts::Get("layout.title") + ": " + TouchLayout::Current() + "  |  " +
                    LanguageTexts::Get("layout.control." + selected_));
     if (engine::UiText* t = opacity_text.get())
-        t->SetText(LanguageTexts::Get("layout.opacity") + " " + std::to_string(std::lround(p.opacity * 100)) + "%");
-    if (engine::UiText* t = hide_label.get()) t->SetText(LanguageTexts::Get(p.hidden ? "layout.show" : "layout.hide"));
-    if (engine::UiText* t = message.get()) t->SetText(message_key_.empty() ? "" : LanguageTexts::Get(message_key_));
+        t->SetText(LanguageTexts::Get("layout.opacity") + " " + std::to_string(std::lround(p.opacity * 100)) +
+                   "%");
+    if (engine::UiText* t = hide_label.get())
+        t->SetText(LanguageTexts::Get(p.hidden ? "layout.show" : "layout.hide"));
+    if (engine::UiText* t = message.get())
+        t->SetText(message_key_.empty() ? "" : LanguageTexts::Get(message_key_));
 }
 
 void TouchLayoutEditor::OnClickHide() {
@@ -332,8 +349,9 @@ void TouchLayoutEditor::Close(bool keep) {
     if (keep && TouchLayout::Editing()) {
         const std::string current = TouchLayout::Current();
         if (!(TouchLayout::Shown() == TouchLayout::CurrentLayout()))
-            TouchLayout::SaveDraft(current == TouchLayout::kDefaultName ? TouchLayoutEditorFreeName("layout.new_name")
-                                                                         : current);
+            TouchLayout::SaveDraft(current == TouchLayout::kDefaultName
+                                       ? TouchLayoutEditorFreeName("layout.new_name")
+                                       : current);
     }
     TouchLayout::Discard();
     TouchLayout::SetShowHidden(false);
