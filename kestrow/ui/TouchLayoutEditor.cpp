@@ -159,6 +159,9 @@ void TouchLayoutEditor::Say(const std::string& key, const std::string& extra) {
 }
 
 void TouchLayoutEditor::Update() {
+    // The editor stands in for the pause panels while it is open (a window losing focus opens one).
+    if (PausePanel* p = PausePanel::Get(); p && p->IsVisible()) p->Hide(true);
+    if (UIManager::GetPanel<PausePanel_New>()) UIManager::HidePanel<PausePanel_New>();
     const Vec2 pointer = Input::MousePosition();
     const TouchLayoutMap layout = TouchLayout::Shown();
     auto place_of = [&](const std::string& id) {

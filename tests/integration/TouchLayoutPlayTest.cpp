@@ -37,7 +37,8 @@ struct TouchLayoutPointer {
         game.Op({{"op", "step"}, {"frames", frames}});
     }
     void Press(double x, double y, bool down) {
-        EXPECT_EQ(game.Op({{"op", "pointer"}, {"x", x}, {"y", y}, {"button", 0}, {"down", down}})["ok"], true);
+        EXPECT_EQ(game.Op({{"op", "pointer"}, {"x", x}, {"y", y}, {"button", 0}, {"down", down}})["ok"],
+                  true);
         game.Op({{"op", "step"}, {"frames", 2}});
     }
     // Down, moved in steps, up: what a finger does.
@@ -75,7 +76,8 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
         game.Op({{"op", "step"}, {"frames", 30}});
         const Json before = game.Op({{"op", "layout"}, {"action", "list"}});
         ASSERT_EQ(before["current"], "Default");
-        for (const char* id : {"stick", "act", "attack", "jump", "quickbar", "craft", "pause", "map", "minimap"})
+        for (const char* id :
+             {"stick", "act", "attack", "jump", "quickbar", "craft", "pause", "map", "minimap"})
             EXPECT_TRUE(TouchLayoutPlayControl(before, id)["present"].get<bool>()) << id;
 
         // Into the editor the way a player goes: pause, then "Edit layout".
@@ -109,8 +111,10 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
         finger.Drag(x, y, (quickbar["screen"][0].get<double>() + quickbar["screen"][2].get<double>()) / 2,
                     quickbar["screen"][1].get<double>() + 20);
         const Json after_refusal = game.Op({{"op", "layout"}, {"action", "list"}});
-        EXPECT_EQ(TouchLayoutPlayControl(after_refusal, "stick")["x"], TouchLayoutPlayControl(mid, "stick")["x"]);
-        EXPECT_EQ(TouchLayoutPlayControl(after_refusal, "stick")["y"], TouchLayoutPlayControl(mid, "stick")["y"]);
+        EXPECT_EQ(TouchLayoutPlayControl(after_refusal, "stick")["x"],
+                  TouchLayoutPlayControl(mid, "stick")["x"]);
+        EXPECT_EQ(TouchLayoutPlayControl(after_refusal, "stick")["y"],
+                  TouchLayoutPlayControl(mid, "stick")["y"]);
         // Kept as a second layout, and the editor closed.
         finger.TapButton("TouchLayoutEditor/Bar/SaveNew");
         finger.TapButton("TouchLayoutEditor/Bar/Done");
@@ -123,7 +127,8 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
         const Json stick = TouchLayoutPlayControl(edited, "stick");
         EXPECT_NEAR(stick["x"].get<double>(), 120, 3);
         EXPECT_NEAR(stick["y"].get<double>(), 60, 3);
-        EXPECT_NEAR(stick["screen"][0].get<double>(), TouchLayoutPlayControl(before, "stick")["screen"][0].get<double>() + 120, 3);
+        EXPECT_NEAR(stick["screen"][0].get<double>(),
+                    TouchLayoutPlayControl(before, "stick")["screen"][0].get<double>() + 120, 3);
         EXPECT_GT(TouchLayoutPlayControl(edited, "act")["scale"].get<double>(), 1.05);
         EXPECT_GT(TouchLayoutPlayControl(edited, "act")["screen"][3].get<double>(), cy + 5);
         EXPECT_TRUE(TouchLayoutPlayControl(edited, "map")["hidden"].get<bool>());
@@ -148,21 +153,23 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
     GameProcess game({"--scene", "Island", "--seed", "3"}, fresh);
     ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "layout"}})["ok"], true);
     game.Op({{"op", "step"}, {"frames", 30}});
-    const Json imported = game.Op({{"op", "layout"}, {"action", "import"}, {"text", text}, {"name", "Layout 2"}});
+    const Json imported =
+        game.Op({{"op", "layout"}, {"action", "import"}, {"text", text}, {"name", "Layout 2"}});
     ASSERT_EQ(imported["ok"], true) << imported.dump();
     game.Op({{"op", "step"}, {"frames", 2}});
     const Json same = game.Op({{"op", "layout"}, {"action", "list"}});
     EXPECT_EQ(same["current"], "Layout 2");
     for (const Json& c : edited["controls"]) {
         const Json o = TouchLayoutPlayControl(same, c["control"]);
-        for (const char* f : {"x", "y", "scale", "hidden", "opacity", "screen"}) EXPECT_EQ(o[f], c[f]) << c.dump();
+        for (const char* f : {"x", "y", "scale", "hidden", "opacity", "screen"})
+            EXPECT_EQ(o[f], c[f]) << c.dump();
     }
 
     // Damaged texts are refused with a message and change nothing.
     std::string flipped = text;
     flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
-    const std::string damaged[] = {text.substr(0, text.size() - 3), "KL9:" + text.substr(4), "hello",
-                                   flipped, "KL1:" + std::string(40, '=')};
+    const std::string damaged[] = {text.substr(0, text.size() - 3), "KL9:" + text.substr(4), "hello", flipped,
+                                   "KL1:" + std::string(40, '=')};
     for (const std::string& bad : damaged) {
         const Json r = game.Op({{"op", "layout"}, {"action", "import"}, {"text", bad}, {"name", "Broken"}});
         EXPECT_EQ(r["ok"], false) << bad;
@@ -175,6 +182,71 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
     const Json off = game.Op({{"op", "layout"}, {"action", "move"}, {"control", "craft"}, {"x", 400}});
     EXPECT_EQ(off["ok"], false);
     EXPECT_NE(off.value("error", "").find("craft"), std::string::npos) << off.dump();
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
+
+// The editor and the edited HUD as drawn, in both languages, on a 16:9 and a 20:9 screen, at the
+// largest reading size: every control is on screen and no text of the editor runs out of its box.
+TEST(TouchLayoutWindow, EditorAndEditedHudInBothLanguagesOnWideScreensAtTheLargestTextSize) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string dir = GameProcess::TempDir("touch_layout_window");
+    const char* keep = std::getenv("KESTROW_SHOT_DIR");  // to look at them afterwards
+    const std::string shots = keep ? keep : dir;
+    std::ofstream(dir + "/settings.json") << R"({"text_size": {"i": 2}})";
+    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--fixed-dt", "0.0166667", "--lang", "en"},
+                     dir);
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "layout"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(
+        game.Op({{"op", "layout"}, {"action", "move"}, {"control", "stick"}, {"x", 120}, {"y", 60}})["ok"],
+        true);
+    ASSERT_EQ(game.Op({{"op", "layout"}, {"action", "move"}, {"control", "act"}, {"scale", 1.2}})["ok"],
+              true);
+    ASSERT_EQ(game.Op({{"op", "layout"}, {"action", "move"}, {"control", "map"}, {"hidden", true}})["ok"],
+              true);
+    ASSERT_EQ(game.Op({{"op", "layout"}, {"action", "save"}, {"name", "Mine"}})["ok"], true);
+    TouchLayoutPointer finger{game};
+    struct Screen {
+        const char* name;
+        int w, h;
+    };
+    for (const Screen screen : {Screen{"16x9", 1280, 720}, Screen{"20x9", 1600, 720}}) {
+        const Json w = game.Op({{"op", "window"}, {"width", screen.w}, {"height", screen.h}});
+        ASSERT_EQ(w["ok"], true) << w.dump();
+        game.Op({{"op", "step"}, {"frames", 10}});
+        for (const char* lang : {"en", "zh"}) {
+            const std::string where = std::string(screen.name) + "_" + lang;
+            game.Op({{"op", "language"}, {"lang", lang}});
+            game.Op({{"op", "step"}, {"frames", 5}});
+            const Json hud = game.Op({{"op", "layout"}, {"action", "list"}});
+            for (const Json& c : hud["controls"]) {
+                if (c["hidden"].get<bool>()) continue;
+                const Json& r = c["screen"];
+                EXPECT_GE(r[0].get<double>(), 0) << c.dump() << " " << where;
+                EXPECT_LE(r[2].get<double>(), screen.w + 0.5) << c.dump() << " " << where;
+            }
+            EXPECT_EQ(game.Op({{"op", "screenshot"}, {"file", shots + "/hud_" + where + ".png"}})["ok"],
+                      true);
+            finger.TapButton("GameplayUI/PlayerUI/PauseButton");
+            game.Op({{"op", "step"}, {"frames", 30}});
+            finger.TapButton("PausePanel_New/EditLayout");
+            game.Op({{"op", "step"}, {"frames", 10}});
+            const Json ui = game.Op({{"op", "ui"}});
+            int editor_texts = 0;
+            for (const Json& t : ui["texts"]) {
+                const std::string path = t["path"].get<std::string>();
+                if (path.rfind("TouchLayoutEditor", 0) != 0) continue;
+                ++editor_texts;
+                EXPECT_FALSE(t.value("overflow", false)) << path << " \"" << t["text"] << "\" at " << where;
+            }
+            EXPECT_GE(editor_texts, 10) << where;
+            EXPECT_EQ(game.Op({{"op", "screenshot"}, {"file", shots + "/editor_" + where + ".png"}})["ok"],
+                      true);
+            finger.TapButton("TouchLayoutEditor/Bar/Cancel");
+            game.Op({{"op", "step"}, {"frames", 10}});
+        }
+    }
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
