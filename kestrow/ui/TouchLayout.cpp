@@ -50,6 +50,7 @@ public:
     std::vector<engine::Ref<engine::UiAlphaGroup>> groups;  // the ones the opacity drives
     bool hidden_by_layout = false;
     bool shown_for_editing = false;  // the HUD had it hidden; the editor shows it anyway
+    bool base_fixed = false;         // the stick's own fixed_position
 };
 
 struct TouchControlParts {
@@ -78,6 +79,8 @@ TouchLayoutMark& TouchLayoutMarkOf(engine::UiRect& r) {
         m = r.GetObject()->AddComponent<TouchLayoutMark>();
         m->base_position = r.anchored_position;
         m->base_scale = r.GetObject()->GetTransform().LocalScale();
+        if (auto* stick = r.GetObject()->GetComponent<JoystickMobile>())
+            m->base_fixed = stick->fixed_position;
     }
     return *m;
 }
@@ -116,6 +119,8 @@ void TouchLayoutPlace(const TouchControlParts& parts, const ControlPlace& asked)
         if (parts.stick) {
             parts.stick->opacity = place.opacity;
             parts.stick->show_at_rest = TouchLayoutGhosts();
+            // A stick the player put somewhere stays there (shown) rather than jumping under the finger.
+            parts.stick->fixed_position = m.base_fixed || place.x != 0 || place.y != 0 || place.scale != 1;
         } else {
             if (m.groups.empty()) {
                 // A panel fades its own group, so the layout's opacity goes on its children.

@@ -91,10 +91,12 @@ void TouchLayoutEditor::Reflect(engine::TypeBuilder& t) {
 
 void TouchLayoutEditor::Awake() {
     g_touch_layout_editor = this;
+    // The world holds still under the editor, without the pause panel over it.
     if (TheGame* game = TheGame::Get()) {
-        was_paused_ = game->IsPausedByPlayer();
-        if (!was_paused_) game->Pause();
+        if (game->IsPausedByPlayer()) game->Unpause();
+        game->PauseScripts();
     }
+    hiding_ = UIManager::GetPanel<PausePanel_New>();  // the button that opened the editor hides it
     TouchLayout::SetShowHidden(true);
     // Edits start from what the HUD shows.
     TouchLayout::Edit(TouchLayout::Shown());
@@ -159,9 +161,21 @@ void TouchLayoutEditor::Say(const std::string& key, const std::string& extra) {
 }
 
 void TouchLayoutEditor::Update() {
-    // The editor stands in for the pause panels while it is open (a window losing focus opens one).
-    if (PausePanel* p = PausePanel::Get(); p && p->IsVisible()) p->Hide(true);
-    if (UIManager::GetPanel<PausePanel_New>()) UIManager::HidePanel<PausePanel_New>();
+    // The editor stands in for the pause panels while it is open (a window losing focus opens one);
+    // the pause key leaves it.
+    TheGame* game = TheGame::Get();
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
+        Close(false);
+        return;
+    }
+    if (game && game->IsPausedByPlayer()) game->Unpause();
+    // The editor pauses the game itself; the touch pause panel's stopped clock would hold that
+    // panel's slide-out (and its cover) on screen.
+    if (engine::Time::TimeScale() == 0) engine::Time::SetTimeScale(1);
+    if (PausePanel_New* p = UIManager::GetPanel<PausePanel_New>(); p && p != hiding_.get()) {
+        hiding_ = p;  // once: hiding again would start its slide-out over
+        UIManager::HidePanel<PausePanel_New>();
+    }
     const Vec2 pointer = Input::MousePosition();
     const TouchLayoutMap layout = TouchLayout::Shown();
     auto place_of = [&](const std::string& id) {
@@ -358,7 +372,8 @@ void TouchLayoutEditor::Close(bool keep) {
     }
     TouchLayout::Discard();
     TouchLayout::SetShowHidden(false);
-    if (TheGame* game = TheGame::Get(); game && !was_paused_) game->Unpause();
+    // The editor took the pause panels' place, so closing it goes back to play.
+    if (TheGame* game = TheGame::Get()) game->UnpauseScripts();
     engine::Object::Destroy(GetObject());
 }
 

@@ -65,7 +65,7 @@ private:
     engine::Vec2 press_{0};
     ControlPlace start_;
     float start_span_ = 1;
-    bool was_paused_ = false;
+    engine::Ref<engine::Component> hiding_;
 
     void Close(bool keep);
     void Change(const ControlPlace& place, bool check);

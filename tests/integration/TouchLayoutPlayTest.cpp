@@ -85,7 +85,7 @@ TEST(TouchLayoutPlay, EditedByPointerSavedExportedAndImportedIntoAFreshFolder) {
         finger.TapButton("GameplayUI/PlayerUI/PauseButton");
         game.Op({{"op", "step"}, {"frames", 20}});
         finger.TapButton("PausePanel_New/EditLayout");
-        game.Op({{"op", "step"}, {"frames", 5}});
+        game.Op({{"op", "step"}, {"frames", 40}});  // the pause panel slides away
         ASSERT_TRUE(TouchLayoutPlayButton(game, "TouchLayoutEditor/Bar/Done").contains("screen"));
 
         double x, y;
@@ -231,7 +231,7 @@ TEST(TouchLayoutWindow, EditorAndEditedHudInBothLanguagesOnWideScreensAtTheLarge
             finger.TapButton("GameplayUI/PlayerUI/PauseButton");
             game.Op({{"op", "step"}, {"frames", 30}});
             finger.TapButton("PausePanel_New/EditLayout");
-            game.Op({{"op", "step"}, {"frames", 10}});
+            game.Op({{"op", "step"}, {"frames", 40}});  // the pause panel slides away
             const Json ui = game.Op({{"op", "ui"}});
             int editor_texts = 0;
             for (const Json& t : ui["texts"]) {
