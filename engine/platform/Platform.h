@@ -59,6 +59,9 @@ public:
     // The user's preferred locales, most wanted first ("zh_CN", "en_GB"). Empty when the
     // platform cannot tell (the headless one), so callers fall back to the environment.
     virtual std::vector<std::string> PreferredLocales() const { return {}; }
+    // The system clipboard's text; headless keeps one of its own in memory.
+    virtual std::string ClipboardText() const { return clipboard_; }
+    virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
 
     // The audio device the platform made; Audio::SetBackend takes it over.
     virtual std::unique_ptr<AudioBackend> TakeAudioBackend() = 0;
@@ -68,6 +71,9 @@ public:
     // Null with a message when there is no display or no GLES 3 context.
     static std::unique_ptr<Platform> CreateWindowed(const PlatformOptions& options,
                                                     std::string* error = nullptr);
+
+private:
+    std::string clipboard_;
 };
 
 }  // namespace engine

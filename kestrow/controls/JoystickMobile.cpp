@@ -117,7 +117,11 @@ void JoystickMobile::Update() {
     if (engine::UiAlphaGroup* g = canvas.get()) {
         float target = PlayerCharacterCraft::IsFirstPlayerBuilding() ? 0.f : 1.f;
         if (!joystick_active && !fixed_position) target = 0;
-        g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
+        target *= opacity;
+        if (show_at_rest)
+            g->SetAlpha(opacity);
+        else
+            g->SetAlpha(math::MoveTowards(g->alpha, target, kFadeSpeed * engine::Time::DeltaTime()));
     }
     Place();
 }

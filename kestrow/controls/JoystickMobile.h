@@ -29,6 +29,8 @@ public:
     float threshold = 0.02f;
     float range = 0.1f;
     bool fixed_position = false;
+    float opacity = 1;          // the touch layout's, times the fade
+    bool show_at_rest = false;  // the layout editor shows it where it rests
     engine::Ref<engine::UiRect> pin;
     engine::Ref<engine::UiAlphaGroup> canvas;
     engine::Ref<engine::UiRect> rect;

@@ -1,4 +1,5 @@
 #include "kestrow/ui/TheUI.h"
+#include "kestrow/ui/TouchLayout.h"
 
 #include "engine/render/CameraComponent.h"
 #include "engine/scene/Object.h"
@@ -73,6 +74,7 @@ void TheUI::Start() {
     };
     if (!ItemDragFX::Get()) make(assets.item_drag_fx);
     if (!ItemSelectedFX::Get()) make(assets.item_select_fx);
+    TouchLayout::Attach();
 }
 
 void TheUI::Update() {

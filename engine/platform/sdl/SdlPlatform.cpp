@@ -177,6 +177,13 @@ public:
         UpdateSize();
     }
     std::vector<std::string> PreferredLocales() const override { return SdlPreferredLocales(); }
+    std::string ClipboardText() const override {
+        char* text = SDL_GetClipboardText();
+        std::string out = text ? text : "";
+        SDL_free(text);
+        return out;
+    }
+    void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
     std::unique_ptr<AudioBackend> TakeAudioBackend() override {
         if (audio_) return std::move(audio_);
         return std::make_unique<NullAudioBackend>();
