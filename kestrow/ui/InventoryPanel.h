@@ -24,6 +24,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void InitPanel() override;
+    // The quick slot keys pick a stack of the bag row as a tap on it does; the sort key sorts.
+    void Update() override;
 
     void VideoclickAdd();
     void VideoBtnEnable();
