@@ -15,9 +15,21 @@ using engine::PadButton;
 using engine::Settings;
 
 namespace {
-constexpr const char* kBindPadNames[] = {"a",          "b",           "x",         "y",          "back",
-                                     "guide",      "start",       "left stick", "right stick", "left shoulder",
-                                     "right shoulder", "dpad up",   "dpad down", "dpad left",  "dpad right"};
+constexpr const char* kBindPadNames[] = {"a",
+                                         "b",
+                                         "x",
+                                         "y",
+                                         "back",
+                                         "guide",
+                                         "start",
+                                         "left stick",
+                                         "right stick",
+                                         "left shoulder",
+                                         "right shoulder",
+                                         "dpad up",
+                                         "dpad down",
+                                         "dpad left",
+                                         "dpad right"};
 
 struct BindBound {
     std::vector<Key> keys;
@@ -174,7 +186,8 @@ std::string BindSetOne(std::string_view action, T value, bool swap, std::vector<
         // The other action takes over what this one had, unless that is the same value again.
         if (swap)
             for (T o : old)
-                if (o != value && std::find(theirs.begin(), theirs.end(), o) == theirs.end()) theirs.push_back(o);
+                if (o != value && std::find(theirs.begin(), theirs.end(), o) == theirs.end())
+                    theirs.push_back(o);
         BindStore(other);
     }
     mine.*field = {value};

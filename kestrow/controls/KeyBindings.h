@@ -63,8 +63,8 @@ public:
 
     // Settings of the same page.
     static constexpr const char* kSensitivity = "mouse_sensitivity";  // 0.2 .. 3, default 1
-    static constexpr const char* kInvertY = "invert_y";                // 0 or 1
-    static constexpr const char* kDeadZone = "stick_dead_zone";        // 0 .. 0.5, default 0.15
+    static constexpr const char* kInvertY = "invert_y";               // 0 or 1
+    static constexpr const char* kDeadZone = "stick_dead_zone";       // 0 .. 0.5, default 0.15
     static float Sensitivity();
     static void SetSensitivity(float v);
     static bool InvertY();
