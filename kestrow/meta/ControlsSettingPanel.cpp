@@ -31,10 +31,12 @@ const bool kControlsSettingPanelWired = [] {
     UiMethods::Add<P>(n, "OnClear", &P::OnClear);
     UiMethods::Add<P>(n, "OnCancel", &P::OnCancel);
     for (int row = 0; row < ControlsSettingPanel::kRows; ++row)
-        for (auto [prefix, device] : {std::pair{"OnKey", KeyBindings::Device::Keys}, std::pair{"OnPad", KeyBindings::Device::Pad}})
-            UiMethods::Add(n, prefix + std::to_string(row), [row, device](engine::Component& c, const engine::UiArg&) {
-                static_cast<P&>(c).OnCell(row, device);
-            });
+        for (auto [prefix, device] :
+             {std::pair{"OnKey", KeyBindings::Device::Keys}, std::pair{"OnPad", KeyBindings::Device::Pad}})
+            UiMethods::Add(n, prefix + std::to_string(row),
+                           [row, device](engine::Component& c, const engine::UiArg&) {
+                               static_cast<P&>(c).OnCell(row, device);
+                           });
     return true;
 }();
 
@@ -44,8 +46,8 @@ std::pair<std::string, std::string> ControlsTexts(const std::string& key) {
 }
 
 // "{0}", "{1}"... in both texts, each with its own language's value.
-std::pair<std::string, std::string> ControlsFormat(const std::string& key,
-                                                   const std::vector<std::pair<std::string, std::string>>& args) {
+std::pair<std::string, std::string> ControlsFormat(
+    const std::string& key, const std::vector<std::pair<std::string, std::string>>& args) {
     auto t = ControlsTexts(key);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
@@ -62,8 +64,8 @@ std::pair<std::string, std::string> ActionTitle(const std::string& action) {
 }
 
 std::string PadLabel(PadButton b) {
-    static const char* kLabels[] = {"A",  "B",  "X",  "Y", "Back", "Guide", "Start", "LS",
-                                    "RS", "LB", "RB", "D↑", "D↓",  "D←",   "D→"};
+    static const char* kLabels[] = {"A",  "B",  "X",  "Y",  "Back", "Guide", "Start", "LS",
+                                    "RS", "LB", "RB", "D↑", "D↓",   "D←",    "D→"};
     const int i = static_cast<int>(b);
     return i >= 0 && i < static_cast<int>(PadButton::Count) ? kLabels[i] : "";
 }
@@ -157,15 +159,16 @@ void ControlsSettingPanel::Refresh() {
             auto v = ControlsTexts(KeyBindings::InvertY() ? "screen.on" : "screen.off");
             SetText(at + "/Key/Label", v.first, v.second);
         } else {
-            std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(std::lround(KeyBindings::DeadZone() * 100)));
+            std::snprintf(buf, sizeof buf, "%d%%",
+                          static_cast<int>(std::lround(KeyBindings::DeadZone() * 100)));
             SetText(at + "/Key/Label", buf);
         }
     }
     SetText("Form/Page", std::to_string(page_ + 1) + "/" + std::to_string(Pages()));
     if (!waiting_.empty()) {
         auto title = ActionTitle(waiting_);
-        auto p = ControlsFormat(device_ == KeyBindings::Device::Keys ? "controls.press_key" : "controls.press_button",
-                                {title});
+        auto p = ControlsFormat(
+            device_ == KeyBindings::Device::Keys ? "controls.press_key" : "controls.press_button", {title});
         SetText("Form/Prompt", p.first, p.second);
     } else {
         auto p = ControlsTexts("controls.hint");
@@ -178,8 +181,7 @@ void ControlsSettingPanel::Refresh() {
         SetInteractable(b, !conflict && waiting_.empty());
     if (conflict) {
         const bool keys = device_ == KeyBindings::Device::Keys;
-        const std::string value =
-            keys ? KeyBindings::KeyLabel(pending_key_) : PadLabel(pending_button_);
+        const std::string value = keys ? KeyBindings::KeyLabel(pending_key_) : PadLabel(pending_button_);
         auto old = keys ? KeysLabel(waiting_) : ButtonsLabel(waiting_);
         auto m = ControlsFormat("controls.conflict",
                                 {{value, value}, ActionTitle(conflict_), ActionTitle(waiting_), old});
@@ -228,7 +230,8 @@ void ControlsSettingPanel::Update() {
     } else {
         for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
             const PadButton button = static_cast<PadButton>(b);
-            if (button != PadButton::Guide && Input::GetPadButtonDown(button)) return Captured(Key::None, button);
+            if (button != PadButton::Guide && Input::GetPadButtonDown(button))
+                return Captured(Key::None, button);
         }
     }
 }
