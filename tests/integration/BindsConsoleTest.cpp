@@ -143,7 +143,8 @@ TEST(BindsConsole, JumpIsReboundToJOnTheControlsPageByKeysAloneAndHoldsAfterARes
     {
         GameProcess game({"--scene", "Island", "--seed", "5", "--lang", "en"}, dir);
         ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "binds"}})["ok"], true);
-        game.WaitFor(300, [](const Json& st) { return st.contains("player") && st["player"]["grounded"] == true; });
+        game.WaitFor(
+            300, [](const Json& st) { return st.contains("player") && st["player"]["grounded"] == true; });
         game.Op({{"op", "step"}, {"frames", 60}});
         EXPECT_EQ(BindsOf(game, "jump")["keys"], Json::array({"j"})) << "kept in the settings";
         EXPECT_GT(BindsRise(game, "j"), 0.4) << "J still jumps after the restart";
@@ -185,7 +186,8 @@ TEST(BindsConsole, TheBindOpListsSetsAndResetsAndRefusesBadArguments) {
     EXPECT_EQ(BindsOf(game, "jump")["keys"], Json::array({"left ctrl"}));
     EXPECT_EQ(BindsOf(game, "craft")["keys"], Json::array({"v"}));
 
-    Json r = game.Op({{"op", "bind"}, {"action", "set"}, {"name", "map"}, {"key", "v"}, {"conflict", "clear"}});
+    Json r =
+        game.Op({{"op", "bind"}, {"action", "set"}, {"name", "map"}, {"key", "v"}, {"conflict", "clear"}});
     ASSERT_EQ(r["ok"], true) << r.dump();
     EXPECT_EQ(r["conflict"]["name"], "craft");
     EXPECT_EQ(BindsOf(game, "map")["keys"], Json::array({"v"}));
