@@ -175,6 +175,7 @@ void ControlsSettingPanel::Refresh() {
         SetText("Form/Prompt", p.first, p.second);
     }
     const bool conflict = !conflict_.empty();
+    SetActive("Form/Prompt", !conflict);
     SetActive("Form/Conflict", conflict);
     SetActive("Form/Rows", !conflict);
     for (const char* b : {"Form/Close", "Form/Prev", "Form/Next", "Form/ResetKeys", "Form/ResetPad"})
