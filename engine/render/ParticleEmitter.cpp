@@ -35,17 +35,17 @@ ParticleSettings ParticleSettings::Preset(const char* name) {
     } else if (n == "rain") {
         s.shape = Shape::Box;
         s.shape_size = {15, 0.5f, 15};
-        s.rate = 400;
+        s.rate = 700;
         s.lifetime = 1.2f;
         s.lifetime_random = 0.1f;
         s.velocity = {0.5f, -14, 0};
         s.velocity_random = 0.3f;
         // Thin streaks: a hair wide, faint, brighter at the falling tip.
-        s.size_start = s.size_end = 0.02f;
+        s.size_start = s.size_end = 0.022f;
         s.stretch = true;
-        s.max_particles = 1200;
-        s.color_start = {0.9f, 0.94f, 1.0f, 0.7f};
-        s.color_end = {0.9f, 0.94f, 1.0f, 0.6f};
+        s.max_particles = 1600;
+        s.color_start = {0.92f, 0.95f, 1.0f, 0.85f};
+        s.color_end = {0.92f, 0.95f, 1.0f, 0.75f};
     } else if (n == "rain_splash") {
         // Tiny rings of spray where the drops meet the ground.
         s.shape = Shape::Box;

@@ -14,9 +14,12 @@ void GlRenderer::SetupLocalLights(const RenderWorld& world, const Camera& camera
     const int c = n ? local.Casting(lit, n, caps, LocalLights::kMaxCapsules) : 0;
     Vec4 pos[LocalLights::kMaxLit];
     Vec3 color[LocalLights::kMaxLit];
+    // By day the sun drowns a fire's glow; at night it is all the light there is.
+    const float sun = world.light.enabled ? world.light.intensity : 0.0f;
+    const float day_dim = std::clamp(1.15f - sun, 0.15f, 1.0f);
     for (int i = 0; i < n; ++i) {
         pos[i] = Vec4(lit[i].position, lit[i].range);
-        color[i] = lit[i].color;
+        color[i] = lit[i].color * day_dim;
     }
     Vec4 cap[LocalLights::kMaxCapsules];
     float height[LocalLights::kMaxCapsules];

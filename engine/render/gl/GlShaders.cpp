@@ -295,7 +295,7 @@ void main() {
     float a = v_color.a;
     if (u_round == 1) a *= clamp(1.5 - length(v_corner) * 1.5, 0.0, 1.0);
     // A streak fades across its width and towards its tail (corner y -1 trails the motion).
-    else a *= (1.0 - abs(v_corner.x)) * (0.2 + 0.8 * (v_corner.y * 0.5 + 0.5));
+    else a *= (1.0 - abs(v_corner.x) * 0.6) * (0.45 + 0.55 * (v_corner.y * 0.5 + 0.5));
     vec3 c = u_additive == 1 ? v_color.rgb : v_color.rgb * u_light;
     // Premultiplied output; additive particles leave alpha 0 so they only add light.
     o_color = vec4(c * a, u_additive == 1 ? 0.0 : a);
