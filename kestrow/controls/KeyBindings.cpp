@@ -286,6 +286,12 @@ void KeyBindings::ResetAll() {
     Reset(Device::Pad);
 }
 
+void KeyBindings::Forget() {
+    BindCache().loaded = false;
+    BindCache().bound.clear();
+    BindCache().capturing = false;
+}
+
 std::string_view KeyBindings::ButtonName(PadButton b) {
     const int i = static_cast<int>(b);
     return i >= 0 && i < static_cast<int>(PadButton::Count) ? kBindPadNames[i] : "";

@@ -50,6 +50,8 @@ public:
     static void Clear(std::string_view action, Device device);
     static void Reset(Device device);
     static void ResetAll();
+    // Drops what was read, so the next use reads the store again (tests, a store swapped under it).
+    static void Forget();
 
     static std::string_view ButtonName(engine::PadButton b);
     // "" or unknown names give PadButton::Count.

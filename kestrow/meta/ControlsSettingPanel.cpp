@@ -218,7 +218,8 @@ void ControlsSettingPanel::StepSetting(int which) {
 void ControlsSettingPanel::Update() {
     if (waiting_.empty() || !conflict_.empty() || engine::Time::FrameCount() < wait_from_frame_) return;
     using engine::Input;
-    if (Input::GetKeyDown(Key::Escape)) {
+    // Escape, or a click anywhere (mouse buttons are not bound), gives up.
+    if (Input::GetKeyDown(Key::Escape) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1)) {
         StopWaiting();
         Refresh();
         return;

@@ -6,7 +6,7 @@
 
 // The controls page beside the settings: every game action with its keys and pad buttons, a
 // page of rows at a time. Pressing a row's key or pad cell waits for the new key or button;
-// Escape gives up. A key another action of the same kind already uses asks whether to swap the
+// Escape or a click gives up. A key another action of the same kind already uses asks whether to swap the
 // two or take it from the other. Mouse sensitivity, invert-Y and the stick dead zone close the
 // list; each press steps them. Every change is kept at once.
 class ControlsSettingPanel : public BasePanel {

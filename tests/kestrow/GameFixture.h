@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "kestrow/bridge/ClientIdeMessage.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AdShow.h"
@@ -41,6 +42,7 @@ inline void ResetGame(unsigned seed = 7) {
     Kestrow::PlayerData::Unload();
     Kestrow::SaveTool::SetReadOnly("");
     engine::Settings::SetReadOnly("");
+    Kestrow::KeyBindings::Forget();
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
     Kestrow::AdShow::ClearSent();
