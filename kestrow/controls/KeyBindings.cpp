@@ -207,6 +207,16 @@ const KeyBindings::Action* KeyBindings::Find(std::string_view name) {
     return nullptr;
 }
 
+const std::string& KeyBindings::QuickSlotAction(int index) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (int i = 1; i <= kQuickSlots; ++i) v.push_back("slot_" + std::to_string(i));
+        return v;
+    }();
+    static const std::string none;
+    return index >= 0 && index < kQuickSlots ? names[static_cast<size_t>(index)] : none;
+}
+
 const std::vector<Key>& KeyBindings::Keys(std::string_view action) {
     static const std::vector<Key> none;
     const BindBound* b = BindBoundOf(action);

@@ -30,6 +30,8 @@ public:
     // Every action, in the order the Controls page lists them.
     static const std::vector<Action>& Actions();
     static const Action* Find(std::string_view name);
+    // "slot_1" for index 0.
+    static const std::string& QuickSlotAction(int index);
 
     static const std::vector<engine::Key>& Keys(std::string_view action);
     static const std::vector<engine::PadButton>& Buttons(std::string_view action);

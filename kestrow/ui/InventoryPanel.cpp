@@ -109,9 +109,6 @@ void InventoryPanel::Update() {
     const TheGame* game = TheGame::Get();
     const TheUI* ui = TheUI::Get();
     if ((game && game->IsPaused()) || (ui && ui->IsBlockingPanelOpened())) return;
-    for (int i = 0; i < KeyBindings::kQuickSlots; ++i)
-        if (KeyBindings::Down("slot_" + std::to_string(i + 1)))
-            if (UISlot* s = GetSlot(i); s && s->GetObject()->ActiveInHierarchy()) OnClick(s);
     if (KeyBindings::Down("sort")) OnClickSort();
 }
 

@@ -24,7 +24,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void InitPanel() override;
-    // The quick slot keys pick a stack of the bag row as a tap on it does; the sort key sorts.
+    // The sort key sorts, as the Sort button does (the quick slot keys come through the slots).
     void Update() override;
 
     void VideoclickAdd();

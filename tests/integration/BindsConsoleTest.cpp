@@ -224,3 +224,38 @@ TEST(BindsConsole, TheBindOpListsSetsAndResetsAndRefusesBadArguments) {
     game.Op({{"op", "quit"}});
     EXPECT_EQ(game.Wait(), 0);
 }
+
+TEST(BindsConsole, AQuickSlotKeyPicksItsStackAndFollowsItsBinding) {
+    GameProcess game({"--scene", "Island", "--seed", "5", "--lang", "en"},
+                     GameProcess::TempDir("binds_slots"));
+    ASSERT_EQ(game.Op({{"op", "new_game"}, {"slot", "binds"}})["ok"], true);
+    game.Op({{"op", "step"}, {"frames", 60}});
+    Json state = game.Op({{"op", "state"}});
+    const Json near =
+        game.Op({{"op", "find"}, {"near", state["player"]["position"]}, {"range", 20}, {"id", "axe"}});
+    ASSERT_FALSE(near["objects"].empty());
+    game.Op({{"op", "tap_world"}, {"pos", near["objects"][0]["pos"]}});
+    int slot = -1;
+    state = game.WaitFor(600, [&](const Json& s) {
+        for (const Json& inv : s["inventories"])
+            for (const Json& it : inv["items"])
+                if (it["item_id"] == "axe" && inv["uid"] == "player_0") slot = it["slot"];
+        return slot >= 0 && !s["player"]["busy"].get<bool>();
+    });
+    ASSERT_GE(slot, 0) << "the axe was not picked up";
+    ASSERT_LT(slot, 9);
+    game.Op({{"op", "step"}, {"frames", 30}});
+    ASSERT_EQ(game.Op({{"op", "state"}})["picked_slot"], -1);
+
+    // Rebound first: the digit then does nothing, the new key picks the axe as a tap on it does.
+    const std::string key = std::to_string(slot + 1);
+    const std::string action = "slot_" + key;
+    ASSERT_EQ(game.Op({{"op", "bind"}, {"action", "set"}, {"name", action}, {"key", "z"}})["ok"], true);
+    BindsKey(game, key, 30);
+    EXPECT_EQ(game.Op({{"op", "state"}})["picked_slot"], -1) << "the old key " << key << " is free";
+    BindsKey(game, "z", 30);
+    EXPECT_EQ(game.Op({{"op", "state"}})["picked_slot"], slot);
+    ASSERT_EQ(game.Op({{"op", "bind"}, {"action", "reset"}})["ok"], true);
+    game.Op({{"op", "quit"}});
+    EXPECT_EQ(game.Wait(), 0);
+}
