@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/UiSystem.h"
 #include "kestrow/controls/JoystickMobile.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/world/Selectable.h"
@@ -86,6 +87,69 @@ Json KeyOp(const Json& a) {
     return Json::object();
 }
 
+Json BindingList() {
+    Json list = Json::array();
+    for (const KeyBindings::Action& act : KeyBindings::Actions()) {
+        Json keys = Json::array(), buttons = Json::array();
+        for (engine::Key k : KeyBindings::Keys(act.name)) keys.push_back(std::string(engine::KeyName(k)));
+        for (engine::PadButton b : KeyBindings::Buttons(act.name))
+            buttons.push_back(std::string(KeyBindings::ButtonName(b)));
+        list.push_back({{"name", act.name}, {"keys", keys}, {"buttons", buttons}});
+    }
+    return list;
+}
+
+std::string BindString(const Json& a, const char* name) {
+    if (!a[name].is_string()) throw ConsoleError(std::string("\"") + name + "\" must be a string");
+    return a[name].get<std::string>();
+}
+
+// Lists, sets or resets what the game actions are bound to, as the Controls page does.
+Json BindOp(const Json& a) {
+    const std::string action = a.contains("action") ? BindString(a, "action") : "list";
+    Json reply = Json::object();
+    if (action == "set") {
+        if (!a.contains("name")) throw ConsoleError("missing \"name\" (a game action)");
+        const std::string name = BindString(a, "name");
+        if (!KeyBindings::Find(name)) throw ConsoleError("no game action \"" + name + "\"");
+        bool swap = true;
+        if (a.contains("conflict")) {
+            const std::string c = BindString(a, "conflict");
+            if (c != "swap" && c != "clear") throw ConsoleError("\"conflict\" must be \"swap\" or \"clear\"");
+            swap = c == "swap";
+        }
+        std::string other;
+        if (a.contains("key") == a.contains("button"))
+            throw ConsoleError("give either \"key\" or \"button\"");
+        if (a.contains("key")) {
+            const engine::Key k = engine::KeyFromName(BindString(a, "key"));
+            if (k == engine::Key::None) throw ConsoleError("unknown key \"" + BindString(a, "key") + "\"");
+            other = KeyBindings::SetKey(name, k, swap);
+        } else {
+            const engine::PadButton b = KeyBindings::ButtonFromName(BindString(a, "button"));
+            if (b == engine::PadButton::Count)
+                throw ConsoleError("unknown button \"" + BindString(a, "button") + "\"");
+            other = KeyBindings::SetButton(name, b, swap);
+        }
+        if (!other.empty()) reply["conflict"] = {{"name", other}, {"resolved", swap ? "swap" : "clear"}};
+    } else if (action == "reset") {
+        const std::string device = a.contains("device") ? BindString(a, "device") : "";
+        if (device.empty()) {
+            KeyBindings::ResetAll();
+        } else if (device == "keys" || device == "keyboard") {
+            KeyBindings::Reset(KeyBindings::Device::Keys);
+        } else if (device == "pad" || device == "gamepad") {
+            KeyBindings::Reset(KeyBindings::Device::Pad);
+        } else {
+            throw ConsoleError("\"device\" must be \"keys\" or \"pad\"");
+        }
+    } else if (action != "list") {
+        throw ConsoleError("\"action\" must be \"set\", \"reset\" or \"list\"");
+    }
+    reply["bindings"] = BindingList();
+    return reply;
+}
+
 Json Pointer(const Json& a) {
     engine::Vec2 p(ControlsConsoleNumber(a, "x"), ControlsConsoleNumber(a, "y"));
     int button = static_cast<int>(engine::Console::Integer(a, "button", 0, 1, 0));  // 0 left, 1 right
@@ -151,6 +215,7 @@ ControlsConsole& ControlsConsole::Get() {
 
 void ControlsConsole::Register() {
     Console::Register("key", KeyOp);
+    Console::Register("bind", BindOp);
     Console::Register("pointer", Pointer);
     Console::Register("tap", Tap);
     Console::Register("tap_world", TapWorld);

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControlsGamepad.h"
 #include "kestrow/game/TheGame.h"
 
@@ -113,22 +114,46 @@ void PlayerControls::Update() {
     press_accept = press_cancel = press_pause = false;
     press_ui_select = press_ui_use = press_ui_cancel = false;
 
-    Vec2 wasd = KeyDir(Key::A, Key::D, Key::W, Key::S);
-    Vec2 arrows = KeyDir(Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow);
+    // The key fields show the first key the player bound; the bindings are what is read.
+    auto first = [](const char* action, Key& field) {
+        const auto& keys = KeyBindings::Keys(action);
+        field = keys.empty() ? Key::None : keys.front();
+    };
+    first("act", action_key);
+    first("attack", attack_key);
+    first("jump", jump_key);
+    first("look_left", cam_rotate_left);
+    first("look_right", cam_rotate_right);
+    first("craft", craft_key);
+    first("select", ui_select);
+    first("use", ui_use);
+    first("cancel", ui_cancel);
+    first("select", menu_accept);
+    first("cancel", menu_cancel);
+    first("pause", menu_pause);
 
-    if (Input::GetKey(cam_rotate_left)) rotate_cam -= 1;
-    if (Input::GetKey(cam_rotate_right)) rotate_cam += 1;
+    Vec2 wasd(0);
+    if (KeyBindings::Held("move_left")) wasd += Vec2(-1, 0);
+    if (KeyBindings::Held("move_right")) wasd += Vec2(1, 0);
+    if (KeyBindings::Held("move_up")) wasd += Vec2(0, 1);
+    if (KeyBindings::Held("move_down")) wasd += Vec2(0, -1);
+    Vec2 arrows = KeyBindings::Capturing()
+                      ? Vec2(0)
+                      : KeyDir(Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow);
 
-    press_action = Input::GetKeyDown(action_key);
-    press_attack = Input::GetKeyDown(attack_key);
-    press_jump = Input::GetKeyDown(jump_key);
-    press_craft = Input::GetKeyDown(craft_key);
-    press_accept = Input::GetKeyDown(menu_accept);
-    press_cancel = Input::GetKeyDown(menu_cancel);
-    press_pause = Input::GetKeyDown(menu_pause);
-    press_ui_select = Input::GetKeyDown(ui_select);
-    press_ui_use = Input::GetKeyDown(ui_use);
-    press_ui_cancel = Input::GetKeyDown(ui_cancel);
+    if (KeyBindings::Held("look_left")) rotate_cam -= 1;
+    if (KeyBindings::Held("look_right")) rotate_cam += 1;
+
+    press_action = KeyBindings::KeyDown("act");
+    press_attack = KeyBindings::KeyDown("attack");
+    press_jump = KeyBindings::KeyDown("jump");
+    press_craft = KeyBindings::KeyDown("craft");
+    press_accept = KeyBindings::KeyDown("select");
+    press_cancel = KeyBindings::KeyDown("cancel");
+    press_pause = KeyBindings::KeyDown("pause");
+    press_ui_select = press_accept;
+    press_ui_use = KeyBindings::KeyDown("use");
+    press_ui_cancel = press_cancel;
 
     move = wasd;
     if (gamepad_controls) freelook = arrows;

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/scene/Reflection.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/game/TheGame.h"
 
@@ -20,9 +21,10 @@ Vec2 Dpad() {
     if (Input::GetPadButton(PadButton::DpadDown)) d.y -= 1;
     return d;
 }
-PlayerControls::PressAction Pressed(PadButton b) {
-    return [b] { return Input::GetPadButtonDown(b); };
+PlayerControls::PressAction Pressed(const char* action) {
+    return [action] { return KeyBindings::PadDown(action); };
 }
+Vec2 Stick(bool right) { return KeyBindings::ApplyDeadZone(Input::PadStick(right)); }
 }  // namespace
 
 void PlayerControlsGamepad::Reflect(engine::TypeBuilder& t) {
@@ -30,22 +32,22 @@ void PlayerControlsGamepad::Reflect(engine::TypeBuilder& t) {
 }
 
 void PlayerControlsGamepad::Bind(PlayerControls& c) {
-    c.gamepad_move = [] { return Input::PadStick(false); };
-    c.gamepad_freelook = [] { return Input::PadStick(true); };
-    c.gamepad_menu = [] { return Input::PadStick(false); };
+    c.gamepad_move = [] { return Stick(false); };
+    c.gamepad_freelook = [] { return Stick(true); };
+    c.gamepad_menu = [] { return Stick(false); };
     c.gamepad_dpad = Dpad;
     // Triggers turn the camera: right trigger clockwise.
     c.gamepad_camera = [] {
         return Vec2(Input::GetPadAxis(PadAxis::TriggerRight) - Input::GetPadAxis(PadAxis::TriggerLeft), 0);
     };
-    c.gamepad_pause = Pressed(PadButton::Start);
-    c.gamepad_action = Pressed(PadButton::A);
-    c.gamepad_attack = Pressed(PadButton::X);
-    c.gamepad_jump = Pressed(PadButton::B);
-    c.gamepad_craft = Pressed(PadButton::Y);
-    c.gamepad_use = Pressed(PadButton::RightShoulder);
-    c.gamepad_accept = Pressed(PadButton::A);
-    c.gamepad_cancel = Pressed(PadButton::B);
+    c.gamepad_pause = Pressed("pause");
+    c.gamepad_action = Pressed("act");
+    c.gamepad_attack = Pressed("attack");
+    c.gamepad_jump = Pressed("jump");
+    c.gamepad_craft = Pressed("craft");
+    c.gamepad_use = Pressed("use");
+    c.gamepad_accept = Pressed("select");
+    c.gamepad_cancel = Pressed("cancel");
     c.gamepad_update = nullptr;
     c.gamepad_linked = true;
 }

@@ -1,5 +1,7 @@
 #include "kestrow/controls/TheCamera.h"
 
+#include "kestrow/controls/KeyBindings.h"
+
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -221,9 +223,11 @@ void TheCamera::UpdateFreeCamera() {
     float dt = engine::Time::DeltaTime();
     Vec2 look(0);
     if (is_locked)
-        if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get()) look += mouse->GetMouseDelta();
+        if (PlayerControlsMouse* mouse = PlayerControlsMouse::Get())
+            look += mouse->GetMouseDelta() * KeyBindings::Sensitivity();
     PlayerControls* controls = PlayerControls::Get(0);
     if (controls && controls->IsGamePad()) look += controls->GetFreelook();
+    if (KeyBindings::InvertY()) look.y = -look.y;
 
     const Quat fallback = pivot.Rotation();
     Quat q = fallback;

@@ -12,6 +12,7 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/meta/BasePanel.h"
 #include "kestrow/meta/UIManager.h"
@@ -103,6 +104,8 @@ void MenuKeyNav::SetFocus(engine::UiButton* b) {
 }
 
 void MenuKeyNav::Update() {
+    // The controls page is waiting for a new key: every key is its.
+    if (Kestrow::KeyBindings::Capturing()) return;
     Vec2 move(0);
     if (Input::GetKeyDown(Key::LeftArrow) || Input::GetPadButtonDown(PadButton::DpadLeft)) move = {-1, 0};
     if (Input::GetKeyDown(Key::RightArrow) || Input::GetPadButtonDown(PadButton::DpadRight)) move = {1, 0};

@@ -3,6 +3,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/ui/UiMethods.h"
 #include "kestrow/meta/BKMusic.h"
+#include "kestrow/meta/ControlsSettingPanel.h"
 #include "kestrow/meta/ScreenSettingPanel.h"
 #include "kestrow/meta/UIManager.h"
 
@@ -11,6 +12,8 @@ KESTROW_REGISTER_COMPONENT(ScreenSettingsOpener);
 namespace {
 const bool kScreenSettingsOpenerWired = [] {
     engine::UiMethods::Add<ScreenSettingsOpener>("ScreenSettingsOpener", "Open", &ScreenSettingsOpener::Open);
+    engine::UiMethods::Add<ScreenSettingsOpener>("ScreenSettingsOpener", "OpenControls",
+                                                 &ScreenSettingsOpener::OpenControls);
     return true;
 }();
 }  // namespace
@@ -20,4 +23,9 @@ void ScreenSettingsOpener::Reflect(engine::TypeBuilder&) { (void)kScreenSettings
 void ScreenSettingsOpener::Open() {
     BKMusic::PlaySound("Sounds/Button");
     UIManager::ShowPanel<ScreenSettingPanel>();
+}
+
+void ScreenSettingsOpener::OpenControls() {
+    BKMusic::PlaySound("Sounds/Button");
+    UIManager::ShowPanel<ControlsSettingPanel>();
 }

@@ -11,6 +11,7 @@
 #include "kestrow/lang/LanguageManager.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/meta/BKMusic.h"
+#include "kestrow/meta/ControlsSettingPanel.h"
 #include "kestrow/meta/DialogPanels.h"
 #include "kestrow/meta/GameOptions.h"
 #include "kestrow/meta/ScreenSettingPanel.h"
@@ -33,6 +34,7 @@ const bool kSettingPanelWired = [] {
     UiMethods::Add<SettingPanel>("SettingPanel", "OnBattery", &SettingPanel::OnBattery);
     UiMethods::Add<SettingPanel>("SettingPanel", "OnAutosave", &SettingPanel::OnAutosave);
     UiMethods::Add<SettingPanel>("SettingPanel", "OnScreen", &SettingPanel::OnScreen);
+    UiMethods::Add<SettingPanel>("SettingPanel", "OnControls", &SettingPanel::OnControls);
     return true;
 }();
 
@@ -182,4 +184,9 @@ void SettingPanel::OnAutosave() {
 void SettingPanel::OnScreen() {
     PlayButton();
     UIManager::ShowPanel<ScreenSettingPanel>();
+}
+
+void SettingPanel::OnControls() {
+    PlayButton();
+    UIManager::ShowPanel<ControlsSettingPanel>();
 }

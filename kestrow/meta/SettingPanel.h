@@ -25,6 +25,7 @@ public:
     void OnBattery();
     void OnAutosave();
     void OnScreen();
+    void OnControls();
     // The option buttons' labels from the stored values.
     void Refresh();
 };

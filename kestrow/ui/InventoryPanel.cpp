@@ -5,8 +5,10 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/UiMethods.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/data/ItemData.h"
 #include "kestrow/game/AdShow.h"
+#include "kestrow/game/TheGame.h"
 #include "kestrow/lang/LanguageTexts.h"
 #include "kestrow/player/PlayerCharacter.h"
 #include "kestrow/player/PlayerCharacterInventory.h"
@@ -14,6 +16,7 @@
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/ui/InventoryTools.h"
 #include "kestrow/ui/ItemTakeFX.h"
+#include "kestrow/ui/TheUI.h"
 #include "kestrow/ui/UISlot.h"
 #include "kestrow/world/Item.h"
 
@@ -98,6 +101,15 @@ void InventoryPanel::InitPanel() {
         if (inv->size != capacity) inv->size = capacity;
     }
     VideoBtnEnable();
+}
+
+void InventoryPanel::Update() {
+    ItemSlotPanel::Update();
+    if (GetPlayerID() != 0 || !IsInventorySet()) return;
+    const TheGame* game = TheGame::Get();
+    const TheUI* ui = TheUI::Get();
+    if ((game && game->IsPaused()) || (ui && ui->IsBlockingPanelOpened())) return;
+    if (KeyBindings::Down("sort")) OnClickSort();
 }
 
 void InventoryPanel::AfterClick() { ShowMainInventory(); }

@@ -24,6 +24,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void InitPanel() override;
+    // The sort key sorts, as the Sort button does (the quick slot keys come through the slots).
+    void Update() override;
 
     void VideoclickAdd();
     void VideoBtnEnable();

@@ -1,6 +1,7 @@
 // Where the key focus is, in `state`: a bot steering by keys reads it back after each press.
 #include "engine/console/Console.h"
 #include "engine/scene/Object.h"
+#include "kestrow/ui/InventoryPanel.h"
 #include "kestrow/ui/ReadPanel.h"
 #include "kestrow/ui/UISlot.h"
 #include "kestrow/ui/UISlotPanel.h"
@@ -17,6 +18,8 @@ const bool kKeyNavConsoleRegistered = [] {
             s["key_focus"] = focus;
         }
         s["reading"] = ReadPanel::IsAnyVisible();
+        // The stack of the bag row picked by a tap, a click or a quick slot key (-1 for none).
+        if (InventoryPanel* bag = InventoryPanel::Get(0)) s["picked_slot"] = bag->GetSelectedSlotIndex();
     });
     return true;
 }();

@@ -14,6 +14,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSprites.h"
 #include "engine/ui/UiSystem.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControls.h"
 #include "kestrow/game/IslandMap.h"
 #include "kestrow/game/MapDrawing.h"
@@ -139,7 +140,7 @@ void MapPanel::Update() {
         pause_pressed = pause_pressed || c->IsPressPause();
         c->press_pause = false;
     }
-    if (pause_pressed || Input::GetKeyDown(Key::M)) {
+    if (pause_pressed || KeyBindings::Down("map")) {
         Hide(false);
         return;
     }

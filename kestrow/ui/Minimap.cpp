@@ -15,6 +15,7 @@
 #include "engine/ui/UiPanels.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSprites.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/TheCamera.h"
 #include "kestrow/game/IslandMap.h"
 #include "kestrow/game/MapDrawing.h"
@@ -75,7 +76,7 @@ bool Minimap::Rotates() { return engine::Settings::GetInt(kRotateKey, 0) != 0; }
 void Minimap::OnClickMap() { MapPanel::Toggle(); }
 
 void Minimap::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::M) && !MapPanel::IsOpen()) MapPanel::SetOpen(true);
+    if (KeyBindings::Down("map") && !MapPanel::IsOpen()) MapPanel::SetOpen(true);
     PlayerCharacter* player = PlayerCharacter::GetFirst();
     TheUI* ui = TheUI::Get();
     const PlayerCharacterCraft* craft = player ? player->Crafting() : nullptr;

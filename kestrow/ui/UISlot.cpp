@@ -11,6 +11,7 @@
 #include "engine/ui/UiEventTrigger.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/controls/PlayerControlsMouse.h"
 #include "kestrow/game/AdShow.h"
 #include "kestrow/ui/UISlotPanel.h"
@@ -93,11 +94,10 @@ void UISlot::Step(float dt) {
     }
     UISlotPanel* p = parent.get();
     key_hover = !PointerInUse() && p && p->focused && p->selection_index == index;
-    // Number keys 1..9 and 0 answer the first ten slots.
-    if (index >= 0 && index <= 9) {
-        const std::string key = std::to_string((index + 1) % 10);
-        if (engine::Input::GetKeyDown(key)) onPressKey(this);
-    }
+    // The quick slot keys (1..9 and 0 unless rebound) answer the first ten slots.
+    if (index >= 0 && index < KeyBindings::kQuickSlots &&
+        KeyBindings::Down(KeyBindings::QuickSlotAction(index)))
+        onPressKey(this);
     if (!active && GetObject()->ActiveSelf()) GetObject()->SetActive(false);
 }
 

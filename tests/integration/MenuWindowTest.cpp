@@ -1,7 +1,7 @@
-// The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings,
-// skin shop, the craft panel and both pause panels over the world and the lost panel, each in
-// English and Chinese, with no text outgrowing its box, at the normal and at the largest text size;
-// and a first start tapped through to the island with no panel left over it.
+// The menus through a real window (run under Xvfb): consent, launch bar, main menu, settings and
+// its controls page, skin shop, the craft panel and both pause panels over the world and the lost panel, each
+// in English and Chinese, with no text outgrowing its box, at the normal and at the largest text size; and a
+// first start tapped through to the island with no panel left over it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +57,12 @@ void DrawEveryScreen(int text_size, bool window) {
         op(R"({"op":"click","path":")" + path + "\"}");
         op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
     };
+    auto key = [&](const char* k, int frames) {
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":true})");
+        op(R"({"op":"step","frames":1})");
+        op(std::string(R"({"op":"key","key":")") + k + R"(","down":false})");
+        op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
+    };
     op(R"({"op":"step","frames":5})");
     const size_t options_at = lines.size();
     op(R"({"op":"state"})");
@@ -71,18 +77,23 @@ void DrawEveryScreen(int text_size, bool window) {
     screen("menu");
     click("MainPanel/Form/Settings", 40);
     screen("settings");
+    // The controls page, every page of rows, and a key offered for a swap.
+    click("SettingPanel/Form/Controls", 40);
+    for (int page = 0; page < 5; ++page) {
+        screen("controls" + std::to_string(page));
+        click("ControlsSettingPanel/Form/Next", 2);
+    }
+    click("ControlsSettingPanel/Form/Rows/Row0/Key", 2);
+    key("space", 2);
+    screen("controls_swap");
+    click("ControlsSettingPanel/Form/Conflict/Back", 2);
+    click("ControlsSettingPanel/Form/Close", 40);
     click("SettingPanel/Form/Close", 40);
     click("MainPanel/Form/Shop", 40);
     screen("shop");
     click("SkinShopPanel/Form/Close", 40);
     click("MainPanel/Form/Play", 200);
     // The world's own panels: the craft panel with a recipe open, and the in-game pause panel.
-    auto key = [&](const char* k, int frames) {
-        op(std::string(R"({"op":"key","key":")") + k + R"(","down":true})");
-        op(R"({"op":"step","frames":1})");
-        op(std::string(R"({"op":"key","key":")") + k + R"(","down":false})");
-        op(R"({"op":"step","frames":)" + std::to_string(frames) + "}");
-    };
     key("c", 30);
     click("GameplayUI/CraftPanel/Categories/Cat0", 30);
     click("GameplayUI/CraftPanel/Recipes/Slot0", 30);
@@ -115,13 +126,18 @@ void DrawEveryScreen(int text_size, bool window) {
         << "the size holds from the consent on";
 
     // What each screen says, and that every visible text fits its rectangle.
-    const std::map<std::string, std::string> says = {
+    std::map<std::string, std::string> says = {
         {"consent_en", "Accept"},     {"consent_zh", "同意"},       {"launch_en", "Loading..."},
         {"launch_zh", "加载中..."},   {"menu_en", "Play"},          {"menu_zh", "开始游戏"},
         {"settings_en", "Text size"}, {"settings_zh", "文字大小"},  {"shop_en", "In use"},
         {"shop_zh", "使用中"},        {"pause_en", "Resume"},       {"pause_zh", "继续游戏"},
         {"lost_en", "You died"},      {"lost_zh", "你死了"},        {"craft_en", "Search..."},
-        {"craft_zh", "搜索..."},      {"world_pause_en", "Paused"}, {"world_pause_zh", "暂停"}};
+        {"craft_zh", "搜索..."},      {"world_pause_en", "Paused"}, {"world_pause_zh", "暂停"},
+        {"controls_swap_en", "Swap"}, {"controls_swap_zh", "交换"}};
+    for (int page = 0; page < 5; ++page) {
+        says["controls" + std::to_string(page) + "_en"] = "Keyboard";
+        says["controls" + std::to_string(page) + "_zh"] = "键盘";
+    }
     for (const auto& [i, name] : ui_at) {
         SCOPED_TRACE("text size " + std::to_string(text_size));
         std::set<std::string> texts;

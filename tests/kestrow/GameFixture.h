@@ -15,6 +15,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "kestrow/bridge/ClientIdeMessage.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/data/CatalogStore.h"
 #include "kestrow/data/TheData.h"
 #include "kestrow/game/AdShow.h"
@@ -44,6 +45,7 @@ inline void ResetGame(unsigned seed = 7) {
     // A store left open on an earlier test's folder (deleted since) would fail every save's
     // flush of the last slot.
     engine::Settings::Open("");
+    Kestrow::KeyBindings::Forget();
     Kestrow::CatalogStore::Reset();
     Kestrow::ActionLibrary::Clear();
     Kestrow::AdShow::ClearSent();

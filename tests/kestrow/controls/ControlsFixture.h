@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiSystem.h"
+#include "kestrow/controls/KeyBindings.h"
 #include "kestrow/game/TheGame.h"
 #include "kestrow/ui/TheUI.h"
 #include "kestrow/ui/UIPanel.h"
@@ -30,6 +31,7 @@ protected:
         engine::UiSystem::Get().SetScreenSize({1280, 720});
         engine::RenderSystem::Get().SetFrameSize(1280, 720);  // cameras convert through it
         Kestrow::TheGame::SetMobileForTests(true);
+        Kestrow::KeyBindings::Forget();
     }
     // Opens or closes a panel that blocks play (made on first use).
     static void SetBlockingPanel(bool open) {

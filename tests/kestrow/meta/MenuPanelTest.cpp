@@ -234,7 +234,7 @@ TEST_F(MetaTest, APadWalksAMenuScreenPressesItsButtonsAndLeavesByItsWayBack) {
     };
     press(PadButton::DpadDown);
     EXPECT_EQ(nav->FocusedPath(), "SettingPanel/Form/Close");
-    for (const char* below : {"MusicOpen", "SoundOpen", "TextSize"}) {
+    for (const char* below : {"Controls", "MusicOpen", "SoundOpen", "TextSize"}) {
         press(PadButton::DpadDown);
         EXPECT_EQ(nav->FocusedPath(), std::string("SettingPanel/Form/") + below);
     }
