@@ -353,8 +353,9 @@ std::vector<IslandMap::Icon> IslandMap::Icons() const {
         if (!c->GetObject() || !c->data) continue;
         icons.push_back({IconOf(c->data->id), c->GetObject()->GetTransform().Position()});
     }
-    for (ExitZone* e : engine::Object::FindObjectsOfType<ExitZone>())
-        if (e->GetObject()) icons.push_back({IconKind::Exit, e->GetObject()->GetTransform().Position()});
+    for (ExitZone* e : ExitZone::All())
+        if (e->GetObject() && e->GetObject()->ActiveInHierarchy())
+            icons.push_back({IconKind::Exit, e->GetObject()->GetTransform().Position()});
     return icons;
 }
 

@@ -1,5 +1,7 @@
 #include "kestrow/world/ExitZone.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
@@ -17,6 +19,22 @@ engine::Registry<ExitZone>& ExitZoneList() {
 }  // namespace
 
 KESTROW_REGISTER_COMPONENT(ExitZone);
+
+namespace {
+std::vector<ExitZone*>& ExitZonesAlive() {
+    static std::vector<ExitZone*> alive;
+    return alive;
+}
+}  // namespace
+
+ExitZone::ExitZone() { ExitZonesAlive().push_back(this); }
+
+ExitZone::~ExitZone() {
+    auto& alive = ExitZonesAlive();
+    alive.erase(std::remove(alive.begin(), alive.end(), this), alive.end());
+}
+
+const std::vector<ExitZone*>& ExitZone::All() { return ExitZonesAlive(); }
 
 void ExitZone::Reflect(engine::TypeBuilder& t) {
     t.Field("scene", &ExitZone::scene)

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
@@ -23,6 +24,13 @@ public:
 
     // Real seconds a new zone ignores walkers, so one made around the player does not fire.
     static constexpr float kArmDelay = 0.1f;
+
+    ExitZone();
+    ~ExitZone() override;
+    ExitZone(const ExitZone&) = delete;
+    ExitZone& operator=(const ExitZone&) = delete;
+    // Every zone alive, in creation order, without walking the scene's objects (the map asks often).
+    static const std::vector<ExitZone*>& All();
 
     static void Reflect(engine::TypeBuilder& t);
     void Awake() override;
