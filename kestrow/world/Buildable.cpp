@@ -184,6 +184,9 @@ float Buildable::GetBuildRange(const PlayerCharacter* character) const {
 void Buildable::Update() {
     float dt = engine::Time::DeltaTime();
     if (building_mode && building_character_) UpdateFollow();
+    // What never falls with its floor (a creature set down) has nothing to check, and must not
+    // draw from the game's one random stream that the rest of the world's choices come from.
+    if (!auto_destroy && !building_mode) return;
 
     update_timer += dt;
     if (update_timer > 0.5f) {

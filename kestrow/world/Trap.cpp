@@ -80,6 +80,7 @@ void Trap::HoldCatch(Character* caught) {
     // on at the speed it died with.
     if (engine::Rigidbody* body = caught->GetComponent<engine::Rigidbody>()) {
         body->SetVelocity(engine::Vec3(0));
+        body->SetKinematic(true);  // the catch holds it: nothing pushes a dead body out
         body->MovePosition(in);
     }
 }

@@ -189,7 +189,8 @@ TEST(KeyNavConsole, KeysAloneEquipCraftPauseAndLeaveToTheMenu) {
     bool shown = false;
     for (const Json& p : panels)
         if (p["name"] == "PausePanel") shown = p["visible"].get<bool>() && p["buttons"].size() == 9;
-    EXPECT_TRUE(shown) << "the pause panel with its seven buttons, Controls and Edit layout: " << panels.dump();
+    EXPECT_TRUE(shown) << "the pause panel with its seven buttons, Controls and Edit layout: "
+                       << panels.dump();
     const double t0 = game.Op({{"op", "state"}})["day_time"].get<double>();
     game.Op({{"op", "step"}, {"frames", 120}});
     EXPECT_EQ(game.Op({{"op", "state"}})["day_time"].get<double>(), t0) << "the clock stops while paused";

@@ -97,10 +97,12 @@ TEST(HuntPlay, AWatchTowerShootsTheNearestWolfWhichTurnsOnTheTower) {
     ASSERT_FALSE(at.is_null());
     EXPECT_EQ(HuntPlayByUid(*game, at, 1, tower)["hp"], 250);
 
-    // The builder walks off south-east, so the wolves are far from the camera and would sleep
-    // if the tower did not keep them awake: its arrows would fly through them.
+    // The builder walks off south-east, over 32 units from the tower, so the wolves around it
+    // are far from the camera and would sleep if the tower did not keep them awake: its arrows
+    // would fly through them. (Wolves now go for the camp's buildings too, so they are struck
+    // near the tower rather than out where they roam.)
     HuntPlayWaitFree(*game);
-    HuntPlayWalkTo(*game, -12, 6);
+    HuntPlayWalkTo(*game, -6, -8);
     std::map<std::string, int> hp;
     double farthest_hit = 0;
     std::string wolf;

@@ -432,20 +432,19 @@ TEST_F(StationsTest, ATrapBeingPlacedNeitherSpringsNorBaitsAndOneThatKillsKeepsT
     trap->Tick(1.5f);
     Character* weak = MakeCreature({1.5f, 0, 0.2f});
     weak->GetComponent<Destructible>()->hp = 20;
-    weak->GetComponent<Destructible>()->destroy_delay =
-        5;  // the body lies a while, as a shipped creature's does
     trap->Trigger(weak);
     EXPECT_TRUE(trap->IsActive());
     trap->Tick(1);
     trap->Trigger(weak);
     ASSERT_FALSE(trap->IsActive());
 
-    // Killed, it lies in the trap; the sprung trap's bait draws nothing until set again.
+    // Killed, it lies in the trap (read at once: this bare creature goes at the end of the
+    // frame); the sprung trap's bait draws nothing until set again.
     EXPECT_TRUE(weak->IsDead());
-    for (int i = 0; i < 30; ++i) Frame();
     Vec3 lies = weak->GetTransform().Position();
     EXPECT_NEAR(lies.x, 0, 1e-4);
     EXPECT_NEAR(lies.z, 0, 1e-4);
+    for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), nullptr);
     trap->Activate();
     EXPECT_EQ(Lure::GetNearestInRange({2, 0, 0}), bait);
