@@ -75,7 +75,8 @@ TEST(SkyWindow, TheDayGoesFromDawnToNightRainFallsAndATreeInFrontTurnsSeeThrough
     size_t lighter = 0;
     for (size_t i = 0; i + 2 < rain.rgb.size() && i + 2 < clear.rgb.size(); i += 3)
         if (rain.rgb[i + 2] > clear.rgb[i + 2] + 25) ++lighter;
-    EXPECT_GT(static_cast<double>(lighter) / (rain.rgb.size() / 3), 0.002) << lighter;
+    // Thin streaks light a thousandth of the screen or more (broad bars once lit several times that).
+    EXPECT_GT(static_cast<double>(lighter) / (rain.rgb.size() / 3), 0.001) << lighter;
     ASSERT_EQ(game.Op({{"op", "weather"}, {"id", "clear"}})["ok"], true);
     EXPECT_EQ(game.Op({{"op", "weather"}, {"id", "snow"}})["ok"], false);
 

@@ -103,7 +103,8 @@ void BuildPlayTapAndWait(GameProcess& game, Json at, double lift = 0.3) {
     ASSERT_EQ(tap["ok"], true) << tap.dump();
     // A button of the HUD over that point would take the tap instead of the world.
     const double x = tap["x"], y = tap["y"];
-    for (auto& p : game.Op({{"op", "ui"}})["panels"])
+    const Json ui = game.Op({{"op", "ui"}});
+    for (auto& p : ui["panels"])
         for (auto& b : p["buttons"]) {
             const Json& r = b["screen"];
             ASSERT_FALSE(x >= r[0].get<double>() && x <= r[2].get<double>() && y >= r[1].get<double>() &&
@@ -333,7 +334,7 @@ TEST(BuildPlay, PicksUpAnEmptyChestAndIsRefusedAFullOne) {
                        {"to", {{"inventory", "player_0"}, {"slot", 0}}}})["ok"],
               true);
     ASSERT_EQ(game.Op({{"op", "act"}, {"uid", kBuildPlayChest}, {"action", "Take"}})["ok"], true);
-    game.Op({{"op", "step"}, {"frames", 10}});
+    game.Op({{"op", "step"}, {"frames", 30}});  // the panel's fade out ends
     s = game.Op({{"op", "state"}});
     EXPECT_TRUE(BuildPlayFind(game, s["player"]["position"], kBuildPlayChest, 10).is_null());
     EXPECT_EQ(BuildPlayCount(s, "chest_kit"), 1);
