@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScene.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/Object.h"
@@ -71,21 +73,8 @@ bool LandPoint(engine::Vec3 from, float min_dist, engine::Vec3& out) {
 
 int main() {
     namespace fs = std::filesystem;
-    std::string content = std::string(KESTROW_SOURCE_DIR) + "/content";
-    fs::path data = fs::temp_directory_path() / "kestrow_bench_creatures";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    engine::Random::InitState(11);
-    engine::Settings::Open((data / "settings.json").string());
-    engine::TemplateLibrary::SetRoot(content + "/templates");
-    engine::SceneManager::SetRoot(content + "/scenes");
-    Kestrow::GameSetup::Configure(content, data.string());
-    Kestrow::TheData::LoadAll("");
-    Kestrow::PlayerData::NewGame("bench");
-    if (!engine::SceneManager::LoadSceneNow("Island")) {
-        std::fprintf(stderr, "bench_creatures: the island did not load\n");
-        return 1;
-    }
+    fs::path data;
+    if (!BenchStartScene("bench_creatures", "Island", 11, &data)) return 1;
     for (int i = 0; i < 60; ++i) engine::World::RunFrame(kDt);
     Kestrow::PlayerCharacter* player = Kestrow::PlayerCharacter::GetFirst();
     if (!player) {

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchScene.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/SceneManager.h"
@@ -19,21 +21,8 @@
 
 int main() {
     namespace fs = std::filesystem;
-    std::string content = std::string(KESTROW_SOURCE_DIR) + "/content";
-    fs::path data = fs::temp_directory_path() / "kestrow_bench_island";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    engine::Random::InitState(7);
-    engine::Settings::Open((data / "settings.json").string());
-    engine::TemplateLibrary::SetRoot(content + "/templates");
-    engine::SceneManager::SetRoot(content + "/scenes");
-    Kestrow::GameSetup::Configure(content, data.string());
-    Kestrow::TheData::LoadAll("");
-    Kestrow::PlayerData::NewGame("bench");
-    if (!engine::SceneManager::LoadSceneNow("Island")) {
-        std::fprintf(stderr, "bench_island: the island did not load\n");
-        return 1;
-    }
+    fs::path data;
+    if (!BenchStartScene("bench_island", "Island", 7, &data)) return 1;
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 60; ++i) engine::World::RunFrame(dt);
 

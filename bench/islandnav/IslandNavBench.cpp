@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchScene.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/nav/Navigation.h"
@@ -37,21 +39,8 @@ double MedianMs(int runs, F&& f) {
 
 int main() {
     namespace fs = std::filesystem;
-    std::string content = std::string(KESTROW_SOURCE_DIR) + "/content";
-    fs::path data = fs::temp_directory_path() / "kestrow_bench_islandnav";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    engine::Random::InitState(7);
-    engine::Settings::Open((data / "settings.json").string());
-    engine::TemplateLibrary::SetRoot(content + "/templates");
-    engine::SceneManager::SetRoot(content + "/scenes");
-    Kestrow::GameSetup::Configure(content, data.string());
-    Kestrow::TheData::LoadAll("");
-    Kestrow::PlayerData::NewGame("bench");
-    if (!engine::SceneManager::LoadSceneNow("Island")) {
-        std::fprintf(stderr, "bench_islandnav: the island did not load\n");
-        return 1;
-    }
+    fs::path data;
+    if (!BenchStartScene("bench_islandnav", "Island", 7, &data)) return 1;
     engine::World::RunFrame(1.0f / 60.0f);
     Kestrow::IslandNavigation* nav = Kestrow::IslandNavigation::Main();
     if (!nav || !nav->LastBake().ok) {

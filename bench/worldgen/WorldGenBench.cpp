@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScene.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
 #include "engine/render/RenderSystem.h"
@@ -117,21 +119,8 @@ int CountInstances() {
 
 int main() {
     namespace fs = std::filesystem;
-    std::string content = std::string(KESTROW_SOURCE_DIR) + "/content";
-    fs::path data = fs::temp_directory_path() / "kestrow_bench_worldgen";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    engine::Random::InitState(7);
-    engine::Settings::Open((data / "settings.json").string());
-    engine::TemplateLibrary::SetRoot(content + "/templates");
-    engine::SceneManager::SetRoot(content + "/scenes");
-    Kestrow::GameSetup::Configure(content, data.string());
-    Kestrow::TheData::LoadAll("");
-    Kestrow::PlayerData::NewGame("bench");
-    if (!engine::SceneManager::LoadSceneNow("LargeMap")) {
-        std::fprintf(stderr, "bench_worldgen: LargeMap did not load\n");
-        return 1;
-    }
+    fs::path data;
+    if (!BenchStartScene("bench_worldgen", "LargeMap", 7, &data)) return 1;
     engine::World::RunFrame(1.0f / 60.0f);
     WorldGenerator* gen = WorldGenerator::Get();
     if (!gen) {
