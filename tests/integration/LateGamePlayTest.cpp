@@ -84,14 +84,21 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
         // Something dropped long ago is picked up as on the first day: the tap takes the pile
         // under the pointer, which may lie on top of the one aimed at.
         Json pos = s["player"]["position"];
-        Json items = game.Op({{"op", "find"}, {"near", pos}, {"range", 10}})["objects"];
-        // One lying in the open: nothing but items within reach of the pointer around it.
-        auto it = std::find_if(items.begin(), items.end(), [&](const Json& o) {
+        // One lying in the open: nothing but items within reach of the pointer around it. The
+        // walk may end by a building or a tree, so the search widens until one is in sight.
+        Json items;
+        auto in_open = [&](const Json& o) {
             return o["type"] == "item" && std::none_of(items.begin(), items.end(), [&](const Json& other) {
                        return other["type"] != "item" &&
                               LateGamePlayTestDistance(other["pos"], o["pos"]) < 1.5;
                    });
-        });
+        };
+        auto it = items.end();
+        for (double range : {10.0, 16.0, 24.0}) {
+            items = game.Op({{"op", "find"}, {"near", pos}, {"range", range}})["objects"];
+            it = std::find_if(items.begin(), items.end(), in_open);
+            if (it != items.end()) break;
+        }
         ASSERT_NE(it, items.end());
         int before = LateGamePlayTestCount(s, "");
         Json at = (*it)["pos"];
