@@ -84,6 +84,12 @@ std::string SlotsLink(const std::string& from, const std::string& to) {
     return rc == 0 ? std::string() : "cannot make " + to + ": " + std::strerror(err);
 }
 
+// Sets `*error` (when asked for) to `what`; returns false, for `return SlotsFail(error, ...)`.
+bool SlotsFail(std::string* error, const std::string& what) {
+    if (error) *error = what;
+    return false;
+}
+
 std::string SlotsCheck(const std::string& slot) {
     if (!PlayerData::IsValidSlot(slot)) return "invalid slot name '" + slot + "'";
     if (!SaveTool::ReadOnlyReason().empty()) return SaveTool::ReadOnlyReason();
@@ -118,6 +124,33 @@ void SlotsMoveRest(const std::string& slot, const std::string& from, const std::
     for (const std::string& b : SlotsBackups(slot)) names.push_back(b);
     for (const std::string& n : names)
         if (SlotsExists(from + "/" + n)) ::rename((from + "/" + n).c_str(), (to + "/" + n).c_str());
+}
+
+// Links every file of `slot` under the name `to`, leaving `slot` in place; `verb` names the
+// steps. Companions first: without their slot they are never read. The slot's own file commits.
+// Returns the reason it failed, empty on success.
+std::string SlotsLinkAs(const std::string& slot, const std::string& to, std::string_view verb) {
+    if (std::string w = SlotsCheck(slot); !w.empty()) return w;
+    if (!PlayerData::IsValidSlot(to)) return "invalid slot name '" + to + "'";
+    SaveSlots::FinishPending();
+    if (!SlotsExists(SlotsIn(SlotsMain(slot)))) return "no saved game in slot '" + slot + "'";
+    if (slot == to || SaveSlots::Taken(to)) return "slot '" + to + "' exists";
+    const std::string v(verb);
+    for (const std::string& c : SlotsCompanions(slot)) {
+        const std::string from = SlotsIn(c), dest = SlotsIn(to + c.substr(slot.size()));
+        if (!SlotsExists(from)) continue;
+        ::unlink(dest.c_str());
+        if (std::string w = SlotsLink(from, dest); !w.empty()) return w;
+        SlotsStep(v + " companion");
+    }
+    if (std::string w = SlotsLink(SlotsIn(SlotsMain(slot)), SlotsIn(SlotsMain(to))); !w.empty())
+        return errno == EEXIST ? "slot '" + to + "' exists" : w;
+    SlotsStep(v + " slot");
+    for (const std::string& b : SlotsBackups(slot)) {
+        const std::string from = SlotsIn(b), dest = SlotsIn(to + b.substr(slot.size()));
+        if (SlotsExists(from) && SlotsLink(from, dest).empty()) SlotsStep(v + " backup");
+    }
+    return "";
 }
 
 }  // namespace
@@ -254,61 +287,16 @@ std::vector<SaveSlots::Trashed> SaveSlots::Trash() {
 }
 
 bool SaveSlots::Copy(const std::string& slot, const std::string& to, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
-    if (std::string w = SlotsCheck(slot); !w.empty()) return fail(w);
-    if (!PlayerData::IsValidSlot(to)) return fail("invalid slot name '" + to + "'");
-    FinishPending();
-    if (!SlotsExists(SlotsIn(SlotsMain(slot)))) return fail("no saved game in slot '" + slot + "'");
-    if (slot == to || Taken(to)) return fail("slot '" + to + "' exists");
-    // Companions first: without their slot they are never read. The slot's own file commits.
-    for (const std::string& c : SlotsCompanions(slot)) {
-        const std::string mine = c.substr(slot.size()), from = SlotsIn(c), dest = SlotsIn(to + mine);
-        if (!SlotsExists(from)) continue;
-        ::unlink(dest.c_str());
-        if (std::string w = SlotsLink(from, dest); !w.empty()) return fail(w);
-        SlotsStep("copy companion");
-    }
-    if (std::string w = SlotsLink(SlotsIn(SlotsMain(slot)), SlotsIn(SlotsMain(to))); !w.empty())
-        return fail(errno == EEXIST ? "slot '" + to + "' exists" : w);
-    SlotsStep("copy slot");
-    for (const std::string& b : SlotsBackups(slot)) {
-        const std::string from = SlotsIn(b), dest = SlotsIn(to + b.substr(slot.size()));
-        if (SlotsExists(from) && SlotsLink(from, dest).empty()) SlotsStep("copy backup");
-    }
+    if (std::string w = SlotsLinkAs(slot, to, "copy"); !w.empty()) return SlotsFail(error, w);
     SlotsSyncDir(SaveTool::GetFolder());
     engine::Log::Info("Copied slot '" + slot + "' to '" + to + "'");
     return true;
 }
 
 bool SaveSlots::Rename(const std::string& slot, const std::string& to, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
-    if (std::string w = SlotsCheck(slot); !w.empty()) return fail(w);
-    if (!PlayerData::IsValidSlot(to)) return fail("invalid slot name '" + to + "'");
-    FinishPending();
-    if (!SlotsExists(SlotsIn(SlotsMain(slot)))) return fail("no saved game in slot '" + slot + "'");
-    if (slot == to || Taken(to)) return fail("slot '" + to + "' exists");
     // Until the new name's own file is linked the old slot is whole; after it both names read,
     // and the old one's files go, its own file first.
-    for (const std::string& c : SlotsCompanions(slot)) {
-        const std::string from = SlotsIn(c), dest = SlotsIn(to + c.substr(slot.size()));
-        if (!SlotsExists(from)) continue;
-        ::unlink(dest.c_str());
-        if (std::string w = SlotsLink(from, dest); !w.empty()) return fail(w);
-        SlotsStep("rename companion");
-    }
-    if (std::string w = SlotsLink(SlotsIn(SlotsMain(slot)), SlotsIn(SlotsMain(to))); !w.empty())
-        return fail(errno == EEXIST ? "slot '" + to + "' exists" : w);
-    SlotsStep("rename slot");
-    for (const std::string& b : SlotsBackups(slot)) {
-        const std::string from = SlotsIn(b), dest = SlotsIn(to + b.substr(slot.size()));
-        if (SlotsExists(from) && SlotsLink(from, dest).empty()) SlotsStep("rename backup");
-    }
+    if (std::string w = SlotsLinkAs(slot, to, "rename"); !w.empty()) return SlotsFail(error, w);
     // Backups before the file, so the old name never lingers as a slot of backups alone; its
     // companion last, so it never reads without it.
     const std::vector<std::string> companions = SlotsCompanions(slot);
@@ -327,28 +315,24 @@ bool SaveSlots::Rename(const std::string& slot, const std::string& to, std::stri
 }
 
 bool SaveSlots::Delete(const std::string& slot, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
-    if (std::string w = SlotsCheck(slot); !w.empty()) return fail(w);
+    if (std::string w = SlotsCheck(slot); !w.empty()) return SlotsFail(error, w);
     FinishPending();
-    if (!Taken(slot)) return fail("no saved game in slot '" + slot + "'");
+    if (!Taken(slot)) return SlotsFail(error, "no saved game in slot '" + slot + "'");
     const std::string trash = SlotsTrash();
-    if (!engine::files::MakeDirs(trash)) return fail("cannot create the folder " + trash);
+    if (!engine::files::MakeDirs(trash)) return SlotsFail(error, "cannot create the folder " + trash);
     int64_t now = static_cast<int64_t>(std::time(nullptr));
     while (SlotsExists(trash + "/" + slot + "@" + std::to_string(now))) ++now;
     const std::string entry = trash + "/" + slot + "@" + std::to_string(now),
                       moving = entry + std::string(kOut);
     if (::mkdir(moving.c_str(), 0755) != 0)
-        return fail("cannot create " + moving + ": " + std::strerror(errno));
+        return SlotsFail(error, "cannot create " + moving + ": " + std::strerror(errno));
     SlotsStep("delete start");
     // The slot's own file goes first: from then on the slot is gone and the rest follows it.
     const std::string main = SlotsMain(slot);
     if (SlotsExists(SlotsIn(main)) && ::rename(SlotsIn(main).c_str(), (moving + "/" + main).c_str()) != 0) {
         const std::string what = "cannot move " + SlotsIn(main) + ": " + std::strerror(errno);
         ::rmdir(moving.c_str());
-        return fail(what);
+        return SlotsFail(error, what);
     }
     SlotsStep("delete slot");
     SlotsMoveRest(slot, SaveTool::GetFolder(), moving);
@@ -361,20 +345,16 @@ bool SaveSlots::Delete(const std::string& slot, std::string* error) {
 }
 
 bool SaveSlots::Undelete(const std::string& slot, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
-    if (std::string w = SlotsCheck(slot); !w.empty()) return fail(w);
+    if (std::string w = SlotsCheck(slot); !w.empty()) return SlotsFail(error, w);
     const Trashed* latest = nullptr;
     std::vector<Trashed> trash = Trash();
     for (const Trashed& t : trash)
         if (t.slot == slot && (!latest || t.deleted > latest->deleted)) latest = &t;
-    if (!latest) return fail("no deleted slot '" + slot + "' in the trash");
-    if (Taken(slot)) return fail("slot '" + slot + "' exists");
+    if (!latest) return SlotsFail(error, "no deleted slot '" + slot + "' in the trash");
+    if (Taken(slot)) return SlotsFail(error, "slot '" + slot + "' exists");
     const std::string moving = latest->entry + std::string(kIn), main = SlotsMain(slot);
     if (::rename(latest->entry.c_str(), moving.c_str()) != 0)
-        return fail("cannot move " + latest->entry + ": " + std::strerror(errno));
+        return SlotsFail(error, "cannot move " + latest->entry + ": " + std::strerror(errno));
     SlotsStep("undelete start");
     for (const std::string& c : SlotsCompanions(slot))
         if (SlotsExists(moving + "/" + c)) {
@@ -387,7 +367,7 @@ bool SaveSlots::Undelete(const std::string& slot, std::string* error) {
                                          ? "slot '" + slot + "' exists"
                                          : "cannot restore " + SlotsIn(main) + ": " + std::strerror(errno);
             FinishPending();
-            return fail(what);
+            return SlotsFail(error, what);
         }
         SlotsStep("undelete slot");
         ::unlink((moving + "/" + main).c_str());
@@ -401,28 +381,21 @@ bool SaveSlots::Undelete(const std::string& slot, std::string* error) {
 }
 
 bool SaveSlots::Restore(const std::string& slot, int backup, std::string* error) {
-    if (std::string w = SlotsCheck(slot); !w.empty()) {
-        if (error) *error = w;
-        return false;
-    }
+    if (std::string w = SlotsCheck(slot); !w.empty()) return SlotsFail(error, w);
     FinishPending();
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        return false;
-    };
     const std::string main = SlotsMain(slot), backup_name = SaveTool::BackupName(main, backup);
-    if (backup_name.empty()) return fail("no backup " + std::to_string(backup) + " (1 to 3)");
+    if (backup_name.empty()) return SlotsFail(error, "no backup " + std::to_string(backup) + " (1 to 3)");
     const std::string to = SlotsIn(main), from = SlotsIn(backup_name);
     const std::string companion = to + SaveCompanion::kSuffix;
     std::string bytes, what;
-    if (what = SaveTool::ReadSaveBytes(from, bytes); !what.empty()) return fail(what);
-    if (!SaveFormat::Check(bytes, what)) return fail(from + ": " + what);
+    if (what = SaveTool::ReadSaveBytes(from, bytes); !what.empty()) return SlotsFail(error, what);
+    if (!SaveFormat::Check(bytes, what)) return SlotsFail(error, from + ": " + what);
     // The slot's own file (and companion) stays beside it by a second name, so nothing is lost.
     if (SlotsExists(to)) {
         std::string kept = to + ".replaced";
         for (int i = 1; SlotsExists(kept) && i < 10000; ++i) kept = to + ".replaced." + std::to_string(i);
         if (::link(to.c_str(), kept.c_str()) != 0)
-            return fail("cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
+            return SlotsFail(error, "cannot keep " + to + " as " + kept + ": " + std::strerror(errno));
         (void)::link(companion.c_str(), (kept + SaveCompanion::kSuffix).c_str());
     }
     // Until the slot file is replaced, its old companion is still read for it by the name a
@@ -433,12 +406,13 @@ bool SaveSlots::Restore(const std::string& slot, int backup, std::string* error)
     SlotsStep("restore keep");
     std::string companion_text;
     if (SaveTool::ReadSaveBytes(from + SaveCompanion::kSuffix, companion_text).empty()) {
-        if (std::string w = engine::files::WriteAtomic(companion, companion_text); !w.empty()) return fail(w);
+        if (std::string w = engine::files::WriteAtomic(companion, companion_text); !w.empty())
+            return SlotsFail(error, w);
     } else {
         ::unlink(companion.c_str());
     }
     SlotsStep("restore companion");
-    if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return fail(w);
+    if (std::string w = engine::files::WriteAtomic(to, bytes); !w.empty()) return SlotsFail(error, w);
     SlotsStep("restore slot");
     if (kept_companion) ::unlink(pending.c_str());
     engine::Log::Info("Restored backup " + std::to_string(backup) + " of slot '" + slot + "'");
