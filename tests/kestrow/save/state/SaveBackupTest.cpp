@@ -19,32 +19,17 @@
 #include "kestrow/save/PlayerData.h"
 #include "kestrow/save/SaveFormat.h"
 #include "kestrow/save/SaveTool.h"
+#include "tests/kestrow/save/state/SaveFolderTest.h"
 
 using namespace Kestrow;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SaveBackups : public testing::Test {
+class SaveBackups : public SaveFolderTest {
 protected:
-    void SetUp() override {
-        // By process too: the kill campaign runs by hand beside the suite.
-        dir_ = fs::path(KESTROW_BINARY_DIR) / "save_backups" / std::to_string(::getpid()) /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        SaveTool::SetFolder(dir_.string());
-        engine::Settings::Open("");
-        engine::Settings::DeleteAll();
-        engine::Log::Clear();
-        PlayerData::Unload();
-    }
-    void TearDown() override {
-        PlayerData::Unload();
-        if (!HasFailure()) fs::remove_all(dir_.parent_path());
-    }
+    SaveBackups() : SaveFolderTest("save_backups") {}
 
-    std::string File(const std::string& name) { return (dir_ / name).string(); }
     int DayOf(const std::string& filename) {
         auto data = SaveTool::LoadFile(filename);
         return data ? data->day : -1;
@@ -53,8 +38,6 @@ protected:
         d->day = day;
         ASSERT_TRUE(PlayerData::Save(d->filename, d));
     }
-
-    fs::path dir_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveFormat.h"
 #include "kestrow/save/SaveTool.h"
+#include "tests/kestrow/save/state/SaveFolderTest.h"
 
 using namespace Kestrow;
 namespace fs = std::filesystem;
@@ -19,23 +20,10 @@ using Json = nlohmann::json;
 
 namespace {
 
-class Companion : public testing::Test {
+class Companion : public SaveFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(KESTROW_BINARY_DIR) / "save_companion" / std::to_string(::getpid()) /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        SaveTool::SetFolder(dir_.string());
-        engine::Settings::Open("");
-        engine::Log::Clear();
-        PlayerData::Unload();
-    }
-    void TearDown() override {
-        PlayerData::Unload();
-        if (!HasFailure()) fs::remove_all(dir_.parent_path());
-    }
-    std::string File(const std::string& name) { return (dir_ / name).string(); }
+    Companion() : SaveFolderTest("save_companion") {}
+
     // The day a save file holds and the day its companion says it was saved on (-1: none).
     std::pair<int, int> DayAndCompanion(const std::string& filename) {
         auto data = SaveTool::LoadFile(filename);
@@ -46,8 +34,6 @@ protected:
         d->companion.Set("day", day);
         ASSERT_TRUE(PlayerData::Save(d->filename, d));
     }
-
-    fs::path dir_;
 };
 
 }  // namespace

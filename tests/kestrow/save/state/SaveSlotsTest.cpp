@@ -16,30 +16,24 @@
 #include "kestrow/save/SaveCompanion.h"
 #include "kestrow/save/SaveSlots.h"
 #include "kestrow/save/SaveTool.h"
+#include "tests/kestrow/save/state/SaveFolderTest.h"
 
 using namespace Kestrow;
 namespace fs = std::filesystem;
 
 namespace {
 
-class SaveSlotsTest : public testing::Test {
+class SaveSlotsTest : public SaveFolderTest {
 protected:
+    SaveSlotsTest() : SaveFolderTest("save_slots") {}
+
     void SetUp() override {
-        dir_ = fs::path(KESTROW_BINARY_DIR) / "save_slots" / std::to_string(::getpid()) /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        SaveTool::SetFolder(dir_.string());
-        engine::Settings::Open("");
-        engine::Settings::DeleteAll();
-        engine::Log::Clear();
-        PlayerData::Unload();
+        SaveFolderTest::SetUp();
         SaveSlots::step_hook = nullptr;
     }
     void TearDown() override {
         SaveSlots::step_hook = nullptr;
-        PlayerData::Unload();
-        if (!HasFailure()) fs::remove_all(dir_.parent_path());
+        SaveFolderTest::TearDown();
     }
 
     // A slot saved on days 1..days: the slot holds the last, its backups the three before.
@@ -65,8 +59,6 @@ protected:
         }
         return out;
     }
-
-    fs::path dir_;
 };
 
 }  // namespace
