@@ -36,8 +36,8 @@ int LocalLights::Casting(const PointLight* lit, int n, ShadowCapsule* out, int m
     int found = 0;
     for (const ShadowCapsule& c : capsules) {
         if (found >= max) break;
+        const Vec3 mid = c.base + Vec3(0, c.height * 0.5f, 0);
         for (int i = 0; i < n; ++i) {
-            const Vec3 mid = c.base + Vec3(0, c.height * 0.5f, 0);
             if (glm::length(lit[i].position - mid) < lit[i].range + c.height) {
                 out[found++] = c;
                 break;
