@@ -31,6 +31,15 @@ namespace {
 Minimap* g_minimap = nullptr;
 constexpr const char* kMinimapSprite = "Map.Mini";
 
+// The camera's heading on the ground, in radians from +z toward +x; 0 when it looks straight down.
+float CameraHeading() {
+    if (TheCamera* cam = TheCamera::Get()) {
+        engine::Vec3 fw = cam->GetTransform().Forward();
+        if (std::hypot(fw.x, fw.z) > 1e-4f) return std::atan2(fw.x, fw.z);
+    }
+    return 0;
+}
+
 const bool kMinimapMethods = [] {
     engine::UiMethods::Add<Minimap>("Minimap", "OnClickMap", &Minimap::OnClickMap);
     return true;
@@ -110,11 +119,7 @@ void Minimap::Redraw() {
     f.round = true;
     f.span = kSpanMetres / std::max(1.0f, map.Extent());
     f.center = f.has_player ? map.ToMap(f.player) : engine::Vec2(0.5f);
-    if (Rotates())
-        if (TheCamera* cam = TheCamera::Get()) {
-            engine::Vec3 fw = cam->GetTransform().Forward();
-            if (std::hypot(fw.x, fw.z) > 1e-4f) f.rotation = std::atan2(fw.x, fw.z);
-        }
+    if (Rotates()) f.rotation = CameraHeading();
     MapDrawing::Draw(map, f, view_);
     MapDrawing::Show(kMinimapSprite, view_, GetTransform(), "View");
     last_draw_ms_ =
@@ -123,11 +128,7 @@ void Minimap::Redraw() {
 
 engine::Vec2 Minimap::ArrowDirection(engine::Vec2 world_dir) {
     // Into camera space: right is x, ahead is y.
-    float heading = 0;
-    if (TheCamera* cam = TheCamera::Get()) {
-        engine::Vec3 fw = cam->GetTransform().Forward();
-        if (std::hypot(fw.x, fw.z) > 1e-4f) heading = std::atan2(fw.x, fw.z);
-    }
+    float heading = CameraHeading();
     float c = std::cos(heading), s = std::sin(heading);
     return engine::Vec2(c * world_dir.x - s * world_dir.y, s * world_dir.x + c * world_dir.y);
 }

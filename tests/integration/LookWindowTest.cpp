@@ -48,18 +48,23 @@ void LookKeep(const std::string& file) {
                                    std::filesystem::copy_options::overwrite_existing);
 }
 bool SeaBlue(int r, int g, int b) { return b > 120 && b > r + 50 && b > g + 10; }
+// The game in a window on `scene`, stepped at a fixed rate.
+std::vector<std::string> WindowArgs(const std::string& scene) {
+    return {GameProcess::kWindow, "--scene", scene, "--seed", "3", "--fixed-dt", "0.0166667"};
+}
+// Sends one op and expects it to succeed.
+Json OkOp(GameProcess& game, const Json& j) {
+    Json r = game.Op(j, 120);
+    EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
+    return r;
+}
 }  // namespace
 
 TEST(LookWindow, NightFireSeaRainAndRiderInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("look_world");
-    GameProcess game({GameProcess::kWindow, "--scene", "LargeMap", "--seed", "3", "--fixed-dt", "0.0166667"},
-                     dir);
-    auto op = [&](const Json& j) {
-        Json r = game.Op(j, 120);
-        EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
-        return r;
-    };
+    GameProcess game(WindowArgs("LargeMap"), dir);
+    auto op = [&](const Json& j) { return OkOp(game, j); };
     auto shot = [&](const std::string& name) {
         op({{"op", "screenshot"}, {"file", dir + "/" + name + ".png"}});
         LookKeep(dir + "/" + name + ".png");
@@ -128,13 +133,8 @@ TEST(LookWindow, NightFireSeaRainAndRiderInBothLanguages) {
 TEST(LookWindow, PickupAndToolToastsAndTheBuildPreviewInBothLanguages) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("look_toasts");
-    GameProcess game({GameProcess::kWindow, "--scene", "Island", "--seed", "3", "--fixed-dt", "0.0166667"},
-                     dir);
-    auto op = [&](const Json& j) {
-        Json r = game.Op(j, 120);
-        EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
-        return r;
-    };
+    GameProcess game(WindowArgs("Island"), dir);
+    auto op = [&](const Json& j) { return OkOp(game, j); };
     auto shot = [&](const std::string& name) {
         op({{"op", "screenshot"}, {"file", dir + "/" + name + ".png"}});
         LookKeep(dir + "/" + name + ".png");
@@ -220,13 +220,8 @@ TEST(LookWindow, PickupAndToolToastsAndTheBuildPreviewInBothLanguages) {
 TEST(LookWindow, MenuIconsSkinShopAndThePolicyTextWithoutPlaceholders) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string dir = GameProcess::TempDir("look_menu");
-    GameProcess game({GameProcess::kWindow, "--scene", "mainMenu", "--seed", "3", "--fixed-dt", "0.0166667"},
-                     dir);
-    auto op = [&](const Json& j) {
-        Json r = game.Op(j, 120);
-        EXPECT_EQ(r["ok"], true) << j.dump() << " -> " << r.dump();
-        return r;
-    };
+    GameProcess game(WindowArgs("mainMenu"), dir);
+    auto op = [&](const Json& j) { return OkOp(game, j); };
     auto both = [&](const std::string& name) {
         std::vector<Shot> out;
         for (const char* lang : {"en", "zh"}) {
