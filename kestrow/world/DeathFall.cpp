@@ -53,35 +53,33 @@ void DeathFall::Begin(Destructible& d, engine::Vec3 from_pos) {
     f->axis_ = glm::normalize(glm::cross(engine::Vec3(0, 1, 0), away));
     for (engine::MeshRenderer* r : shown->GetComponentsInChildren<engine::MeshRenderer>())
         r->SetCastShadows(false);
-    engine::Object::Destroy(shown, (f->kind_ == Kind::Topple ? kToppleSeconds : 0.2f) + kFadeSeconds + 0.1f);
+    engine::Object::Destroy(shown, f->FadeFrom() + kFadeSeconds + 0.1f);
 }
 
-float DeathFall::Progress() const {
-    const float fall = kind_ == Kind::Topple ? kToppleSeconds : kind_ == Kind::Shrink ? 0.2f : wait_;
-    return std::clamp(age_ / (fall + kFadeSeconds), 0.0f, 1.0f);
+float DeathFall::FadeFrom() const {
+    switch (kind_) {
+        case Kind::Topple:
+            return kToppleSeconds;
+        case Kind::Shrink:
+            return 0.2f;
+        case Kind::Corpse:
+            return wait_;
+    }
+    return 0;
 }
+
+float DeathFall::Progress() const { return std::clamp(age_ / (FadeFrom() + kFadeSeconds), 0.0f, 1.0f); }
 
 void DeathFall::Update() {
     age_ += engine::Time::DeltaTime();
     engine::Transform& t = GetTransform();
-    float fade_from = 0;
-    switch (kind_) {
-        case Kind::Topple: {
-            // Slow at first, then faster, as a trunk goes over; it settles just past flat.
-            const float u = std::clamp(age_ / kToppleSeconds, 0.0f, 1.0f);
-            const float angle = 1.62f * u * u;
-            t.SetRotation(glm::angleAxis(angle, axis_) * start_rot_);
-            fade_from = kToppleSeconds;
-            break;
-        }
-        case Kind::Shrink:
-            fade_from = 0.2f;
-            break;
-        case Kind::Corpse:
-            fade_from = wait_;
-            break;
+    if (kind_ == Kind::Topple) {
+        // Slow at first, then faster, as a trunk goes over; it settles just past flat.
+        const float u = std::clamp(age_ / kToppleSeconds, 0.0f, 1.0f);
+        const float angle = 1.62f * u * u;
+        t.SetRotation(glm::angleAxis(angle, axis_) * start_rot_);
     }
-    const float fade = std::clamp((age_ - fade_from) / kFadeSeconds, 0.0f, 1.0f);
+    const float fade = std::clamp((age_ - FadeFrom()) / kFadeSeconds, 0.0f, 1.0f);
     if (fade <= 0) return;
     if (kind_ == Kind::Shrink)
         t.SetLocalScale(start_scale_ * (1 - 0.7f * fade));

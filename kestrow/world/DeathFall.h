@@ -32,6 +32,8 @@ public:
     float Progress() const;
 
 private:
+    // Seconds from the start until the fade begins.
+    float FadeFrom() const;
     void SetAlpha(float a);
     Kind kind_ = Kind::Shrink;
     float age_ = 0, wait_ = 0;
