@@ -8,7 +8,7 @@
 namespace Kestrow {
 
 // Per-save state that has no place in the slot file, whose shape .NET peers read too: named
-// JSON sections (such as slot locks and the save's thumbnail), kept beside the
+// JSON sections (such as slot locks, the map, the tips shown and the save's thumbnail), kept beside the
 // slot as SLOT.kestrow.json. The file names the slot bytes it belongs to (their size and
 // hash), so a companion left from another save, or beside a slot a peer rewrote, is never
 // taken for this one. Written, rotated into the backups and restored with its slot.

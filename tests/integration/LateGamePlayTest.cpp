@@ -83,9 +83,8 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
 
         // Something dropped long ago is picked up as on the first day: the tap takes the pile
         // under the pointer, which may lie on top of the one aimed at.
-        Json pos = s["player"]["position"];
         // One lying in the open: nothing but items within reach of the pointer around it. The
-        // walk may end by a building or a tree, so the search widens until one is in sight.
+        // walk may end by a building or a tree; then the player steps on a little and looks again.
         Json items;
         auto in_open = [&](const Json& o) {
             return o["type"] == "item" && std::none_of(items.begin(), items.end(), [&](const Json& other) {
@@ -94,10 +93,13 @@ TEST(LateGamePlay, AWeeksOldCampIsWalkedForAGameHourSavedAndLoadedAgain) {
                    });
         };
         auto it = items.end();
-        for (double range : {10.0, 16.0, 24.0}) {
-            items = game.Op({{"op", "find"}, {"near", pos}, {"range", range}})["objects"];
+        for (int look = 0; look < 4 && it == items.end(); ++look) {
+            if (look > 0) {
+                game.Op({{"op", "joystick"}, {"dir", legs[look % 4]}, {"frames", 90}});
+                s = game.Op({{"op", "state"}});
+            }
+            items = game.Op({{"op", "find"}, {"near", s["player"]["position"]}, {"range", 10}})["objects"];
             it = std::find_if(items.begin(), items.end(), in_open);
-            if (it != items.end()) break;
         }
         ASSERT_NE(it, items.end());
         int before = LateGamePlayTestCount(s, "");
